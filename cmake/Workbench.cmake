@@ -1,0 +1,64 @@
+# Small helpers so that adding a source file never needs a CMake edit.
+
+# gw_library(<name> <STATIC|SHARED|OBJECT> DIRS <dir>... [LIBS <lib>...])
+# Builds <name> from every *.cpp directly inside the given folders (relative
+# to the calling CMakeLists.txt). Nothing is created when no source exists
+# yet, so callers test `if(TARGET ...)`. LIBS that are not targets (yet) are
+# left out: folders are added platform, widgets, decoder, app, so a library
+# only names libraries of earlier folders or earlier in its own file. Headers are included from the
+# source root: #include "app/extraction/log_checks.h".
+function(gw_library name kind)
+  cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB s CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
+    list(APPEND srcs ${s})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} ${kind} ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}")
+  foreach(l IN LISTS A_LIBS)
+    if(TARGET ${l})
+      target_link_libraries(${name} PUBLIC ${l})
+    endif()
+  endforeach()
+endfunction()
+
+# gw_test_area(<name> DIRS <dir>... [LIBS <lib>...])
+# One GoogleTest program from every *.cpp below the given folders (relative to
+# tests/). LIBS that do not exist (yet) are left out.
+function(gw_test_area name)
+  cmake_parse_arguments(A "" "" "DIRS;LIBS" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS A_DIRS)
+    file(GLOB_RECURSE s CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp")
+    list(APPEND srcs ${s})
+  endforeach()
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  foreach(l IN LISTS A_LIBS)
+    if(TARGET ${l})
+      target_link_libraries(${name} PRIVATE ${l})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PRIVATE test_support GTest::gmock GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "GW_SHARED_DATA_DIR=${GW_SHARED_DATA_DIR}")
+endfunction()
+
+# gw_bench(<name> SOURCES <file>... [LIBS <lib>...]): a Google Benchmark program.
+function(gw_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  foreach(l IN LISTS A_LIBS)
+    if(TARGET ${l})
+      target_link_libraries(${name} PRIVATE ${l})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PRIVATE test_support benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE GW_SHARED_DATA_DIR_DEFAULT="${GW_SHARED_DATA_DIR}")
+endfunction()
