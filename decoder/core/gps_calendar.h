@@ -1,0 +1,27 @@
+// Calendar arithmetic of the clock: days from the GPS epoch (6 January 1980)
+// in the Gregorian calendar, and the UTC time-of-day text of a time of week.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace sarnel {
+
+inline int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+inline int64_t floorMod(int64_t a, int64_t b) { return a - floorDiv(a, b) * b; }
+
+// Days from 1980-01-06 to the date (any integers; month and day outside their
+// ranges are carried arithmetically, nothing is looked up by them).
+int64_t daysSinceGpsEpoch(int64_t year, int64_t month, int64_t day);
+// The date of a day number counted from 1980-01-06.
+void civilFromGpsDays(int64_t days, int& year, unsigned& month, unsigned& day);
+
+// "hhmmss.sss" of the UTC time of day of a GPS time of week; empty when the time
+// of week is above 604,800,000.
+void towToHmsString(uint32_t tow, int32_t leapSeconds, char* text, size_t size);
+
+}  // namespace sarnel
