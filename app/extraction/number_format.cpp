@@ -1,0 +1,313 @@
+#include "app/extraction/number_format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace rowformat {
+
+namespace {
+
+struct Spec {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alternate = false;
+    bool zero = false;
+    int width = 0;
+    int precision = -1;  // -1: not given
+    char length = 0;     // 0, 'H' (hh), 'h', 'l', 'L' (ll, q, j), 'D' (long double), 'z', 't'
+    char conversion = 0;
+};
+
+void pad(std::string& out, std::size_t count, char c) {
+    if (count > 0) out.append(count, c);
+}
+
+// Writes prefix (sign or 0x) + zeros + body into the width as printf does.
+void emitNumber(std::string& out, const Spec& spec, std::string_view prefix, std::size_t zeros,
+                std::string_view body, bool zeroPadAllowed) {
+    std::size_t length = prefix.size() + zeros + body.size();
+    std::size_t width = spec.width > 0 ? static_cast<std::size_t>(spec.width) : 0;
+    std::size_t fill = width > length ? width - length : 0;
+    if (spec.left) {
+        out.append(prefix);
+        pad(out, zeros, '0');
+        out.append(body);
+        pad(out, fill, ' ');
+    } else if (spec.zero && zeroPadAllowed) {
+        out.append(prefix);
+        pad(out, zeros + fill, '0');
+        out.append(body);
+    } else {
+        pad(out, fill, ' ');
+        out.append(prefix);
+        pad(out, zeros, '0');
+        out.append(body);
+    }
+}
+
+void formatInteger(std::string& out, const Spec& spec, const Arg& arg) {
+    const char c = spec.conversion;
+    if (c == 'c') {
+        char ch = static_cast<char>(arg.kind == ArgKind::Signed ? arg.i : static_cast<long long>(arg.u));
+        Spec s = spec;
+        emitNumber(out, s, {}, 0, std::string_view(&ch, 1), false);
+        return;
+    }
+    const bool isSigned = (c == 'd' || c == 'i');
+    unsigned long long raw = arg.kind == ArgKind::Signed ? static_cast<unsigned long long>(arg.i) : arg.u;
+    bool negative = false;
+    unsigned long long magnitude = 0;
+    if (isSigned) {
+        long long v;
+        switch (spec.length) {
+            case 'H': v = static_cast<signed char>(raw); break;
+            case 'h': v = static_cast<short>(raw); break;
+            case 'l': v = static_cast<long>(raw); break;
+            case 'L': v = static_cast<long long>(raw); break;
+            case 'z': v = static_cast<long>(raw); break;
+            case 't': v = static_cast<long>(raw); break;
+            default: v = static_cast<int>(raw); break;
+        }
+        negative = v < 0;
+        magnitude = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    } else {
+        switch (spec.length) {
+            case 'H': magnitude = static_cast<unsigned char>(raw); break;
+            case 'h': magnitude = static_cast<unsigned short>(raw); break;
+            case 'l': case 'L': case 'z': case 't': magnitude = raw; break;
+            default: magnitude = static_cast<unsigned int>(raw); break;
+        }
+    }
+    const int base = (c == 'o') ? 8 : (c == 'x' || c == 'X') ? 16 : 10;
+    char digits[32];
+    std::size_t n = 0;
+    if (!(magnitude == 0 && spec.precision == 0)) {
+        auto r = std::to_chars(digits, digits + sizeof digits, magnitude, base);
+        n = static_cast<std::size_t>(r.ptr - digits);
+        if (c == 'X') {
+            for (std::size_t k = 0; k < n; ++k) {
+                if (digits[k] >= 'a') digits[k] = static_cast<char>(digits[k] - 'a' + 'A');
+            }
+        }
+    }
+    std::size_t zeros = spec.precision > 0 && static_cast<std::size_t>(spec.precision) > n
+                            ? static_cast<std::size_t>(spec.precision) - n
+                            : 0;
+    char prefix[2];
+    std::size_t prefixLength = 0;
+    if (isSigned) {
+        if (negative) {
+            prefix[prefixLength++] = '-';
+        } else if (spec.plus) {
+            prefix[prefixLength++] = '+';
+        } else if (spec.space) {
+            prefix[prefixLength++] = ' ';
+        }
+    } else if (spec.alternate) {
+        if (c == 'o' && zeros == 0 && (n == 0 || digits[0] != '0')) zeros = 1;
+        if ((c == 'x' || c == 'X') && magnitude != 0) {
+            prefix[prefixLength++] = '0';
+            prefix[prefixLength++] = c;
+        }
+    }
+    emitNumber(out, spec, std::string_view(prefix, prefixLength), zeros, std::string_view(digits, n),
+               spec.precision < 0);
+}
+
+void formatWithSnprintf(std::string& out, const Spec& spec, const Arg& arg) {
+    // Rare shapes (alternate form of floating values, hexadecimal floating
+    // values, very long precisions) go to the C library itself.
+    char format[48];
+    std::size_t k = 0;
+    format[k++] = '%';
+    if (spec.left) format[k++] = '-';
+    if (spec.plus) format[k++] = '+';
+    if (spec.space) format[k++] = ' ';
+    if (spec.alternate) format[k++] = '#';
+    if (spec.zero) format[k++] = '0';
+    k += static_cast<std::size_t>(std::snprintf(format + k, sizeof format - k, "%d", spec.width));
+    if (spec.precision >= 0) {
+        k += static_cast<std::size_t>(std::snprintf(format + k, sizeof format - k, ".%d", spec.precision));
+    }
+    if (arg.isLongDouble) format[k++] = 'L';
+    format[k++] = spec.conversion;
+    format[k] = '\0';
+    int needed = arg.isLongDouble ? std::snprintf(nullptr, 0, format, arg.ld) : std::snprintf(nullptr, 0, format, arg.d);
+    if (needed <= 0) return;
+    std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(needed) + 1);
+    if (arg.isLongDouble) {
+        std::snprintf(out.data() + at, static_cast<std::size_t>(needed) + 1, format, arg.ld);
+    } else {
+        std::snprintf(out.data() + at, static_cast<std::size_t>(needed) + 1, format, arg.d);
+    }
+    out.resize(at + static_cast<std::size_t>(needed));
+}
+
+void formatFloating(std::string& out, const Spec& spec, const Arg& arg) {
+    const char c = spec.conversion;
+    const bool upper = (c == 'F' || c == 'E' || c == 'G' || c == 'A');
+    if (spec.alternate || c == 'a' || c == 'A' || spec.precision > 400) {
+        formatWithSnprintf(out, spec, arg);
+        return;
+    }
+    const bool negative = arg.isLongDouble ? std::signbit(arg.ld) : std::signbit(arg.d);
+    const bool isNan = arg.isLongDouble ? std::isnan(arg.ld) : std::isnan(arg.d);
+    const bool isInf = arg.isLongDouble ? std::isinf(arg.ld) : std::isinf(arg.d);
+    char prefix[1];
+    std::size_t prefixLength = 0;
+    if (negative) {
+        prefix[prefixLength++] = '-';
+    } else if (spec.plus) {
+        prefix[prefixLength++] = '+';
+    } else if (spec.space) {
+        prefix[prefixLength++] = ' ';
+    }
+    if (isNan || isInf) {
+        const char* word = isNan ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+        emitNumber(out, spec, std::string_view(prefix, prefixLength), 0, word, false);
+        return;
+    }
+    const int precision = spec.precision < 0 ? 6 : spec.precision;
+    std::chars_format style = std::chars_format::fixed;
+    if (c == 'e' || c == 'E') style = std::chars_format::scientific;
+    if (c == 'g' || c == 'G') style = std::chars_format::general;
+    // The widest fixed text of a double is 309 integer digits; long doubles
+    // reach 4933 digits.
+    char local[768];
+    std::vector<char> large;
+    char* buffer = local;
+    std::size_t capacity = sizeof local;
+    if (arg.isLongDouble) {
+        large.resize(5000 + static_cast<std::size_t>(precision));
+        buffer = large.data();
+        capacity = large.size();
+    }
+    std::to_chars_result r = arg.isLongDouble
+                                 ? std::to_chars(buffer, buffer + capacity, std::fabs(arg.ld), style, precision)
+                                 : std::to_chars(buffer, buffer + capacity, std::fabs(arg.d), style, precision);
+    if (r.ec != std::errc()) {
+        formatWithSnprintf(out, spec, arg);
+        return;
+    }
+    std::size_t n = static_cast<std::size_t>(r.ptr - buffer);
+    if (upper) {
+        for (std::size_t k = 0; k < n; ++k) {
+            if (buffer[k] == 'e') buffer[k] = 'E';
+        }
+    }
+    emitNumber(out, spec, std::string_view(prefix, prefixLength), 0, std::string_view(buffer, n), true);
+}
+
+void formatText(std::string& out, const Spec& spec, const Arg& arg) {
+    const char* text = arg.text;
+    std::size_t length;
+    if (text == nullptr) {
+        text = "(null)";
+        length = 6;
+        if (spec.precision >= 0 && spec.precision < 6) length = 0;  // glibc prints nothing then
+    } else if (arg.textLength == SIZE_MAX) {
+        length = spec.precision >= 0 ? strnlen(text, static_cast<std::size_t>(spec.precision)) : std::strlen(text);
+    } else {
+        length = arg.textLength;
+        if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < length) {
+            length = static_cast<std::size_t>(spec.precision);
+        }
+    }
+    emitNumber(out, spec, {}, 0, std::string_view(text, length), false);
+}
+
+}  // namespace
+
+void AppendFormatted(std::string& out, std::string_view format, const Arg* args, std::size_t count) {
+    std::size_t next = 0;
+    std::size_t i = 0;
+    const std::size_t size = format.size();
+    while (i < size) {
+        const char* percent = static_cast<const char*>(std::memchr(format.data() + i, '%', size - i));
+        std::size_t stop = percent == nullptr ? size : static_cast<std::size_t>(percent - format.data());
+        out.append(format.data() + i, stop - i);
+        if (stop >= size) break;
+        i = stop + 1;
+        if (i < size && format[i] == '%') {
+            out += '%';
+            ++i;
+            continue;
+        }
+        Spec spec;
+        for (; i < size; ++i) {
+            char f = format[i];
+            if (f == '-') spec.left = true;
+            else if (f == '+') spec.plus = true;
+            else if (f == ' ') spec.space = true;
+            else if (f == '#') spec.alternate = true;
+            else if (f == '0') spec.zero = true;
+            else break;
+        }
+        while (i < size && format[i] >= '0' && format[i] <= '9') spec.width = spec.width * 10 + (format[i++] - '0');
+        if (i < size && format[i] == '.') {
+            ++i;
+            spec.precision = 0;
+            while (i < size && format[i] >= '0' && format[i] <= '9') {
+                spec.precision = spec.precision * 10 + (format[i++] - '0');
+            }
+        }
+        while (i < size) {
+            char m = format[i];
+            if (m == 'h') {
+                spec.length = spec.length == 'h' ? 'H' : 'h';
+            } else if (m == 'l') {
+                spec.length = spec.length == 'l' ? 'L' : 'l';
+            } else if (m == 'q' || m == 'j') {
+                spec.length = 'L';
+            } else if (m == 'L') {
+                spec.length = 'D';
+            } else if (m == 'z' || m == 't') {
+                spec.length = m;
+            } else {
+                break;
+            }
+            ++i;
+        }
+        if (i >= size || next >= count) break;  // cannot happen: the format was checked
+        spec.conversion = format[i++];
+        const Arg& arg = args[next++];
+        switch (spec.conversion) {
+            case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
+                formatInteger(out, spec, arg);
+                break;
+            case 's':
+                formatText(out, spec, arg);
+                break;
+            default:
+                formatFloating(out, spec, arg);
+                break;
+        }
+    }
+}
+
+void AppendInt(std::string& out, long long value) {
+    char digits[24];
+    auto r = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, r.ptr);
+}
+
+void AppendFixed(std::string& out, double value, int precision) {
+    Arg a;
+    a.kind = ArgKind::Floating;
+    a.d = value;
+    Spec spec;
+    spec.precision = precision < 0 ? 6 : precision;
+    spec.conversion = 'f';
+    formatFloating(out, spec, a);
+}
+
+}  // namespace rowformat
+
+std::string& RowScratchBuffer() {
+    thread_local std::string buffer;
+    return buffer;
+}

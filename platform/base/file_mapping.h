@@ -1,0 +1,72 @@
+// Read-only file mapping with 64-bit sizes and offsets: a log of many
+// gigabytes is read view by view. A view is exactly the mapped bytes: there
+// is no terminating zero after its last byte, so readers must stop at
+// `size()`.
+//
+// Ownership: a FileMapping owns its descriptor, a MappedView owns its pages;
+// both release them in their destructors. A view stays valid after the
+// FileMapping that made it is closed or destroyed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class MappedView {
+public:
+    MappedView() = default;
+    ~MappedView();
+    MappedView(MappedView&& other) noexcept;
+    MappedView& operator=(MappedView&& other) noexcept;
+    MappedView(const MappedView&) = delete;
+    MappedView& operator=(const MappedView&) = delete;
+
+    // The first requested byte; null for an empty or failed view.
+    const unsigned char* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    std::uint64_t offset() const { return offset_; }
+    bool valid() const { return data_ != nullptr; }
+
+private:
+    friend class FileMapping;
+    void* base_ = nullptr;        // page-aligned start of the mapping
+    std::size_t baseLength_ = 0;  // length of the mapping
+    const unsigned char* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::uint64_t offset_ = 0;
+};
+
+class FileMapping {
+public:
+    FileMapping() = default;
+    ~FileMapping();
+    FileMapping(FileMapping&& other) noexcept;
+    FileMapping& operator=(FileMapping&& other) noexcept;
+    FileMapping(const FileMapping&) = delete;
+    FileMapping& operator=(const FileMapping&) = delete;
+
+    // Opens a regular file for mapping; false when it cannot be opened.
+    bool open(const std::string& path);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    // Size of the file in bytes, taken when it was opened.
+    std::uint64_t size() const { return size_; }
+
+    // Granularity that view offsets are best aligned to (the page size);
+    // the counterpart of the system allocation granularity.
+    static std::uint64_t allocationGranularity();
+
+    // Maps `length` bytes from `offset` (any offset: alignment is handled
+    // here). The length is cut at the end of the file. An offset at or past
+    // the end, a zero length or a failed map gives an invalid view.
+    MappedView mapView(std::uint64_t offset, std::size_t length) const;
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,182 @@
+#include "platform/base/files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+
+namespace platform {
+
+namespace {
+
+bool statPath(const std::string& path, struct stat& st) {
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool copyDescriptor(int in, int out) {
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) return true;
+        if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) return false;
+    }
+}
+
+}  // namespace
+
+bool folderExists(const std::string& path) {
+    struct stat st;
+    return statPath(withoutTrailingSeparator(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return statPath(path, st) && S_ISREG(st.st_mode);
+}
+
+std::optional<std::uint64_t> fileSize(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+bool createFolder(const std::string& path) {
+    std::string p = withoutTrailingSeparator(path);
+    if (p.empty()) return false;
+    if (::mkdir(p.c_str(), 0777) == 0) return true;
+    return errno == EEXIST && folderExists(p);
+}
+
+bool createFolderTree(const std::string& path) {
+    std::string p = withoutTrailingSeparator(path);
+    if (p.empty()) return false;
+    if (folderExists(p)) return true;
+    std::string parent = parentPath(p);
+    if (!parent.empty() && parent != p && !folderExists(parent) && !createFolderTree(parent)) return false;
+    return createFolder(p);
+}
+
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
+    std::string folder = withoutTrailingSeparator(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    while (struct dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        FolderEntry entry;
+        entry.name = e->d_name;
+        if (e->d_type == DT_DIR) {
+            entry.isFolder = true;
+        } else if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            entry.isFolder = folderExists(joinPath(folder, entry.name));
+        }
+        entries.push_back(std::move(entry));
+    }
+    ::closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return entries;
+}
+
+bool copyFile(const std::string& source, const std::string& target, bool overwrite) {
+    if (source.empty() || target.empty()) return false;
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat st;
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return false;
+    }
+    if (!overwrite && ::access(target.c_str(), F_OK) == 0) {
+        ::close(in);
+        return false;
+    }
+    std::string folder = parentPath(target);
+    std::string temp = joinPath(folder.empty() ? std::string(".") : folder,
+                                "." + fileName(target) + ".copy-XXXXXX");
+    int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    bool ok = copyDescriptor(in, out);
+    ok = (::fchmod(out, st.st_mode & 0777) == 0) && ok;
+    ok = (::close(out) == 0) && ok;
+    ::close(in);
+    if (ok) {
+        if (overwrite) {
+            ok = ::rename(temp.c_str(), target.c_str()) == 0;
+        } else {
+            // link() refuses an existing target, so a file that appeared
+            // meanwhile is not replaced either.
+            ok = ::link(temp.c_str(), target.c_str()) == 0;
+        }
+    }
+    ::unlink(temp.c_str());
+    return ok;
+}
+
+bool moveFile(const std::string& source, const std::string& target) {
+    if (source.empty() || target.empty()) return false;
+    if (::rename(source.c_str(), target.c_str()) == 0) return true;
+    if (errno != EXDEV) return false;
+    return copyFile(source, target, true) && deleteFile(source);
+}
+
+bool deleteFile(const std::string& path) {
+    if (path.empty()) return false;
+    return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool deleteFolder(const std::string& path) {
+    std::string p = withoutTrailingSeparator(path);
+    return !p.empty() && ::rmdir(p.c_str()) == 0;
+}
+
+std::string currentFolder() {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    if (path.empty() || mode == nullptr) return nullptr;
+    if (std::strchr(mode, 'b') == nullptr) return openTextModeFile(path, mode);
+    // "e" asks for close-on-exec, so a table that is open while an outside
+    // program starts is not inherited by it.
+    std::string m;
+    for (const char* c = mode; *c != '\0'; ++c) {
+        if (*c != 't') m += *c;
+    }
+    m += 'e';
+    return std::fopen(path.c_str(), m.c_str());
+}
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// Files and folders: test, create, list, copy, delete, size, and the one file
+// opener that every table and log goes through. Paths use "/".
+// All functions report failure by their result and never throw.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// True when the path names an existing folder (one trailing "/" allowed).
+bool folderExists(const std::string& path);
+
+// True when the path names an existing regular file.
+bool fileExists(const std::string& path);
+
+// Size in bytes of an existing file; nothing when it cannot be examined.
+std::optional<std::uint64_t> fileSize(const std::string& path);
+
+// Creates one folder; true when it exists afterwards (also when it existed).
+// The parent must exist.
+bool createFolder(const std::string& path);
+
+// Creates the folder and every missing folder above it.
+bool createFolderTree(const std::string& path);
+
+struct FolderEntry {
+    std::string name;     // name inside the folder, never "." or ".."
+    bool isFolder = false; // true for folders (and links to folders)
+};
+
+// Entries of a folder sorted by name; nothing when it cannot be read.
+std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
+
+// Copies one file. With overwrite false an existing target makes the copy
+// fail and stay untouched. The copy goes to a temporary name in the target
+// folder first and is renamed into place, so a failed copy leaves no half
+// file under the target's name.
+bool copyFile(const std::string& source, const std::string& target, bool overwrite);
+
+// Renames or moves a file (replacing an existing target).
+bool moveFile(const std::string& source, const std::string& target);
+
+// Deletes one file; true when it is gone afterwards.
+bool deleteFile(const std::string& path);
+
+// Deletes an empty folder.
+bool deleteFolder(const std::string& path);
+
+// The current working folder ("" when it cannot be read).
+std::string currentFolder();
+
+// Opens a stdio stream the way the Windows C run time does: a mode with "b"
+// ("rb", "wb", "ab", "r+b", ...) gives the bytes unchanged; a mode without
+// "b" ("r", "w", "a", "wt", ...) gives a text-mode stream (see text_file.h:
+// a written "\n" reaches the disk as CR LF, reading turns CR LF into "\n").
+// The descriptor is closed in child processes. Null on failure; the caller
+// closes the stream with fclose.
+std::FILE* openFile(const std::string& path, const char* mode);
+
+}  // namespace platform
