@@ -1,12 +1,12 @@
 // The maker's own sentences in NMEA framing: pre-sets, parsers and the part of
 // the sentence dispatch that belongs to them (filter, clock rules, stamping,
 // queueing). The NMEA dispatcher hands every sentence of ids 30 to 50 here.
-#include <cstdio>
 #include <cstring>
 
 #include "decoder/core/framer_hooks.h"
 #include "decoder/core/maker_records.h"
 #include "decoder/core/maker_sentences.h"
+#include "decoder/core/nmea_dispatch.h"
 #include "decoder/core/nmea_fields.h"
 #include "decoder/core/no_value.h"
 #include "decoder/core/stream_decoder.h"
@@ -396,55 +396,7 @@ void parseNAVACC(const NmeaFields& f, NavAccRecord& r) {
 
 namespace {
 
-bool hourKnown(const UTCTIME& utc) { return utc.hour != kNoU8; }
-
-// The record's time of day is new to the clock: both second and millisecond differ.
-bool newToClock(const TimeManager& clock, const UTCTIME& utc) {
-    return utc.second != clock.utcTime.second && utc.millisecond != clock.utcTime.millisecond;
-}
-
-// "hhmmss.hh" of the record's time of day (hundredths of a second).
-template <std::size_t N>
-void writeHundredthsText(char (&timeText)[N], const UTCTIME& utc) {
-    std::snprintf(timeText, N, "%02d%02d%02d.%02d", utc.hour, utc.minute, utc.second, utc.millisecond / 10);
-}
-
-// Clock update of GYOACC, IMURAW and INSPVA sentences.
-template <std::size_t N>
-void clockRuleD(TimeManager& clock, UTCTIME& utc, char (&timeText)[N], bool writeText, bool requireNew) {
-    if (hourKnown(utc)) {
-        if (requireNew && !newToClock(clock, utc)) {
-            return;
-        }
-        if (writeText) {
-            writeHundredthsText(timeText, utc);
-        }
-        if (utc.year != kNoU16) {
-            clock.updateDateTime(utc, timeText);
-        } else {
-            clock.updateTime(utc, timeText);
-        }
-        return;
-    }
-    clock.clearTime(utc.year == kNoU16);
-}
-
-// Clock update of NAVACC (and of the standard sentences with a time of day).
-template <std::size_t N>
-void clockRuleA(TimeManager& clock, UTCTIME& utc, char (&timeText)[N]) {
-    if (hourKnown(utc) && newToClock(clock, utc)) {
-        clock.updateTime(utc, timeText);
-    }
-}
-
-template <std::size_t N>
-void clockRuleC(TimeManager& clock, UTCTIME& utc, char (&timeText)[N]) {
-    if (hourKnown(utc)) {
-        clock.updateTime(utc, timeText);
-    } else {
-        clock.clearTime(false);
-    }
-}
+const std::uint8_t* utcBytes(const UTCTIME& utc) { return reinterpret_cast<const std::uint8_t*>(&utc); }
 
 template <std::size_t N>
 void copyClockText(char (&field)[N], const TimeManager& clock) {
@@ -512,7 +464,7 @@ void decodeMakerSentence(StreamDecoder& d, NmeaEpochState& /*state*/, std::uint3
         if (r == nullptr) return;
         presetNavAcc(*r);
         parseNAVACC(fields, *r);
-        clockRuleA(clock, r->utc, r->timeText);
+        clockRuleA(clock, utcBytes(r->utc), r->timeText);
         r->gpsTime = clock.gpsTime;
         queueOrRelease(d, id, r);
         return;
@@ -544,7 +496,7 @@ void decodeMakerSentence(StreamDecoder& d, NmeaEpochState& /*state*/, std::uint3
         if (r == nullptr) return;
         presetGyoAcc(*r, tag);
         parseGYOACC(fields, *r);
-        clockRuleD(clock, r->utc, r->timeText, /*writeText=*/false, /*requireNew=*/true);
+        clockRuleD(clock, utcBytes(r->utc), r->timeText, sizeof r->timeText, /*rewriteText=*/false, /*forGyoAcc=*/true);
         r->gpsTime = clock.gpsTime;
         queueOrRelease(d, id, r);
         return;
@@ -565,7 +517,7 @@ void decodeMakerSentence(StreamDecoder& d, NmeaEpochState& /*state*/, std::uint3
         if (r == nullptr) return;
         presetImuRaw(*r, tag);
         parseIMURAW(fields, *r);
-        clockRuleD(clock, r->utc, r->timeText, /*writeText=*/true, /*requireNew=*/false);
+        clockRuleD(clock, utcBytes(r->utc), r->timeText, sizeof r->timeText, /*rewriteText=*/true, /*forGyoAcc=*/false);
         r->gpsTime = clock.gpsTime;
         queueOrRelease(d, id, r);
         return;
@@ -575,7 +527,7 @@ void decodeMakerSentence(StreamDecoder& d, NmeaEpochState& /*state*/, std::uint3
         if (r == nullptr) return;
         presetNavAtt(*r, tag);
         parseNAVATT(fields, *r);
-        clockRuleC(clock, r->utc, r->timeText);
+        clockRuleC(clock, utcBytes(r->utc), r->timeText);
         r->gpsTime = clock.gpsTime;
         queueOrRelease(d, id, r);
         return;
@@ -586,7 +538,7 @@ void decodeMakerSentence(StreamDecoder& d, NmeaEpochState& /*state*/, std::uint3
         if (r == nullptr) return;
         presetInsPva(*r, tag);
         parseINSPVA(fields, *r);
-        clockRuleD(clock, r->utc, r->timeText, /*writeText=*/true, /*requireNew=*/false);
+        clockRuleD(clock, utcBytes(r->utc), r->timeText, sizeof r->timeText, /*rewriteText=*/true, /*forGyoAcc=*/false);
         r->gpsTime = clock.gpsTime;
         queueOrRelease(d, id, r);
         return;

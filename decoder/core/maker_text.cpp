@@ -110,6 +110,7 @@ void formatNAVTIME(const NavTimeRecord& r, TextOut& out) {
 
 void formatNAVACC(const NavAccRecord& r, TextOut& out) {
     appendText(out, r.timeText);
+    out.appendChar(',');
     out.append(r.status == 1 ? "A," : "V,");
     unsignedItem(out, r.item3);
     unsignedItem(out, r.item4);

@@ -467,6 +467,9 @@ void queueCheckError(StreamDecoder& d) {
 
 }  // namespace
 
+// UBX and 0x55 0xAA records have no text: structDataToStr gives -1 for them.
+int formatUbxRecord(std::uint32_t, const void*, TextOut&, bool) { return -1; }
+
 int parseUbxFrame(StreamDecoder& d) {
     const std::uint32_t held = d.heldBytes();
     if (held < 6) {

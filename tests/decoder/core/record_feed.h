@@ -21,12 +21,16 @@ public:
     Records() = default;
     Records(const Records&) = delete;
     Records& operator=(const Records&) = delete;
-    Records(Records&& other) noexcept : msgs_(std::move(other.msgs_)) {}
-    ~Records() {
-        for (GNSSMSG& m : msgs_) {
-            GNSSFreeMem(&m);
+    Records(Records&& other) noexcept : msgs_(std::move(other.msgs_)) { other.msgs_.clear(); }
+    Records& operator=(Records&& other) noexcept {
+        if (this != &other) {
+            release();
+            msgs_ = std::move(other.msgs_);
+            other.msgs_.clear();
         }
+        return *this;
     }
+    ~Records() { release(); }
     void add(const GNSSMSG& m) { msgs_.push_back(m); }
     std::size_t size() const { return msgs_.size(); }
     const GNSSMSG& operator[](std::size_t i) const { return msgs_[i]; }
@@ -47,6 +51,12 @@ public:
     }
 
 private:
+    void release() {
+        for (GNSSMSG& m : msgs_) {
+            GNSSFreeMem(&m);
+        }
+        msgs_.clear();
+    }
     std::vector<GNSSMSG> msgs_;
 };
 

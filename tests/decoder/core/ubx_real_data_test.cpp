@@ -60,9 +60,10 @@ double num(const Fields& f, const std::string& key) {
     return std::stod(it->second);
 }
 
-// The peer prints iTOW as the time of day of the GPS week ("hh:mm:ss").
+// The peer prints iTOW as a UTC time of day ("hh:mm:ss"), 18 leap seconds
+// behind the GPS time of week.
 std::string todOf(std::uint32_t towMs) {
-    std::uint32_t s = (towMs / 1000) % 86400;
+    std::uint32_t s = (towMs / 1000 + 86400 - 18) % 86400;
     char text[16];
     std::snprintf(text, sizeof text, "%02u:%02u:%02u", s / 3600, (s / 60) % 60, s % 60);
     return text;
@@ -236,15 +237,12 @@ TEST(UbxRealData, RxmRawxAgreesWithThePeer) {
 }
 
 TEST(UbxRealData, BrokenChecksumGivesOneCheckErrorAndKeepsTheFramesAroundIt) {
+    // A good NAV-PVT, GGA, GSA, a NAV-PVT whose CK_B is off by one, GGA.
     GW_REQUIRE_SHARED_DATA(path, "ubx/pyubx2_MIXED3BADCK.log");
     Records r = decodeFile(path);
-    EXPECT_EQ(r.count(kIdUbxCheckError), 1u);
-    EXPECT_EQ(r.count(kIdUbxNavPvt), 0u);
-    EXPECT_EQ(r.count(1), 2u);  // both GGA sentences
-    EXPECT_EQ(r.count(3), 1u);  // the GSA sentence
-    // The broken frame comes first, the sentences after it.
-    ASSERT_GE(r.size(), 1u);
-    EXPECT_EQ(r[0].id, kIdUbxCheckError);
+    std::vector<std::uint32_t> ids;
+    for (std::size_t i = 0; i < r.size(); ++i) ids.push_back(r[i].id);
+    EXPECT_EQ(ids, (std::vector<std::uint32_t>{kIdUbxNavPvt, 1, 3, kIdUbxCheckError, 1}));
 }
 
 // Everything of a record that does not depend on where it lies in memory.
