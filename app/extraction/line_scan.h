@@ -1,0 +1,126 @@
+// Reading receiver log lines: field steps and formatted reads.
+//
+// Formatted reads of receiver log text with the conversion rules of the C
+// library's scanf family ("%d", "%i", "%u", "%x", "%lf", "%f", "%[^,]",
+// "%*..." and widths), but bounded by the text's end: a read never runs past
+// the view, never past a NUL, and a text conversion never writes past its
+// buffer (a longer field is consumed whole and cut to the buffer).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+namespace linescan {
+
+// Where one conversion stores its value. Built by ScanText from the
+// pointers it is given; the kind must fit the conversion of the format.
+struct ScanTarget {
+    enum class Kind : std::uint8_t { Int, UInt, Int16, UInt16, Int8, UInt8, Long, ULong, Float, Double, Text };
+    Kind kind;
+    void* ptr;
+    std::size_t capacity;  // bytes of a text buffer, NUL included
+};
+
+// A caller-owned text buffer for "%[...]", "%s" and "%c".
+struct TextOut {
+    char* data;
+    std::size_t capacity;
+};
+template <std::size_t N>
+constexpr TextOut TextOutOf(char (&buffer)[N]) { return TextOut{buffer, N}; }
+
+struct ScanResult {
+    int assigned;          // conversions stored; -1 when the text ended before any conversion
+    std::size_t consumed;  // characters of the text taken
+};
+
+// Interprets the format over the text; stops at the first conversion or
+// literal that does not match, like sscanf. Targets that are not reached
+// keep their values.
+ScanResult ScanFormat(std::string_view text, const char* format, const ScanTarget* targets,
+                      std::size_t targetCount);
+
+namespace scan_detail {
+inline ScanTarget target(int* p) { return {ScanTarget::Kind::Int, p, 0}; }
+inline ScanTarget target(unsigned* p) { return {ScanTarget::Kind::UInt, p, 0}; }
+inline ScanTarget target(std::int16_t* p) { return {ScanTarget::Kind::Int16, p, 0}; }
+inline ScanTarget target(std::uint16_t* p) { return {ScanTarget::Kind::UInt16, p, 0}; }
+inline ScanTarget target(std::int8_t* p) { return {ScanTarget::Kind::Int8, p, 0}; }
+inline ScanTarget target(std::uint8_t* p) { return {ScanTarget::Kind::UInt8, p, 0}; }
+inline ScanTarget target(long* p) { return {ScanTarget::Kind::Long, p, 0}; }
+inline ScanTarget target(unsigned long* p) { return {ScanTarget::Kind::ULong, p, 0}; }
+inline ScanTarget target(float* p) { return {ScanTarget::Kind::Float, p, 0}; }
+inline ScanTarget target(double* p) { return {ScanTarget::Kind::Double, p, 0}; }
+inline ScanTarget target(TextOut t) { return {ScanTarget::Kind::Text, t.data, t.capacity}; }
+template <std::size_t N>
+ScanTarget target(char (&buffer)[N]) { return {ScanTarget::Kind::Text, buffer, N}; }
+}  // namespace scan_detail
+
+// ScanText(text, "%d,%lf", &week, &seconds) -> number of values stored.
+template <class... Out>
+int ScanText(std::string_view text, const char* format, Out&&... out) {
+    if constexpr (sizeof...(Out) == 0) {
+        return ScanFormat(text, format, nullptr, 0).assigned;
+    } else {
+        const ScanTarget targets[] = {scan_detail::target(out)...};
+        return ScanFormat(text, format, targets, sizeof...(Out)).assigned;
+    }
+}
+
+// The same, also giving how many characters were taken.
+template <class... Out>
+ScanResult ScanTextCounted(std::string_view text, const char* format, Out&&... out) {
+    if constexpr (sizeof...(Out) == 0) {
+        return ScanFormat(text, format, nullptr, 0);
+    } else {
+        const ScanTarget targets[] = {scan_detail::target(out)...};
+        return ScanFormat(text, format, targets, sizeof...(Out));
+    }
+}
+
+// Single-number readers with the rules of one conversion, for hand-walked
+// fields. Each skips leading white space, reads the longest valid number
+// starting at pos (at most `width` characters when width > 0) and moves pos
+// past it; on failure it returns false and leaves pos and the value alone.
+bool ReadSigned(std::string_view text, std::size_t& pos, int base, long& value, int width = 0);
+bool ReadUnsigned(std::string_view text, std::size_t& pos, int base, unsigned long& value, int width = 0);
+bool ReadDouble(std::string_view text, std::size_t& pos, double& value);
+bool ReadFloat(std::string_view text, std::size_t& pos, float& value);
+
+}  // namespace linescan
+
+// Field steps over a line as the extractors walk it. A line is the text up
+// to its terminating zero (LineOf) or a view of it.
+namespace linescan {
+
+inline std::string_view LineOf(const char* line) { return line == nullptr ? std::string_view() : std::string_view(line); }
+
+// True when the line holds `name` from index `at` on.
+inline bool StartsAt(std::string_view line, std::size_t at, std::string_view name) {
+    return line.size() >= at + name.size() && line.compare(at, name.size(), name) == 0;
+}
+
+inline bool Contains(std::string_view line, std::string_view word) { return line.find(word) != std::string_view::npos; }
+
+// The index just past the next comma at or after pos; pos itself when the
+// rest of the line holds no comma (such a step leaves the position where it
+// is). `found` tells which.
+std::size_t StepPastComma(std::string_view line, std::size_t pos, bool* found = nullptr);
+std::size_t StepPastCommas(std::string_view line, std::size_t pos, int count);
+
+// The index just past the first ";", or 0 when the line has none.
+std::size_t BodyStart(std::string_view line);
+
+// The header walk of the long header: five comma steps from the start,
+// landing on the GPS week.
+inline std::size_t HeaderWalkPosition(std::string_view line) { return StepPastCommas(line, 0, 5); }
+
+// ScanText over the line from pos on (nothing when pos is past its end).
+template <class... Out>
+int ScanAt(std::string_view line, std::size_t pos, const char* format, Out&&... out) {
+    return ScanText(pos <= line.size() ? line.substr(pos) : std::string_view(), format, std::forward<Out>(out)...);
+}
+
+}  // namespace linescan
