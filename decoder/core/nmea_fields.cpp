@@ -44,8 +44,11 @@ int NmeaFields::split(std::string_view sentence) {
 }
 
 std::string_view NmeaFields::get(int i) const {
-    if (i < 0) i += count_;
-    if (i < 0 || i >= count_) return {};
+    if (i < 0) {
+        if (i < -(count_ - 1)) return {};
+        i += count_;
+    }
+    if (i >= count_) return {};
     return std::string_view(work_ + start_[i], length_[i]);
 }
 
