@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "decoder/core/stream_decoder.h"
+#include "tests/decoder/core/record_sizes.h"
 
 namespace sarnel::testing {
 
@@ -41,29 +42,13 @@ struct TakenRecord {
     }
 };
 
-// Sizes of the NMEA records by id (for copying payloads in tests).
-inline size_t nmeaRecordSize(uint32_t id) {
-    switch (id > 20 && id < 30 ? id - 20 : id) {
-        case 1: return 88;
-        case 2: return 80;
-        case 3: return 64;
-        case 4: return 2528;
-        case 5: return 64;
-        case 6: return 68;
-        case 7: return 68;
-        case 8: return 48;
-        case 9: return 44;
-        default: return 0;
-    }
-}
-
 inline std::vector<TakenRecord> drain(StreamDecoder& d) {
     std::vector<TakenRecord> out;
     GNSSMSG msg{};
     while (d.getMsg(&msg, 0) == 0) {
         TakenRecord r;
         r.id = msg.id;
-        const size_t n = nmeaRecordSize(msg.id);
+        const size_t n = recordSize(msg.id);
         r.bytes.assign(static_cast<uint8_t*>(msg.data), static_cast<uint8_t*>(msg.data) + n);
         freeRecord(msg.data);
         out.push_back(std::move(r));
