@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "decoder/core/framer_hooks.h"
+#include "decoder/core/name_tables.h"
 #include "decoder/core/nmea_records.h"
 #include "decoder/core/no_value.h"
+#include "decoder/core/text_numbers.h"
 #include "decoder/core/text_out.h"
 
 namespace sarnel {
@@ -30,7 +32,8 @@ void appendLatitude(TextOut& out, double v) {
         out.append(",,");
         return;
     }
-    out.appendf(v < 0 ? "%.8f,S," : "%.8f,N,", std::fabs(v));
+    appendFixed(out, std::fabs(v), 8);
+    out.append(v < 0 ? ",S," : ",N,");
 }
 
 void appendLongitude(TextOut& out, double v) {
@@ -38,14 +41,24 @@ void appendLongitude(TextOut& out, double v) {
         out.append(",,");
         return;
     }
-    out.appendf(v < 0 ? "%.8f,W," : "%.8f,E,", std::fabs(v));
+    appendFixed(out, std::fabs(v), 8);
+    out.append(v < 0 ? ",W," : ",E,");
 }
 
-void appendReal(TextOut& out, const char* format, float v, const char* noValue) {
-    if (hasNoValue(v))
+// A real item: decimals as "%.Nf", then its suffix; noValue in place of both.
+void appendReal(TextOut& out, float v, int decimals, std::string_view suffix, std::string_view noValue) {
+    if (hasNoValue(v)) {
         out.append(noValue);
-    else
-        out.appendf(format, static_cast<double>(v));
+        return;
+    }
+    appendFixed(out, static_cast<double>(v), decimals);
+    out.append(suffix);
+}
+
+// "%u," of a number.
+void appendUnsignedItem(TextOut& out, unsigned v) {
+    appendUnsigned(out, v);
+    out.appendChar(',');
 }
 
 const char* modeLetter(uint8_t mode) {
@@ -65,8 +78,7 @@ void appendSystemName(TextOut& out, int32_t systemId) {
 }
 
 void appendSignalName(TextOut& out, int32_t systemId, uint32_t signalId) {
-    char name[8] = {};
-    if (signalIdToName(systemId, signalId, name) > 0) out.append(std::string_view(name, strnlen(name, 7)));
+    out.append(signalName(systemId, signalId));
 }
 
 void formatGGA(const void* payload, TextOut& out) {
@@ -75,12 +87,13 @@ void formatGGA(const void* payload, TextOut& out) {
     out.appendChar(',');
     appendLatitude(out, r.latitude);
     appendLongitude(out, r.longitude);
-    out.appendf("%u,%u,", unsigned{r.quality}, unsigned{r.satsUsed});
-    appendReal(out, "%.2f,", r.hdop, "99.99,");
-    appendReal(out, "%.3f,M,", r.altitude, ",M,");
-    appendReal(out, "%.3f,M,", r.geoidSeparation, ",M,");
-    appendReal(out, "%.1f,", r.diffAge, ",");
-    if (!hasNoValue(r.stationId)) out.appendf("%d", int{r.stationId});
+    appendUnsignedItem(out, r.quality);
+    appendUnsignedItem(out, r.satsUsed);
+    appendReal(out, r.hdop, 2, ",", "99.99,");
+    appendReal(out, r.altitude, 3, ",M,", ",M,");
+    appendReal(out, r.geoidSeparation, 3, ",M,", ",M,");
+    appendReal(out, r.diffAge, 1, ",", ",");
+    if (!hasNoValue(r.stationId)) appendSigned(out, int{r.stationId});
 }
 
 void formatRMC(const void* payload, TextOut& out) {
@@ -90,14 +103,8 @@ void formatRMC(const void* payload, TextOut& out) {
     out.append(r.status == 1 ? "A," : "V,");
     appendLatitude(out, r.latitude);
     appendLongitude(out, r.longitude);
-    if (hasNoValue(r.speedKnots))
-        out.append(",");
-    else
-        out.appendf("%.3f,", std::fabs(static_cast<double>(r.speedKnots)));
-    if (hasNoValue(r.courseTrue))
-        out.append(",");
-    else
-        out.appendf("%.2f,", std::fabs(static_cast<double>(r.courseTrue)));
+    appendReal(out, std::fabs(r.speedKnots), 3, ",", ",");
+    appendReal(out, std::fabs(r.courseTrue), 2, ",", ",");
     out.append(textOf(r.dateText));
     out.append(",,,");
     out.append(modeLetter(r.mode));
@@ -116,17 +123,18 @@ void formatGLL(const void* payload, TextOut& out) {
 
 void formatGSA(const void* payload, TextOut& out) {
     const auto r = load<GsaRecord>(payload);
-    out.appendf(r.autoMode == 1 ? "A,%u," : "M,%u,", unsigned{r.fixType});
+    out.append(r.autoMode == 1 ? "A," : "M,");
+    appendUnsignedItem(out, r.fixType);
     const unsigned listed = std::min<unsigned>(r.prnCount, sizeof r.prns);
-    for (unsigned i = 0; i < listed; ++i) out.appendf("%u,", unsigned{r.prns[i]});
+    for (unsigned i = 0; i < listed; ++i) appendUnsignedItem(out, r.prns[i]);
     for (unsigned i = r.prnCount; i < 12; ++i) out.appendChar(',');
-    appendReal(out, "%.2f,", r.pdop, "99.99,");
-    appendReal(out, "%.2f,", r.hdop, "99.99,");
-    appendReal(out, "%.2f,", r.vdop, "99.99,");
+    appendReal(out, r.pdop, 2, ",", "99.99,");
+    appendReal(out, r.hdop, 2, ",", "99.99,");
+    appendReal(out, r.vdop, 2, ",", "99.99,");
     appendSystemName(out, static_cast<int32_t>(r.systemId));
 }
 
-const char* gsvSystemLabel(uint8_t systemId) {
+std::string_view gsvSystemLabel(uint8_t systemId) {
     switch (systemId) {
         case 1: return "GPS,";
         case 2: return "GLO,";
@@ -138,6 +146,25 @@ const char* gsvSystemLabel(uint8_t systemId) {
     }
 }
 
+// Decimal digits of v at p; gives the end. (A record text may hold thousands
+// of these lines, so each line is built in a small buffer and appended once.)
+char* putDecimal(char* p, unsigned v) {
+    char tmp[10];
+    char* t = tmp + sizeof tmp;
+    do {
+        *--t = static_cast<char>('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    const size_t n = static_cast<size_t>(tmp + sizeof tmp - t);
+    std::memcpy(p, t, n);
+    return p + n;
+}
+
+char* putText(char* p, std::string_view text) {
+    std::memcpy(p, text.data(), text.size());
+    return p + text.size();
+}
+
 void formatGSV(const void* payload, TextOut& out) {
     const auto* r = static_cast<const GsvRecord*>(payload);
     const size_t count = std::min<size_t>(r->entryCount, kGsvMaxEntries);
@@ -146,24 +173,26 @@ void formatGSV(const void* payload, TextOut& out) {
         GsvSatelliteEntry e;
         std::memcpy(&e, &r->entries[i], sizeof e);
         const size_t signals = std::min<size_t>(e.signalCount, kGsvMaxSignals);
+        if (signals == 0) continue;
+        // The part of the line before the signal name is the same for every signal.
+        char head[32];
+        char* h = head;
+        if (!hasNoValue(e.prn)) h = putDecimal(h, e.prn);
+        *h++ = ',';
+        h = putText(h, gsvSystemLabel(e.systemId));
+        const size_t headLength = static_cast<size_t>(h - head);
         for (size_t s = 0; s < signals; ++s) {
-            if (hasNoValue(e.prn))
-                out.appendChar(',');
-            else
-                out.appendf("%u,", unsigned{e.prn});
-            out.append(gsvSystemLabel(e.systemId));
-            appendSignalName(out, e.systemId, e.signals[s].signalId);
-            out.appendChar(',');
-            if (hasNoValue(e.elevation))
-                out.appendChar(',');
-            else
-                out.appendf("%u,", unsigned{e.elevation});
-            if (hasNoValue(e.azimuth))
-                out.appendChar(',');
-            else
-                out.appendf("%u,", unsigned{e.azimuth});
-            if (!hasNoValue(e.signals[s].cn0)) out.appendf("%u", unsigned{e.signals[s].cn0});
-            out.appendChar('\n');
+            char line[80];
+            char* p = putText(line, std::string_view(head, headLength));
+            p = putText(p, signalName(e.systemId, e.signals[s].signalId));
+            *p++ = ',';
+            if (!hasNoValue(e.elevation)) p = putDecimal(p, e.elevation);
+            *p++ = ',';
+            if (!hasNoValue(e.azimuth)) p = putDecimal(p, e.azimuth);
+            *p++ = ',';
+            if (!hasNoValue(e.signals[s].cn0)) p = putDecimal(p, e.signals[s].cn0);
+            *p++ = '\n';
+            out.append(std::string_view(line, static_cast<size_t>(p - line)));
             any = true;
         }
     }
@@ -174,24 +203,26 @@ void formatGST(const void* payload, TextOut& out) {
     const auto r = load<GstRecord>(payload);
     out.append(textOf(r.timeText));
     out.appendChar(',');
-    appendReal(out, "%.1f,", r.rmsResidual, ",");
+    appendReal(out, r.rmsResidual, 1, ",", ",");
     out.append(",,,");
-    appendReal(out, "%.2f,", r.sdLatitude, ",");
-    appendReal(out, "%.2f,", r.sdLongitude, ",");
-    appendReal(out, "%.2f,", r.sdAltitude, ",");
+    appendReal(out, r.sdLatitude, 2, ",", ",");
+    appendReal(out, r.sdLongitude, 2, ",", ",");
+    appendReal(out, r.sdAltitude, 2, ",", ",");
 }
 
 void formatGBS(const void* payload, TextOut& out) {
     const auto r = load<GbsRecord>(payload);
     out.append(textOf(r.timeText));
     out.appendChar(',');
-    appendReal(out, "%.1f,", r.errLatitude, ",");
-    appendReal(out, "%.1f,", r.errLongitude, ",");
-    appendReal(out, "%.1f,", r.errAltitude, ",");
-    if (hasNoValue(r.failedSat))
+    appendReal(out, r.errLatitude, 1, ",", ",");
+    appendReal(out, r.errLongitude, 1, ",", ",");
+    appendReal(out, r.errAltitude, 1, ",", ",");
+    if (hasNoValue(r.failedSat)) {
         out.appendChar(',');
-    else
-        out.appendf("%d,", int{r.failedSat});
+    } else {
+        appendSigned(out, int{r.failedSat});
+        out.appendChar(',');
+    }
     out.append(",,,");
     if (!hasNoValue(r.systemId)) appendSystemName(out, r.systemId);
     out.appendChar(',');
@@ -200,10 +231,10 @@ void formatGBS(const void* payload, TextOut& out) {
 
 void formatVTG(const void* payload, TextOut& out) {
     const auto r = load<VtgRecord>(payload);
-    appendReal(out, "%.3f,T,", r.courseTrue, ",T,");
-    appendReal(out, "%.3f,M,", r.courseMagnetic, ",M,");
-    appendReal(out, "%.3f,N,", r.speedKnots, ",N,");
-    appendReal(out, "%.3f,K,", r.speedKmh, ",K,");
+    appendReal(out, r.courseTrue, 3, ",T,", ",T,");
+    appendReal(out, r.courseMagnetic, 3, ",M,", ",M,");
+    appendReal(out, r.speedKnots, 3, ",N,", ",N,");
+    appendReal(out, r.speedKmh, 3, ",K,", ",K,");
     out.append(modeLetter(r.mode));
 }
 
@@ -211,9 +242,11 @@ void formatZDA(const void* payload, TextOut& out) {
     const auto r = load<ZdaRecord>(payload);
     out.append(textOf(r.timeText));
     out.appendChar(',');
-    if (!hasNoValue(r.utc.day))
-        out.appendf("%u,%u,%u,", unsigned{r.utc.day}, unsigned{r.utc.month}, unsigned{r.utc.year});
-    else
+    if (!hasNoValue(r.utc.day)) {
+        appendUnsignedItem(out, r.utc.day);
+        appendUnsignedItem(out, r.utc.month);
+        appendUnsignedItem(out, r.utc.year);
+    } else
         out.append(",,,");
     out.append("00,00");
 }
