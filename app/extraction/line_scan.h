@@ -117,6 +117,39 @@ std::size_t BodyStart(std::string_view line);
 // landing on the GPS week.
 inline std::size_t HeaderWalkPosition(std::string_view line) { return StepPastCommas(line, 0, 5); }
 
+// Walks a body field by field: Next() moves just past the next comma. Once a
+// step finds no comma the body has ended, and every later read gives 0
+// instead of reading the last field again.
+class FieldWalker {
+public:
+    FieldWalker(std::string_view line, std::size_t pos, bool active = true)
+        : line_(line), pos_(pos), active_(active) {}
+
+    void Next() {
+        if (!active_) return;
+        bool found = false;
+        pos_ = StepPastComma(line_, pos_, &found);
+        active_ = found;
+    }
+    bool Active() const { return active_; }
+    std::size_t Position() const { return pos_; }
+    std::string_view Rest() const { return active_ ? line_.substr(pos_) : std::string_view(); }
+
+    // The field at the position read with one conversion ("%i", "%lf", ...);
+    // 0 when the body has ended or the field does not read.
+    template <class T>
+    T Read(const char* format) {
+        T value{};
+        if (active_) ScanText(line_.substr(pos_), format, &value);
+        return value;
+    }
+
+private:
+    std::string_view line_;
+    std::size_t pos_;
+    bool active_;
+};
+
 // ScanText over the line from pos on (nothing when pos is past its end).
 template <class... Out>
 int ScanAt(std::string_view line, std::size_t pos, const char* format, Out&&... out) {
