@@ -16,10 +16,13 @@ void BlhToGauss(double a, double f, double latitude, double longitude, double /*
     double L = longitude;
     if (longitude < 0 || (zoneWidth == 3 && longitude < 1.5)) L = 180 - longitude;
     double L0 = 0;
+    // The integer part is taken in floating point: the same value as an int
+    // conversion for every real longitude, and no overflow for an infinite or
+    // huge one read from a damaged line.
     if (zoneWidth == 3) {
-        L0 = 3 * (static_cast<int>((L - 1.5) / 3) + 1);
+        L0 = 3 * (std::trunc((L - 1.5) / 3) + 1);
     } else if (zoneWidth == 6) {
-        L0 = 6 * static_cast<int>(L / 6) + 3;
+        L0 = 6 * std::trunc(L / 6) + 3;
     }
     const double B = latitude * kDegToRad;
     const double sinB = std::sin(B);
