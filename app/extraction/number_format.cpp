@@ -117,6 +117,123 @@ void formatInteger(std::string& out, const Spec& spec, const Arg& arg) {
                spec.precision < 0);
 }
 
+// The common table conversions without flags or width: "%.Nf" of a double
+// and "%d" / "%i" of an int. They go straight into the row; anything else
+// takes the general path below.
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Decimal digits of `value`, written backwards ending at `end`; returns the
+// first digit.
+char* digitsBackwards(char* end, std::uint64_t value) {
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100;
+        value /= 100;
+        end -= 2;
+        std::memcpy(end, kTwoDigits + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        end -= 2;
+        std::memcpy(end, kTwoDigits + 2 * value, 2);
+    } else {
+        *--end = static_cast<char>('0' + value);
+    }
+    return end;
+}
+
+bool plainSpec(const Spec& spec) {
+    return !spec.left && !spec.plus && !spec.space && !spec.alternate && !spec.zero && spec.width == 0;
+}
+
+// "%.Nf" exactly: the double is m * 2^e, so value * 10^N is an exact 128-bit
+// product shifted by e, rounded half to even on the bits shifted out, which
+// is what the C library prints. False when the value or the precision is
+// outside the 64-bit digit range (the general path takes it then).
+bool appendFixedFast(std::string& out, double value, int precision) {
+    static constexpr std::uint64_t kPow10[] = {1ull,
+                                                10ull,
+                                                100ull,
+                                                1000ull,
+                                                10000ull,
+                                                100000ull,
+                                                1000000ull,
+                                                10000000ull,
+                                                100000000ull,
+                                                1000000000ull,
+                                                10000000000ull,
+                                                100000000000ull,
+                                                1000000000000ull,
+                                                10000000000000ull,
+                                                100000000000000ull,
+                                                1000000000000000ull,
+                                                10000000000000000ull,
+                                                100000000000000000ull};
+    if (precision < 0 || precision > 17) return false;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const bool negative = (bits >> 63) != 0;
+    int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0x7ff) return false;  // infinite or not a number
+    if (exponent == 0) {
+        exponent = 1;
+    } else {
+        mantissa |= std::uint64_t{1} << 52;
+    }
+    const int shift = exponent - 1075;  // value = mantissa * 2^shift
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[precision];
+    std::uint64_t q;
+    if (shift >= 0) {
+        if (shift > 10) return false;
+        const unsigned __int128 whole = scaled << shift;
+        if ((whole >> 64) != 0) return false;
+        q = static_cast<std::uint64_t>(whole);
+    } else if (-shift >= 128) {
+        q = 0;  // far below half a unit of the last digit
+    } else {
+        const int s = -shift;
+        const unsigned __int128 quotient = scaled >> s;
+        if ((quotient >> 64) != 0) return false;
+        q = static_cast<std::uint64_t>(quotient);
+        const unsigned __int128 rest = scaled - (quotient << s);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = digitsBackwards(end, q);
+    std::size_t n = static_cast<std::size_t>(end - first);
+    const std::size_t p = static_cast<std::size_t>(precision);
+    while (n <= p) {  // at least one integer digit
+        *--first = '0';
+        ++n;
+    }
+    if (negative) out += '-';
+    out.append(first, n - p);
+    if (p != 0) {
+        out += '.';
+        out.append(first + (n - p), p);
+    }
+    return true;
+}
+
+bool appendIntFast(std::string& out, const Spec& spec, const Arg& arg) {
+    if (!plainSpec(spec) || spec.precision >= 0 || spec.length != 0) return false;
+    if (spec.conversion != 'd' && spec.conversion != 'i') return false;
+    const int v = arg.kind == ArgKind::Signed ? static_cast<int>(arg.i) : static_cast<int>(arg.u);
+    const bool negative = v < 0;
+    const std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(v)) : static_cast<std::uint64_t>(v);
+    char digits[24];
+    char* const end = digits + sizeof digits;
+    char* first = digitsBackwards(end, magnitude);
+    if (negative) *--first = '-';
+    out.append(first, static_cast<std::size_t>(end - first));
+    return true;
+}
+
 void formatWithSnprintf(std::string& out, const Spec& spec, const Arg& arg) {
     // Rare shapes (alternate form of floating values, hexadecimal floating
     // values, very long precisions) go to the C library itself.
@@ -277,12 +394,16 @@ void AppendFormatted(std::string& out, std::string_view format, const Arg* args,
         const Arg& arg = args[next++];
         switch (spec.conversion) {
             case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
-                formatInteger(out, spec, arg);
+                if (!appendIntFast(out, spec, arg)) formatInteger(out, spec, arg);
                 break;
             case 's':
                 formatText(out, spec, arg);
                 break;
             default:
+                if (spec.conversion == 'f' && plainSpec(spec) && !arg.isLongDouble &&
+                    appendFixedFast(out, arg.d, spec.precision < 0 ? 6 : spec.precision)) {
+                    break;
+                }
                 formatFloating(out, spec, arg);
                 break;
         }
