@@ -1,5 +1,7 @@
 #include "app/extraction/text_helpers.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace {
@@ -31,6 +33,25 @@ int FindPattern(std::string_view text, std::string_view pattern, int start, cons
     const int textLength = static_cast<int>(text.size());
     const int patternLength = static_cast<int>(pattern.size());
     if (start < 0 || start > textLength) return 0;
+    if (patternLength == 0) return start + 1;
+    if (table == nullptr || std::all_of(table, table + patternLength + 1, [](int t) { return t == 0; })) {
+        // The same search with a table of zeros, faster: the scan jumps to the
+        // next candidate first character, and after a partial match it goes on
+        // one character past the one that broke it.
+        std::size_t pos = static_cast<std::size_t>(start);
+        const std::size_t size = text.size();
+        const std::size_t m = pattern.size();
+        while (pos < size) {
+            const void* hit = std::memchr(text.data() + pos, pattern[0], size - pos);
+            if (hit == nullptr) return 0;
+            pos = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+            std::size_t k = 1;
+            while (k < m && pos + k < size && text[pos + k] == pattern[k]) ++k;
+            if (k == m) return static_cast<int>(pos) + 1;
+            pos += k + 1;
+        }
+        return 0;
+    }
     int i = 1;
     int pos = start;
     // pos may stand on the terminating zero (index textLength), which never
