@@ -1,0 +1,76 @@
+// Cutting a receiver log byte stream into frames: ASCII log lines ("#"),
+// short log lines ("%"), NMEA sentences ("$") and binary frames (AA 44 12 1C,
+// 28-byte header, message, CRC-32 trailer), in any mix, with CR LF, CR or LF
+// line ends and damaged records anywhere. Also the frame time and message
+// number, the table of log names, and the time span scan of a log file.
+//
+// The cutters read only the `remaining` bytes they are given (a mapped file
+// has no terminating zero) and write only into the caller's frame buffer of
+// kLogFrameBufferSize bytes. They keep no state between calls.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "app/extraction/gps_time.h"
+
+// What SplitLogFrame cut.
+enum LogFrameKind : int {
+    kFrameNone = 0,    // binary candidate with a bad CRC-32, or nothing recognised
+    kFrameNmea = 1,    // "$" sentence
+    kFrameText = 2,    // "#" or "%" log line
+    kFrameBinary = 3,  // binary frame with a good CRC-32
+};
+
+// Size of the caller's frame buffer: the longest text frame (23553 bytes)
+// and the longest binary frame (28 + 65535 + 4 bytes) fit.
+inline constexpr std::uint32_t kLogFrameBufferSize = 102400;
+// A run of this many bytes without a line end is cut by force.
+inline constexpr std::uint32_t kForcedCutLength = 23553;
+inline constexpr std::uint32_t kBinaryHeaderLength = 28;
+
+// Cuts the next frame from `data` (`remaining` bytes).
+// Result > 0: a frame of that length was copied to `out` (text up to its
+// first zero byte, binary frames whole), `outLength` = the result, `next`
+// points behind it and `remaining` is reduced accordingly.
+// 0: no complete frame in the data; nothing consumed (append more data and
+// call again from the same place).
+// -1: `data` or `out` missing.
+// -2: bytes were passed over without a frame (`next` and `remaining` moved
+// on; `out` may hold the dropped bytes).
+// The caller clears `out` (kLogFrameBufferSize bytes) and sets `kind` to 0
+// before each call.
+int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next,
+                  unsigned char* out, int& outLength, int& kind);
+
+// The simpler text-only cutter: LF or CR LF ends a line (a lone CR is
+// content), a start character drops an unfinished line, the last byte of the
+// data is never looked at, no binary frames and no forced cut. Same results
+// as SplitLogFrame. A complete line longer than `outCapacity` - 1 bytes does
+// not fit the caller's buffer: it is passed over (-2) instead of copied.
+int NextLogFrame(const unsigned char* data, int& remaining, const unsigned char*& next, unsigned char* out,
+                 int& outLength, int outCapacity = static_cast<int>(kLogFrameBufferSize));
+
+// Message id of a frame (0 when none) and, when the frame carries a usable
+// time, its week and seconds in `time`. Text frames: the id of
+// LogMessageNameToId; the time of the long header unless the frame holds
+// "UNKNOWN". Binary frames: the id of bytes 4-5 when the time status is
+// above 20 and the week 10 or more, else 0 and no time.
+int ParseFrameTime(const unsigned char* frame, int length, int kind, GPSTime& time);
+
+// Message id of an ASCII log line or NMEA sentence by the beginning of its
+// text (0 when the name is not in the table).
+int LogMessageNameToId(std::string_view text);
+int LogMessageNameToId(const char* text);
+
+// GPS times of the first range observation frame (ids 43, 6005, 283) in the
+// first 1,024,000 bytes of a log, and of the first such frame in its last
+// 1,024,000 bytes. A time stays as the caller set it when no range frame is
+// found. Returns 0 when the file cannot be opened, else the kind of the last
+// frame cut.
+int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last);
+
+// 1 when the file is larger than `mebibytes` x 1,048,576 bytes, else 0
+// (also when it cannot be opened).
+int IsFileLargerThanMiB(const std::string& path, int mebibytes);

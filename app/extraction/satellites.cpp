@@ -1,0 +1,514 @@
+#include "app/extraction/satellites.h"
+
+#include <cstring>
+
+#include "app/extraction/field_cursor.h"
+
+namespace {
+
+constexpr int kFieldWindow = 256;  // the header readers look at this many characters
+
+bool l2cBitSet(std::uint32_t mask, int prn) { return prn >= 1 && prn <= 32 && ((mask >> (prn - 1)) & 1u) != 0; }
+
+std::uint32_t setSignalType(std::uint32_t word, std::uint32_t type) {
+    return (word & ~(0x1Fu << 21)) | ((type & 0x1Fu) << 21);
+}
+
+std::uint32_t setSystem(std::uint32_t word, std::uint32_t system) {
+    return (word & ~(0x7u << 16)) | ((system & 0x7u) << 16);
+}
+
+// Slot of a (system, signal type) pair, or -1.
+int signalSlot(int system, int type, int prn, int maskSwitch, std::uint32_t l2cMask) {
+    switch (system) {
+        case kSystemGps:
+            switch (type) {
+                case 0: return 0;
+                case 5: case 9: return (maskSwitch == 0 && l2cBitSet(l2cMask, prn)) ? 3 : 1;
+                case 14: return 2;
+                case 17: return 3;
+                case 3: case 11: return 4;
+                default: return -1;
+            }
+        case kSystemGlonass:
+            switch (type) {
+                case 0: return 0;
+                case 1: case 5: return 1;
+                case 6: case 7: return 2;
+                default: return -1;
+            }
+        case kSystemSbas:
+            return type == 0 ? 0 : type == 6 ? 1 : -1;
+        case kSystemGalileo:
+            switch (type) {
+                case 1: case 2: return 0;
+                case 12: return 1;
+                case 17: return 2;
+                case 22: return 3;
+                case 20: return 4;
+                case 6: return 5;
+                default: return -1;
+            }
+        case kSystemBds:
+            switch (type) {
+                case 0: case 4: return 0;
+                case 1: case 5: case 9: case 17: return 1;
+                case 2: case 6: case 21: return 2;
+                case 8: case 23: return 3;
+                case 12: case 28: return 4;
+                case 13: return 5;
+                default: return -1;
+            }
+        case kSystemQzss:
+            switch (type) {
+                case 0: return 0;
+                case 9: case 17: return 1;
+                case 14: return 2;
+                default: return -1;
+            }
+        case kSystemNavic:
+            return 0;
+        case kSystemFurther:
+            switch (type) {
+                case 1: return 0;
+                case 0: return 1;
+                case 14: return 2;
+                case 6: return 3;
+                default: return -1;
+            }
+        default:
+            return -1;
+    }
+}
+
+void clearOutputs(SatObsRecord* records, ObsPrnLists& lists, SignalSlotCounts& counts, RangeObsStats& stats) {
+    for (int k = 0; k < kMaxEpochSatellites; ++k) records[k] = SatObsRecord{};
+    lists = ObsPrnLists{};
+    counts.fill(0);
+    stats = RangeObsStats{};
+}
+
+// Index just past the first ";" (the whole length when there is none).
+std::size_t bodyStart(const char* line, std::size_t length) {
+    const void* semicolon = std::memchr(line, ';', length);
+    return semicolon == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(semicolon) - line) + 1;
+}
+
+void appendPrn(std::uint16_t* list, std::uint16_t& count, int prn) {
+    if (count < kMaxEpochSatellites) list[count++] = static_cast<std::uint16_t>(prn);
+}
+
+void countPhaseLockedSlot0(RangeObsStats& stats, int system) {
+    switch (system) {
+        case kSystemGps: ++stats.gpsPhaseLockedSlot0; break;
+        case kSystemGlonass: ++stats.glonassPhaseLockedSlot0; break;
+        case kSystemGalileo: ++stats.galileoPhaseLockedSlot0; break;
+        case kSystemBds: ++stats.bdsPhaseLockedSlot0; break;
+        default: break;
+    }
+}
+
+// Values of one observation block, kept from block to block: a field that a
+// block lacks keeps the previous block's value.
+struct Block {
+    int prn = 0;
+    int glonassFrequency = 0;
+    double pseudorange = 0;
+    float pseudorangeDeviation = 0;
+    double carrierPhase = 0;
+    float carrierPhaseDeviation = 0;
+    float doppler = 0;
+    float cn0 = 0;
+    float lockTime = 0;
+    std::uint32_t status = 0;
+    int scaledPseudorangeDeviation = 0;  // OBSVM
+    int scaledCarrierPhaseDeviation = 0;
+    int scaledCn0 = 0;
+};
+
+enum class ObsForm { Range, Obsvm };
+
+int parseObservations(ObsForm form, const char* line, double seconds, int blockCount, int& recordCount,
+                      SatObsRecord* records, ObsPrnLists& lists, SignalSlotCounts& counts, RangeObsStats& stats,
+                      int maskSwitch, std::uint32_t l2cMask, int boardKind) {
+    clearOutputs(records, lists, counts, stats);
+    recordCount = 0;
+    if (line == nullptr) return 0;
+    const std::size_t length = std::strlen(line);
+    const int fieldsPerBlock = form == ObsForm::Range ? 10 : 11;
+    const unsigned codeLockBit = form == ObsForm::Range ? 12 : 0;
+    const unsigned phaseLockBit = form == ObsForm::Range ? 10 : 1;
+
+    // The first block starts just past the first comma of the body.
+    FieldCursor start(line + bodyStart(line, length), length - bodyStart(line, length));
+    bool haveStart = start.skipCommas(1);
+    Block b;
+    int locked = 0;
+    int previousPrn = 0;
+    int current = -1;  // index of the current record
+    for (int k = 0; k < blockCount && haveStart; ++k) {
+        FieldCursor c = start;
+        haveStart = start.skipCommas(fieldsPerBlock);  // a line that ends early has no further blocks
+        if (form == ObsForm::Range) {
+            (void)(c.readInt(b.prn) && c.literal(',') && c.readInt(b.glonassFrequency) && c.literal(',') &&
+                   c.readDouble(b.pseudorange) && c.literal(',') && c.readFloat(b.pseudorangeDeviation) &&
+                   c.literal(',') && c.readDouble(b.carrierPhase) && c.literal(',') &&
+                   c.readFloat(b.carrierPhaseDeviation) && c.literal(',') && c.readFloat(b.doppler) &&
+                   c.literal(',') && c.readFloat(b.cn0) && c.literal(',') && c.readFloat(b.lockTime) &&
+                   c.literal(',') && c.readHex(b.status));
+        } else {
+            (void)(c.readInt(b.glonassFrequency) && c.literal(',') && c.readInt(b.prn) && c.literal(',') &&
+                   c.readDouble(b.pseudorange) && c.literal(',') && c.readDouble(b.carrierPhase) && c.literal(',') &&
+                   c.readInt(b.scaledPseudorangeDeviation) && c.literal(',') &&
+                   c.readInt(b.scaledCarrierPhaseDeviation) && c.literal(',') && c.readFloat(b.doppler) &&
+                   c.literal(',') && c.readInt(b.scaledCn0) && c.literal(',') && c.skipField() && c.literal(',') &&
+                   c.readFloat(b.lockTime) && c.literal(',') && c.readHex(b.status));
+            // Deviations and C/N0 come as 16-bit numbers in hundredths.
+            b.pseudorangeDeviation = static_cast<std::uint16_t>(b.scaledPseudorangeDeviation) / 100.0f;
+            b.carrierPhaseDeviation = static_cast<std::uint16_t>(b.scaledCarrierPhaseDeviation) / 100.0f;
+            b.cn0 = static_cast<std::uint16_t>(b.scaledCn0) / 100.0f;
+        }
+        if ((b.status >> 10) & 1u) ++locked;
+
+        int prn = b.prn;
+        const int rawSystem = static_cast<int>((b.status >> 16) & 7u);
+        if (rawSystem == kSystemBds && prn <= 63) {
+            prn += 160;
+        } else if (form == ObsForm::Obsvm && prn >= 141 && prn <= 154) {
+            prn += 20;
+        }
+        if (prn == 0) continue;
+        std::uint32_t word = boardKind == 3 ? ConvertTrackingStatus(b.status) : b.status;
+        int system = 0, type = 0, slot = 0;
+        if (DecodeTrackingStatus(word, prn, system, type, maskSwitch, l2cMask, slot) != 0) continue;
+
+        const bool newPrn = prn != previousPrn;
+        const bool typeZero = type == 0;
+        switch (system) {
+            case kSystemGps:
+                ++counts[static_cast<std::size_t>(slot)];
+                if (form == ObsForm::Range ? newPrn : typeZero) ++stats.gps;
+                break;
+            case kSystemGlonass:
+                ++counts[static_cast<std::size_t>(slot + 5)];
+                if (form == ObsForm::Range ? newPrn : typeZero) ++stats.glonass;
+                break;
+            case kSystemSbas:
+                if (form == ObsForm::Range && newPrn) ++stats.sbas;
+                break;
+            case kSystemGalileo:
+                ++counts[static_cast<std::size_t>(slot + 14)];
+                if (form == ObsForm::Range && newPrn) {
+                    ++stats.galileo;
+                } else if (type == 17) {
+                    ++stats.galileoType17;
+                } else if (type == 1) {
+                    ++stats.galileoType1;
+                }
+                break;
+            case kSystemBds:
+                ++counts[static_cast<std::size_t>(slot + 8)];
+                if (form == ObsForm::Range ? newPrn : typeZero) ++stats.bds;
+                break;
+            case kSystemQzss:
+                if (form == ObsForm::Range ? newPrn : typeZero) ++stats.qzss;
+                break;
+            case kSystemNavic:
+                ++counts[static_cast<std::size_t>(slot + 24)];
+                break;
+            case kSystemFurther:
+                ++counts[static_cast<std::size_t>(slot + 20)];
+                break;
+            default:
+                break;
+        }
+        previousPrn = prn;
+
+        if (current < 0 || records[current].prn != prn || records[current].system != system) {
+            if (recordCount >= kMaxEpochSatellites) break;  // the epoch array is full: the line is cut here
+            current = recordCount++;
+        }
+        SatObsRecord& r = records[current];
+        r.system = static_cast<std::uint8_t>(system);
+        r.seconds = seconds;
+        r.prn = static_cast<std::int16_t>(prn);
+        r.glonassFrequency = static_cast<std::int8_t>(b.glonassFrequency);
+        r.cn0[slot] = b.cn0;
+        r.lockTime[slot] = b.lockTime;
+        r.pseudorange[slot] = b.pseudorange;
+        r.pseudorangeDeviation[slot] = b.pseudorangeDeviation;
+        r.carrierPhase[slot] = b.carrierPhase;
+        r.carrierPhaseDeviation[slot] = b.carrierPhaseDeviation;
+        r.doppler[slot] = b.doppler;
+        r.trackingStatus[slot] = word;
+        ++r.signalCount;
+        if ((word >> codeLockBit) & 1u) appendPrn(lists.codeLock[slot], lists.codeLockCount[slot], prn);
+        if ((word >> phaseLockBit) & 1u) {
+            appendPrn(lists.phaseLock[slot], lists.phaseLockCount[slot], prn);
+            if (slot == 0) countPhaseLockedSlot0(stats, system);
+        }
+    }
+    return locked;
+}
+
+// Index just past the n-th comma within the first `window` characters, or -1.
+int pastComma(const char* line, int n, int window) {
+    int seen = 0;
+    for (int i = 0; i < window && line[i] != '\0'; ++i) {
+        if (line[i] == ',' && ++seen == n) return i + 1;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int SlotFromPrn(int system, int prn) {
+    switch (system) {
+        case kSystemGps:
+            return prn >= 1 && prn <= 32 ? prn - 1 : -1;
+        case kSystemSbas:
+            if (prn >= 120 && prn <= 158) return prn - 88;
+            if (prn >= 183 && prn <= 187) return prn - 112;
+            return -1;
+        case kSystemQzss:
+            return prn >= 193 && prn <= 202 ? prn - 117 : -1;
+        case kSystemGlonass:
+            return prn >= 38 && prn <= 61 ? prn + 48 : -1;
+        case kSystemBds:
+            return prn >= 161 && prn <= 223 ? prn - 51 : -1;
+        case kSystemGalileo:
+            if (prn >= 1 && prn <= 36) return prn + 172;
+            if (prn >= 75 && prn <= 110) return prn - 74 + 172;
+            return -1;  // other numbers would land in other systems' slots
+        case kSystemFurther:
+            return prn >= 1 && prn <= 254 ? prn + 208 : -1;
+        case kSystemNavic:
+            return prn >= 1 && prn <= 15 ? prn + 462 : -1;
+        default:
+            return -1;
+    }
+}
+
+int PrnFromSlot(int slot) {
+    if (slot < 0 || slot >= kSatelliteSlotCount) return -1;
+    if (slot <= 31) return slot + 1;
+    if (slot <= 70) return slot + 88;
+    if (slot <= 75) return slot + 112;
+    if (slot <= 85) return slot + 117;
+    if (slot <= 109) return slot - 48;
+    if (slot <= 172) return slot + 51;
+    if (slot <= 208) return slot - 172;
+    if (slot <= 462) return slot - 208;
+    return slot - 462;
+}
+
+int DecodeSignalSlot(int signalType, int prn, int system, int& outSignalType, int maskSwitch, std::uint32_t l2cMask,
+                     int& slot) {
+    outSignalType = signalType;
+    const int s = signalSlot(system, signalType, prn, maskSwitch, l2cMask);
+    if (s < 0) return 1;
+    slot = s;
+    return 0;
+}
+
+int DecodeTrackingStatus(std::uint32_t word, int prn, int& system, int& signalType, int maskSwitch,
+                         std::uint32_t l2cMask, int& slot) {
+    system = static_cast<int>((word >> 16) & 7u);
+    signalType = static_cast<int>((word >> 21) & 0x1Fu);
+    return DecodeSignalSlot(signalType, prn, system, signalType, maskSwitch, l2cMask, slot);
+}
+
+std::uint32_t ConvertTrackingStatus(std::uint32_t word) {
+    const std::uint32_t system = (word >> 16) & 7u;
+    const std::uint32_t type = (word >> 21) & 0x1Fu;
+    if (system == 1 || system == 2) {
+        // This board's systems 1 and 2 are GPS and GLONASS; both use the
+        // same renumbering of signal types.
+        word = setSystem(word, system == 1 ? kSystemGps : kSystemGlonass);
+        switch (type) {
+            case 1: return setSignalType(word, 0);
+            case 4: return setSignalType(word, 9);
+            case 5: case 6: return setSignalType(word, 17);
+            case 8: return setSignalType(word, 14);
+            default: return word;
+        }
+    }
+    if (system == kSystemBds) {
+        switch (type) {
+            case 1: case 2: return setSignalType(word, 0);
+            case 3: case 4: return setSignalType(word, 17);
+            case 5: case 6: return setSignalType(word, 21);
+            default: return word;
+        }
+    }
+    return word;
+}
+
+int ParseRangeObs(const char* line, double seconds, int blockCount, int& recordCount, SatObsRecord* records,
+                  ObsPrnLists& lists, SignalSlotCounts& counts, RangeObsStats& stats, int maskSwitch,
+                  std::uint32_t l2cMask, int boardKind) {
+    return parseObservations(ObsForm::Range, line, seconds, blockCount, recordCount, records, lists, counts, stats,
+                             maskSwitch, l2cMask, boardKind);
+}
+
+int ParseObsvmObs(const char* line, double seconds, int blockCount, int& recordCount, SatObsRecord* records,
+                  ObsPrnLists& lists, SignalSlotCounts& counts, RangeObsStats& stats, int maskSwitch,
+                  std::uint32_t l2cMask, int boardKind) {
+    return parseObservations(ObsForm::Obsvm, line, seconds, blockCount, recordCount, records, lists, counts, stats,
+                             maskSwitch, l2cMask, boardKind);
+}
+
+int ParseSigInfo(const char* line, double seconds, int satelliteCount, SatObsRecord* records, ObsPrnLists& lists,
+                 SignalSlotCounts& counts, RangeObsStats& stats, int maskSwitch, std::uint32_t l2cMask) {
+    clearOutputs(records, lists, counts, stats);
+    if (line == nullptr) return satelliteCount;
+    const std::size_t length = std::strlen(line);
+    const std::size_t body = bodyStart(line, length);
+    FieldCursor c(line + body, length - body);
+    if (!c.skipCommas(2)) return satelliteCount;
+    std::uint32_t word = 0;
+    int prn = 0, a = 0, bValue = 0;
+    int type = 0, cn0 = 0;
+    std::uint32_t f = 0;
+    for (int i = 0; i < satelliteCount && i < kMaxEpochSatellites && !c.atEnd(); ++i) {
+        FieldCursor read = c;
+        (void)(read.readHex(word) && read.literal(',') && read.readInt(prn) && read.literal(',') && read.readInt(a) &&
+               read.literal(',') && read.readInt(bValue));
+        if (!c.skipCommas(4)) break;
+        const int system = static_cast<int>(word & 0xFu);
+        const std::uint32_t signals = word >> 4;
+        if (system == kSystemBds && prn <= 63) prn += 160;
+        if (prn == 0) continue;  // its signal entries are not stepped over
+        SatObsRecord& r = records[i];
+        r.signalCount = static_cast<int>(signals);
+        for (std::uint32_t s = 0; s < signals; ++s) {
+            FieldCursor sig = c;
+            (void)(sig.readInt(type) && sig.literal(',') && sig.readInt(cn0) && sig.literal(',') && sig.readHex(f));
+            const bool more = c.skipCommas(3);
+            int outType = 0, slot = 0;
+            // A signal outside the slot table has no column of its own: it is
+            // passed over rather than written over another signal's column.
+            if (DecodeSignalSlot(type, prn, system, outType, maskSwitch, l2cMask, slot) == 0) {
+                r.system = static_cast<std::uint8_t>(system);
+                r.seconds = seconds;
+                r.prn = static_cast<std::int16_t>(prn);
+                r.glonassFrequency = static_cast<std::int8_t>(-1);
+                r.cn0[slot] = static_cast<float>(cn0);
+                r.pseudorangeDeviation[slot] = static_cast<float>(a);
+                r.carrierPhaseDeviation[slot] = static_cast<float>(bValue);
+                r.doppler[slot] = static_cast<float>(f);
+                r.pseudorange[slot] = -1.0;
+                r.carrierPhase[slot] = -1.0;
+                r.lockTime[slot] = -1.0;
+                r.trackingStatus[slot] = 0xFFFFFFFFu;
+            }
+            if (!more) break;
+        }
+    }
+    return satelliteCount;
+}
+
+void ParseSatVis(const char* line, int blockCount, SatVisRecord* records, double seconds) {
+    if (line == nullptr || records == nullptr) return;
+    FieldCursor c(line, std::strlen(line));
+    if (!c.skipCommas(12)) return;
+    int prn = 0, frequency = 0, health = 0;
+    double elevation = 0, azimuth = 0, trueDoppler = 0, apparentDoppler = 0;
+    for (int k = 0; k < blockCount; ++k) {
+        FieldCursor read = c;
+        (void)(read.readInt(prn) && read.literal(',') && read.readInt(frequency) && read.literal(',') &&
+               read.readInt(health) && read.literal(',') && read.readDouble(elevation) && read.literal(',') &&
+               read.readDouble(azimuth) && read.literal(',') && read.readDouble(trueDoppler) && read.literal(',') &&
+               read.readDouble(apparentDoppler));
+        const bool more = c.skipCommas(7);
+        const int p = static_cast<std::uint8_t>(prn);
+        int index = -1;
+        if (p >= 1 && p <= 32) index = p - 1;
+        else if (p >= 120 && p <= 158) index = p - 88;
+        else if (p >= 33 && p <= 66) index = p + 43;
+        else if (p >= 161 && p <= 223) index = p - 51;
+        else if (p >= 75 && p <= 110) index = p + 98;
+        if (index >= 0) {
+            SatVisRecord& r = records[index];
+            r.prn = static_cast<std::uint8_t>(prn);
+            r.glonassFrequency = static_cast<std::uint8_t>(frequency);
+            r.health = static_cast<std::uint8_t>(health);
+            r.elevation = elevation;
+            r.azimuth = azimuth;
+            r.trueDoppler = trueDoppler;
+            r.apparentDoppler = apparentDoppler;
+            r.seconds = seconds;
+        }
+        if (!more) break;
+    }
+}
+
+std::uint8_t GetSatVisCount(const char* line) {
+    if (line == nullptr) return 0;
+    FieldCursor c(line, std::strlen(line));
+    int count = 0;
+    if (!c.skipCommas(11) || !c.readInt(count)) return 0;
+    return static_cast<std::uint8_t>(count);
+}
+
+int IsTimeStatusKnown(const char* line) {
+    if (line == nullptr) return 1;
+    int from = pastComma(line, 4, kFieldWindow);
+    if (from < 0) return 1;
+    int to = pastComma(line, 5, kFieldWindow);
+    std::size_t length = to < 0 ? strnlen(line + from, static_cast<std::size_t>(kFieldWindow - from))
+                                : static_cast<std::size_t>(to - 1 - from);
+    return std::string_view(line + from, length) == "UNKNOWN" ? 0 : 1;
+}
+
+double GetHeaderSeconds(const char* line) {
+    if (line == nullptr) return 0.0;
+    int from = pastComma(line, 6, kFieldWindow);
+    if (from < 0) return 0.0;
+    FieldCursor c(line + from, strnlen(line + from, kFieldWindow));
+    double seconds = 0.0;
+    c.readDouble(seconds);
+    return seconds;
+}
+
+int GetObservationCount(const char* line) {
+    if (line == nullptr) return 0;
+    int commas = 0;
+    for (const char* p = line; *p != '\0' && commas < 10; ++p) commas += *p == ',';
+    if (commas < 10) return 0;
+    const char* semicolon = std::strchr(line, ';');
+    if (semicolon == nullptr) return 0;
+    FieldCursor c(semicolon + 1, strnlen(semicolon + 1, kFieldWindow));
+    int count = 0;
+    c.readInt(count);
+    return count;
+}
+
+int GetSecondFieldInt(const char* line) {
+    if (line == nullptr) return 0;
+    int from = pastComma(line, 1, kFieldWindow);
+    if (from < 0) return 0;
+    FieldCursor c(line + from, strnlen(line + from, kFieldWindow));
+    int value = 0;
+    c.readInt(value);
+    return value;
+}
+
+int FindBlockStarts(const char* line, int* positions, int capacity, int n) {
+    if (line == nullptr || positions == nullptr || n <= 0) return 0;
+    const char* semicolon = std::strchr(line, ';');
+    if (semicolon == nullptr) return 0;
+    int found = 0;
+    int commas = 0;
+    bool first = true;
+    for (const char* p = semicolon + 1; *p != '\0' && found < capacity; ++p) {
+        if (*p != ',') continue;
+        ++commas;
+        if (first || commas == n) {
+            positions[found++] = static_cast<int>(p + 1 - line);
+            commas = 0;
+            first = false;
+        }
+    }
+    return found;
+}
