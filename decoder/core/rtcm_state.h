@@ -1,7 +1,8 @@
-// State that the RTCM message decoders keep from one frame to the next (MSM
-// masks and cells, epoch times, leap seconds). One instance lives in the
-// StreamDecoder for the whole library load; the framer only passes it on.
-// The RTCM decoders own this layout and may extend it.
+// State that the RTCM message decoders keep from one frame to the next: the
+// fields of the MSM message being decoded, the epoch time and the epoch
+// interval. One instance lives in the StreamDecoder for the whole library load;
+// the framer only passes it on, and only the MSM decoders (decoder/rtcm/msm.cpp)
+// read and write it.
 #pragma once
 
 #include <cstdint>
@@ -10,41 +11,49 @@
 namespace sarnel {
 
 struct RtcmDecoderState {
-    const uint8_t* frame = nullptr;  // frame being decoded (the frame buffer)
-    uint32_t lengthWithoutCrc = 0;
-    uint32_t systemMask = 0;  // 1 GPS, 4 GLONASS, 8 Galileo, 16 QZSS, 32 BDS
-    double roughRange[64] = {};
-    double roughPhaseRangeRate[64] = {};
-    double finePseudorange[64] = {};
-    double finePhaseRange[64] = {};
-    double finePhaseRangeRate[64] = {};
-    uint32_t rawRoughPhaseRangeRate[64] = {};
+    const uint8_t* frame = nullptr;  // the frame being decoded (the frame buffer)
+    uint32_t lengthWithoutCrc = 0;   // L + 3
+    uint32_t systemMask = 0;         // 1 GPS, 4 GLONASS, 8 Galileo, 16 QZSS, 32 BDS
+
+    double roughRange[64] = {};      // per satellite, m; 0.0 absent
+    double roughRangeRate[64] = {};  // per satellite, m/s
+    double finePseudorange[64] = {}; // per cell, m; -1e16 absent
+    double finePhaseRange[64] = {};  // per cell, m; -1e16 absent
+    double fineRangeRate[64] = {};   // per cell, m/s; -1e16 absent
+
+    // Raw field values as read.
+    uint32_t rawRoughRangeRate[64] = {};
     uint32_t rawFinePseudorange[64] = {};
     uint32_t rawFinePhaseRange[64] = {};
-    uint32_t rawFinePhaseRangeRate[64] = {};
-    uint32_t rawCn0[64] = {};
+    uint32_t rawFineRangeRate[64] = {};
+    uint32_t rawCnr[64] = {};  // whole dB-Hz
     uint32_t rawRoughRangeMs[64] = {};
-    uint32_t rawExtendedInfo[64] = {};
-    uint32_t rawRoughRangeMod1ms[64] = {};
-    uint32_t rawLockTimeIndicator[64] = {};
+    uint32_t rawExtendedInfo[64] = {};  // GLONASS: frequency channel + 7
+    uint32_t rawRoughRangeModulo[64] = {};
+    uint32_t rawLockIndicator[64] = {};
+
     uint32_t lockTimeMs[64] = {};
-    double cellPseudorange = 0;
-    double cellPhase = 0;
-    double cellPhaseRangeRate = 0;
+    double cellPseudorange = 0.0;
+    double cellPhase = 0.0;
+    double cellRangeRate = 0.0;
     uint32_t halfCycle[64] = {};
     int32_t cellCount = 0;
-    uint32_t leapSeconds = 18;
-    uint32_t epochTimeMs = 0;
+    uint32_t leapSeconds = 18;  // no message changes it
+
+    // Cleared at the start of every MSM message: from here ...
+    uint32_t epochTimeMs = 0;  // GPS ms of week
     int16_t messageNumber = 0;
     uint8_t satelliteCount = 0;
     uint8_t signalCount = 0;
-    uint8_t satelliteIds[64] = {};
-    uint8_t signalIds[32] = {};
-    uint8_t cellMask[64] = {};
-    uint32_t msmType = 0;
-    uint32_t previousEpochTimeMs = 0xFFFFFFFFu;
-    uint32_t epochIntervalMs = 0;
-    std::string text;  // not used by the decoders
+    uint8_t satelliteIds[64] = {};  // 1 to 64, mask order
+    uint8_t signalIds[32] = {};     // 1 to 32, mask order
+    uint8_t cellMask[64] = {};      // satellite i, signal j at i * signalCount + j
+    // ... to here.
+
+    uint32_t msmType = 0;                        // 4 to 7
+    uint32_t previousEpochTimeMs = 0xFFFFFFFFu;  // carried for the life of the library
+    uint32_t epochIntervalMs = 0;                // carried for the life of the library
+    std::string text;                            // not used by the decoders
 };
 
 }  // namespace sarnel

@@ -1,0 +1,319 @@
+// The RTCM 3 framer: CRC-24Q, reserved bits, dispatch, filter, clock and ids.
+
+#include "decoder/rtcm/rtcm3_framer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "decoder/core/framer_hooks.h"
+#include "decoder/core/stream_decoder.h"
+#include "tests/decoder/rtcm/rtcm_frame_builder.h"
+#include "tests/decoder/rtcm/rtcm_stream_fixture.h"
+
+namespace sarnel::rtcm {
+namespace {
+
+using rtcmtest::concat;
+using rtcmtest::drain;
+using rtcmtest::FrameBuilder;
+using rtcmtest::put;
+using rtcmtest::Taken;
+
+std::vector<uint32_t> ids(const std::vector<Taken>& records) {
+    std::vector<uint32_t> out;
+    for (const Taken& t : records) out.push_back(t.id);
+    return out;
+}
+
+bool seen(StreamDecoder& d, uint32_t id) { return d.seenIds.contains(id); }
+
+std::vector<uint8_t> frame1005() {
+    return FrameBuilder(1005).set(36, 12, 2315).set(58, 38, 12345).set(138, 38, 777).build();
+}
+
+// A GPS MSM4 message of one satellite and one signal.
+std::vector<uint8_t> gpsMsm4(uint32_t epochMs, uint32_t number = 1074) {
+    FrameBuilder b(number);
+    b.set(48, 30, epochMs).set(96 + 5, 1, 1).set(160 + 2, 1, 1).set(193, 1, 1);
+    b.set(194, 8, 70).set(202, 10, 0).setSigned(212, 15, 10).setSigned(227, 22, 10).set(249, 4, 5).set(253, 1, 0).set(254, 6, 44);
+    return b.build();
+}
+
+std::vector<uint8_t> sub4074(uint32_t subType, std::initializer_list<std::pair<uint32_t, std::pair<uint32_t, uint64_t>>> fields,
+                             int payload) {
+    FrameBuilder b(4074);
+    b.set(36, 12, subType);
+    for (const auto& [pos, field] : fields) b.set(pos, field.first, field.second);
+    return b.build(payload);
+}
+
+TEST(Rtcm3Framer, GoodFrameGivesItsRecordStampedWithTheClock) {
+    StreamDecoder d;
+    put(d, frame1005());
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), std::vector<uint32_t>{53});
+    const auto r = records[0].as<StationArpRecord>();
+    EXPECT_EQ(r.timeOfWeekMs, 0xFFFFFFFFu);  // the clock knows no time yet
+    EXPECT_EQ(r.stationId, 2315);
+    EXPECT_EQ(r.ecefX, 12345u);
+    EXPECT_EQ(d.heldBytes(), 0u);
+    EXPECT_EQ(d.framerState, kFramerSearch);
+}
+
+TEST(Rtcm3Framer, BrokenCrcCostsOneByteAndTheNextFrameSurvives) {
+    auto bad = frame1005();
+    bad[10] ^= 0x01;
+    const auto good = frame1005();
+    std::vector<uint8_t> lead = concat({bad, good});
+    StreamDecoder d;
+    put(d, lead);
+    EXPECT_EQ(ids(drain(d)), std::vector<uint32_t>{53});
+
+    // A good frame starting inside the bad one's bytes is found from the next byte.
+    auto overlap = bad;
+    overlap.resize(1);
+    overlap.insert(overlap.end(), good.begin(), good.end());  // 0xD3 then a whole frame
+    StreamDecoder e;
+    put(e, overlap);
+    EXPECT_EQ(ids(drain(e)), std::vector<uint32_t>{53});
+    EXPECT_EQ(e.heldBytes(), 0u);
+}
+
+TEST(Rtcm3Framer, ReservedBitsCostOneByte) {
+    for (uint8_t reserved : {0x04, 0x80, 0xFC}) {
+        auto f = frame1005();
+        f[1] |= reserved;  // would read as a length above 1023 with the reserved bits
+        StreamDecoder d;
+        put(d, concat({f, frame1005()}));
+        EXPECT_EQ(ids(drain(d)), std::vector<uint32_t>{53}) << int{reserved};
+    }
+}
+
+TEST(Rtcm3Framer, WaitsForTheWholeFrameInAnySplit) {
+    const auto f = concat({frame1005(), gpsMsm4(1000), frame1005()});
+    StreamDecoder d;
+    for (uint8_t byte : f) {
+        d.putData(&byte, 1);
+    }
+    EXPECT_EQ(ids(drain(d)), (std::vector<uint32_t>{53, 61, 53}));
+    // Two header bytes alone: the framer waits without consuming.
+    StreamDecoder e;
+    put(e, {0xD3, 0x00});
+    EXPECT_EQ(e.heldBytes(), 2u);
+}
+
+TEST(Rtcm3Framer, LongestFrameIsFramed) {
+    FrameBuilder b(1230);
+    b.set(8 * 1026 - 1, 1, 1);
+    const auto f = b.build(1023);
+    ASSERT_EQ(f.size(), 1029u);
+    StreamDecoder d;
+    put(d, concat({f, frame1005()}));
+    EXPECT_EQ(ids(drain(d)), std::vector<uint32_t>{53});
+    EXPECT_EQ(d.heldBytes(), 0u);
+}
+
+TEST(Rtcm3Framer, UnknownAndUnsupportedMessagesAreConsumedWithoutRecordOrId) {
+    StreamDecoder d;
+    put(d, concat({FrameBuilder(1230).set(40, 8, 1).build(), gpsMsm4(1000, 1084), FrameBuilder(4074).set(36, 12, 16).build(20),
+                   FrameBuilder(4074).set(36, 12, 250).build(20), FrameBuilder(910).set(36, 8, 18).build(20), frame1005()}));
+    EXPECT_EQ(ids(drain(d)), std::vector<uint32_t>{53});
+    uint32_t all[256];
+    EXPECT_EQ(d.getMsgs(all, 256), 1u);
+    EXPECT_EQ(all[0], 53u);
+}
+
+TEST(Rtcm3Framer, MsmUpdatesTheClockWhateverTheFilter) {
+    StreamDecoder d;
+    d.setOutMsgId(53);
+    put(d, gpsMsm4(18000));
+    EXPECT_TRUE(drain(d).empty());
+    EXPECT_TRUE(seen(d, 61));
+    EXPECT_EQ(d.clock.gpsTime.tow, 18000u);
+    EXPECT_STREQ(d.clock.timeText, "000000.000");
+    put(d, frame1005());
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), std::vector<uint32_t>{53});
+    EXPECT_EQ(records[0].as<StationArpRecord>().timeOfWeekMs, 18000u);
+}
+
+TEST(Rtcm3Framer, MsmRecordCarriesTheClocksWeekAndText) {
+    StreamDecoder d;
+    GPSTIME t{};
+    t.tow = 0;
+    t.week = 2007;
+    d.clock.updateGPST(t);
+    put(d, gpsMsm4(289790000));
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), std::vector<uint32_t>{61});
+    const auto& r = *reinterpret_cast<const MsmObservationRecord*>(records[0].bytes.data());
+    EXPECT_EQ(r.timeOfWeekMs, 289790000u);
+    EXPECT_EQ(r.week, 2007);
+    EXPECT_STREQ(r.timeText, "082932.000");
+    EXPECT_EQ(r.cellCount, 1);
+}
+
+TEST(Rtcm3Framer, MsmIdFollowsTheSystem) {
+    StreamDecoder d;
+    for (uint32_t number : {1074u, 1094u, 1124u, 1114u}) put(d, gpsMsm4(1000, number));
+    EXPECT_EQ(ids(drain(d)), (std::vector<uint32_t>{61, 63, 64, 65}));
+}
+
+TEST(Rtcm3Framer, StationMessagesOnlyUnderTheirFilter) {
+    StreamDecoder d;
+    d.setOutMsgId(61);
+    put(d, frame1005());
+    EXPECT_TRUE(drain(d).empty());
+    EXPECT_FALSE(seen(d, 53));
+    d.setOutMsgId(54);
+    put(d, FrameBuilder(1013).set(81, 5, 0).set(93, 1, 0).build());
+    EXPECT_EQ(ids(drain(d)), std::vector<uint32_t>{54});
+}
+
+std::vector<uint8_t> gpsEphemeris() { return FrameBuilder(1019).set(36, 6, 9).set(42, 10, 1000).build(61); }
+
+// Ephemerides reach the caller under their own ids.
+TEST(Rtcm3Framer, EphemeridesAreQueuedUnderTheirOwnIds) {
+    StreamDecoder d;
+    put(d, concat({gpsEphemeris(), FrameBuilder(1020).set(36, 6, 3).build(45), FrameBuilder(1042).build(64),
+                   FrameBuilder(1044).build(61), FrameBuilder(1046).build(63)}));
+    const auto records = drain(d);
+    EXPECT_EQ(ids(records), (std::vector<uint32_t>{55, 56, 58, 59, 57}));
+    EXPECT_EQ(records[0].as<KeplerEphemerisRecord>().satelliteId, 9u);
+    EXPECT_EQ(records[0].as<KeplerEphemerisRecord>().week, 1000u);
+    EXPECT_EQ(records[1].as<GlonassEphemerisRecord>().slot, 3u);
+
+    d.setOutMsgId(57);
+    put(d, concat({gpsEphemeris(), FrameBuilder(1046).build(63)}));
+    EXPECT_EQ(ids(drain(d)), std::vector<uint32_t>{57});
+    EXPECT_TRUE(seen(d, 55));  // decoded, stopped by the filter
+
+    // A frame of the wrong length gives nothing.
+    StreamDecoder e;
+    put(e, FrameBuilder(1019).build(60));
+    EXPECT_TRUE(drain(e).empty());
+    EXPECT_FALSE(seen(e, 55));
+}
+
+TEST(Rtcm3Framer, KlobucharUnderItsFilterIsStampedAtFourWithTextAtTwelve) {
+    StreamDecoder d;
+    d.setOutMsgId(79);
+    put(d, gpsMsm4(18000));
+    put(d, sub4074(251, {{48, {8, 0}}, {56, {8, 1}}}, 12));
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), std::vector<uint32_t>{79});
+    uint32_t tow;
+    std::memcpy(&tow, records[0].bytes.data() + 4, 4);
+    EXPECT_EQ(tow, 18000u);
+    EXPECT_STREQ(reinterpret_cast<const char*>(records[0].bytes.data() + 12), "000000.000");
+}
+
+TEST(Rtcm3Framer, MakerTimesFeedTheClockWhateverTheFilter) {
+    struct Case { const char* what; std::vector<uint8_t> frame; uint32_t tow; uint16_t week; };
+    const Case cases[] = {
+        {"4074/243", sub4074(243, {{48, {30, 5000}}, {78, {16, 2100}}}, 11), 5000, 2100},
+        {"4074/254", sub4074(254, {{56, {16, 2101}}, {72, {32, 6000}}, {104, {32, 0}}}, 14), 6000, 2101},
+        {"4074/255", sub4074(255, {{56, {16, 2102}}, {72, {32, 7000}}}, 149), 7000, 2102},
+        {"910/34", FrameBuilder(910).set(36, 8, 34).set(44, 30, 8000).set(74, 16, 2103).build(19), 8000, 2103},
+        {"999/21", FrameBuilder(999).set(36, 8, 21).set(169, 30, 9000).set(199, 16, 2104).build(57), 9000, 2104},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t filter : {0u, 53u}) {
+            StreamDecoder d;
+            d.setOutMsgId(filter);
+            put(d, c.frame);
+            EXPECT_EQ(d.clock.gpsTime.tow, c.tow) << c.what << " filter " << filter;
+            EXPECT_EQ(d.clock.gpsTime.week, c.week) << c.what;
+            EXPECT_EQ(drain(d).size(), filter == 0 ? 1u : 0u) << c.what;
+        }
+    }
+}
+
+TEST(Rtcm3Framer, MakerTimeWithoutWeekOnlyMovesTheTimeOfWeekAndUnknownClears) {
+    StreamDecoder d;
+    GPSTIME t{};
+    t.tow = 1000;
+    t.week = 2000;
+    d.clock.updateGPST(t);
+    put(d, sub4074(255, {{56, {16, 0xFFFF}}, {72, {32, 0x1000}}}, 149));
+    EXPECT_EQ(d.clock.gpsTime.tow, 0x1000u);
+    EXPECT_EQ(d.clock.gpsTime.week, 2000);
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), std::vector<uint32_t>{82});
+    EXPECT_STREQ(reinterpret_cast<const char*>(records[0].bytes.data() + 152), d.clock.timeText);
+
+    put(d, sub4074(255, {{56, {16, 2000}}, {72, {32, 0xFFFFFFFF}}}, 149));
+    EXPECT_EQ(d.clock.gpsTime.tow, 0xFFFFFFFFu);
+    EXPECT_EQ(d.clock.gpsTime.week, 0xFFFF);
+    EXPECT_STREQ(d.clock.timeText, "");
+}
+
+TEST(Rtcm3Framer, WrongLengthsOfMakerMessagesGiveNoRecordButTheirId) {
+    StreamDecoder d;
+    put(d, concat({FrameBuilder(910).set(36, 8, 33).build(8), FrameBuilder(999).set(36, 8, 21).build(56),
+                   FrameBuilder(910).set(36, 8, 33).build(7)}));
+    EXPECT_EQ(ids(drain(d)), std::vector<uint32_t>{85});
+    EXPECT_TRUE(seen(d, 106));
+}
+
+TEST(Rtcm3Framer, ShortMakerFramesGiveNoRecordAndLeaveTheClock) {
+    StreamDecoder d;
+    put(d, concat({sub4074(255, {{72, {32, 7000}}}, 148), sub4074(243, {{48, {30, 7000}}}, 10),
+                   sub4074(254, {{72, {32, 7000}}}, 13), sub4074(249, {}, 52), sub4074(251, {}, 11),
+                   sub4074(253, {}, 4), FrameBuilder(910).set(36, 8, 34).set(44, 30, 7000).build(18),
+                   FrameBuilder(910).set(36, 8, 17).build(29), FrameBuilder(1005).build(18),
+                   FrameBuilder(1013).build(8)}));
+    EXPECT_TRUE(drain(d).empty());
+    EXPECT_EQ(d.clock.gpsTime.tow, 0xFFFFFFFFu);
+    EXPECT_EQ(d.heldBytes(), 0u);
+}
+
+TEST(Rtcm3Framer, FilterFirstSubTypesAllocateNothingWhenStopped) {
+    StreamDecoder d;
+    d.setOutMsgId(61);
+    put(d, concat({sub4074(253, {{48, {8, 1}}}, 5), sub4074(249, {}, 53), sub4074(251, {}, 12),
+                   FrameBuilder(910).set(36, 8, 17).build(30), FrameBuilder(910).set(36, 8, 33).build(7)}));
+    EXPECT_TRUE(drain(d).empty());
+    for (uint32_t id : {80u, 78u, 79u, 83u, 85u}) EXPECT_TRUE(seen(d, id)) << id;
+}
+
+TEST(Rtcm3Framer, MakerRecordsStampsAndTexts) {
+    StreamDecoder d;
+    put(d, gpsMsm4(18000));
+    drain(d);
+    put(d, concat({sub4074(253, {{48, {8, 1}}, {56, {8, 0}}}, 5), sub4074(249, {{160, {32, 42}}}, 53),
+                   FrameBuilder(910).set(36, 8, 17).build(30), FrameBuilder(910).set(36, 8, 33).build(7)}));
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), (std::vector<uint32_t>{80, 78, 83, 85}));
+    const auto r253 = *reinterpret_cast<const Prop253Record*>(records[0].bytes.data());
+    EXPECT_EQ(r253.gpsStamp.tow, 18000u);
+    EXPECT_STREQ(r253.timeText, "000000.000");
+    EXPECT_EQ(r253.satCount, 0);
+    const auto r249 = records[1].as<Prop249Record>();
+    EXPECT_EQ(r249.gpsStamp.tow, 18000u);  // the clock's, not the frame's
+    for (size_t i : {2u, 3u}) {
+        uint32_t tow;
+        std::memcpy(&tow, records[i].bytes.data(), 4);
+        EXPECT_EQ(tow, 18000u);
+    }
+}
+
+TEST(Rtcm3Framer, RandomBytesNeverCrashAndLeaveNothingHalfDone) {
+    std::mt19937 rng(8);
+    std::vector<uint8_t> noise(200000);
+    for (auto& b : noise) b = static_cast<uint8_t>(rng() % 4 == 0 ? 0xD3 : rng());
+    StreamDecoder d;
+    put(d, noise);
+    drain(d);
+    put(d, std::vector<uint8_t>(1100, 0));  // flushes any frame still waiting
+    put(d, frame1005());
+    const auto last = drain(d);
+    ASSERT_FALSE(last.empty());
+    EXPECT_EQ(last.back().id, 53u);
+}
+
+}  // namespace
+}  // namespace sarnel::rtcm

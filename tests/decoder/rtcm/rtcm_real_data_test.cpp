@@ -1,0 +1,517 @@
+// Real RTCM 3 streams: every good frame of a decoded type yields its record,
+// the values agree with another decoder's reading, the records do not depend
+// on how the stream is cut, and a broken CRC costs one byte only.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "decoder/core/stream_decoder.h"
+#include "decoder/rtcm/msm.h"
+#include "decoder/rtcm/rtcm_bits.h"
+#include "decoder/rtcm/rtcm_records.h"
+#include "tests/decoder/rtcm/rtcm_stream_fixture.h"
+#include "tests/support/shared_data.h"
+
+namespace sarnel::rtcm {
+namespace {
+
+using rtcmtest::Taken;
+
+constexpr double kRangeMs = 299792.458;
+constexpr double kLight = 299792458.0;
+constexpr double kBroadcastPi = 3.1415926535898;
+
+std::vector<uint8_t> readBytes(const std::string& path) {
+    const std::string text = testsupport::readWholeFile(path);
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// ---- an independent scan of the file for frames with a good CRC ----------------------
+
+struct ScannedFrame {
+    size_t offset;
+    uint32_t total;
+    uint32_t number;
+};
+
+std::vector<ScannedFrame> scanFrames(const std::vector<uint8_t>& bytes) {
+    std::vector<ScannedFrame> frames;
+    size_t i = 0;
+    while (i + 6 <= bytes.size()) {
+        if (bytes[i] != 0xD3 || (bytes[i + 1] & 0xFC) != 0) {
+            ++i;
+            continue;
+        }
+        const uint32_t length = ((bytes[i + 1] & 3u) << 8) | bytes[i + 2];
+        const uint32_t total = length + 6;
+        if (i + total > bytes.size()) break;
+        const uint8_t* f = bytes.data() + i;
+        const uint32_t sent = (uint32_t{f[total - 3]} << 16) | (uint32_t{f[total - 2]} << 8) | f[total - 1];
+        if (crc24q(f, length + 3) != sent) {
+            ++i;
+            continue;
+        }
+        frames.push_back({i, total, getBits(f, 24, 12)});
+        i += total;
+    }
+    return frames;
+}
+
+int popcount64(uint64_t v) { return __builtin_popcountll(v); }
+
+// The id a frame must yield, 0 for none: read from the frame's own fields.
+uint32_t expectedId(const uint8_t* f, uint32_t total) {
+    const uint32_t n = getBits(f, 24, 12);
+    switch (n) {
+        case 1005: return 53;
+        case 1013: return 54;
+        case 1019: return total == 67 ? 55 : 0;
+        case 1020: return total == 51 ? 56 : 0;
+        case 1046: return total == 69 ? 57 : 0;
+        case 1042: return total == 70 ? 58 : 0;
+        case 1044: return total == 67 ? 59 : 0;
+        case 999: return getBits(f, 36, 8) == 21 && total == 63 ? 106 : 0;
+        default: break;
+    }
+    const uint32_t type = n % 10;
+    const uint32_t family = n / 10;
+    const bool typeOk = type >= 4 && type <= 7;
+    uint32_t id = 0;
+    if (family == 107 && typeOk) id = 61;
+    if (family == 108 && type == 7) id = 62;
+    if (family == 109 && typeOk) id = 63;
+    if (family == 112 && typeOk) id = 64;
+    if (family == 111 && typeOk) id = 65;
+    if (id == 0) return 0;
+    const int cells = popcount64(getBits64(f, 97, 64)) * popcount64(getBits(f, 161, 32));
+    return cells <= 64 ? id : 0;
+}
+
+// Feeds the file in chunks of the given sizes (cycled), draining the queue
+// after every chunk so that nothing is pushed out at 3000.
+std::vector<Taken> decodeStream(const std::vector<uint8_t>& bytes, const std::vector<size_t>& chunks,
+                                uint32_t protocols = 0xFFFFFFFFu) {
+    StreamDecoder d;
+    d.setMsgTypes(protocols);
+    std::vector<Taken> out;
+    size_t pos = 0;
+    for (size_t k = 0; pos < bytes.size(); ++k) {
+        const size_t n = std::min(chunks[k % chunks.size()], bytes.size() - pos);
+        d.putData(bytes.data() + pos, static_cast<uint32_t>(n));
+        pos += n;
+        rtcmtest::drainInto(d, out);
+    }
+    return out;
+}
+
+const char* const kFiles[] = {
+    "rtcm3/gnssconv_1005.rtcm",
+    "rtcm3/gnssconv_1019.rtcm",
+    "rtcm3/gnssconv_1020.rtcm",
+    "rtcm3/gnssconv_1042.rtcm",
+    "rtcm3/gnssconv_1044.rtcm",
+    "rtcm3/gnssconv_1046.rtcm",
+    "rtcm3/gnssconv_msm4.rtcm",
+    "rtcm3/gnssconv_msm5.rtcm",
+    "rtcm3/gnssconv_beidou_invalid_fine_pseudorange.rtcm",
+    "rtcm3/pyrtcm_MIXED-RTCM3.bin",
+    "rtcm3/pyrtcm_MIXED-RTCM3BADCRC.bin",
+    "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3",
+    "rtcm3/gnssconv_dropped-packets-STR24.rtcm3",
+};
+
+TEST(RtcmRealData, EveryGoodFrameOfADecodedTypeYieldsItsRecord) {
+    for (const char* name : kFiles) {
+        GW_REQUIRE_SHARED_DATA(path, name);
+        const auto bytes = readBytes(path);
+        std::vector<uint32_t> expected;
+        for (const ScannedFrame& f : scanFrames(bytes)) {
+            const uint32_t id = expectedId(bytes.data() + f.offset, f.total);
+            if (id != 0) expected.push_back(id);
+        }
+        // RTCM only, so that no other framer takes bytes the scan saw.
+        const auto records = decodeStream(bytes, {65536}, SARNEL_PROTO_RTCM3);
+        std::vector<uint32_t> got;
+        for (const Taken& t : records) got.push_back(t.id);
+        EXPECT_EQ(got, expected) << name;
+        EXPECT_FALSE(got.empty()) << name;
+    }
+}
+
+TEST(RtcmRealData, Str24HoldsWhatItsMakerSays) {
+    GW_REQUIRE_SHARED_DATA(path, "rtcm3/gnssconv_dropped-packets-STR24.rtcm3");
+    const auto records = decodeStream(readBytes(path), {4096});
+    std::map<uint32_t, int> count;
+    for (const Taken& t : records) ++count[t.id];
+    // 1074, 1094, 1114 and 1124 of 1312 epochs (one GPS frame lost), 1013 and
+    // the ephemerides; 1084 (GLONASS MSM4) is not decoded.
+    EXPECT_EQ(count[61], 1311);
+    EXPECT_EQ(count[63], 1312);
+    EXPECT_EQ(count[64], 1312);
+    EXPECT_EQ(count[65], 1312);
+    EXPECT_EQ(count[62], 0);
+    EXPECT_EQ(count[54], 132);
+    EXPECT_EQ(count[55], 363);
+    EXPECT_EQ(count[56], 242);
+    EXPECT_EQ(count[57], 34);
+    EXPECT_EQ(count[58], 42);
+    EXPECT_EQ(count[59], 4);
+}
+
+TEST(RtcmRealData, RecordsDoNotDependOnHowTheStreamIsCut) {
+    for (const char* name : {"rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3", "rtcm3/pyrtcm_MIXED-RTCM3.bin",
+                             "rtcm3/gnssconv_dropped-packets-STR24.rtcm3"}) {
+        GW_REQUIRE_SHARED_DATA(path, name);
+        auto bytes = readBytes(path);
+        if (bytes.size() > 160 * 1024) bytes.resize(160 * 1024);  // enough epochs, quick under sanitizers
+        const auto whole = decodeStream(bytes, {bytes.size()});
+        ASSERT_FALSE(whole.empty()) << name;
+        EXPECT_EQ(decodeStream(bytes, {1}), whole) << name;
+        std::mt19937 rng(24);
+        std::vector<size_t> random(64);
+        for (auto& n : random) n = 1 + rng() % 700;
+        EXPECT_EQ(decodeStream(bytes, random), whole) << name;
+        EXPECT_EQ(decodeStream(bytes, {4096}), whole) << name;
+    }
+}
+
+TEST(RtcmRealData, BrokenCrcCostsItsFrameAndNothingElse) {
+    GW_REQUIRE_SHARED_DATA(goodPath, "rtcm3/pyrtcm_MIXED-RTCM3.bin");
+    GW_REQUIRE_SHARED_DATA(badPath, "rtcm3/pyrtcm_MIXED-RTCM3BADCRC.bin");
+    const auto good = decodeStream(readBytes(goodPath), {1 << 20}, SARNEL_PROTO_RTCM3);
+    const auto bad = decodeStream(readBytes(badPath), {1 << 20}, SARNEL_PROTO_RTCM3);
+    std::vector<Taken> goodWithout1005;
+    for (const Taken& t : good)
+        if (t.id != 53) goodWithout1005.push_back(t);
+    ASSERT_EQ(good.size(), goodWithout1005.size() + 1);
+    EXPECT_EQ(bad, goodWithout1005);
+}
+
+// ---- the other decoder's reading --------------------------------------------------------
+
+struct PeerFrame {
+    uint32_t number = 0;
+    std::map<std::string, std::string> fields;
+    bool has(const std::string& k) const { return fields.count(k) != 0; }
+    double num(const std::string& k) const {
+        auto it = fields.find(k);
+        if (it == fields.end()) ADD_FAILURE() << "peer field " << k << " missing";
+        return it == fields.end() ? NAN : std::strtod(it->second.c_str(), nullptr);
+    }
+    std::string str(const std::string& k) const {
+        auto it = fields.find(k);
+        return it == fields.end() ? std::string() : it->second;
+    }
+};
+
+// Lines "<length>\t<RTCM(number, KEY=value, ...)>"; other protocols skipped.
+std::vector<PeerFrame> readPeer(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<PeerFrame> frames;
+    std::string line;
+    while (std::getline(in, line)) {
+        const size_t open = line.find("<RTCM(");
+        if (open == std::string::npos) continue;
+        PeerFrame p;
+        const std::string body = line.substr(open + 6, line.rfind(")>") - open - 6);
+        std::stringstream ss(body);
+        std::string item;
+        bool first = true;
+        while (std::getline(ss, item, ',')) {
+            while (!item.empty() && item[0] == ' ') item.erase(0, 1);
+            if (first) {
+                p.number = static_cast<uint32_t>(std::stoul(item));
+                first = false;
+                continue;
+            }
+            const size_t eq = item.find('=');
+            if (eq != std::string::npos) p.fields[item.substr(0, eq)] = item.substr(eq + 1);
+        }
+        frames.push_back(std::move(p));
+    }
+    return frames;
+}
+
+std::string idx(const char* key, int i) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%s_%02d", key, i);
+    return s;
+}
+
+void expectRelative(double ours, double peer, const std::string& what) {
+    EXPECT_NEAR(ours, peer, std::max(1e-12 * std::fabs(peer), 1e-25)) << what;
+}
+
+double glonassFrequency(char band, int channel) {
+    return band == '1' ? 1602.0e6 + channel * 0.5625e6 : band == '2' ? 1246.0e6 + channel * 0.4375e6 : 0.0;
+}
+
+// Carrier frequency by the first character of the peer's signal name (the band).
+double bandFrequency(uint8_t system, char band) {
+    switch (system) {
+        case 1:
+        case 5:
+            return band == '1' ? 1575.42e6 : band == '2' ? 1227.60e6 : band == '5' ? 1176.45e6 : 0.0;
+        case 3:
+            return band == '1' ? 1575.42e6 : band == '5' ? 1176.45e6 : band == '7' ? 1207.14e6
+                 : band == '8' ? 1191.795e6 : band == '6' ? 1278.75e6 : 0.0;
+        case 4:
+            return band == '2' ? 1561.098e6 : band == '7' ? 1207.14e6 : band == '6' ? 1268.52e6
+                 : band == '5' ? 1176.45e6 : band == '1' ? 1575.42e6 : 0.0;
+        default:
+            return 0.0;
+    }
+}
+
+void compareMsm(const PeerFrame& p, const MsmObservationRecord& r) {
+    const std::string what = "MSM " + std::to_string(p.number);
+    const uint32_t type = p.number % 10;
+    const bool high = type >= 6;
+    const bool rates = type == 5 || type == 7;
+    const int cells = static_cast<int>(p.num("NCell"));
+    ASSERT_EQ(r.cellCount, cells) << what;
+    // Epoch time in GPS ms.
+    if (r.system == 1) { EXPECT_EQ(r.timeOfWeekMs, p.num("DF004")) << what; }
+    if (r.system == 3) { EXPECT_EQ(r.timeOfWeekMs, p.num("DF248")) << what; }
+    if (r.system == 5) { EXPECT_EQ(r.timeOfWeekMs, p.num("DF428")) << what; }
+    if (r.system == 4) { EXPECT_EQ(r.timeOfWeekMs, std::fmod(p.num("DF427") + 14000, 604800000.0)) << what; }
+    if (r.system == 2) {
+        const double t = (p.num("DF416") * 86400 + 18 - 10800) * 1000 + p.num("DF034");
+        EXPECT_EQ(r.timeOfWeekMs, t < 0 ? t + 604800000 : t) << what;
+    }
+    // Satellites by PRN.
+    std::map<int, int> satIndex;
+    const int nsat = static_cast<int>(p.num("NSat"));
+    for (int i = 1; i <= nsat; ++i) satIndex[std::stoi(p.str(idx("PRN", i)))] = i;
+    for (int k = 1; k <= cells; ++k) {
+        const MsmCell& c = r.cells[k - 1];
+        const std::string cw = what + " cell " + std::to_string(k);
+        const int prn = std::stoi(p.str(idx("CELLPRN", k)));
+        EXPECT_EQ(c.satelliteId, r.system == 5 ? prn - 192 : prn) << cw;
+        const int i = satIndex[prn];
+        const double roughMs = p.num(idx("DF397", i));
+        const double modulo = p.num(idx("DF398", i));
+        const bool roughPresent = roughMs != 255 && roughMs != 0;
+        const double finePr = p.num(idx(high ? "DF405" : "DF400", k));
+        const double finePh = p.num(idx(high ? "DF406" : "DF401", k));
+        const bool prPresent = roughPresent && finePr != -0.0009765625;
+        const bool phPresent = roughPresent && finePh != -0.00390625;
+        EXPECT_EQ(c.pseudorangeValid, prPresent ? 1 : 0) << cw;
+        if (prPresent) { EXPECT_NEAR(c.pseudorange, (roughMs + modulo + finePr) * kRangeMs, 1e-6) << cw; }
+        double f = 0.0;
+        const char band = p.str(idx("CELLSIG", k))[0];
+        if (r.system == 2) {
+            const double code = p.num(idx("DF419", i));
+            if (code <= 13) f = glonassFrequency(band, static_cast<int>(code) - 7);
+        } else {
+            f = bandFrequency(r.system, band);
+        }
+        if (phPresent) {
+            EXPECT_NEAR(c.phase, (roughMs + modulo + finePh) * kRangeMs * f / kLight, 1e-5) << cw;
+        } else {
+            EXPECT_EQ(c.phaseState, 0) << cw;
+        }
+        const uint32_t lockIndicator = static_cast<uint32_t>(p.num(idx(high ? "DF407" : "DF402", k)));
+        EXPECT_EQ(c.lockTimeMs, high ? lockTimeFromIndicator10(lockIndicator) : lockTimeFromIndicator4(lockIndicator)) << cw;
+        EXPECT_EQ(c.halfCycle, p.num(idx("DF420", k))) << cw;
+        EXPECT_EQ(c.cnr, std::floor(p.num(idx(high ? "DF408" : "DF403", k)))) << cw;
+        if (rates) {
+            const double rough = p.num(idx("DF399", i));
+            const double fine = p.num(idx("DF404", k));
+            const bool present = rough != -8192 && fine != -1.6384;
+            EXPECT_EQ(c.rangeRateValid, present ? 1 : 0) << cw;
+            if (present) { EXPECT_NEAR(c.rangeRate, rough + fine, 1e-9) << cw; }
+        }
+    }
+}
+
+double signed38(uint64_t raw) { return static_cast<double>(signExtend64(raw, 38)) * 0.0001; }
+
+void compare1005(const PeerFrame& p, const StationArpRecord& r) {
+    EXPECT_EQ(r.stationId, p.num("DF003"));
+    EXPECT_EQ(r.itrfYear, p.num("DF021"));
+    EXPECT_EQ(r.gpsIndicator, p.num("DF022"));
+    EXPECT_EQ(r.glonassIndicator, p.num("DF023"));
+    EXPECT_EQ(r.galileoIndicator, p.num("DF024"));
+    EXPECT_EQ(r.referenceStationIndicator, p.num("DF141"));
+    EXPECT_EQ(r.singleOscillatorIndicator, p.num("DF142"));
+    EXPECT_EQ(r.quarterCycleIndicator, p.num("DF364"));
+    EXPECT_NEAR(signed38(r.ecefX), p.num("DF025"), 5e-5);
+    EXPECT_NEAR(signed38(r.ecefY), p.num("DF026"), 5e-5);
+    EXPECT_NEAR(signed38(r.ecefZ), p.num("DF027"), 5e-5);
+}
+
+void compare1013(const PeerFrame& p, const SystemParametersRecord& r) {
+    EXPECT_EQ(r.stationId, p.num("DF003"));
+    EXPECT_EQ(r.modifiedJulianDay, p.num("DF051"));
+    EXPECT_EQ(r.secondsOfDay, p.num("DF052"));
+    EXPECT_EQ(r.messageCount, p.num("DF053"));
+    EXPECT_EQ(r.leapSeconds, p.num("DF054"));
+}
+
+// One row per record field: the peer's field and the factor from its unit to ours.
+struct KeplerCheck {
+    const char* key;
+    double KeplerEphemerisRecord::*member;
+    double factor;
+};
+struct KeplerU32Check {
+    const char* key;
+    uint32_t KeplerEphemerisRecord::*member;
+};
+
+void compareKepler(const PeerFrame& p, const KeplerEphemerisRecord& r, const std::vector<KeplerCheck>& reals,
+                   const std::vector<KeplerU32Check>& integers, const char* tocKey) {
+    const std::string what = "ephemeris " + std::to_string(p.number);
+    for (const KeplerCheck& c : reals) expectRelative(r.*c.member, p.num(c.key) * c.factor, what + " " + c.key);
+    for (const KeplerU32Check& c : integers) EXPECT_EQ(r.*c.member, p.num(c.key)) << what << " " << c.key;
+    EXPECT_EQ(r.toc, p.num(tocKey)) << what;
+}
+
+using K = KeplerEphemerisRecord;
+constexpr double kUraMetres[16] = {2.0, 2.8, 4.0, 5.7, 8.0, 11.3, 16.0, 32.0,
+                                   64.0, 128.0, 256.0, 512.0, 1024.0, 2048.0, 4096.0, 8192.0};
+constexpr double kSc = kBroadcastPi;
+
+void compare1019(const PeerFrame& p, const K& r) {
+    compareKepler(p, r,
+                  {{"DF079", &K::iDot, kSc}, {"DF082", &K::af2, 1}, {"DF083", &K::af1, 1}, {"DF084", &K::af0, 1},
+                   {"DF086", &K::crs, 1}, {"DF087", &K::deltaN, kSc}, {"DF088", &K::m0, kSc}, {"DF089", &K::cuc, 1},
+                   {"DF090", &K::eccentricity, 1}, {"DF091", &K::cus, 1}, {"DF092", &K::sqrtA, 1}, {"DF093", &K::toe, 1},
+                   {"DF094", &K::cic, 1}, {"DF095", &K::omega0, kSc}, {"DF096", &K::cis, 1}, {"DF097", &K::i0, kSc},
+                   {"DF098", &K::crc, 1}, {"DF099", &K::omega, kSc}, {"DF100", &K::omegaDot, kSc}, {"DF101", &K::groupDelay1, 1}},
+                  {{"DF009", &K::satelliteId}, {"DF076", &K::week}, {"DF078", &K::codesOnL2}, {"DF071", &K::issueOfData},
+                   {"DF085", &K::issueOfDataClock}, {"DF102", &K::health}, {"DF103", &K::l2PDataFlag}},
+                  "DF081");
+    EXPECT_EQ(r.fitInterval, p.num("DF137") == 0 ? 4u : 0u);
+    EXPECT_EQ(r.accuracy, kUraMetres[static_cast<int>(p.num("DF077"))]);
+}
+
+void compare1044(const PeerFrame& p, const K& r) {
+    compareKepler(p, r,
+                  {{"DF450", &K::iDot, kSc}, {"DF431", &K::af2, 1}, {"DF432", &K::af1, 1}, {"DF433", &K::af0, 1},
+                   {"DF435", &K::crs, 1}, {"DF436", &K::deltaN, kSc}, {"DF437", &K::m0, kSc}, {"DF438", &K::cuc, 1},
+                   {"DF439", &K::eccentricity, 1}, {"DF440", &K::cus, 1}, {"DF441", &K::sqrtA, 1}, {"DF442", &K::toe, 1},
+                   {"DF443", &K::cic, 1}, {"DF444", &K::omega0, kSc}, {"DF445", &K::cis, 1}, {"DF446", &K::i0, kSc},
+                   {"DF447", &K::crc, 1}, {"DF448", &K::omega, kSc}, {"DF449", &K::omegaDot, kSc}, {"DF455", &K::groupDelay1, 1}},
+                  {{"DF429", &K::satelliteId}, {"DF452", &K::week}, {"DF451", &K::codesOnL2}, {"DF434", &K::issueOfData},
+                   {"DF456", &K::issueOfDataClock}, {"DF454", &K::health}},
+                  "DF430");
+    EXPECT_EQ(r.fitInterval, p.num("DF457") == 0 ? 2u : 0u);
+    EXPECT_EQ(r.accuracy, kUraMetres[static_cast<int>(p.num("DF453"))]);
+}
+
+void compare1042(const PeerFrame& p, const K& r) {
+    compareKepler(p, r,
+                  {{"DF491", &K::iDot, kSc}, {"DF494", &K::af2, 1}, {"DF495", &K::af1, 1}, {"DF496", &K::af0, 1},
+                   {"DF498", &K::crs, 1}, {"DF499", &K::deltaN, kSc}, {"DF500", &K::m0, kSc}, {"DF501", &K::cuc, 1},
+                   {"DF502", &K::eccentricity, 1}, {"DF503", &K::cus, 1}, {"DF504", &K::sqrtA, 1}, {"DF505", &K::toe, 1},
+                   {"DF506", &K::cic, 1}, {"DF507", &K::omega0, kSc}, {"DF508", &K::cis, 1}, {"DF509", &K::i0, kSc},
+                   {"DF510", &K::crc, 1}, {"DF511", &K::omega, kSc}, {"DF512", &K::omegaDot, kSc},
+                   {"DF513", &K::groupDelay1, 1e-9}, {"DF514", &K::groupDelay2, 1e-9}},  // the peer gives ns
+                  {{"DF488", &K::satelliteId}, {"DF489", &K::week}, {"DF492", &K::issueOfData},
+                   {"DF497", &K::issueOfDataClock}, {"DF515", &K::health}},
+                  "DF493");
+    EXPECT_EQ(r.accuracy, kUraMetres[static_cast<int>(p.num("DF490"))]);
+}
+
+void compare1046(const PeerFrame& p, const K& r) {
+    compareKepler(p, r,
+                  {{"DF292", &K::iDot, kSc}, {"DF294", &K::af2, 1}, {"DF295", &K::af1, 1}, {"DF296", &K::af0, 1},
+                   {"DF297", &K::crs, 1}, {"DF298", &K::deltaN, kSc}, {"DF299", &K::m0, kSc}, {"DF300", &K::cuc, 1},
+                   {"DF301", &K::eccentricity, 1}, {"DF302", &K::cus, 1}, {"DF303", &K::sqrtA, 1}, {"DF304", &K::toe, 1},
+                   {"DF305", &K::cic, 1}, {"DF306", &K::omega0, kSc}, {"DF307", &K::cis, 1}, {"DF308", &K::i0, kSc},
+                   {"DF309", &K::crc, 1}, {"DF310", &K::omega, kSc}, {"DF311", &K::omegaDot, kSc},
+                   {"DF312", &K::groupDelay1, 1}, {"DF313", &K::groupDelay2, 1}},
+                  {{"DF252", &K::satelliteId}, {"DF289", &K::week}, {"DF290", &K::issueOfData}, {"DF290", &K::issueOfDataClock}},
+                  "DF293");
+    EXPECT_EQ(r.health, p.num("DF316") * 128 + p.num("DF317") * 64 + p.num("DF287") * 2 + p.num("DF288"));
+    EXPECT_EQ(r.codesOnL2, 517u);
+}
+
+void compare1020(const PeerFrame& p, const GlonassEphemerisRecord& r) {
+    EXPECT_EQ(r.slot, p.num("DF038"));
+    EXPECT_EQ(r.frequencyChannel, p.num("DF040") - 7);
+    EXPECT_EQ(r.bnMsb, p.num("DF108"));
+    EXPECT_EQ(r.tb, p.num("DF110"));
+    EXPECT_EQ(r.ageDays, p.num("DF126"));
+    // Kilometres in the peer's reading, metres in ours.
+    expectRelative(r.velocity[0], p.num("DF111") * 1000, "vx");
+    expectRelative(r.position[0], p.num("DF112") * 1000, "x");
+    expectRelative(r.acceleration[0], p.num("DF113") * 1000, "ax");
+    expectRelative(r.velocity[1], p.num("DF114") * 1000, "vy");
+    expectRelative(r.position[1], p.num("DF115") * 1000, "y");
+    expectRelative(r.acceleration[1], p.num("DF116") * 1000, "ay");
+    expectRelative(r.velocity[2], p.num("DF117") * 1000, "vz");
+    expectRelative(r.position[2], p.num("DF118") * 1000, "z");
+    expectRelative(r.acceleration[2], p.num("DF119") * 1000, "az");
+    // The peer gives these three as the raw field values.
+    expectRelative(r.gammaN, p.num("DF121") * 9.09494701772928e-13, "gamma");
+    expectRelative(r.tauN, p.num("DF124") * (1.0 / 1073741824.0), "tau");
+    expectRelative(r.deltaTauN, p.num("DF125") * (1.0 / 1073741824.0), "delta tau");
+}
+
+const char* const kPeerFiles[][2] = {
+    {"rtcm3/gnssconv_1005.rtcm", "expected/peer_pyubx2_gnssconv_1005.rtcm.txt"},
+    {"rtcm3/gnssconv_1019.rtcm", "expected/peer_pyubx2_gnssconv_1019.rtcm.txt"},
+    {"rtcm3/gnssconv_1020.rtcm", "expected/peer_pyubx2_gnssconv_1020.rtcm.txt"},
+    {"rtcm3/gnssconv_1042.rtcm", "expected/peer_pyubx2_gnssconv_1042.rtcm.txt"},
+    {"rtcm3/gnssconv_1044.rtcm", "expected/peer_pyubx2_gnssconv_1044.rtcm.txt"},
+    {"rtcm3/gnssconv_1046.rtcm", "expected/peer_pyubx2_gnssconv_1046.rtcm.txt"},
+    {"rtcm3/gnssconv_msm4.rtcm", "expected/peer_pyubx2_gnssconv_msm4.rtcm.txt"},
+    {"rtcm3/gnssconv_msm5.rtcm", "expected/peer_pyubx2_gnssconv_msm5.rtcm.txt"},
+    {"rtcm3/gnssconv_beidou_invalid_fine_pseudorange.rtcm",
+     "expected/peer_pyubx2_gnssconv_beidou_invalid_fine_pseudorange.rtcm.txt"},
+    {"rtcm3/pyrtcm_MIXED-RTCM3BADCRC.bin", "expected/peer_pyubx2_pyrtcm_MIXED-RTCM3BADCRC.bin.txt"},
+    {"rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3", "expected/peer_pyubx2_pyrtcm_NTRIP-USCL00CHL0.rtcm3.txt"},
+    {"rtcm3/gnssconv_dropped-packets-STR24.rtcm3", "expected/peer_pyubx2_gnssconv_dropped-packets-STR24.rtcm3.txt"},
+};
+
+TEST(RtcmRealData, FieldsAgreeWithAnotherDecodersReading) {
+    std::map<uint32_t, int> compared;
+    for (const auto& files : kPeerFiles) {
+        GW_REQUIRE_SHARED_DATA(path, files[0]);
+        GW_REQUIRE_SHARED_DATA(peerPath, files[1]);
+        const auto bytes = readBytes(path);
+        const auto frames = scanFrames(bytes);
+        const auto peer = readPeer(peerPath);  // one line per good frame, in order (capped)
+        const auto records = decodeStream(bytes, {65536}, SARNEL_PROTO_RTCM3);
+        size_t next = 0;
+        for (size_t i = 0; i < frames.size() && i < peer.size(); ++i) {
+            ASSERT_EQ(peer[i].number, frames[i].number) << files[0] << " frame " << i;
+            const uint32_t id = expectedId(bytes.data() + frames[i].offset, frames[i].total);
+            if (id == 0) continue;
+            ASSERT_LT(next, records.size());
+            const Taken& t = records[next++];
+            ASSERT_EQ(t.id, id);
+            const PeerFrame& p = peer[i];
+            SCOPED_TRACE(std::string(files[0]) + " frame " + std::to_string(i));
+            if (id >= 61 && id <= 65) compareMsm(p, *reinterpret_cast<const MsmObservationRecord*>(t.bytes.data()));
+            if (id == 53) compare1005(p, t.as<StationArpRecord>());
+            if (id == 54) compare1013(p, t.as<SystemParametersRecord>());
+            if (id == 55) compare1019(p, t.as<K>());
+            if (id == 59) compare1044(p, t.as<K>());
+            if (id == 58) compare1042(p, t.as<K>());
+            if (id == 57) compare1046(p, t.as<K>());
+            if (id == 56) compare1020(p, t.as<GlonassEphemerisRecord>());
+            ++compared[id];
+        }
+    }
+    if (!compared.empty()) {
+        for (uint32_t id : {53u, 54u, 55u, 56u, 57u, 58u, 59u, 61u, 62u, 63u, 64u, 65u})
+            EXPECT_GT(compared[id], 0) << "no record of id " << id << " was compared";
+    }
+}
+
+}  // namespace
+}  // namespace sarnel::rtcm
