@@ -6,6 +6,7 @@
 // record as it was; lists are cut where the payload or the record's room ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "decoder/rtcm/rtcm_records.h"
@@ -43,5 +44,41 @@ int decodeProp253(const uint8_t* frame, Prop253Record& record);
 int decodeProp254(const uint8_t* frame, Prop254Record& record);
 // 0 when decoded.
 int decodeProp255(const uint8_t* frame, Prop255Record& record);
+
+}  // namespace sarnel::rtcm
+
+// ---- sub-types 11 to 15: the RTCM form of the maker's inertial sentences ----
+//
+// They fill the records of the GYOACC, SNRSTAT, NAVATT, IMURAW and INSPVA
+// sentences (decoder/core/maker_records.h), pre-set by the dispatcher with
+// their no-values and a source flag of 1. The time of day comes as hour,
+// minute and milliseconds of the minute, stored as second and millisecond.
+
+namespace sarnel {
+struct GyoAccRecord;
+struct SnrStatRecord;
+struct NavAttRecord;
+struct ImuRawRecord;
+struct InsPvaRecord;
+}  // namespace sarnel
+
+namespace sarnel::rtcm {
+
+constexpr uint32_t kMinPayload11 = 42;
+constexpr uint32_t kMinPayload12 = 7;
+constexpr uint32_t kMinPayload13 = 32;
+constexpr uint32_t kMinPayload14 = 37;
+constexpr uint32_t kMinPayload15 = 55;
+
+// Each gives 0 when decoded, kRefusedShort for a payload too short.
+int decodeBinGYOACC(const uint8_t* frame, GyoAccRecord& record);
+int decodeBinSNRSTAT(const uint8_t* frame, SnrStatRecord& record);
+int decodeBinNAVATT(const uint8_t* frame, NavAttRecord& record);
+int decodeBinIMURAW(const uint8_t* frame, ImuRawRecord& record);
+int decodeBinINSPVA(const uint8_t* frame, InsPvaRecord& record);
+
+// The ddmmyy text of a date into a field of `size` bytes: two digits of the
+// year for any year (year - 2000 for 2000 to 2099).
+void writeDateText(char* field, size_t size, const UTCTIME& utc);
 
 }  // namespace sarnel::rtcm

@@ -3,10 +3,13 @@
 #include "decoder/rtcm/rtcm3_framer.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "decoder/core/framer_hooks.h"
+#include "decoder/core/maker_records.h"
 #include "decoder/core/nmea_dispatch.h"
+#include "decoder/core/no_value.h"
 #include "decoder/core/stream_decoder.h"
 #include "decoder/rtcm/ephemeris.h"
 #include "decoder/rtcm/maker_4074.h"
@@ -225,6 +228,84 @@ void decodeRtcm4074(StreamDecoder& d, const uint8_t* frame) {
             }
             stampTimeText(clock, r, offsetof(Prop243Record, timeText), sizeof r->timeText);
             d.pushMsg(kIdProp243, r);
+            return;
+        }
+        case 11: {
+            d.noteSeen(kIdRtcmGyoAcc);
+            auto* r = newRecord<GyoAccRecord>();
+            if (r == nullptr) return;
+            presetGyoAcc(*r, 1);
+            if (decodeBinGYOACC(frame, *r) == kRefusedShort) {
+                freeRecord(r);
+                return;
+            }
+            clockRuleD(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText, sizeof r->timeText,
+                       /*rewriteText=*/false, /*forGyoAcc=*/true);
+            stampGpsTime(clock, r, offsetof(GyoAccRecord, gpsTime));
+            queueOrRelease(d, kIdRtcmGyoAcc, r);
+            return;
+        }
+        case 12: {
+            d.noteSeen(kIdRtcmSnrStat);
+            if (!d.passesFilter(kIdRtcmSnrStat)) return;
+            auto* r = newRecord<SnrStatRecord>();
+            if (r == nullptr) return;
+            presetSnrStat(*r, 1);
+            if (decodeBinSNRSTAT(frame, *r) == kRefusedShort) {
+                freeRecord(r);
+                return;
+            }
+            stampGpsTime(clock, r, offsetof(SnrStatRecord, gpsTime));
+            stampTimeText(clock, r, offsetof(SnrStatRecord, timeText), sizeof r->timeText);
+            d.pushMsg(kIdRtcmSnrStat, r);
+            return;
+        }
+        case 13: {
+            d.noteSeen(kIdRtcmNavAtt);
+            auto* r = newRecord<NavAttRecord>();
+            if (r == nullptr) return;
+            presetNavAtt(*r, 1);
+            if (decodeBinNAVATT(frame, *r) == kRefusedShort) {
+                freeRecord(r);
+                return;
+            }
+            if (r->utc.hour != kNoU8) {
+                std::snprintf(r->timeText, sizeof r->timeText, "%02d%02d%02d.%02d", r->utc.hour, r->utc.minute,
+                              r->utc.second, r->utc.millisecond / 10);
+            }
+            clockRuleC(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText);
+            stampGpsTime(clock, r, offsetof(NavAttRecord, gpsTime));
+            queueOrRelease(d, kIdRtcmNavAtt, r);
+            return;
+        }
+        case 14: {
+            d.noteSeen(kIdRtcmImuRaw);
+            auto* r = newRecord<ImuRawRecord>();
+            if (r == nullptr) return;
+            presetImuRaw(*r, 1);
+            if (decodeBinIMURAW(frame, *r) == kRefusedShort) {
+                freeRecord(r);
+                return;
+            }
+            clockRuleD(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText, sizeof r->timeText,
+                       /*rewriteText=*/true, /*forGyoAcc=*/false);
+            stampGpsTime(clock, r, offsetof(ImuRawRecord, gpsTime));
+            queueOrRelease(d, kIdRtcmImuRaw, r);
+            return;
+        }
+        case 15: {
+            d.noteSeen(kIdRtcmInsPva);
+            auto* r = newRecord<InsPvaRecord>();
+            if (r == nullptr) return;
+            presetInsPva(*r, 1);
+            if (decodeBinINSPVA(frame, *r) == kRefusedShort) {
+                freeRecord(r);
+                return;
+            }
+            clockRuleD(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText, sizeof r->timeText,
+                       /*rewriteText=*/true, /*forGyoAcc=*/false);
+            stampGpsTime(clock, r, offsetof(InsPvaRecord, gpsTime));
+            queueOrRelease(d, kIdRtcmInsPva, r);
             return;
         }
         default:
