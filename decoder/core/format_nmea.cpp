@@ -161,6 +161,7 @@ char* putDecimal(char* p, unsigned v) {
 }
 
 char* putText(char* p, std::string_view text) {
+    if (text.empty()) return p;  // an empty view may carry no pointer at all
     std::memcpy(p, text.data(), text.size());
     return p + text.size();
 }
