@@ -21,8 +21,10 @@ int parseRtcm3Frame(StreamDecoder& d);
 int parseUbxFrame(StreamDecoder& d);
 int parseBin55Frame(StreamDecoder& d);
 
-// Receiver-log framer. The loop enters only mode 3 ("$" while the board type is
-// 7); it sets framerState to 0 itself after any non-zero result.
+// Receiver-log framer (decoder/logs/log_framer.cpp). With board type 7 the loop
+// enters mode 3 at "$", mode 0 at "#" and mode 1 at 0xAA (the framer moves an
+// AA 44 B5 frame on to mode 2); it sets framerState to 0 itself after any
+// non-zero result.
 int parseLogFrame(StreamDecoder& d, int mode);
 
 // The maker's sentences (message ids 30 to 50), called by the NMEA dispatcher

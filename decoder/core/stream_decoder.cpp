@@ -101,10 +101,16 @@ void StreamDecoder::rebuildSyncTable() {
     std::memset(syncState_, 0, sizeof syncState_);
     if (protocolMask & kProtoUbx) syncState_[0xB5] = kFramerUbx;
     if (protocolMask & kProtoRtcm3) syncState_[0xD3] = kFramerRtcm3;
-    if (boardType == kBoardTypeReceiverLog)
+    if (boardType == kBoardTypeReceiverLog) {
+        // The receiver's own logs, whatever the protocol mask: "$" lines, "#"
+        // text logs and binary frames (AA 44 12 or AA 44 B5; the framer checks
+        // the two bytes behind 0xAA and picks the header form).
         syncState_[uint8_t('$')] = kFramerLogDollar;
-    else if (protocolMask & kProtoNmea)
+        syncState_[uint8_t('#')] = kFramerLogText;
+        syncState_[0xAA] = kFramerLogBinary28;
+    } else if (protocolMask & kProtoNmea) {
         syncState_[uint8_t('$')] = kFramerNmea;
+    }
     if (protocolMask & kProtoBin55) syncState_[0x55] = kFramerBin55;
     if (protocolMask & kProtoTagBlock) syncState_[uint8_t('\\')] = kFramerTagBlock;
 }
@@ -251,6 +257,9 @@ void StreamDecoder::parseStream(const uint8_t* data, uint32_t length) {
             case kFramerUbx: result = parseUbxFrame(*this); break;
             case kFramerBin55: result = parseBin55Frame(*this); break;
             case kFramerLogDollar: result = parseLogFrame(*this, 3); break;
+            case kFramerLogText: result = parseLogFrame(*this, 0); break;
+            case kFramerLogBinary28: result = parseLogFrame(*this, 1); break;
+            case kFramerLogBinary24: result = parseLogFrame(*this, 2); break;
             default:
                 // Not a state the search enters; drop one byte and search again.
                 skipBytes(1);

@@ -37,7 +37,10 @@ enum FramerState : uint32_t {
     kFramerRtcm3 = 3,
     kFramerUbx = 5,
     kFramerBin55 = 10,
-    kFramerLogDollar = 11,
+    kFramerLogDollar = 11,   // receiver-log framer, mode 3 ("$" line)
+    kFramerLogText = 12,     // receiver-log framer, mode 0 ("#" line)
+    kFramerLogBinary28 = 13, // receiver-log framer, mode 1 (AA 44 12 frame)
+    kFramerLogBinary24 = 14, // receiver-log framer, mode 2 (AA 44 B5 frame)
 };
 
 // Bits of protocolMask.
@@ -47,7 +50,8 @@ inline constexpr uint32_t kProtoRtcm3 = 1u << 2;
 inline constexpr uint32_t kProtoUbx = 1u << 3;
 inline constexpr uint32_t kProtoBin55 = 1u << 5;
 
-// Board type that sends every "$" line to the receiver-log framer.
+// Board type of a receiver that sends its own logs: every "$" line, "#" line and
+// 0xAA-led binary frame goes to the receiver-log framer.
 inline constexpr uint32_t kBoardTypeReceiverLog = 7;
 
 // Payload allocation of the library (zeroed); null when memory is exhausted.

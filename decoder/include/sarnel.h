@@ -87,7 +87,19 @@ typedef struct HMSTimeType {
 SARNEL_API void GNSSInit(void);
 /* Enabled protocols, SARNEL_PROTO_* bits; all by default. */
 SARNEL_API void GNSSSetMsgTypes(uint32_t mask);
-/* Receiver board type; 7 frames every "$" line as a receiver log line. */
+/* Receiver board type. 7 is a receiver that sends its own logs: whatever the
+ * protocol mask, the stream is then framed as receiver logs:
+ *   "#NAME,header;body*" + 8 hex CRC-32 digits + CR LF: a text log, parsed into
+ *       the byte image of its binary form when its name has a parser, queued
+ *       under the log's id;
+ *   AA 44 12 (header of byte 3 bytes, at least 28) or AA 44 B5 (24-byte header)
+ *       + body + CRC-32: a binary log, queued as received under its message id
+ *       (followed by zero bytes up to 4096 when the id is below 256);
+ *   "$" lines: consumed through their line feed, no record (no NMEA records
+ *       with this board type).
+ * Receiver log records pass no output-id filter, carry no time stamp and are
+ * not reported by GNSSGetMsgs. Other bytes (command echoes such as "<OK" or
+ * "[COM1]") are skipped. */
 SARNEL_API void GNSSSetBoardType(uint32_t type);
 /* Output-id filter: 0 queues every record, otherwise only that id and its twins. */
 SARNEL_API void GNSSSetOutMsgID(uint32_t id);

@@ -1,0 +1,169 @@
+// The receiver log framer: cuts one receiver log out of the decoder's ring
+// buffer, checks it, names it and hands it to the dispatcher. Four modes, each
+// a state of the stream framer (the log starts at the read position):
+//   0  "#" text line: "#NAME,header;body*" eight hex CRC digits, CR, LF
+//   1  binary frame AA 44 12 with a header of H (byte 3) bytes, CRC-32 trailer
+//   2  binary frame AA 44 B5 with a 24-byte header, CRC-32 trailer
+//   3  "$" line: consumed through its line feed, no record
+// The stream framer enters mode 1 at any 0xAA; mode 1 checks the two bytes
+// behind it and moves an AA 44 B5 frame on to mode 2.
+//
+// Chunks may end anywhere: a line or frame whose end has not arrived waits in
+// its mode (result 0, nothing consumed) until the next chunk, bounded by the
+// frame buffer: a line or frame that cannot fit it is refused at once. A
+// refused frame costs exactly one byte and the search goes on with the bytes
+// already held (result 1).
+#include <cstring>
+
+#include "decoder/core/framer_hooks.h"
+#include "decoder/core/stream_decoder.h"
+#include "decoder/logs/log_crc.h"
+#include "decoder/logs/log_dispatch.h"
+#include "decoder/logs/text_scan.h"
+
+namespace sarnel {
+namespace {
+
+constexpr uint32_t kMinHeldBytes = 10;
+// A text line's "*" may stand at most here: the text (the "*" and eight
+// characters behind it) and its terminating zero must fit the frame buffer.
+constexpr uint32_t kMaxStarOffset = static_cast<uint32_t>(kFrameBufferBytes) - 10;
+// A "$" line must end (its line feed included) within the frame buffer's size.
+constexpr uint32_t kMaxDollarLine = static_cast<uint32_t>(kFrameBufferBytes);
+constexpr uint32_t kHeader28Bytes = 28;
+constexpr uint32_t kHeader24Bytes = 24;
+constexpr uint32_t kCrcBytes = 4;
+
+int dropOneByte(StreamDecoder& d) {
+    d.skipBytes(1);
+    d.framerState = kFramerSearch;
+    return 1;
+}
+
+int finish(StreamDecoder& d, uint32_t consumed) {
+    d.skipBytes(static_cast<int32_t>(consumed));
+    d.framerState = kFramerSearch;
+    return 1;
+}
+
+bool isLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Copies n held bytes into the frame buffer as a zero-terminated text (n is
+// below the buffer's size).
+const char* copyText(StreamDecoder& d, uint32_t n) {
+    d.copyOut(d.frameBuffer, 0, n);
+    d.frameBuffer[n] = 0;
+    return reinterpret_cast<const char*>(d.frameBuffer);
+}
+
+// Mode 0: "#" line. The "*" must come before any line feed, and the line feed
+// must stand exactly ten bytes behind it (eight CRC digits and one byte,
+// normally a carriage return, between them).
+int parseTextLine(StreamDecoder& d) {
+    const uint32_t held = d.heldBytes();
+    // Bytes before d.scanResume hold neither "*" nor a line feed.
+    const uint32_t limit = std::min(held, kMaxStarOffset + 1);
+    const int64_t starAt = d.findByte('*', d.scanResume, limit);
+    const uint32_t searched = starAt < 0 ? limit : static_cast<uint32_t>(starAt);
+    if (d.findByte('\n', d.scanResume, searched) >= 0) return dropOneByte(d);  // a line feed before any "*"
+    if (starAt < 0) {
+        if (limit > kMaxStarOffset) return dropOneByte(d);  // no "*" where one could fit
+        d.scanResume = limit;
+        return 0;
+    }
+    const uint32_t star = static_cast<uint32_t>(starAt);
+    d.scanResume = star;
+    if (star < 2) return dropOneByte(d);
+    const uint32_t lineFeed = star + 10;
+    const int64_t early = d.findByte('\n', star + 1, std::min(held, lineFeed));
+    if (early >= 0) return dropOneByte(d);
+    if (held <= lineFeed) return 0;  // the line's end has not arrived yet
+    if (d.byteAt(lineFeed) != '\n') return dropOneByte(d);
+
+    const char* text = copyText(d, star + 9);
+    const size_t length = std::strlen(text);
+    const char* starInText = static_cast<const char*>(std::memchr(text, '*', length));
+    if (text[0] != '#' || length < 11 || starInText == nullptr) return dropOneByte(d);
+    TextScan crcScan(starInText + 1, text + length);
+    uint64_t stated = 0;
+    crcScan.hex(stated, 8);
+    const uint32_t crc = logCrc32(reinterpret_cast<const uint8_t*>(text) + 1, static_cast<size_t>(starInText - text - 1));
+    if (static_cast<uint32_t>(stated) != crc) return dropOneByte(d);
+    if (!isLetter(static_cast<uint8_t>(text[1])) || !isLetter(static_cast<uint8_t>(text[2]))) return dropOneByte(d);
+
+    decodeLog(d, d.frameBuffer, length, logNameToId(std::string_view(text, length)), kLogModeText);
+    // The carriage return and line feed stay for the sync search to pass over.
+    return finish(d, static_cast<uint32_t>(length));
+}
+
+// Mode 3: "$" line. Consumed through its line feed (and no further); named by
+// the table, no record.
+int parseDollarLine(StreamDecoder& d) {
+    const uint32_t held = d.heldBytes();
+    const uint32_t limit = std::min(held, kMaxDollarLine);
+    const int64_t lineFeed = d.findByte('\n', d.scanResume, limit);
+    if (lineFeed < 0) {
+        if (limit >= kMaxDollarLine) return dropOneByte(d);  // too long for a line
+        d.scanResume = limit;
+        return 0;
+    }
+    const uint32_t end = static_cast<uint32_t>(lineFeed);
+    const int64_t star = d.findByte('*', 0, end);
+    if (star < 2) return dropOneByte(d);  // no "*" in the line, or too early
+    const uint32_t textLength = std::min(static_cast<uint32_t>(star) + 9, end);
+    const char* text = copyText(d, textLength);
+    const size_t length = std::strlen(text);
+    decodeLog(d, d.frameBuffer, length, logNameToId(std::string_view(text, length)), kLogModeDollar);
+    return finish(d, end + 1);
+}
+
+// Modes 1 and 2: binary frames. The whole frame (header, body, CRC) must fit
+// the frame buffer; a mode-1 header shorter than 28 bytes is not a frame.
+int parseBinaryFrame(StreamDecoder& d, int mode) {
+    if (d.byteAt(0) != 0xAA || d.byteAt(1) != 0x44) return dropOneByte(d);
+    const uint8_t third = d.byteAt(2);
+    if (mode == kLogModeBinary28 && third == 0xB5) {
+        mode = kLogModeBinary24;
+        d.framerState = kFramerLogBinary24;
+    }
+    if (third != (mode == kLogModeBinary28 ? 0x12 : 0xB5)) return dropOneByte(d);
+
+    uint32_t headerBytes = kHeader24Bytes;
+    uint32_t messageLength = 0;
+    if (mode == kLogModeBinary28) {
+        headerBytes = d.byteAt(3);
+        messageLength = d.byteAt(8) | (static_cast<uint32_t>(d.byteAt(9)) << 8);
+        if (headerBytes < kHeader28Bytes) return dropOneByte(d);
+    } else {
+        messageLength = d.byteAt(6) | (static_cast<uint32_t>(d.byteAt(7)) << 8);
+    }
+    const uint32_t id = d.byteAt(4) | (static_cast<uint32_t>(d.byteAt(5)) << 8);
+    const uint32_t total = headerBytes + messageLength + kCrcBytes;
+    if (total > kFrameBufferBytes) return dropOneByte(d);
+    if (d.heldBytes() < total) return 0;  // the frame's end has not arrived yet
+
+    d.copyOut(d.frameBuffer, 0, total);
+    uint32_t stated = 0;
+    std::memcpy(&stated, d.frameBuffer + total - kCrcBytes, kCrcBytes);
+    if (logCrc32(d.frameBuffer, total - kCrcBytes) != stated) return dropOneByte(d);
+    decodeLog(d, d.frameBuffer, total, static_cast<ReceiverLogId>(id), mode);
+    return finish(d, total);
+}
+
+}  // namespace
+
+int parseLogFrame(StreamDecoder& d, int mode) {
+    if (d.heldBytes() < kMinHeldBytes) return 0;
+    switch (mode) {
+        case kLogModeText: return parseTextLine(d);
+        case kLogModeDollar: return parseDollarLine(d);
+        case kLogModeBinary28:
+        case kLogModeBinary24: return parseBinaryFrame(d, mode);
+        default: return dropOneByte(d);
+    }
+}
+
+// The receiver log records have no text form.
+int formatLogRecord(uint32_t, const void*, TextOut&, bool) { return -1; }
+
+}  // namespace sarnel

@@ -1,0 +1,317 @@
+// The receiver log framer inside the stream framer: entry by board type 7, the
+// four modes, waiting for the rest of a line or frame, refusals that cost one
+// byte, and the bounds of the frame buffer.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "decoder/core/framer_hooks.h"
+#include "decoder/core/stream_decoder.h"
+#include "decoder/include/sarnel.h"
+#include "decoder/logs/log_records.h"
+#include "tests/decoder/logs/log_fixture.h"
+
+namespace sarnel {
+namespace {
+
+using testing::drainLogs;
+using testing::feedLog;
+using testing::frame24;
+using testing::frame28;
+using testing::logLine;
+using testing::withCrc;
+
+const std::string kBestPosText =
+    "#BESTPOSA,COM1,0,65.5,FINESTEERING,1687,419928.000,00000000,6145,3153;SOL_COMPUTED,SINGLE,"
+    "32.59535912622,-85.29567789741,199.9777,-29.2000,WGS84,1.1396,1.1687,2.4308,\"\",0.000,0.000,"
+    "12,12,0,0,0,06,00,03";
+const std::string kBestPosLine = logLine(kBestPosText);
+
+struct LogDecoder : StreamDecoder {
+    LogDecoder() { setBoardType(kBoardTypeReceiverLog); }
+};
+
+TEST(LogFramer, BoardTypeSevenRoutesTheFourLogStartsToTheLogFramer) {
+    struct Case {
+        uint32_t board;
+        const char* start;
+        uint32_t state;
+    };
+    const Case cases[] = {
+        {7, "#BESTPOSA", kFramerLogText},  {7, "$GPGGA,12", kFramerLogDollar},
+        {7, "\xAA\x44\x12\x1C\x2A\x00\x02\x20\x48", kFramerLogBinary28},
+        {0, "#BESTPOSA", kFramerSearch},   {0, "\xAA\x44\x12\x1C\x2A\x00\x02\x20\x48", kFramerSearch},
+    };
+    for (const Case& c : cases) {
+        StreamDecoder d;
+        d.setBoardType(c.board);
+        feedLog(d, std::string_view(c.start, 9));  // nine bytes: the framer waits for a tenth
+        EXPECT_EQ(d.framerState, c.state) << c.start;
+        EXPECT_EQ(d.heldBytes(), c.state == kFramerSearch ? 0u : 9u) << c.start;
+    }
+}
+
+TEST(LogFramer, TextLineGivesItsRecordAndLeavesNothing) {
+    LogDecoder d;
+    EXPECT_EQ(feedLog(d, kBestPosLine), 1u);
+    const auto records = drainLogs(d);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].id, 42u);
+    const auto r = records[0].as<BestPosRecord>();
+    EXPECT_EQ(r.header.milliseconds, 419928000u);
+    EXPECT_EQ(r.satsTracked, 12);
+    EXPECT_EQ(d.heldBytes(), 0u);
+    EXPECT_EQ(d.framerState, kFramerSearch);
+}
+
+TEST(LogFramer, CrcDigitsInEitherCasePass) {
+    std::string upper = withCrc(kBestPosText);
+    for (size_t i = upper.find('*'); i < upper.size(); ++i) upper[i] = static_cast<char>(std::toupper(upper[i]));
+    LogDecoder d;
+    feedLog(d, upper + "\r\n");
+    EXPECT_EQ(drainLogs(d).size(), 1u);
+}
+
+// Lines the framer refuses: each costs exactly its first byte.
+TEST(LogFramer, RefusedTextLinesCostOneByte) {
+    std::string badCrc = withCrc(kBestPosText);
+    badCrc[badCrc.size() - 1] = badCrc.back() == '0' ? '1' : '0';
+    const std::string digitName = withCrc("#1ESTPOSA" + kBestPosText.substr(9));
+    const std::string signName = withCrc("#B-STPOSA" + kBestPosText.substr(9));
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"line feed right behind the CRC", withCrc(kBestPosText) + "\n"},
+        {"bad CRC", badCrc + "\r\n"},
+        {"digit in the name", digitName + "\r\n"},
+        {"sign in the name", signName + "\r\n"},
+        {"star too early", "#*00000000\r\n"},
+        {"line feed before the star", "#BESTPOSA,COM1\r\n*00000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        StreamDecoder raw;
+        raw.setBoardType(kBoardTypeReceiverLog);
+        // Call the framer itself to see the single step.
+        const std::string& b = c.bytes;
+        std::memcpy(raw.ring.get(), b.data(), b.size());
+        raw.writePos = static_cast<uint32_t>(b.size());
+        raw.framerState = kFramerLogText;
+        EXPECT_EQ(parseLogFrame(raw, 0), 1) << c.what;
+        EXPECT_EQ(raw.heldBytes(), b.size() - 1) << c.what;
+        EXPECT_EQ(raw.framerState, kFramerSearch) << c.what;
+        EXPECT_EQ(raw.queuedCount(), 0u) << c.what;
+    }
+}
+
+TEST(LogFramer, NineHeldBytesWaitInTheSameMode) {
+    StreamDecoder d;
+    std::memcpy(d.ring.get(), "#BESTPOSA", 9);
+    d.writePos = 9;
+    d.framerState = kFramerLogText;
+    EXPECT_EQ(parseLogFrame(d, 0), 0);
+    EXPECT_EQ(d.heldBytes(), 9u);
+    EXPECT_EQ(d.framerState, kFramerLogText);
+}
+
+// A line or frame cut anywhere by the chunking gives the same records as the
+// bytes fed whole; nothing of it is lost.
+TEST(LogFramer, EverySplitOfALineAndAFrameGivesTheSameRecords) {
+    const std::string body(72, '\x05');
+    const std::string stream = kBestPosLine + frame28(42, body) + "<OK\r\n[COM1]" + kBestPosLine;
+    LogDecoder whole;
+    feedLog(whole, stream);
+    const auto expected = drainLogs(whole, false);
+    ASSERT_EQ(expected.size(), 3u);
+    for (size_t cut = 1; cut < stream.size(); ++cut) {
+        LogDecoder d;
+        feedLog(d, stream.substr(0, cut));
+        feedLog(d, stream.substr(cut));
+        GNSSMSG msg{};
+        std::vector<uint32_t> ids;
+        while (d.getMsg(&msg, 0) == 0) {
+            ids.push_back(msg.id);
+            freeRecord(msg.data);
+        }
+        ASSERT_EQ(ids.size(), 3u) << "cut at " << cut;
+        EXPECT_EQ(d.heldBytes(), 0u) << "cut at " << cut;
+    }
+}
+
+TEST(LogFramer, DollarLineIsConsumedThroughItsLineFeedOnly) {
+    LogDecoder d;
+    const std::string sentence = "$GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    feedLog(d, sentence + kBestPosLine);
+    const auto records = drainLogs(d);
+    ASSERT_EQ(records.size(), 1u);  // the "#" line behind the sentence keeps its first bytes
+    EXPECT_EQ(records[0].id, 42u);
+    EXPECT_EQ(d.heldBytes(), 0u);
+}
+
+TEST(LogFramer, DollarLineWithoutStarCostsOneByte) {
+    StreamDecoder d;
+    const std::string line = "$GPTXT,no star here\r\n";
+    std::memcpy(d.ring.get(), line.data(), line.size());
+    d.writePos = static_cast<uint32_t>(line.size());
+    d.framerState = kFramerLogDollar;
+    EXPECT_EQ(parseLogFrame(d, 3), 1);
+    EXPECT_EQ(d.heldBytes(), line.size() - 1);
+}
+
+TEST(LogFramer, DollarLineWaitsForItsLineFeed) {
+    LogDecoder d;
+    feedLog(d, "$GPGGA,123519.00,4807.038*47");
+    EXPECT_EQ(d.framerState, kFramerLogDollar);
+    EXPECT_EQ(d.heldBytes(), 28u);
+    feedLog(d, "\r\n");
+    EXPECT_EQ(d.heldBytes(), 0u);
+    EXPECT_EQ(d.queuedCount(), 0u);
+}
+
+TEST(LogFramer, BinaryFramesAreQueuedAsReceived) {
+    const std::string body28(72, '\x11');
+    const std::string body24(16, '\x22');
+    const std::string f28 = frame28(42, body28);
+    const std::string f24 = frame24(52, body24);
+    const std::string unknown = frame28(64999, std::string(8, '\x33'));
+    LogDecoder d;
+    feedLog(d, f28 + f24 + unknown);
+    const auto records = drainLogs(d, true);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].id, 42u);
+    EXPECT_EQ(std::string(records[0].bytes.begin(), records[0].bytes.end()), f28);
+    EXPECT_EQ(records[1].id, 52u);
+    EXPECT_EQ(records[1].bytes.size(), body24.size() + 28);
+    EXPECT_EQ(std::string(records[1].bytes.begin(), records[1].bytes.end()), f24);
+    EXPECT_EQ(records[2].id, 64999u);  // an id that no table knows is queued all the same
+    EXPECT_EQ(d.heldBytes(), 0u);
+}
+
+TEST(LogFramer, BinaryFrameWithBadCrcCostsOneByte) {
+    std::string f = frame28(42, std::string(72, '\x11'));
+    f[40] ^= 1;
+    StreamDecoder d;
+    std::memcpy(d.ring.get(), f.data(), f.size());
+    d.writePos = static_cast<uint32_t>(f.size());
+    d.framerState = kFramerLogBinary28;
+    EXPECT_EQ(parseLogFrame(d, 1), 1);
+    EXPECT_EQ(d.heldBytes(), f.size() - 1);
+    EXPECT_EQ(d.queuedCount(), 0u);
+}
+
+TEST(LogFramer, HeaderLengthDecidesTheFrameAndShortHeadersAreRefused) {
+    // A longer header is part of the frame: CRC over H + L bytes, H + L + 4 consumed.
+    const std::string longHeader = frame28(42, std::string(10, '\x44'), 32);
+    LogDecoder d;
+    feedLog(d, longHeader);
+    auto records = drainLogs(d, true);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].bytes.size(), 32u + 10u + 4u);
+
+    // A header shorter than the 28 bytes a record opens with is not a frame.
+    const std::string shortHeader = frame28(42, std::string(10, '\x44'), 20);
+    StreamDecoder e;
+    std::memcpy(e.ring.get(), shortHeader.data(), shortHeader.size());
+    e.writePos = static_cast<uint32_t>(shortHeader.size());
+    EXPECT_EQ(parseLogFrame(e, 1), 1);
+    EXPECT_EQ(e.heldBytes(), shortHeader.size() - 1);
+}
+
+TEST(LogFramer, BinaryLengthBeyondTheFrameBufferIsRefusedAtOnce) {
+    // Message length 65535: no wait for 65 KB; the line behind it decodes.
+    std::string header = "\xAA\x44\x12\x1C\x2A\x00\x00\x00\xFF\xFF";
+    header.resize(28, '\0');
+    LogDecoder d;
+    feedLog(d, header + kBestPosLine);
+    const auto records = drainLogs(d);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].id, 42u);
+
+    // The largest frame that fits (30720 bytes) is taken.
+    const std::string largest = frame28(7777, std::string(kFrameBufferBytes - 32, 'z'));
+    ASSERT_EQ(largest.size(), kFrameBufferBytes);
+    LogDecoder e;
+    feedLog(e, largest);
+    EXPECT_EQ(drainLogs(e, true).size(), 1u);
+    const std::string tooLarge = frame28(7777, std::string(kFrameBufferBytes - 31, 'z'));
+    LogDecoder f;
+    feedLog(f, tooLarge);
+    EXPECT_EQ(f.queuedCount(), 0u);
+    EXPECT_EQ(f.heldBytes(), 0u);
+}
+
+TEST(LogFramer, BinaryFrameCutByTheChunkWaitsForItsEnd) {
+    const std::string f = frame24(60023, std::string(64, '\x01'));
+    LogDecoder d;
+    feedLog(d, f.substr(0, 30));
+    EXPECT_EQ(d.framerState, kFramerLogBinary24);  // moved on from the 0xAA entry
+    EXPECT_EQ(d.heldBytes(), 30u);
+    feedLog(d, f.substr(30));
+    EXPECT_EQ(drainLogs(d, true).size(), 1u);
+}
+
+// The "*" of a text line must leave room for its eight CRC characters and the
+// terminating zero in the 30720-byte frame buffer: offset 30710 at most.
+TEST(LogFramer, StarNearTheEndOfTheFrameBuffer) {
+    for (const size_t starOffset : {size_t{30710}, size_t{30711}}) {
+        const std::string head =
+            "#BESTPOSA,COM1,0,65.5,FINESTEERING,1687,419928.000,00000000,6145,3153;SOL_COMPUTED,SINGLE,"
+            "1,2,3,4,WGS84,5,6,7,\"";
+        const std::string tail = "\",0.000,0.000,12,12,0,0,0,06,00,03";
+        std::string text = head + std::string(starOffset - head.size() - tail.size(), 'S') + tail;
+        ASSERT_EQ(text.size(), starOffset);
+        LogDecoder d;
+        feedLog(d, logLine(text));
+        const auto records = drainLogs(d);
+        if (starOffset == 30710) {
+            ASSERT_EQ(records.size(), 1u);
+            EXPECT_EQ(std::string(records[0].as<BestPosRecord>().stationId, 4), "SSSS");
+        } else {
+            EXPECT_TRUE(records.empty());
+        }
+        EXPECT_EQ(d.heldBytes(), 0u);
+    }
+}
+
+TEST(LogFramer, TextWithoutStarOrLineFeedWaitsUntilItCannotFit) {
+    LogDecoder d;
+    feedLog(d, "#BESTPOSA,COM1,0");
+    EXPECT_EQ(d.framerState, kFramerLogText);
+    std::string filler(kFrameBufferBytes, 'x');
+    feedLog(d, filler);  // no "*" within reach any more: refused, the rest discarded
+    EXPECT_EQ(d.framerState, kFramerSearch);
+    EXPECT_EQ(d.heldBytes(), 0u);
+}
+
+// The C interface: a caller sets board type 7 and feeds receiver logs.
+TEST(LogFramer, ReceiverLogsThroughTheCInterface) {
+    GNSSMSG msg{};
+    while (GNSSGetMsg(&msg, 0) == 0) GNSSFreeMem(&msg);  // whatever other tests left queued
+    GNSSSetBoardType(7);
+    GNSSSetOutMsgID(5);  // receiver log records pass no output filter
+    uint32_t ids[SARNEL_MIN_ID_ENTRIES];
+    GNSSGetMsgs(ids);
+    const std::string bin = frame28(99, std::string(44, '\0'));
+    const std::string stream = kBestPosLine + "<OK\r\n[COM1]" + bin;
+    uint32_t queued = 0;
+    for (char c : stream) queued = GNSSPutData(&c, 1);
+    EXPECT_EQ(queued, 2u);
+    ASSERT_EQ(GNSSGetMsg(&msg, 0), 0);
+    EXPECT_EQ(msg.id, 42u);
+    BestPosRecord pos;
+    std::memcpy(&pos, msg.data, sizeof pos);
+    EXPECT_EQ(pos.header.messageId, 42);
+    EXPECT_EQ(pos.datum, 61u);
+    GNSSFreeMem(&msg);
+    ASSERT_EQ(GNSSGetMsg(&msg, 0), 0);
+    EXPECT_EQ(msg.id, 99u);
+    EXPECT_EQ(std::memcmp(msg.data, bin.data(), bin.size()), 0);
+    GNSSFreeMem(&msg);
+    EXPECT_EQ(GNSSGetMsgs(ids), 0u);  // nor do they enter the set of produced ids
+    GNSSSetOutMsgID(0);
+    GNSSSetBoardType(0);
+}
+
+}  // namespace
+}  // namespace sarnel
