@@ -124,8 +124,8 @@ TEST(LogFramer, EverySplitOfALineAndAFrameGivesTheSameRecords) {
     feedLog(whole, stream);
     const auto expected = drainLogs(whole, false);
     ASSERT_EQ(expected.size(), 3u);
+    LogDecoder d;  // each stream leaves it empty and searching, ready for the next
     for (size_t cut = 1; cut < stream.size(); ++cut) {
-        LogDecoder d;
         feedLog(d, stream.substr(0, cut));
         feedLog(d, stream.substr(cut));
         GNSSMSG msg{};
