@@ -39,8 +39,15 @@ public:
     uint32_t sentenceId = 0;
     uint32_t prevSentenceId = 0;
     // key = system id * 1000 + satellite number, value = entry index; at most 96
-    // pairs, searched linearly (faster than a tree at this size).
+    // pairs. Keys of systems 0 to 15 and numbers 0 to 255 are also found through
+    // a direct table (index + 1, 0 when absent); other keys by a linear search.
     std::vector<std::pair<int64_t, int32_t>> entryIndex;
+
+private:
+    uint8_t* directSlot(int64_t key);
+    static constexpr int kDirectSystems = 16;
+    static constexpr int kDirectNumbers = 256;
+    uint8_t direct_[kDirectSystems][kDirectNumbers] = {};
 };
 
 }  // namespace sarnel

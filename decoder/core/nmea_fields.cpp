@@ -62,51 +62,59 @@ std::string_view skipBlanks(std::string_view text) {
     return text.substr(i);
 }
 
-// Digits (and a sign) the way the C library's integer reading takes them.
-std::optional<int64_t> leadingInteger(std::string_view text, int base) {
-    text = skipBlanks(text);
+// Digits (and a sign) the way the C library's integer reading takes them; the
+// value saturates far outside the 32-bit range, which the callers refuse.
+template <int Base>
+std::optional<int64_t> leadingInteger(std::string_view text) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    while (p != end && isBlank(*p)) ++p;
     bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
+    if (p != end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
     }
-    if (base == 16 && text.size() >= 3 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
-        std::isxdigit(static_cast<unsigned char>(text[2]))) {
-        text.remove_prefix(2);
+    if constexpr (Base == 16) {
+        if (end - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+            std::isxdigit(static_cast<unsigned char>(p[2])))
+            p += 2;
     }
+    constexpr uint64_t kSaturate = uint64_t{1} << 40;
     uint64_t value = 0;
-    size_t digits = 0;
-    bool overflow = false;
-    for (char c : text) {
-        int d;
-        if (c >= '0' && c <= '9')
-            d = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            d = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            d = c - 'A' + 10;
-        else
+    const char* const first = p;
+    for (; p != end; ++p) {
+        unsigned d;
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            d = static_cast<unsigned>(c - '0');
+        } else if constexpr (Base == 16) {
+            if (c >= 'a' && c <= 'f')
+                d = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                d = static_cast<unsigned>(c - 'A' + 10);
+            else
+                break;
+        } else {
             break;
-        ++digits;
-        if (value > (uint64_t{1} << 40)) overflow = true;  // far outside 32 bits already
-        if (!overflow) value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+        }
+        if (value < kSaturate) value = value * Base + d;
     }
-    if (digits == 0) return std::nullopt;
-    if (overflow) return negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
-    return negative ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    if (p == first) return std::nullopt;
+    const int64_t v = static_cast<int64_t>(value);
+    return negative ? -v : v;
 }
 
 }  // namespace
 
 std::optional<int32_t> parseIntField(std::string_view text) {
-    const auto v = leadingInteger(text, 10);
+    const auto v = leadingInteger<10>(text);
     if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return static_cast<int32_t>(*v);
 }
 
 int32_t hexFieldToInt(std::string_view text, bool& ok) {
-    const auto v = leadingInteger(text, 16);
+    const auto v = leadingInteger<16>(text);
     if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max()) {
         ok = false;
         return std::numeric_limits<int32_t>::min();

@@ -80,7 +80,14 @@ uint32_t SeenIdSet::take(uint32_t* ids, uint32_t capacity) {
 
 // -------------------------------------------------------------- StreamDecoder
 
-StreamDecoder::StreamDecoder() : ring(new uint8_t[kRingCapacity]) {
+StreamDecoder::StreamDecoder() : StreamDecoder(kRingCapacity) {}
+
+StreamDecoder::StreamDecoder(uint32_t ringBytes) {
+    uint32_t capacity = 4096;
+    while (capacity < ringBytes && capacity < kRingCapacity) capacity <<= 1;
+    ringCapacity = capacity;
+    ringMask = capacity - 1;
+    ring.reset(new uint8_t[capacity]);
     nmeaTagged.tagBlock = 1;
     rebuildSyncTable();
 }
@@ -121,17 +128,17 @@ uint32_t StreamDecoder::putData(const uint8_t* data, uint32_t length) {
 }
 
 void StreamDecoder::copyOut(uint8_t* dst, uint32_t k, uint32_t n) const {
-    const uint32_t start = (readPos + k) & kRingMask;
-    const uint32_t first = std::min(n, kRingCapacity - start);
+    const uint32_t start = (readPos + k) & ringMask;
+    const uint32_t first = std::min(n, ringCapacity - start);
     std::memcpy(dst, ring.get() + start, first);
     if (first < n) std::memcpy(dst + first, ring.get(), n - first);
 }
 
 int64_t StreamDecoder::findByte(uint8_t b, uint32_t from, uint32_t to) const {
     if (from >= to) return -1;
-    const uint32_t start = (readPos + from) & kRingMask;
+    const uint32_t start = (readPos + from) & ringMask;
     const uint32_t n = to - from;
-    const uint32_t first = std::min(n, kRingCapacity - start);
+    const uint32_t first = std::min(n, ringCapacity - start);
     if (const void* p = std::memchr(ring.get() + start, b, first))
         return from + (static_cast<const uint8_t*>(p) - (ring.get() + start));
     if (first < n) {
@@ -203,10 +210,10 @@ void StreamDecoder::parseStream(const uint8_t* data, uint32_t length) {
     // 1. Append the chunk whole, or drop it whole when it does not fit.
     if (data != nullptr && length > 0) {
         const uint32_t held = heldBytes();
-        const uint32_t freeBytes = kRingCapacity - held;
+        const uint32_t freeBytes = ringCapacity - held;
         if (length < freeBytes) {
-            const uint32_t start = writePos & kRingMask;
-            const uint32_t first = std::min(length, kRingCapacity - start);
+            const uint32_t start = writePos & ringMask;
+            const uint32_t first = std::min(length, ringCapacity - start);
             std::memcpy(ring.get() + start, data, first);
             if (first < length) std::memcpy(ring.get(), data + first, length - first);
             writePos += length;
@@ -221,8 +228,8 @@ void StreamDecoder::parseStream(const uint8_t* data, uint32_t length) {
             uint32_t state = kFramerSearch;
             uint32_t k = 0;
             while (k < held) {
-                const uint32_t start = (readPos + k) & kRingMask;
-                const uint32_t run = std::min(held - k, kRingCapacity - start);
+                const uint32_t start = (readPos + k) & ringMask;
+                const uint32_t run = std::min(held - k, ringCapacity - start);
                 const uint8_t* p = ring.get() + start;
                 for (uint32_t i = 0; i < run; ++i) {
                     if (syncState_[p[i]] != 0) {

@@ -96,6 +96,9 @@ private:
 class StreamDecoder {
 public:
     StreamDecoder();
+    // A smaller ring (a power of two, at least 4 KiB) for tests and the fuzz
+    // target; the interface's decoder always has the 16 MiB ring.
+    explicit StreamDecoder(uint32_t ringBytes);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;
@@ -112,9 +115,9 @@ public:
 
     // --- the framer loop and what framers use of it ---
     void parseStream(const uint8_t* data, uint32_t length);
-    uint32_t heldBytes() const { return (writePos - readPos) & kRingMask; }
+    uint32_t heldBytes() const { return (writePos - readPos) & ringMask; }
     // Byte at distance k from the read position (k < heldBytes()).
-    uint8_t byteAt(uint32_t k) const { return ring[(readPos + k) & kRingMask]; }
+    uint8_t byteAt(uint32_t k) const { return ring[(readPos + k) & ringMask]; }
     // Copies n held bytes starting at distance k into dst (handles the wrap).
     void copyOut(uint8_t* dst, uint32_t k, uint32_t n) const;
     // Distance of the first byte b in [from, to) from the read position, or -1.

@@ -33,6 +33,22 @@ TEST(StreamDecoder, ChunkOfCapacityMinusOneIsAcceptedAndFullCapacityDropped) {
     EXPECT_EQ(e.writePos, 0u);
 }
 
+TEST(StreamDecoder, SmallRingKeepsTheSameRules) {
+    StreamDecoder d(4096);
+    EXPECT_EQ(d.ringCapacity, 4096u);
+    std::vector<uint8_t> chunk(4095, 'x');
+    chunk[4094] = '$';
+    d.putData(chunk.data(), 4095);
+    EXPECT_EQ(d.heldBytes(), 1u);
+    std::vector<uint8_t> tooBig(4095, 'y');  // free space is 4095: dropped
+    d.putData(tooBig.data(), 4095);
+    EXPECT_EQ(d.heldBytes(), 1u);
+    // A sentence that wraps around the end of the small ring.
+    d.readPos = d.writePos = 4090;
+    d.framerState = kFramerSearch;
+    EXPECT_EQ(feed(d, nmeaLine("GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,")), 1u);
+}
+
 TEST(StreamDecoder, ChunkThatDoesNotFitIsDroppedWholeAndHeldBytesStay) {
     StreamDecoder d;
     feed(d, "$GPGG");  // waits in the NMEA framer
