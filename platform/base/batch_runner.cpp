@@ -1,0 +1,464 @@
+#include "platform/base/batch_runner.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fnmatch.h>
+#include <iostream>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A double quote closes a quoted word only when a blank, a line end or the
+// end of the text follows it; any other double quote is part of the word.
+bool closesQuote(std::string_view s, size_t i) {
+    return i + 1 >= s.size() || isBlank(s[i + 1]) || s[i + 1] == '\n';
+}
+
+struct LogicalLine {
+    int number = 0;        // 1-based number of the physical line it starts on
+    std::string text;      // may hold line feeds inside quoted words
+};
+
+// Cuts the text into lines; a line feed inside a quoted word belongs to the word.
+std::vector<LogicalLine> splitLines(std::string_view text) {
+    std::vector<LogicalLine> lines;
+    LogicalLine cur;
+    int physical = 1;
+    cur.number = 1;
+    bool inQuote = false;
+    bool wordStart = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inQuote) {
+            cur.text += c;
+            if (c == '\n') ++physical;
+            if (c == '"' && closesQuote(text, i)) {
+                inQuote = false;
+                wordStart = false;
+            }
+            continue;
+        }
+        if (c == '\n') {
+            lines.push_back(std::move(cur));
+            cur = LogicalLine{};
+            cur.number = ++physical;
+            wordStart = true;
+            continue;
+        }
+        cur.text += c;
+        if (isBlank(c)) {
+            wordStart = true;
+        } else {
+            if (c == '"' && wordStart) inQuote = true;
+            wordStart = false;
+        }
+    }
+    if (!cur.text.empty()) lines.push_back(std::move(cur));
+    return lines;
+}
+
+struct Word {
+    std::string text;
+    bool quoted = false;
+};
+
+// Splits one line into words; false when a quote is left open.
+bool splitWords(std::string_view s, std::vector<Word>& words) {
+    size_t i = 0;
+    while (true) {
+        while (i < s.size() && isBlank(s[i])) ++i;
+        if (i >= s.size()) return true;
+        Word w;
+        if (s[i] == '"') {
+            w.quoted = true;
+            ++i;
+            bool closed = false;
+            for (; i < s.size(); ++i) {
+                if (s[i] == '"' && closesQuote(s, i)) {
+                    closed = true;
+                    ++i;
+                    break;
+                }
+                w.text += s[i];
+            }
+            if (!closed) return false;
+        } else {
+            while (i < s.size() && !isBlank(s[i])) w.text += s[i++];
+        }
+        words.push_back(std::move(w));
+    }
+}
+
+std::string lower(std::string_view s) {
+    std::string r(s);
+    for (char& c : r)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return r;
+}
+
+std::string trimBlanks(std::string_view s) {
+    size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b])) ++b;
+    while (e > b && isBlank(s[e - 1])) --e;
+    return std::string(s.substr(b, e - b));
+}
+
+bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+bool isDirectory(const std::string& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool isRegularFile(const std::string& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool copyFileContents(const std::string& from, const std::string& to) {
+    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (out < 0) {
+        close(in);
+        return false;
+    }
+    char buf[65536];
+    bool ok = true;
+    while (true) {
+        ssize_t n = read(in, buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ok = false;
+            break;
+        }
+        for (ssize_t done = 0; done < n;) {
+            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
+            if (w < 0) {
+                if (errno == EINTR) continue;
+                ok = false;
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    close(in);
+    if (close(out) != 0) ok = false;
+    return ok;
+}
+
+// Regular files of the folder whose names match the pattern: an exact name
+// without wildcards, a case-blind match with them (as the pages' "*.txt" means).
+std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern) {
+    std::vector<std::string> names;
+    if (!hasWildcard(pattern)) {
+        if (isRegularFile(folder + "/" + pattern)) names.push_back(pattern);
+        return names;
+    }
+    DIR* d = opendir(folder.c_str());
+    if (!d) return names;
+    while (dirent* e = readdir(d)) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+        if (isRegularFile(folder + "/" + name)) names.push_back(name);
+    }
+    closedir(d);
+    return names;
+}
+
+class Runner {
+public:
+    Runner(const BatchOptions& options, std::string source) : options_(options), source_(std::move(source)) {
+        folder_ = options.workingFolder;
+        if (folder_.empty()) {
+            char buf[4096];
+            if (getcwd(buf, sizeof buf)) folder_ = buf;
+        }
+    }
+
+    BatchResult run(std::string_view text) {
+        for (const LogicalLine& line : splitLines(text)) {
+            if (!runLine(line)) break;
+        }
+        if (!exitGiven_ && !result_.problems.empty()) result_.status = 1;
+        else if (!exitGiven_) result_.status = lastProgramStatus_;
+        return std::move(result_);
+    }
+
+private:
+    void problem(const LogicalLine& line, const std::string& what) {
+        std::string text = "line " + std::to_string(line.number) + ": " + what;
+        if (options_.reportToStandardError) {
+            std::fprintf(stderr, "batch %s, %s: %s\n", source_.c_str(), text.c_str(), trimBlanks(line.text).c_str());
+        }
+        result_.problems.push_back(std::move(text));
+    }
+
+    std::string resolve(const std::string& p) const {
+        if (!p.empty() && p[0] == '/') return p;
+        return folder_ + "/" + p;
+    }
+
+    // Returns false when the batch ends here.
+    bool runLine(const LogicalLine& line) {
+        std::string trimmed = trimBlanks(line.text);
+        if (trimmed.empty()) return true;
+        if (trimmed.size() == 2 && trimmed[1] == ':' &&
+            ((trimmed[0] >= 'A' && trimmed[0] <= 'Z') || (trimmed[0] >= 'a' && trimmed[0] <= 'z'))) {
+            return true;  // drive line: there are no drives here
+        }
+        std::vector<Word> words;
+        if (!splitWords(trimmed, words)) {
+            problem(line, "unclosed quote; line not run");
+            return true;
+        }
+        // Shell syntax outside quotes is not understood, so it is never run.
+        for (const Word& w : words) {
+            if (!w.quoted && w.text.find_first_of("|<>&") != std::string::npos) {
+                problem(line, "redirection, pipe or command chain; line not run");
+                return true;
+            }
+        }
+        const std::string command = words[0].quoted ? std::string() : lower(words[0].text);
+        if (command == "cd" || command == "chdir") return changeFolder(line, trimmed), true;
+        if (command == "exit") return exitBatch(line, words);
+        if (command == "copy" || command == "move") return copyOrMove(line, words, command == "move"), true;
+        if (command == "del") return deleteFiles(line, words), true;
+        static const char* const kNotUnderstood[] = {
+            "echo", "set", "if", "for", "call", "start", "goto", "rem", "pause", "type", "ren", "rename",
+            "md", "mkdir", "rd", "rmdir", "pushd", "popd", "cls", "title", "setlocal", "endlocal",
+            "shift", "erase", "xcopy", "cmd", "color", "prompt", "path", "assoc", "ftype", "verify", "vol",
+        };
+        for (const char* k : kNotUnderstood) {
+            if (command == k) {
+                problem(line, "command not understood; line not run");
+                return true;
+            }
+        }
+        if (!words[0].quoted && (command[0] == '@' || command[0] == ':' || command.find('%') == 0)) {
+            problem(line, "command not understood; line not run");
+            return true;
+        }
+        runProgram(line, words);
+        return true;
+    }
+
+    void changeFolder(const LogicalLine& line, const std::string& trimmed) {
+        // cd takes the rest of the line as the folder, blanks included; a
+        // quoted folder is unquoted.
+        size_t i = 2;
+        if (lower(trimmed.substr(0, 5)) == "chdir") i = 5;
+        std::string rest = trimBlanks(std::string_view(trimmed).substr(i));
+        std::string target = rest;
+        if (!rest.empty() && rest[0] == '"') {
+            std::vector<Word> words;
+            if (!splitWords(rest, words) || words.size() != 1) {
+                problem(line, "cd: bad folder; line not run");
+                cdFailed_ = true;
+                return;
+            }
+            target = words[0].text;
+        }
+        if (target.empty()) {
+            problem(line, "cd without a folder");
+            cdFailed_ = true;
+            return;
+        }
+        std::string full = resolve(target);
+        if (!isDirectory(full)) {
+            problem(line, "cd: no such folder: " + full);
+            cdFailed_ = true;
+            return;
+        }
+        folder_ = full;
+        cdFailed_ = false;
+    }
+
+    bool exitBatch(const LogicalLine& line, const std::vector<Word>& words) {
+        if (words.size() >= 2) {
+            char* end = nullptr;
+            long n = std::strtol(words[1].text.c_str(), &end, 10);
+            if (end && *end == '\0' && !words[1].text.empty()) {
+                result_.status = static_cast<int>(n);
+                exitGiven_ = true;
+            } else {
+                problem(line, "exit: not a number");
+            }
+        }
+        return false;
+    }
+
+    void copyOrMove(const LogicalLine& line, const std::vector<Word>& words, bool move) {
+        const char* name = move ? "move" : "copy";
+        if (words.size() != 3) {
+            problem(line, std::string(name) + ": needs a source and a target; line not run");
+            return;
+        }
+        if (move && cdFailed_) {
+            problem(line, "move after a failed cd; line not run");
+            return;
+        }
+        const std::string& from = words[1].text;
+        const std::string target = resolve(words[2].text);
+        std::vector<std::string> sources;  // full paths
+        if (hasWildcard(from)) {
+            if (from.find('/') != std::string::npos) {
+                problem(line, std::string(name) + ": wildcards only for files of the current folder; line not run");
+                return;
+            }
+            for (const std::string& n : matchFiles(folder_, from)) sources.push_back(folder_ + "/" + n);
+            if (sources.empty()) return;  // nothing to do, as with no matching file
+        } else {
+            std::string src = resolve(from);
+            if (!isRegularFile(src)) {
+                problem(line, std::string(name) + ": no such file: " + src);
+                return;
+            }
+            sources.push_back(src);
+        }
+        const bool intoFolder = isDirectory(target);
+        if (!intoFolder && sources.size() > 1) {
+            problem(line, std::string(name) + ": several files need a target folder: " + target);
+            return;
+        }
+        for (const std::string& src : sources) {
+            std::string dst = intoFolder ? target + "/" + src.substr(src.find_last_of('/') + 1) : target;
+            if (dst == src) continue;
+            bool ok;
+            if (move) {
+                ok = std::rename(src.c_str(), dst.c_str()) == 0;
+                if (!ok && errno == EXDEV) ok = copyFileContents(src, dst) && std::remove(src.c_str()) == 0;
+            } else {
+                ok = copyFileContents(src, dst);
+            }
+            if (!ok) problem(line, std::string(name) + " failed: " + src + " to " + dst);
+        }
+    }
+
+    void deleteFiles(const LogicalLine& line, const std::vector<Word>& words) {
+        if (words.size() < 2) {
+            problem(line, "del without a file");
+            return;
+        }
+        if (cdFailed_) {
+            problem(line, "del after a failed cd; line not run");
+            return;
+        }
+        for (size_t i = 1; i < words.size(); ++i) {
+            const std::string& pattern = words[i].text;
+            if (pattern.find('/') != std::string::npos || pattern.empty() || pattern == "." || pattern == "..") {
+                problem(line, "del: only files of the current folder: " + pattern);
+                continue;
+            }
+            for (const std::string& n : matchFiles(folder_, pattern)) {
+                std::string full = folder_ + "/" + n;
+                if (std::remove(full.c_str()) != 0) problem(line, "del failed: " + full);
+            }
+        }
+    }
+
+    void runProgram(const LogicalLine& line, const std::vector<Word>& words) {
+        std::vector<std::string> argv;
+        argv.reserve(words.size());
+        argv.push_back(resolve(words[0].text));
+        for (size_t i = 1; i < words.size(); ++i) argv.push_back(words[i].text);
+        StartOptions start;
+        start.workingFolder = folder_;
+        ProcessHandle h = StartProgram(argv, start);
+        if (!h.started()) {
+            problem(line, "cannot start program: " + argv[0]);
+            return;
+        }
+        lastProgramStatus_ = h.wait();
+    }
+
+    const BatchOptions& options_;
+    std::string source_;
+    std::string folder_;
+    bool cdFailed_ = false;
+    bool exitGiven_ = false;
+    int lastProgramStatus_ = 0;
+    BatchResult result_;
+};
+
+bool readTextFile(const std::string& path, std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string raw;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) raw.append(buf, n);
+    std::fclose(f);
+    text.clear();
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+        text += raw[i];
+    }
+    return true;
+}
+
+class BatchRun final : public ProcessHandle::State {
+public:
+    BatchRun(std::string path, std::string text, BatchOptions options) {
+        thread_ = std::thread([this, path = std::move(path), text = std::move(text), options = std::move(options)] {
+            status_ = Runner(options, path).run(text).status;
+            ended_.store(true);
+        });
+    }
+    ~BatchRun() override {
+        if (thread_.joinable()) thread_.join();
+    }
+    int wait() override {
+        std::lock_guard lock(mutex_);
+        if (thread_.joinable()) thread_.join();
+        return status_;
+    }
+    bool hasEnded() override { return ended_.load(); }
+
+private:
+    std::mutex mutex_;
+    std::thread thread_;
+    std::atomic<bool> ended_{false};
+    int status_ = -1;
+};
+
+}  // namespace
+
+BatchResult RunBatchText(std::string_view text, const BatchOptions& options) {
+    return Runner(options, "(text)").run(text);
+}
+
+BatchResult RunBatchFile(const std::string& path, const BatchOptions& options) {
+    std::string text;
+    if (!readTextFile(path, text)) {
+        BatchResult r;
+        r.status = -1;
+        r.problems.push_back("cannot read batch file " + path);
+        if (options.reportToStandardError) std::fprintf(stderr, "cannot read batch file %s\n", path.c_str());
+        return r;
+    }
+    return Runner(options, path).run(text);
+}
+
+ProcessHandle StartBatchFile(const std::string& path, const BatchOptions& options) {
+    std::string text;
+    if (!readTextFile(path, text)) return {};
+    return ProcessHandle(std::make_shared<BatchRun>(path, std::move(text), options));
+}
+
+}  // namespace platform

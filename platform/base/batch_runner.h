@@ -1,0 +1,60 @@
+// Runs the batch files that the pages write, without a command interpreter.
+//
+// The runner understands the line shapes the pages write and nothing else:
+//   - a drive line such as "C:" (ignored) and empty lines;
+//   - "cd <folder>" or "cd "<folder>"" (also "chdir"), relative to the current folder;
+//   - "copy <from> <to>" and "move <from> <to>" (overwrite; <from> may hold the
+//     wildcards * and ? when it names files of the current folder);
+//   - "del <pattern>..." for files of the current folder only;
+//   - "exit" or "exit <status>";
+//   - a program line: words split at blanks, a word that begins with a double
+//     quote runs to the next double quote that is followed by a blank or a line
+//     end (so paths may hold blanks, quotes and even line feeds). The first
+//     word is the program, taken as a path when it holds a "/" and otherwise
+//     from the current folder (the PATH is not searched); it is started
+//     directly with the other words as its arguments and waited for.
+// Nothing is ever expanded: "%", "$", backticks and the like reach the
+// programs literally. A line of any other shape (echo, set, redirections,
+// pipes, "&", unknown commands ...) is not run and is reported; so is an
+// unclosed quote. A "del" or "move" after a failed "cd" is not run.
+// Command words are matched without regard to case, as the pages' files expect.
+//
+// Reported problems go to standard error (unless switched off) and into the
+// result. The status of a run is the number given to "exit", else 1 when any
+// line was not run or failed, else the exit status of the last program run
+// (0 when none ran).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/process.h"
+
+namespace platform {
+
+struct BatchOptions {
+    // Folder the batch starts in; empty = this process's current folder.
+    std::string workingFolder;
+    bool reportToStandardError = true;
+};
+
+struct BatchResult {
+    int status = 0;
+    // One text per line that was not run or failed: "line <n>: <what>".
+    std::vector<std::string> problems;
+};
+
+// Runs batch text that is already in memory (line ends LF).
+BatchResult RunBatchText(std::string_view text, const BatchOptions& options = {});
+
+// Reads a batch file as the pages wrote it (CR LF line ends become LF) and
+// runs it. A file that cannot be read gives status -1 and one problem.
+BatchResult RunBatchFile(const std::string& path, const BatchOptions& options = {});
+
+// Starts a batch file in a worker of its own and returns at once, like
+// starting a program; wait() on the handle gives the batch's status. A file
+// that cannot be read gives a handle that is not started.
+ProcessHandle StartBatchFile(const std::string& path, const BatchOptions& options = {});
+
+}  // namespace platform

@@ -1,0 +1,189 @@
+#include "platform/base/process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace platform {
+
+int ProcessHandle::pid() const { return state_ ? state_->pid() : 0; }
+int ProcessHandle::wait() { return state_ ? state_->wait() : -1; }
+bool ProcessHandle::hasEnded() { return state_ ? state_->hasEnded() : true; }
+
+namespace {
+
+int statusFromWait(int raw) {
+    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+    if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+    return -1;
+}
+
+class ChildProcess final : public ProcessHandle::State {
+public:
+    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    ~ChildProcess() override {
+        // Reap a child that nobody waited for, if it has ended already.
+        if (!done_) {
+            int raw = 0;
+            waitpid(pid_, &raw, WNOHANG);
+        }
+    }
+    int pid() const override { return pid_; }
+    int wait() override {
+        std::lock_guard lock(mutex_);
+        while (!done_) {
+            int raw = 0;
+            pid_t r = waitpid(pid_, &raw, 0);
+            if (r == pid_) {
+                status_ = statusFromWait(raw);
+                done_ = true;
+            } else if (r < 0 && errno != EINTR) {
+                status_ = -1;
+                done_ = true;
+            }
+        }
+        return status_;
+    }
+    bool hasEnded() override {
+        std::lock_guard lock(mutex_);
+        if (!done_) {
+            int raw = 0;
+            pid_t r = waitpid(pid_, &raw, WNOHANG);
+            if (r == pid_) {
+                status_ = statusFromWait(raw);
+                done_ = true;
+            } else if (r < 0 && errno != EINTR) {
+                status_ = -1;
+                done_ = true;
+            }
+        }
+        return done_;
+    }
+
+private:
+    pid_t pid_;
+    std::mutex mutex_;
+    bool done_ = false;
+    int status_ = -1;
+};
+
+struct ExitState {
+    std::mutex mutex;
+    std::map<int, std::function<void()>> flushers;
+    int nextId = 1;
+    EndProcessHandler handler;
+};
+
+ExitState& exitState() {
+    static ExitState* state = new ExitState;  // outlives every static destructor
+    return *state;
+}
+
+}  // namespace
+
+ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options) {
+    if (argv.empty() || argv[0].empty()) return {};
+    std::string program = argv[0];
+    if (program[0] != '/' && !options.workingFolder.empty()) program = options.workingFolder + "/" + program;
+    struct stat st {};
+    if (stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0) return {};
+
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    // The child starts with default signal handling and an empty signal mask,
+    // whatever this process (or its test framework) installed.
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &all);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return {};
+    return ProcessHandle(std::make_shared<ChildProcess>(pid));
+}
+
+int RunProgram(const std::vector<std::string>& argv, const StartOptions& options) {
+    ProcessHandle h = StartProgram(argv, options);
+    return h.started() ? h.wait() : -1;
+}
+
+std::string ThisProgramPath() {
+    std::string buf(4096, '\0');
+    ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
+    if (n <= 0) return {};
+    buf.resize(static_cast<size_t>(n));
+    return buf;
+}
+
+int ThisProcessId() { return static_cast<int>(getpid()); }
+
+int RunCopyOfThisProgram(const std::vector<std::string>& arguments, const StartOptions& options) {
+    std::vector<std::string> argv;
+    argv.reserve(arguments.size() + 1);
+    argv.push_back(ThisProgramPath());
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunProgram(argv, options);
+}
+
+int RegisterFlushBeforeExit(std::function<void()> flush) {
+    ExitState& s = exitState();
+    std::lock_guard lock(s.mutex);
+    int id = s.nextId++;
+    s.flushers.emplace(id, std::move(flush));
+    return id;
+}
+
+void UnregisterFlushBeforeExit(int id) {
+    ExitState& s = exitState();
+    std::lock_guard lock(s.mutex);
+    s.flushers.erase(id);
+}
+
+EndProcessHandler SetEndProcessHandler(EndProcessHandler handler) {
+    ExitState& s = exitState();
+    std::lock_guard lock(s.mutex);
+    EndProcessHandler old = std::move(s.handler);
+    s.handler = std::move(handler);
+    return old;
+}
+
+void EndProcess(int status) {
+    ExitState& s = exitState();
+    std::vector<std::function<void()>> flushers;
+    EndProcessHandler handler;
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& [id, f] : s.flushers) flushers.push_back(f);
+        handler = s.handler;
+    }
+    for (auto& f : flushers) f();
+    std::fflush(nullptr);
+    if (handler) {
+        handler(status);
+        return;
+    }
+    _exit(status & 0xff);
+}
+
+}  // namespace platform

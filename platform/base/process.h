@@ -1,0 +1,88 @@
+// Starting outside programs, copies of this program, and ending this one.
+//
+// No command interpreter is ever involved: a program starts from an argument
+// vector (posix_spawn), so blanks, quotes, "%", "$", backticks and line feeds
+// in an argument reach the program exactly as they stand and run nothing else.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct StartOptions {
+    // Folder the program starts in; empty = this process's current folder.
+    std::string workingFolder;
+};
+
+// A started program (or a batch run, see batch_runner.h). Copies of a handle
+// share the one run; default-constructed handles stand for "not started".
+class ProcessHandle {
+public:
+    class State;  // implemented by the process and batch runners
+
+    ProcessHandle() = default;
+    explicit ProcessHandle(std::shared_ptr<State> state) : state_(std::move(state)) {}
+
+    bool started() const { return state_ != nullptr; }
+    // Operating-system process id, 0 for a batch run or nothing started.
+    int pid() const;
+    // Blocks until the run has ended (no time-out) and returns its exit
+    // status: 0..255 as the program exited, 128 + n when signal n ended it,
+    // -1 when nothing was started. Waiting again returns the same status.
+    int wait();
+    // True once the run has ended (does not block).
+    bool hasEnded();
+
+private:
+    std::shared_ptr<State> state_;
+};
+
+class ProcessHandle::State {
+public:
+    virtual ~State() = default;
+    virtual int pid() const { return 0; }
+    virtual int wait() = 0;
+    virtual bool hasEnded() = 0;
+};
+
+// Starts argv[0] with the arguments argv[1..]. argv[0] is a path (relative
+// paths are taken from the working folder); the PATH is not searched. An
+// empty vector, a missing or non-executable program gives a handle that is
+// not started.
+ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options = {});
+
+// Starts the program and waits for it; its exit status, or -1 when it could
+// not be started.
+int RunProgram(const std::vector<std::string>& argv, const StartOptions& options = {});
+
+// Full path of this program's executable file.
+std::string ThisProgramPath();
+int ThisProcessId();
+
+// Starts a copy of this program with the given arguments (each arrives as one
+// word, exactly as it stands) and waits until it has ended. Its exit status,
+// or -1 when the copy could not be started.
+int RunCopyOfThisProgram(const std::vector<std::string>& arguments, const StartOptions& options = {});
+
+// Ends this process with the status after flushing every C stream and every
+// flush function registered below; other threads are not waited for and no
+// static destructor runs. This is the orderly form of killing one's own
+// process: 0 when the run did its work, non-zero when it refused or failed.
+// While an end-process handler is installed (tests), the handler gets the
+// status instead and EndProcess returns, so code after the call must be
+// harmless.
+void EndProcess(int status);
+
+// Functions run by EndProcess before the process ends (buffered writers of
+// the file services register theirs). Returns an id for Unregister.
+int RegisterFlushBeforeExit(std::function<void()> flush);
+void UnregisterFlushBeforeExit(int id);
+
+using EndProcessHandler = std::function<void(int status)>;
+// Installs a handler (empty: none); returns the one installed before.
+EndProcessHandler SetEndProcessHandler(EndProcessHandler handler);
+
+}  // namespace platform

@@ -1,0 +1,212 @@
+#include "platform/base/batch_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <set>
+
+#include "tests/platform/recorder.h"
+
+using namespace platformtest;
+
+namespace {
+
+// Batch files reach the disk as the pages write them: text mode, so every
+// line feed becomes CR LF.
+std::string textMode(const std::string& s) {
+    std::string r;
+    for (char c : s) {
+        if (c == '\n') r += '\r';
+        r += c;
+    }
+    return r;
+}
+
+std::set<std::string> folderNames(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.insert(n);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+class BatchRunnerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        makeFolder(tmp / "EXE");
+        tool = installRecorder(tmp / "EXE", "Zembrik.exe");
+    }
+    platform::BatchResult runFile(const std::string& text, const std::string& startFolder = {}) {
+        const std::string bat = tmp / "run.bat";
+        writeFile(bat, textMode(text));
+        platform::BatchOptions opt;
+        opt.workingFolder = startFolder.empty() ? tmp.path() : startFolder;
+        opt.reportToStandardError = false;
+        return platform::RunBatchFile(bat, opt);
+    }
+    TempFolder tmp;
+    std::string tool;
+};
+
+TEST_F(BatchRunnerTest, PlotBatchShapeStartsTheToolInTheFolder) {
+    makeFolder(tmp / "out");
+    RecorderSession session(tmp / "log");
+    auto r = runFile("C:\ncd \"" + tmp / "out" + "\"\n\"" + tool + "\"  \"" + tmp / "out" +
+                     "\" JPG  realvalue.txt 0 0 1\nexit\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.problems.empty());
+    auto runs = session.runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].workingFolder, tmp / "out");
+    EXPECT_EQ(runs[0].argv, (std::vector<std::string>{tool, tmp / "out", "JPG", "realvalue.txt", "0", "0", "1"}));
+}
+
+TEST_F(BatchRunnerTest, LineShapes) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::vector<std::string>> expectedArgs;  // after argv[0]
+        std::string expectedFolder;                          // relative to tmp
+        bool problem;
+    };
+    const std::string exe = tmp / "EXE";
+    const Case cases[] = {
+        {"unquoted cd with blanks, program from the current folder",
+         "cd " + exe + "\nZembrik.exe a \"b c\"\nexit\n", {{"a", "b c"}}, "EXE", false},
+        {"relative cd", "cd EXE\nZembrik.exe\n", {{}}, "EXE", false},
+        {"upper-case commands and drive line", "D:\nCD \"" + exe + "\"\nZembrik.exe X\nEXIT\n", {{"X"}}, "EXE", false},
+        {"empty lines and a Heading-style line without its own end",
+         "\n\ncd \"" + exe + "\"\nZembrik.exe static yes \"p q\" \"r\"   0  1  \n", {{"static", "yes", "p q", "r", "0", "1"}},
+         "EXE", false},
+        {"nothing after exit runs", "cd EXE\nexit\nZembrik.exe late\n", {}, "", false},
+        {"program by path", "\"" + tool + "\" one\n", {{"one"}}, "", false},
+        {"redirection is not run", "cd EXE\nZembrik.exe a > out.txt\n", {}, "", true},
+        {"pipe is not run", "cd EXE\nZembrik.exe a | Zembrik.exe b\n", {}, "", true},
+        {"command chain is not run", "cd EXE\nZembrik.exe a && Zembrik.exe b\n", {}, "", true},
+        {"echo is not run", "echo hello\n", {}, "", true},
+        {"set is not run", "set X=1\n", {}, "", true},
+        {"unclosed quote is not run", "cd EXE\nZembrik.exe \"open\n", {}, "", true},
+        {"missing program", "cd EXE\nNoSuch.exe a\n", {}, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string log = tmp / "log";
+        std::remove(log.c_str());
+        RecorderSession session(log);
+        auto r = runFile(c.text);
+        EXPECT_EQ(!r.problems.empty(), c.problem);
+        auto runs = session.runs();
+        ASSERT_EQ(runs.size(), c.expectedArgs.size());
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(std::vector<std::string>(runs[i].argv.begin() + 1, runs[i].argv.end()), c.expectedArgs[i]);
+            EXPECT_EQ(runs[i].workingFolder, c.expectedFolder.empty() ? tmp.path() : tmp / c.expectedFolder);
+        }
+        EXPECT_FALSE(fileExists(tmp / "EXE/out.txt"));
+    }
+}
+
+TEST_F(BatchRunnerTest, HostilePathsArriveLiterallyAndRunNothingElse) {
+    const std::string names[] = {
+        "with blank", "quote\"in", "100% %PATH% %%x", "$HOME $(touch pwned)", "`touch pwned`", "line\nfeed",
+        "semi;touch pwned", "amp & pipe | gt >", "end\"",
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        TempFolder t;
+        makeFolder(t / "EXE");
+        const std::string exe = installRecorder(t / "EXE", "Tool.exe");
+        const std::string folder = t / name;
+        makeFolder(folder);
+        writeFile(folder + "/keep.txt", "x");
+        RecorderSession session(t / "log");
+        // The shape the pages write: drive, quoted cd, quoted tool and folder.
+        const std::string text = "C:\ncd \"" + folder + "\"\n\"" + exe + "\"  \"" + folder + "/realvalue.txt\" " +
+                                 "JPG\ncd \"" + folder + "\"\ndel *.fig\nexit\n";
+        writeFile(t / "run.bat", textMode(text));
+        platform::BatchOptions opt;
+        opt.workingFolder = t.path();
+        opt.reportToStandardError = false;
+        auto r = platform::RunBatchFile(t / "run.bat", opt);
+        EXPECT_TRUE(r.problems.empty()) << (r.problems.empty() ? "" : r.problems[0]);
+        auto runs = session.runs();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].workingFolder, folder);
+        EXPECT_EQ(runs[0].argv, (std::vector<std::string>{exe, folder + "/realvalue.txt", "JPG"}));
+        EXPECT_EQ(folderNames(folder), std::set<std::string>{"keep.txt"});
+        EXPECT_EQ(folderNames(t.path()), (std::set<std::string>{"EXE", "log", "run.bat", name}));
+    }
+}
+
+TEST_F(BatchRunnerTest, DelAndMoveAfterAFailedCdDoNothing) {
+    writeFile(tmp / "a.txt", "1");
+    writeFile(tmp / "b.fig", "2");
+    makeFolder(tmp / "FIG");
+    auto r = runFile("cd \"" + tmp / "missing" + "\"\ndel *.txt\nmove *.fig FIG\nexit\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.problems.size(), 3u);  // the cd, the del and the move
+    EXPECT_TRUE(fileExists(tmp / "a.txt"));
+    EXPECT_TRUE(fileExists(tmp / "b.fig"));
+    // A later cd that works lets them run again.
+    auto r2 = runFile("cd nowhere\ncd \"" + tmp.path() + "\"\ndel *.txt\n");
+    EXPECT_FALSE(fileExists(tmp / "a.txt"));
+    EXPECT_EQ(r2.problems.size(), 1u);
+}
+
+TEST_F(BatchRunnerTest, CopyMoveAndDelStayInsideTheCurrentFolder) {
+    makeFolder(tmp / "run");
+    makeFolder(tmp / "run/FIG");
+    makeFolder(tmp / "run/sub");
+    writeFile(tmp / "run/x.txt", "x");
+    writeFile(tmp / "run/Y.TXT", "y");
+    writeFile(tmp / "run/sub/z.txt", "z");
+    writeFile(tmp / "run/p1.fig", "1");
+    writeFile(tmp / "run/p2.fig", "2");
+    writeFile(tmp / "run/log.log", "LOG");
+    writeFile(tmp / "outside.txt", "o");
+    auto r = runFile("cd \"" + tmp / "run" + "\"\n"
+                     "copy log.log log_copy.log\n"
+                     "move *.fig FIG\n"
+                     "del *.txt\n"
+                     "del ../outside.txt\n"
+                     "del \"" + tmp / "outside.txt" + "\"\n"
+                     "exit\n");
+    EXPECT_EQ(r.problems.size(), 2u);  // both dels that name another folder
+    EXPECT_EQ(readFile(tmp / "run/log_copy.log"), "LOG");
+    EXPECT_EQ(folderNames(tmp / "run/FIG"), (std::set<std::string>{"p1.fig", "p2.fig"}));
+    EXPECT_EQ(folderNames(tmp / "run"), (std::set<std::string>{"FIG", "sub", "log.log", "log_copy.log"}));
+    EXPECT_TRUE(fileExists(tmp / "run/sub/z.txt"));
+    EXPECT_TRUE(fileExists(tmp / "outside.txt"));
+}
+
+TEST_F(BatchRunnerTest, StatusOfARun) {
+    struct Case { std::string text; int recorderStatus; int status; };
+    const Case cases[] = {
+        {"cd EXE\nZembrik.exe\n", 4, 4},           // the last program's status
+        {"cd EXE\nZembrik.exe\nexit 9\n", 4, 9},   // exit with a number
+        {"echo x\ncd EXE\nZembrik.exe\n", 0, 1},   // a line not run
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        RecorderSession session(tmp / "log", c.recorderStatus);
+        EXPECT_EQ(runFile(c.text).status, c.status) << c.text;
+    }
+}
+
+TEST_F(BatchRunnerTest, StartedBatchRunsAsideAndIsWaitedFor) {
+    RecorderSession session(tmp / "log", 6);
+    writeFile(tmp / "a.bat", textMode("cd \"" + tmp / "EXE" + "\"\nZembrik.exe first\n"));
+    platform::BatchOptions opt;
+    opt.reportToStandardError = false;
+    platform::ProcessHandle h = platform::StartBatchFile(tmp / "a.bat", opt);
+    ASSERT_TRUE(h.started());
+    EXPECT_EQ(h.wait(), 6);
+    EXPECT_TRUE(h.hasEnded());
+    EXPECT_EQ(session.runs().size(), 1u);
+    EXPECT_FALSE(platform::StartBatchFile(tmp / "missing.bat").started());
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "platform/base/process.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "tests/platform/recorder.h"
+
+using namespace platformtest;
+
+namespace {
+
+TEST(Process, ArgumentsArriveLiterallyInTheGivenFolder) {
+    TempFolder tmp;
+    makeFolder(tmp / "EXE");
+    makeFolder(tmp / "work dir");
+    std::string exe = installRecorder(tmp / "EXE", "Tool.exe");
+    RecorderSession session(tmp / "log");
+    const std::vector<std::string> args = {
+        "plain", "two words", "quote\"inside", "\"quoted\"", "100%", "%PATH%", "$HOME", "$(touch pwned)",
+        "`touch pwned`", "line\nfeed", "a;touch pwned", "a&&b", "back\\slash\\", "", "*.txt",
+    };
+    std::vector<std::string> argv = {exe};
+    argv.insert(argv.end(), args.begin(), args.end());
+    platform::StartOptions opt;
+    opt.workingFolder = tmp / "work dir";
+    EXPECT_EQ(platform::RunProgram(argv, opt), 0);
+    auto runs = session.runs();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].workingFolder, tmp / "work dir");
+    EXPECT_EQ(runs[0].argv, argv);
+    EXPECT_FALSE(fileExists(tmp / "work dir/pwned"));
+}
+
+TEST(Process, ExitStatusAndFailuresToStart) {
+    TempFolder tmp;
+    std::string exe = installRecorder(tmp.path(), "Tool");
+    writeFile(tmp / "notexec", "#!/bin/sh\n");
+    {
+        RecorderSession session(tmp / "log", 7);
+        platform::ProcessHandle h = platform::StartProgram({exe});
+        ASSERT_TRUE(h.started());
+        EXPECT_GT(h.pid(), 0);
+        EXPECT_EQ(h.wait(), 7);
+        EXPECT_EQ(h.wait(), 7);  // waiting again gives the same status
+        EXPECT_TRUE(h.hasEnded());
+    }
+    struct Case { std::vector<std::string> argv; const char* why; };
+    const Case cases[] = {
+        {{}, "empty vector"},
+        {{tmp / "missing"}, "missing program"},
+        {{tmp / "notexec"}, "not executable"},
+        {{tmp.path()}, "a folder"},
+        {{"sh"}, "the PATH is not searched"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(platform::StartProgram(c.argv).started()) << c.why;
+        EXPECT_EQ(platform::RunProgram(c.argv), -1) << c.why;
+    }
+    platform::ProcessHandle none;
+    EXPECT_EQ(none.wait(), -1);
+}
+
+TEST(Process, RelativeProgramIsTakenFromTheWorkingFolder) {
+    TempFolder tmp;
+    installRecorder(tmp.path(), "Tool.exe");
+    RecorderSession session(tmp / "log");
+    platform::StartOptions opt;
+    opt.workingFolder = tmp.path();
+    EXPECT_EQ(platform::RunProgram({"Tool.exe", "x"}, opt), 0);
+    ASSERT_EQ(session.runs().size(), 1u);
+    EXPECT_EQ(session.runs()[0].argv[1], "x");
+}
+
+TEST(Process, CopyOfThisProgramGetsItsWordsAndIsWaitedFor) {
+    TempFolder tmp;
+    RecorderSession session(tmp / "log", 3);
+    const std::vector<std::string> words = {"-RS", "-PATH", "/data/run with blank/"};
+    EXPECT_EQ(platform::RunCopyOfThisProgram(words), 3);
+    auto runs = session.runs();
+    ASSERT_EQ(runs.size(), 1u);
+    ASSERT_EQ(runs[0].argv.size(), 4u);
+    EXPECT_EQ(runs[0].argv[0], platform::ThisProgramPath());
+    EXPECT_EQ(std::vector<std::string>(runs[0].argv.begin() + 1, runs[0].argv.end()), words);
+}
+
+TEST(ProcessDeathTest, EndProcessFlushesFilesAndExitsWithTheStatus) {
+    TempFolder tmp;
+    const std::string path = tmp / "out.txt";
+    const std::string hookPath = tmp / "hook.txt";
+    EXPECT_EXIT(
+        {
+            std::FILE* f = std::fopen(path.c_str(), "w");
+            std::fputs("buffered line\n", f);  // never closed: EndProcess flushes it
+            platform::RegisterFlushBeforeExit([&] { writeFile(hookPath, "flushed"); });
+            platform::EndProcess(3);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(readFile(path), "buffered line\n");
+    EXPECT_EQ(readFile(hookPath), "flushed");
+}
+
+TEST(Process, EndProcessHandlerTakesTheStatusInTests) {
+    int seen = -1;
+    auto old = platform::SetEndProcessHandler([&](int s) { seen = s; });
+    platform::EndProcess(5);
+    platform::SetEndProcessHandler(old);
+    EXPECT_EQ(seen, 5);
+}
+
+}  // namespace
