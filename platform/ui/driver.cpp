@@ -1,0 +1,87 @@
+#include "platform/ui/driver.h"
+
+#include "platform/ui/input.h"
+#include "platform/ui/thread.h"
+
+namespace platform {
+
+HeadlessDriver::HeadlessDriver() { SetUiThread(); }
+
+HeadlessDriver::~HeadlessDriver() { pumpUntilIdle(); }
+
+HWND HeadlessDriver::control(CWnd* dialog, int id) const {
+    if (!dialog || !dialog->m_hWnd) return nullptr;
+    ModelLock lock(ModelMutex());
+    return dialog->m_hWnd->child(id);
+}
+
+bool HeadlessDriver::click(CWnd* dialog, int id) {
+    bool ok = input::Click(control(dialog, id));
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::type(CWnd* dialog, int id, const std::string& text) {
+    bool ok = input::TypeText(control(dialog, id), text);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::pickComboRow(CWnd* dialog, int id, int row) {
+    bool ok = input::ChooseComboRow(control(dialog, id), row);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::pickListRow(CWnd* dialog, int id, int row, bool extend) {
+    bool ok = input::ClickListRow(control(dialog, id), row, extend);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::doubleClickListRow(CWnd* dialog, int id, int row) {
+    bool ok = input::DoubleClickListRow(control(dialog, id), row);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::selectTab(CWnd* dialog, int id, int index) {
+    bool ok = input::SelectTab(control(dialog, id), index);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::pressKey(UINT virtualKey, bool system, CWnd* target) {
+    bool ok = input::PressKey(virtualKey, system, target ? target->m_hWnd : nullptr);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::closeWindow(CWnd* window) {
+    bool ok = window && input::CloseWindow(window->m_hWnd);
+    pumpUntilIdle();
+    return ok;
+}
+
+int HeadlessDriver::pumpUntilIdle() {
+    int total = 0;
+    while (int n = PumpMessages()) total += n;
+    return total;
+}
+
+bool HeadlessDriver::waitForWorkers(std::chrono::milliseconds timeout) {
+    bool ok = WaitForWorkerThreads(timeout);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::pumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        WaitAndPump(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+}  // namespace platform

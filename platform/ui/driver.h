@@ -1,0 +1,56 @@
+// A headless driver for tests: acts as the person at the window would -
+// clicks, types, picks combo and list rows, selects tabs, presses keys,
+// answers message boxes and file dialogs - and pumps the message queue until
+// it is idle, all on the calling (user-interface) thread. Controls are found
+// by their dialog and control id; an action on a control that is missing,
+// hidden or disabled fails (false) and changes nothing.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/ui/cwnd.h"
+#include "platform/ui/user_dialogs.h"
+
+namespace platform {
+
+class HeadlessDriver {
+public:
+    // Makes the calling thread the user-interface thread and installs a
+    // scripted user-dialog service for the driver's life.
+    HeadlessDriver();
+    ~HeadlessDriver();
+
+    bool click(CWnd* dialog, int id);
+    bool type(CWnd* dialog, int id, const std::string& text);
+    bool pickComboRow(CWnd* dialog, int id, int row);
+    bool pickListRow(CWnd* dialog, int id, int row, bool extend = false);
+    bool doubleClickListRow(CWnd* dialog, int id, int row);
+    bool selectTab(CWnd* dialog, int id, int index);
+    bool pressKey(UINT virtualKey, bool system = false, CWnd* target = nullptr);
+    bool closeWindow(CWnd* window);
+
+    // Answers for questions still to come (in order, per kind).
+    void answerNextMessageBox(int button) { dialogs_.answerMessageBox(button); }
+    void answerNextFileDialog(std::vector<std::string> paths) { dialogs_.answerFile(std::move(paths)); }
+    void cancelNextFileDialog() { dialogs_.cancelFile(); }
+    void answerNextFolder(std::optional<std::string> folder) { dialogs_.answerFolder(std::move(folder)); }
+    ScriptedUserDialogs& dialogs() { return dialogs_; }
+    std::vector<std::string> messageTexts() const { return dialogs_.messageTexts(); }
+
+    // Handles queued messages until none is left; the number handled.
+    int pumpUntilIdle();
+    // Pumps until no worker thread runs; false on time-out.
+    bool waitForWorkers(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Pumps until `condition` holds; false on time-out.
+    bool pumpUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    HWND control(CWnd* dialog, int id) const;
+
+private:
+    ScriptedUserDialogs dialogs_;
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// Worker threads of pages (AfxBeginThread) and the application object.
+//
+// A worker runs its procedure with the page as parameter; it may write the
+// page's controls (the model locks) and post messages to the page, which the
+// page handles on the user-interface thread. The thread object deletes
+// itself when the procedure returns, unless m_bAutoDelete is cleared.
+#pragma once
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ui/cwnd.h"
+
+using AFX_THREADPROC = UINT (*)(LPVOID parameter);
+
+class CWinThread {
+public:
+    BOOL m_bAutoDelete = TRUE;
+    DWORD m_nThreadID = 0;
+    std::thread::native_handle_type m_hThread{};
+    int priority = THREAD_PRIORITY_NORMAL;
+    // Waits until the procedure has returned (only while m_bAutoDelete is off).
+    UINT Wait();
+
+private:
+    friend CWinThread* AfxBeginThread(AFX_THREADPROC, LPVOID, int, UINT, DWORD, void*);
+    std::thread thread_;
+    UINT exitCode_ = 0;
+};
+
+// Starts `procedure(parameter)` in a new thread. The priority is recorded;
+// every worker runs at the scheduler's normal priority.
+CWinThread* AfxBeginThread(AFX_THREADPROC procedure, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
+                           UINT stackSize = 0, DWORD createFlags = 0, void* security = nullptr);
+
+namespace platform {
+// Number of workers whose procedure has not returned yet.
+int RunningWorkerThreads();
+// Waits (pumping the message queue on the user-interface thread) until no
+// worker runs; false on time-out.
+bool WaitForWorkerThreads(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+}  // namespace platform
+
+// The application object: one per program, constructed before main.
+class CWinApp : public CCmdTarget {
+public:
+    explicit CWinApp(LPCTSTR appName = nullptr);
+    ~CWinApp() override;
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance() { return 0; }
+    HICON LoadIcon(UINT id) const;
+    CWnd* m_pMainWnd = nullptr;
+    CString m_appName;
+};
+
+CWinApp* AfxGetApp();
+LPCTSTR AfxGetAppName();
+
+namespace platform {
+// Runs the application object as the program's start does: records the
+// command line, calls InitInstance and then ExitInstance (a dialog program's
+// InitInstance returns FALSE once its main dialog has closed). The exit status.
+int RunApplication(int argc, const char* const* argv);
+}  // namespace platform
