@@ -51,7 +51,7 @@ std::vector<std::string> ggaSentences() {
     std::vector<std::string> lines;
     for (int i = 0; i < kLines; ++i) {
         const int t = i / 10;
-        char clock[16];
+        char clock[32];
         std::snprintf(clock, sizeof clock, "%02d%02d%02d.%d0", 10 + t / 3600, t / 60 % 60, t % 60, i % 10);
         lines.push_back(testsupport::NmeaSentence({"GNGGA", clock, fixed(3110.08741234 + i * 1e-8, 8), "N",
                                                    fixed(12126.32574321 - i * 1e-8, 8), "E", "4", "34", "0.6",
