@@ -27,6 +27,15 @@ constexpr std::array<unsigned char, 256> makeByteClasses() {
 
 constexpr auto kByteClass = makeByteClasses();
 
+// Bytes that NextLogFrame decides on: line ends and start characters.
+constexpr std::array<unsigned char, 256> makeNextClasses() {
+    std::array<unsigned char, 256> t{};
+    t['#'] = t['$'] = t['%'] = t['\r'] = t['\n'] = 1;
+    return t;
+}
+
+constexpr auto kNextClass = makeNextClasses();
+
 inline std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 inline std::uint32_t le32(const unsigned char* p) {
     return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
@@ -73,6 +82,7 @@ struct PasscomSearch {
 int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next,
                   unsigned char* out, int& outLength, int& kind) {
     if (data == nullptr || out == nullptr) return -1;
+    kind = kFrameNone;
     const std::uint32_t n = remaining;
     const std::uint32_t forcedAt = kForcedCutLength - 1;  // index of the 23553rd byte
     std::int64_t open = -1;                                  // index of the open frame's first byte
@@ -86,6 +96,10 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
     };
 
     for (std::uint32_t i = 0; i < n; ++i) {
+        // Ordinary bytes before the scan limit need no decision: skip them.
+        const std::uint32_t plainEnd = n < forcedAt ? n : forcedAt;
+        while (i < plainEnd && kByteClass[data[i]] == kPlain) ++i;
+        if (i >= n) break;
         const unsigned char b = data[i];
         switch (kByteClass[b]) {
             case kStart:
@@ -147,7 +161,7 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
 
 int NextLogFrame(const unsigned char* data, int& remaining, const unsigned char*& next, unsigned char* out,
                  int& outLength, int outCapacity) {
-    if (data == nullptr || out == nullptr) return -1;
+    if (data == nullptr || out == nullptr || outCapacity <= 0) return -1;
     const int n = remaining;
     int open = -1;
     auto finish = [&](int nextIndex, int result) {
@@ -160,9 +174,11 @@ int NextLogFrame(const unsigned char* data, int& remaining, const unsigned char*
         const int length = endIndex - open;
         if (length > outCapacity - 1) return finish(endIndex, -2);  // does not fit: passed over
         std::memcpy(out, data + open, static_cast<std::size_t>(length));
+        out[length] = 0;
         return finish(endIndex, length);
     };
     for (int i = 0; i <= n - 2; ++i) {
+        while (i < n - 2 && kNextClass[data[i]] == 0) ++i;  // ordinary bytes
         const unsigned char b = data[i];
         if (b == '\n') {
             if (open < 0) return finish(i + 1, -2);
@@ -176,6 +192,7 @@ int NextLogFrame(const unsigned char* data, int& remaining, const unsigned char*
             const int length = i - open;
             const int copy = length < outCapacity - 1 ? length : (outCapacity > 0 ? outCapacity - 1 : 0);
             std::memcpy(out, data + open, static_cast<std::size_t>(copy));
+            out[copy] = 0;
             return finish(i, -2);
         }
         if (b == '\r' && data[i + 1] == '\n') {

@@ -36,11 +36,12 @@ inline constexpr std::uint32_t kBinaryHeaderLength = 28;
 // points behind it and `remaining` is reduced accordingly.
 // 0: no complete frame in the data; nothing consumed (append more data and
 // call again from the same place).
-// -1: `data` or `out` missing.
+// -1: `data` or `out` missing (for NextLogFrame also a capacity of 0).
 // -2: bytes were passed over without a frame (`next` and `remaining` moved
 // on; `out` may hold the dropped bytes).
-// The caller clears `out` (kLogFrameBufferSize bytes) and sets `kind` to 0
-// before each call.
+// `out` holds kLogFrameBufferSize bytes. A text frame copied there is
+// followed by a zero byte, so the caller need not clear the buffer before
+// each call (clearing it does no harm); `kind` is set to 0 on entry.
 int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next,
                   unsigned char* out, int& outLength, int& kind);
 
@@ -48,7 +49,8 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
 // content), a start character drops an unfinished line, the last byte of the
 // data is never looked at, no binary frames and no forced cut. Same results
 // as SplitLogFrame. A complete line longer than `outCapacity` - 1 bytes does
-// not fit the caller's buffer: it is passed over (-2) instead of copied.
+// not fit the caller's buffer: it is passed over (-2) instead of copied. A
+// copied line is followed by a zero byte.
 int NextLogFrame(const unsigned char* data, int& remaining, const unsigned char*& next, unsigned char* out,
                  int& outLength, int outCapacity = static_cast<int>(kLogFrameBufferSize));
 

@@ -116,8 +116,10 @@ bool copyFile(const std::string& source, const std::string& target, bool overwri
         return false;
     }
     std::string folder = parentPath(target);
-    std::string temp = joinPath(folder.empty() ? std::string(".") : folder,
-                                "." + fileName(target) + ".copy-XXXXXX");
+    std::string tempName = ".";
+    tempName.append(fileName(target));
+    tempName.append(".copy-XXXXXX");
+    std::string temp = joinPath(folder.empty() ? std::string(".") : folder, tempName);
     int out = ::mkostemp(temp.data(), O_CLOEXEC);
     if (out < 0) {
         ::close(in);
