@@ -63,7 +63,9 @@ void readDate(char (&dateText)[N], UTCTIME& utc, const NmeaFields& f, int i) {
 void readSlotText(ForeignStringImage& image, char* tail, std::size_t tailRoom, std::string_view text) {
     std::memset(image.storage, 0, sizeof image.storage);
     if (text.size() <= kInPlaceCapacity) {
-        std::memcpy(image.storage, text.data(), text.size());
+        if (!text.empty()) {  // an absent field is a view without storage
+            std::memcpy(image.storage, text.data(), text.size());
+        }
         image.length = text.size();
         image.capacity = kInPlaceCapacity;
         return;

@@ -25,7 +25,7 @@ std::string_view systemName(std::int32_t systemId) {
             return row.name;
         }
     }
-    return {};
+    return "";  // empty, but with storage behind it
 }
 
 std::string_view signalName(std::int32_t systemId, std::uint32_t signalId) {
@@ -34,7 +34,7 @@ std::string_view signalName(std::int32_t systemId, std::uint32_t signalId) {
             return row.name;
         }
     }
-    return {};
+    return "";
 }
 
 std::uint32_t systemIdToName(std::int32_t systemId, char* text) {

@@ -10,7 +10,7 @@ TextOut::TextOut(char* buffer, size_t size) : buffer_(buffer), size_(size) {
 }
 
 void TextOut::append(std::string_view text) {
-    if (size_ == 0) return;
+    if (size_ == 0 || text.empty()) return;  // an empty view may carry no pointer at all
     const size_t room = size_ - 1 - length_;
     size_t n = text.size();
     if (n > room) {
