@@ -186,6 +186,15 @@ TEST_F(MakerSentences, NavposLongTextLivesInTheRecordsOwnAllocation) {
     // Released with GNSSFreeMem by Records; the leak checker sees nothing left.
 }
 
+TEST_F(MakerSentences, LongTextRecordsDroppedByAFullQueueLeaveNothingBehind) {
+    const std::string one = sentence("NAVPOS," + std::string(40, 'Q') + ",1,2,1,2,3,4,5,6");
+    std::string many;
+    for (int i = 0; i < 3010; ++i) many += one;
+    Records r = feed(*d, many);
+    EXPECT_EQ(r.size(), 3000u);  // the ten oldest were released by the queue
+    EXPECT_EQ(textOf(r[2999]), std::string(40, 'Q') + ",1,2,1.000,2.000,3.000,4.000000,5.000000,6.000000");
+}
+
 TEST_F(MakerSentences, NavvelLongTextIsPrintedWhole) {
     const std::string longText = "VELOCITY_SOURCE_NAME_LONG";
     Records r = feed(*d, sentence("NAVVEL," + longText + ",H0F,3,1,2,3,4"));
