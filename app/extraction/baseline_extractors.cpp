@@ -54,8 +54,8 @@ void readMillisecondHeader(const Line& line, int& week, int& milliseconds) {
 }
 
 // The baseline body after the ";": two fields skipped, three components,
-// (`skipDeviationsAsNumbers`: three "%*f", else three "%*[^,]"), one field
-// skipped, the station id in double quotes and two counts.
+// then either three "%*f" and one "%*[^,]" (`skipDeviationsAsNumbers`) or
+// three "%*[^,]", the station id in double quotes and two counts.
 struct Baseline {
     double a = 0, b = 0, c = 0;
     int station = 0, first = 0, second = 0;
@@ -68,11 +68,11 @@ Baseline readBaseline(const Line& line, bool skipDeviationsAsNumbers) {
     textscan::Seq s(p, line.end);
     s.skipTo(',').ch(',').skipTo(',').ch(',').f64(r.a).ch(',').f64(r.b).ch(',').f64(r.c).ch(',');
     if (skipDeviationsAsNumbers) {
-        s.skipF64().ch(',').skipF64().ch(',').skipF64().ch(',');
+        s.skipF64().ch(',').skipF64().ch(',').skipF64().ch(',').skipTo(',').ch(',');
     } else {
         skipScanFields(s, 3);
     }
-    s.skipTo(',').ch(',').ch('"').d(r.station).ch('"').ch(',').d(r.first).ch(',').d(r.second).ch(',');
+    s.ch('"').d(r.station).ch('"').ch(',').d(r.first).ch(',').d(r.second).ch(',');
     return r;
 }
 
