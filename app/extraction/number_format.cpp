@@ -143,6 +143,9 @@ char* digitsBackwards(char* end, std::uint64_t value) {
     return end;
 }
 
+// The most characters one direct conversion writes.
+constexpr std::size_t kFastMaximum = 48;
+
 bool plainSpec(const Spec& spec) {
     return !spec.left && !spec.plus && !spec.space && !spec.alternate && !spec.zero && spec.width == 0;
 }
@@ -151,7 +154,7 @@ bool plainSpec(const Spec& spec) {
 // product shifted by e, rounded half to even on the bits shifted out, which
 // is what the C library prints. False when the value or the precision is
 // outside the 64-bit digit range (the general path takes it then).
-bool appendFixedFast(std::string& out, double value, int precision) {
+char* writeFixedFast(char* out, double value, int precision) {
     static constexpr std::uint64_t kPow10[] = {1ull,
                                                 10ull,
                                                 100ull,
@@ -170,13 +173,13 @@ bool appendFixedFast(std::string& out, double value, int precision) {
                                                 1000000000000000ull,
                                                 10000000000000000ull,
                                                 100000000000000000ull};
-    if (precision < 0 || precision > 17) return false;
+    if (precision < 0 || precision > 17) return nullptr;
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const bool negative = (bits >> 63) != 0;
     int exponent = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    if (exponent == 0x7ff) return false;  // infinite or not a number
+    if (exponent == 0x7ff) return nullptr;  // infinite or not a number
     if (exponent == 0) {
         exponent = 1;
     } else {
@@ -186,16 +189,16 @@ bool appendFixedFast(std::string& out, double value, int precision) {
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[precision];
     std::uint64_t q;
     if (shift >= 0) {
-        if (shift > 10) return false;
+        if (shift > 10) return nullptr;
         const unsigned __int128 whole = scaled << shift;
-        if ((whole >> 64) != 0) return false;
+        if ((whole >> 64) != 0) return nullptr;
         q = static_cast<std::uint64_t>(whole);
     } else if (-shift >= 128) {
         q = 0;  // far below half a unit of the last digit
     } else {
         const int s = -shift;
         const unsigned __int128 quotient = scaled >> s;
-        if ((quotient >> 64) != 0) return false;
+        if ((quotient >> 64) != 0) return nullptr;
         q = static_cast<std::uint64_t>(quotient);
         const unsigned __int128 rest = scaled - (quotient << s);
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
@@ -210,18 +213,22 @@ bool appendFixedFast(std::string& out, double value, int precision) {
         *--first = '0';
         ++n;
     }
-    if (negative) out += '-';
-    out.append(first, n - p);
+    if (negative) *out++ = '-';
+    std::memcpy(out, first, n - p);
+    out += n - p;
     if (p != 0) {
-        out += '.';
-        out.append(first + (n - p), p);
+        *out++ = '.';
+        std::memcpy(out, first + (n - p), p);
+        out += p;
     }
-    return true;
+    return out;
 }
 
-bool appendIntFast(std::string& out, const Spec& spec, const Arg& arg) {
-    if (!plainSpec(spec) || spec.precision >= 0 || spec.length != 0) return false;
-    if (spec.conversion != 'd' && spec.conversion != 'i') return false;
+// "%d" / "%i" of an int without flags, width or precision; nullptr when the
+// conversion has any of them.
+char* writeIntFast(char* out, const Spec& spec, const Arg& arg) {
+    if (!plainSpec(spec) || spec.precision >= 0 || spec.length != 0) return nullptr;
+    if (spec.conversion != 'd' && spec.conversion != 'i') return nullptr;
     const int v = arg.kind == ArgKind::Signed ? static_cast<int>(arg.i) : static_cast<int>(arg.u);
     const bool negative = v < 0;
     const std::uint64_t magnitude =
@@ -230,8 +237,9 @@ bool appendIntFast(std::string& out, const Spec& spec, const Arg& arg) {
     char* const end = digits + sizeof digits;
     char* first = digitsBackwards(end, magnitude);
     if (negative) *--first = '-';
-    out.append(first, static_cast<std::size_t>(end - first));
-    return true;
+    const std::size_t n = static_cast<std::size_t>(end - first);
+    std::memcpy(out, first, n);
+    return out + n;
 }
 
 void formatWithSnprintf(std::string& out, const Spec& spec, const Arg& arg) {
@@ -340,17 +348,36 @@ void formatText(std::string& out, const Spec& spec, const Arg& arg) {
 }  // namespace
 
 void AppendFormatted(std::string& out, std::string_view format, const Arg* args, std::size_t count) {
+    // Literal text and the direct conversions gather in a local buffer that
+    // goes into `out` in few appends; the general conversions append to
+    // `out` themselves after it has been emptied.
+    char local[512];
+    std::size_t used = 0;
+    auto flushLocal = [&] {
+        out.append(local, used);
+        used = 0;
+    };
     std::size_t next = 0;
     std::size_t i = 0;
     const std::size_t size = format.size();
     while (i < size) {
-        const char* percent = static_cast<const char*>(std::memchr(format.data() + i, '%', size - i));
-        std::size_t stop = percent == nullptr ? size : static_cast<std::size_t>(percent - format.data());
-        out.append(format.data() + i, stop - i);
+        std::size_t stop = i;
+        while (stop < size && format[stop] != '%') ++stop;
+        if (stop > i) {
+            const std::size_t n = stop - i;
+            if (used + n > sizeof local) flushLocal();
+            if (n > sizeof local) {
+                out.append(format.data() + i, n);
+            } else {
+                std::memcpy(local + used, format.data() + i, n);
+                used += n;
+            }
+        }
         if (stop >= size) break;
         i = stop + 1;
         if (i < size && format[i] == '%') {
-            out += '%';
+            if (used + 1 > sizeof local) flushLocal();
+            local[used++] = '%';
             ++i;
             continue;
         }
@@ -392,22 +419,48 @@ void AppendFormatted(std::string& out, std::string_view format, const Arg* args,
         if (i >= size || next >= count) break;  // cannot happen: the format was checked
         spec.conversion = format[i++];
         const Arg& arg = args[next++];
+        if (used + kFastMaximum > sizeof local) flushLocal();
+        char* const at = local + used;
+        char* written = nullptr;
+        switch (spec.conversion) {
+            case 'd': case 'i':
+                written = writeIntFast(at, spec, arg);
+                break;
+            case 'f':
+                if (plainSpec(spec) && !arg.isLongDouble) {
+                    written = writeFixedFast(at, arg.d, spec.precision < 0 ? 6 : spec.precision);
+                }
+                break;
+            case 's':
+                // A text of known length without width or precision is
+                // copied as it stands.
+                if (plainSpec(spec) && spec.precision < 0 && arg.text != nullptr && arg.textLength != SIZE_MAX &&
+                    arg.textLength <= sizeof local - used) {
+                    std::memcpy(at, arg.text, arg.textLength);
+                    written = at + arg.textLength;
+                }
+                break;
+            default:
+                break;
+        }
+        if (written != nullptr) {
+            used = static_cast<std::size_t>(written - local);
+            continue;
+        }
+        flushLocal();
         switch (spec.conversion) {
             case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
-                if (!appendIntFast(out, spec, arg)) formatInteger(out, spec, arg);
+                formatInteger(out, spec, arg);
                 break;
             case 's':
                 formatText(out, spec, arg);
                 break;
             default:
-                if (spec.conversion == 'f' && plainSpec(spec) && !arg.isLongDouble &&
-                    appendFixedFast(out, arg.d, spec.precision < 0 ? 6 : spec.precision)) {
-                    break;
-                }
                 formatFloating(out, spec, arg);
                 break;
         }
     }
+    flushLocal();
 }
 
 void AppendInt(std::string& out, long long value) {
