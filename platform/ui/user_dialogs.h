@@ -88,7 +88,8 @@ public:
 // Answers from queues filled by the test and records every question.
 // A question whose queue is empty takes the default answer at once when it
 // is asked on the user-interface thread (nobody could answer it later), and
-// waits for an answer (up to answerTimeout, then the default) when a worker
+// waits for an answer (up to answerTimeout, then the default; a test should
+// queue the answer) when a worker
 // asks it.
 class ScriptedUserDialogs : public UserDialogService {
 public:
@@ -118,7 +119,7 @@ public:
     std::vector<std::string> messageTexts() const;  // texts of the message boxes asked so far
     // Waits until at least `count` questions have been asked.
     bool waitForQuestions(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(10));
-    std::chrono::milliseconds answerTimeout{std::chrono::seconds(30)};
+    std::chrono::milliseconds answerTimeout{std::chrono::seconds(5)};
 
     int messageBox(const MessageBoxRequest& request) override;
     std::vector<std::string> fileDialog(const FileDialogRequest& request) override;

@@ -1,0 +1,23 @@
+#include "app/resources/resources.h"
+
+namespace resources {
+
+const std::vector<const platform::DialogTemplate*>& DialogTemplates() {
+    // One line per dialog: the main dialog and each page add theirs here.
+    static const std::vector<const platform::DialogTemplate*> templates = {
+    };
+    return templates;
+}
+
+const std::vector<std::pair<UINT, const char*>>& StringTable() {
+    static const std::vector<std::pair<UINT, const char*>> strings = {
+    };
+    return strings;
+}
+
+void RegisterResources() {
+    for (const platform::DialogTemplate* t : DialogTemplates()) platform::RegisterDialogTemplate(t);
+    for (const auto& [id, text] : StringTable()) platform::RegisterString(id, text);
+}
+
+}  // namespace resources
