@@ -511,6 +511,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return target ? target->WindowProc(message, wParam, lParam) : 0;
 }
 
+LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) {
+    CWnd* c = GetDlgItem(id);
+    return c ? c->SendMessage(message, wParam, lParam) : 0;
+}
+
 BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     return m_hWnd && platform::PostMessageTo(m_hWnd, message, wParam, lParam);
 }
@@ -622,6 +627,28 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         case BM_CLICK:
             platform::input::Click(m_hWnd);
+            return 0;
+        case WM_SYSKEYDOWN:
+            // Alt+F4 asks the top-level window to close.
+            if (wParam == VK_F4 && m_hWnd) {
+                HWND top;
+                {
+                    ModelLock lock(ModelMutex());
+                    top = m_hWnd->topLevel();
+                }
+                if (CWnd* t = FromHandle(top)) t->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+            }
+            return 0;
+        case WM_KEYDOWN:
+            // The arrow keys move a tab control to the neighbouring tab.
+            if (m_hWnd && m_hWnd->kind == platform::ControlKind::TabControl && (wParam == VK_LEFT || wParam == VK_RIGHT)) {
+                int next;
+                {
+                    ModelLock lock(ModelMutex());
+                    next = m_hWnd->tabSelection + (wParam == VK_LEFT ? -1 : 1);
+                }
+                platform::input::SelectTab(m_hWnd, next);
+            }
             return 0;
         case WM_SETICON:
             return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(lParam), wParam == ICON_BIG));

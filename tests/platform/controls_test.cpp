@@ -162,6 +162,21 @@ TEST_F(ControlsTest, PersonActionsNotifyTheDialog) {
     EXPECT_EQ(list->GetSelectionMark(), 0);
 }
 
+// What keys do when no PreTranslateMessage takes them (the main dialog's key
+// filter exists to stop these).
+TEST_F(ControlsTest, ArrowKeysMoveTabsAndAltF4Closes) {
+    auto* tab = static_cast<CTabCtrl*>(dlg.GetDlgItem(1007));
+    tab->InsertItem(0, "Static");
+    tab->InsertItem(1, "Dynamic");
+    tab->SetFocus();
+    driver.pressKey(VK_RIGHT);
+    driver.pressKey(VK_RIGHT);  // past the last tab: stays
+    EXPECT_EQ(tab->GetCurSel(), 1);
+    EXPECT_EQ(dlg.events, (std::vector<std::string>{"tab 1"}));
+    driver.pressKey(VK_F4, true);
+    EXPECT_FALSE(dlg.IsWindowVisible());  // Alt+F4: close box: Cancel
+}
+
 TEST_F(ControlsTest, DisabledOrHiddenControlsTakeNoInput) {
     dlg.GetDlgItem(1001)->EnableWindow(FALSE);
     EXPECT_FALSE(driver.click(&dlg, 1001));
