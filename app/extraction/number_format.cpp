@@ -470,6 +470,7 @@ void AppendInt(std::string& out, long long value) {
 }
 
 void AppendFixed(std::string& out, double value, int precision) {
+    if (appendFixedFast(out, value, precision < 0 ? 6 : precision)) return;
     Arg a;
     a.kind = ArgKind::Floating;
     a.d = value;
