@@ -1,5 +1,7 @@
 #include "app/extraction/imu_extractors.h"
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -71,27 +73,36 @@ struct ImuEpoch {
 void WriteScaledLine(std::FILE* table, const ImuEpoch& e, const ImuScaleSet& scale, double temperature,
                      bool withTemperature) {
     EpochTime& range = TheExtractionState().LatestRangeEpoch;
-    if (withTemperature) {
-        WriteRow(table, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n", e.headerWeek,
-                 e.headerSeconds, e.bodyWeek, e.bodySeconds, e.counts[0] * scale.accelerometer,
-                 e.counts[1] * scale.accelerometer, e.counts[2] * scale.accelerometer, e.counts[3] * scale.gyroscope,
-                 e.counts[4] * scale.gyroscope, e.counts[5] * scale.gyroscope, range.week, range.seconds,
-                 temperature);
-    } else {
-        WriteRow(table, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf \n", e.headerWeek,
-                 e.headerSeconds, e.bodyWeek, e.bodySeconds, e.counts[0] * scale.accelerometer,
-                 e.counts[1] * scale.accelerometer, e.counts[2] * scale.accelerometer, e.counts[3] * scale.gyroscope,
-                 e.counts[4] * scale.gyroscope, e.counts[5] * scale.gyroscope, range.week, range.seconds);
-    }
+    ImuRow row{e.headerWeek,
+               e.headerSeconds,
+               e.bodyWeek,
+               e.bodySeconds,
+               {e.counts[0] * scale.accelerometer, e.counts[1] * scale.accelerometer, e.counts[2] * scale.accelerometer},
+               {e.counts[3] * scale.gyroscope, e.counts[4] * scale.gyroscope, e.counts[5] * scale.gyroscope},
+               range.week,
+               range.seconds,
+               temperature};
+    std::string& text = RowScratchBuffer();
+    text.clear();
+    AppendImuRow(text, row, withTemperature);
+    std::fwrite(text.data(), 1, text.size(), table);
     range = EpochTime{};
 }
 
+// Header week ("%i") and seconds ("%lf") after the fifth comma.
 void ReadHeaderTime(std::string_view text, ImuEpoch& e) {
-    ScanAt(text, HeaderWalkPosition(text), "%i,%lf", &e.headerWeek, &e.headerSeconds);
+    ReadChain(text, HeaderWalkPosition(text)).AutoInt(e.headerWeek).Literal(',').Double(e.headerSeconds);
+}
+
+// The six counts: "%d,%d,%d,%d,%d,%d" (continuing a chain after its comma).
+ReadChain& ReadCounts(ReadChain& chain, ImuEpoch& e) {
+    return chain.Int(e.counts[0]).Literal(',').Int(e.counts[1]).Literal(',').Int(e.counts[2]).Literal(',')
+        .Int(e.counts[3]).Literal(',').Int(e.counts[4]).Literal(',').Int(e.counts[5]);
 }
 
 // RAWIMUX, RAWIMUXC and RAWIMUXP after their name tests: the body past its
-// first item (two characters and a comma).
+// first item (two characters and a comma), read as
+// "%d,%d,%lf,%x,%d,%d,%d,%d,%d,%d".
 void ExtractRawImuxBody(std::string_view text, std::FILE* table, bool compactTable) {
     ImuEpoch e;
     ReadHeaderTime(text, e);
@@ -99,8 +110,10 @@ void ExtractRawImuxBody(std::string_view text, std::FILE* table, bool compactTab
     std::int32_t status = 0;
     const std::size_t body = BodyStart(text);
     if (body != 0) {
-        ScanAt(text, body + 3, "%d,%d,%lf,%x,%d,%d,%d,%d,%d,%d", &imuType, &e.bodyWeek, &e.bodySeconds, &status,
-               &e.counts[0], &e.counts[1], &e.counts[2], &e.counts[3], &e.counts[4], &e.counts[5]);
+        ReadChain chain(text, body + 3);
+        chain.Int(imuType).Literal(',').Int(e.bodyWeek).Literal(',').Double(e.bodySeconds).Literal(',').Hex(status)
+            .Literal(',');
+        ReadCounts(chain, e);
     }
     const ImuScaleSet& scale = compactTable ? ImuScaleForImuTypeCompact(imuType) : ImuScaleForImuType(imuType);
     if (imuType == kRoundedSecondsImuType) e.headerSeconds = RoundToTenMilliseconds(e.headerSeconds);
@@ -110,6 +123,148 @@ void ExtractRawImuxBody(std::string_view text, std::FILE* table, bool compactTab
 }  // namespace
 
 const ImuScaleSet& DefaultImuScale() { return kDefaultScale; }
+
+namespace {
+
+constexpr char kTwoDigits[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the decimal digits of value so that they end at `end`; returns the
+// first. At least `minimumDigits` digits (leading zeros).
+char* DigitsBackwards(char* end, std::uint64_t value, int minimumDigits = 1) {
+    char* p = end;
+    while (value >= 100) {
+        const std::uint64_t pair = value % 100;
+        value /= 100;
+        p -= 2;
+        std::memcpy(p, kTwoDigits + 2 * pair, 2);
+    }
+    if (value >= 10) {
+        p -= 2;
+        std::memcpy(p, kTwoDigits + 2 * value, 2);
+    } else {
+        *--p = static_cast<char>('0' + value);
+    }
+    while (end - p < minimumDigits) *--p = '0';
+    return p;
+}
+
+// A blank and "%d" of the value, written at p; returns the new end.
+char* PutBlankInt(char* p, int value) {
+    *p++ = ' ';
+    if (value < 0) *p++ = '-';
+    const std::uint64_t magnitude =
+        value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value)) : static_cast<std::uint64_t>(value);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* first = DigitsBackwards(end, magnitude);
+    std::memcpy(p, first, static_cast<std::size_t>(end - first));
+    return p + (end - first);
+}
+
+// A blank and "%.3f" (Decimals 3) or "%.6f" (Decimals 6) of a value below
+// 1e9 in magnitude, written at p, as printf rounds it: value * 10^Decimals is
+// formed exactly from the double's mantissa in 128 bits and rounded half to
+// even on the bits shifted out. Returns the new end.
+template <int Decimals>
+char* PutBlankFixed(char* p, double value) {
+    constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 1000000;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0) {
+        exponent = 1;  // subnormal
+    } else {
+        mantissa |= std::uint64_t{1} << 52;
+    }
+    const int shift = exponent - 1075;  // value = mantissa * 2^shift
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kUnit;
+    std::uint64_t q;
+    if (shift >= 0) {
+        q = static_cast<std::uint64_t>(scaled << shift);  // below 1e15: fits
+    } else if (shift <= -128) {
+        q = 0;  // far below half a unit of the last decimal
+    } else {
+        const int s = -shift;
+        const unsigned __int128 quotient = scaled >> s;
+        const unsigned __int128 rest = scaled - (quotient << s);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+        q = static_cast<std::uint64_t>(quotient);
+        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+    }
+    *p++ = ' ';
+    if ((bits >> 63) != 0) *p++ = '-';  // printf keeps the sign of values that round to 0
+    std::uint64_t whole = q / kUnit;
+    std::uint64_t fraction = q % kUnit;
+    int wholeDigits = 1;
+    for (std::uint64_t limit = 10; whole >= limit && wholeDigits < 19; limit *= 10) ++wholeDigits;
+    char* d = p + wholeDigits;
+    while (whole >= 100) {
+        d -= 2;
+        std::memcpy(d, kTwoDigits + 2 * (whole % 100), 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        d -= 2;
+        std::memcpy(d, kTwoDigits + 2 * whole, 2);
+    } else {
+        *--d = static_cast<char>('0' + whole);
+    }
+    p += wholeDigits;
+    *p = '.';
+    // Decimals digits after the point, two at a time from the right.
+    char* f = p + Decimals + 1;
+    for (int k = 0; k < Decimals / 2; ++k) {
+        f -= 2;
+        std::memcpy(f, kTwoDigits + 2 * (fraction % 100), 2);
+        fraction /= 100;
+    }
+    if (Decimals % 2 != 0) *--f = static_cast<char>('0' + fraction);
+    return p + Decimals + 1;
+}
+
+}  // namespace
+
+void AppendImuRow(std::string& row, const ImuRow& v, bool withTemperature) {
+    const double fixed[] = {v.headerSeconds, v.bodySeconds, v.accelerometer[0], v.accelerometer[1], v.accelerometer[2],
+                            v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeSeconds, v.temperature};
+    bool plain = true;
+    for (double x : fixed) plain = plain && std::fabs(x) < 1e9;
+    if (!plain) {
+        // Huge, infinite or not-a-number values: the general formatter.
+        if (withTemperature) {
+            AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n", v.headerWeek,
+                      v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                      v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds,
+                      v.temperature);
+        } else {
+            AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf \n", v.headerWeek,
+                      v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                      v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds);
+        }
+        return;
+    }
+    // Thirteen columns of at most 1 + 11 (int) or 1 + 17 (fixed) characters.
+    char text[256];
+    char* p = PutBlankInt(text, v.headerWeek);
+    p = PutBlankFixed<3>(p, v.headerSeconds);
+    p = PutBlankInt(p, v.bodyWeek);
+    p = PutBlankFixed<3>(p, v.bodySeconds);
+    for (double a : v.accelerometer) p = PutBlankFixed<3>(p, a);
+    for (double g : v.gyroscope) p = PutBlankFixed<6>(p, g);
+    p = PutBlankInt(p, v.rangeWeek);
+    p = PutBlankFixed<3>(p, v.rangeSeconds);
+    if (withTemperature) {
+        p = PutBlankFixed<3>(p, v.temperature);
+    } else {
+        *p++ = ' ';
+    }
+    *p++ = '\n';
+    row.append(text + 1, p);  // the first column has no blank in front of it
+}
 
 const ImuScaleSet& ImuScaleForImuType(int imuType) {
     for (const ImuTypeRow& row : kImuScaleTable) {
@@ -182,8 +337,10 @@ void ExtractRawImu(const char* line, std::FILE* table, int boardType) {
     std::int32_t status = 0;
     const std::size_t body = BodyStart(text);
     if (body != 0) {
-        ScanAt(text, body, "%d,%lf,%x,%d,%d,%d,%d,%d,%d", &e.bodyWeek, &e.bodySeconds, &status, &e.counts[0],
-               &e.counts[1], &e.counts[2], &e.counts[3], &e.counts[4], &e.counts[5]);
+        // "%d,%lf,%x,%d,%d,%d,%d,%d,%d"
+        ReadChain chain(text, body);
+        chain.Int(e.bodyWeek).Literal(',').Double(e.bodySeconds).Literal(',').Hex(status).Literal(',');
+        ReadCounts(chain, e);
     }
     const ImuScaleSet& scale = ImuScaleForBoardType(boardType);
     WriteScaledLine(table, e, scale, ImuTemperature(scale, status), true);

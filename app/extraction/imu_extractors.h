@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // How the temperature follows from the status word S (a signed 32-bit
 // value; S >> 16 and S >> 21 are arithmetic shifts).
@@ -48,6 +49,26 @@ const ImuScaleSet& ImuScaleForBoardType(int boardType);
 const ImuScaleSet& DefaultImuScale();
 
 double ImuTemperature(const ImuScaleSet& scale, std::int32_t statusWord);
+
+// The values of one scaled table line.
+struct ImuRow {
+    int headerWeek;
+    double headerSeconds;
+    int bodyWeek;
+    double bodySeconds;
+    double accelerometer[3];
+    double gyroscope[3];
+    int rangeWeek;
+    double rangeSeconds;
+    double temperature;
+};
+
+// Appends the scaled table line exactly as
+// "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n"
+// prints it, or with twelve columns and a blank before the line end
+// ("... %d %.3lf \n", no temperature) when withTemperature is false. Built
+// number by number: these lines come at hundreds a second of log.
+void AppendImuRow(std::string& row, const ImuRow& values, bool withTemperature);
 
 void ExtractRawImux(const char* line, std::FILE* table);                  // "#RAWIMUXA", "FINE"
 void ExtractRawImu(const char* line, std::FILE* table, int boardType);    // "#RAWIMUA"

@@ -6,9 +6,11 @@
 #include <climits>
 #include <limits>
 #include <cstring>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <system_error>
+#include <type_traits>
 
 namespace linescan {
 namespace {
@@ -43,6 +45,34 @@ struct IntegerText {
 
 bool readIntegerText(std::string_view text, std::size_t& pos, int base, int width, IntegerText& out) {
     skipSpace(text, pos);
+    if (base == 10 && width == 0) {
+        // The common case, in one tight loop.
+        std::size_t p = pos;
+        IntegerText value;
+        if (hasChar(text, p) && (text[p] == '+' || text[p] == '-')) {
+            value.negative = text[p] == '-';
+            ++p;
+        }
+        const std::size_t digitsStart = p;
+        constexpr unsigned long kSafe = ULONG_MAX / 10 - 10;
+        while (p < text.size() && text[p] >= '0' && text[p] <= '9') {
+            const unsigned long digit = static_cast<unsigned long>(text[p] - '0');
+            if (value.magnitude < kSafe) {
+                value.magnitude = value.magnitude * 10 + digit;
+            } else if (!value.overflow) {
+                if (value.magnitude > (ULONG_MAX - digit) / 10) {
+                    value.overflow = true;
+                } else {
+                    value.magnitude = value.magnitude * 10 + digit;
+                }
+            }
+            ++p;
+        }
+        if (p == digitsStart) return false;
+        pos = p;
+        out = value;
+        return true;
+    }
     std::size_t p = pos;
     std::size_t limit = width > 0 ? p + static_cast<std::size_t>(width) : static_cast<std::size_t>(-1);
     auto more = [&](std::size_t at) { return at < limit && hasChar(text, at); };
@@ -64,15 +94,21 @@ bool readIntegerText(std::string_view text, std::size_t& pos, int base, int widt
         }
     }
     if (base == 0) base = 10;
+    // Below this bound another digit of any base up to 16 cannot overflow.
+    constexpr unsigned long kSafe = ULONG_MAX / 16 - 16;
+    const unsigned long b = static_cast<unsigned long>(base);
     while (more(p)) {
-        int d = digitValue(text[p]);
+        const int d = digitValue(text[p]);
         if (d >= base) break;
         sawDigit = true;
-        if (!value.overflow) {
-            if (value.magnitude > (ULONG_MAX - static_cast<unsigned long>(d)) / static_cast<unsigned long>(base)) {
+        const unsigned long digit = static_cast<unsigned long>(d);
+        if (value.magnitude < kSafe) {
+            value.magnitude = value.magnitude * b + digit;
+        } else if (!value.overflow) {
+            if (value.magnitude > (ULONG_MAX - digit) / b) {
                 value.overflow = true;
             } else {
-                value.magnitude = value.magnitude * static_cast<unsigned long>(base) + static_cast<unsigned long>(d);
+                value.magnitude = value.magnitude * b + digit;
             }
         }
         ++p;
@@ -127,6 +163,37 @@ bool readReal(std::string_view text, std::size_t& pos, Real& out) {
     if (hasChar(text, p) && (text[p] == '+' || text[p] == '-')) {
         negative = text[p] == '-';
         ++p;
+    }
+    if constexpr (std::is_same_v<Real, double>) {
+        // Plain decimals ("-111560708.203125") of at most 15 digits: the
+        // integer of the digits and the power of ten are exact doubles, so
+        // one division rounds correctly, to the value strtod gives.
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        std::uint64_t digits = 0;
+        int count = 0;
+        int decimals = 0;
+        bool dot = false;
+        std::size_t q = p;
+        for (; q < text.size(); ++q) {
+            const char c = text[q];
+            if (c >= '0' && c <= '9') {
+                if (++count > 15) break;
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+                decimals += dot ? 1 : 0;
+            } else if (c == '.' && !dot) {
+                dot = true;
+            } else {
+                break;
+            }
+        }
+        const bool ended = q >= text.size() || !isNumberChar(text[q]);
+        if (count > 0 && count <= 15 && ended) {
+            const double value = static_cast<double>(digits) / kPow10[decimals];
+            out = negative ? -value : value;
+            pos = q;
+            return true;
+        }
     }
     // The number can only lie within this run, which ends at the field's
     // separator; from_chars takes the longest valid prefix of it.

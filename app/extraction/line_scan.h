@@ -150,6 +150,69 @@ private:
     bool active_;
 };
 
+// A chain of single reads for hot paths, with the rules of the matching
+// conversions and of a format that strings them together: once a read or a
+// literal fails, the later reads of the chain do nothing, and the values read
+// before stay assigned, as with sscanf.
+//     ReadChain(text, pos).Int(type).Literal(',').Double(seconds).Ok()
+class ReadChain {
+public:
+    ReadChain(std::string_view text, std::size_t pos) : text_(text), pos_(pos), ok_(pos <= text.size()) {}
+
+    ReadChain& Int(int& value) {  // "%d"
+        if (!ok_) return *this;
+        // Quick path for a plain number of at most nine digits; anything
+        // else (blanks, "+", longer numbers) takes the general reader.
+        std::size_t p = pos_;
+        const bool negative = p < text_.size() && text_[p] == '-';
+        if (negative) ++p;
+        const std::size_t first = p;
+        unsigned magnitude = 0;
+        while (p < text_.size() && p - first < 9 && text_[p] >= '0' && text_[p] <= '9') {
+            magnitude = magnitude * 10 + static_cast<unsigned>(text_[p++] - '0');
+        }
+        if (p > first && (p >= text_.size() || text_[p] < '0' || text_[p] > '9')) {
+            value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
+            pos_ = p;
+            return *this;
+        }
+        return Integer(value, 10, true);
+    }
+    ReadChain& AutoInt(int& value) { return Integer(value, 0, true); }    // "%i"
+    ReadChain& Hex(std::int32_t& value) { return Integer(value, 16, false); }  // "%x", bits kept
+    ReadChain& Double(double& value) {                                    // "%lf"
+        if (ok_) ok_ = ReadDouble(text_, pos_, value);
+        return *this;
+    }
+    ReadChain& Literal(char c) {
+        if (ok_) {
+            ok_ = pos_ < text_.size() && text_[pos_] == c;
+            if (ok_) ++pos_;
+        }
+        return *this;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    ReadChain& Integer(int& value, int base, bool isSigned) {
+        if (!ok_) return *this;
+        if (isSigned) {
+            long v = 0;
+            ok_ = ReadSigned(text_, pos_, base, v);
+            if (ok_) value = static_cast<int>(static_cast<unsigned>(v));
+        } else {
+            unsigned long v = 0;
+            ok_ = ReadUnsigned(text_, pos_, base, v);
+            if (ok_) value = static_cast<int>(static_cast<unsigned>(v));
+        }
+        return *this;
+    }
+
+    std::string_view text_;
+    std::size_t pos_;
+    bool ok_;
+};
+
 // ScanText over the line from pos on (nothing when pos is past its end).
 template <class... Out>
 int ScanAt(std::string_view line, std::size_t pos, const char* format, Out&&... out) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
+#include "app/extraction/number_format.h"
+
 #include "app/extraction/extraction_state.h"
 #include "tests/app/extraction/captured_table.h"
 #include "tests/support/fixture_writer.h"
@@ -228,6 +233,44 @@ TEST_F(ImuExtractors, RawImusRawGyr2AndRawMagx) {
     EXPECT_EQ(RunExtractor(ExtractRawMagx, LongHeaderLine("RAWMAGXA", {}, {"01", "7"})), "2200 123456.000  7 0 0 0\n");
     EXPECT_EQ(RunExtractor(ExtractRawMagx, LongHeaderLine("RAWMAGXA", HeaderWithSeconds("1.0", "COARSE"), {"01", "7"})),
               "");
+}
+
+TEST_F(ImuExtractors, RowBuilderPrintsWhatTheFormatPrints) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> wide(-1e7, 1e7);
+    std::uniform_real_distribution<double> narrow(-2.0, 2.0);
+    auto pick = [&](int n) {
+        switch (n % 8) {
+            case 5: return 1e12 * narrow(random);  // past the quick digits
+            case 6: return -HUGE_VAL;
+            case 7: return std::nan("");
+            case 0: return wide(random);
+            case 1: return narrow(random) * 1e-4;  // rounds to zero, keeps its sign
+            case 2: return std::round(wide(random)) + 0.0005;  // on a rounding edge
+            case 3: return -0.0;
+            default: return narrow(random);
+        }
+    };
+    for (int n = 0; n < 2000; ++n) {
+        const ImuRow v{n - 1000, pick(n), n, pick(n + 1), {pick(n + 2), pick(n + 3), pick(n + 4)},
+                       {pick(n + 1), pick(n + 2), pick(n + 3)}, 2200 - n, pick(n + 4), pick(n)};
+        std::string built;
+        AppendImuRow(built, v, true);
+        std::string expected;
+        AppendRow(expected, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n", v.headerWeek,
+                  v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                  v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds,
+                  v.temperature);
+        ASSERT_EQ(built, expected);
+        char printed[512];
+        std::snprintf(printed, sizeof printed,
+                      "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf \n", v.headerWeek,
+                      v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                      v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds);
+        built.clear();
+        AppendImuRow(built, v, false);
+        ASSERT_EQ(built, printed);
+    }
 }
 
 }  // namespace
