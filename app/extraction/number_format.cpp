@@ -470,7 +470,11 @@ void AppendInt(std::string& out, long long value) {
 }
 
 void AppendFixed(std::string& out, double value, int precision) {
-    if (appendFixedFast(out, value, precision < 0 ? 6 : precision)) return;
+    char quick[64];  // sign, 20 integer digits, point and 17 decimals at most
+    if (const char* end = writeFixedFast(quick, value, precision < 0 ? 6 : precision)) {
+        out.append(quick, end);
+        return;
+    }
     Arg a;
     a.kind = ArgKind::Floating;
     a.d = value;
