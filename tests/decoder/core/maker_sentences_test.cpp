@@ -246,4 +246,28 @@ TEST_F(MakerSentences, SentencesBehindATagBlockKeepTheirIdsAndTellTheOrigin) {
     EXPECT_EQ(r.as<GyoAccRecord>(1).tagBlock, 0);  // the parser clears it
 }
 
+TEST(MakerSentencesSplit, RecordsDoNotDependOnHowTheStreamIsCut) {
+    const std::string stream =
+        sentence("PNAVMSG,3,17,01,A2,FF,1F,1F,1F,1F,1F,1F,1F,1F,1F,1F,1F,1F") + sentence("CWOUT,1,2,-3,4,-5,6,-7,8,-9") +
+        sentence("IMURAW,050120,000000.00,1,2,3,4,5,6,9") +
+        sentence("GYOACC,050120,000000.50,1.5,2.5,3.5,7,4.5,5.5,6.5,10,200,-300,13,14") +
+        sentence("GYOACC-V,050120,000001.00,1,2,3,4,5,6,7,8,9,10,11,12") + sentence("SNRSTAT,-5,0,12,4") +
+        sentence("NAVATT,000001.20,4,1,2,,4,5,6") + sentence("INSPVA,050120,000001.40,39.5,116.25,50,1,2,3,4,5,6") +
+        sentence("IMUVEH,050120,000001.60,1,2,3,4,5,6,-7") + sentence("NAVPOS," + std::string(40, 'L') + ",h1A,12,1,2,3,4,5,6") +
+        sentence("NAVVEL,RTK,26,3,1,2,3,4") + sentence("NAVTIME,2087,345600.5,1,18,0.25,3,2020,1,0.5,9") +
+        sentence("NAVACC,000002.00,A,1,2,3") + "\\s:0001\\" + sentence("SNRSTAT,1,2,3,4");
+    auto whole = std::make_unique<StreamDecoder>();
+    Records a = feed(*whole, stream);
+    ASSERT_EQ(a.size(), 14u);
+    for (const std::vector<std::size_t>& sizes : {std::vector<std::size_t>{1}, std::vector<std::size_t>{3, 7, 64, 2}}) {
+        auto d = std::make_unique<StreamDecoder>();
+        Records b = sarneltest::feedInChunks(*d, stream, sizes);
+        ASSERT_EQ(b.size(), a.size());
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_EQ(b[i].id, a[i].id);
+            EXPECT_EQ(textOf(b[i], 1), textOf(a[i], 1)) << "record " << i;
+        }
+    }
+}
+
 }  // namespace
