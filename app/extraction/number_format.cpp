@@ -472,7 +472,7 @@ void AppendInt(std::string& out, long long value) {
 void AppendFixed(std::string& out, double value, int precision) {
     char quick[64];  // sign, 20 integer digits, point and 17 decimals at most
     if (const char* end = writeFixedFast(quick, value, precision < 0 ? 6 : precision)) {
-        out.append(quick, end);
+        out.append(quick, static_cast<std::size_t>(end - quick));
         return;
     }
     Arg a;
