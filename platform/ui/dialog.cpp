@@ -58,6 +58,9 @@ BOOL CDialog::createFromTemplate(UINT templateId, CWnd* parent, bool modal) {
                                                      w.font.pointsTimes10 = t->fontPoints * 10;
                                                      w.permanent = this;
                                                      w.ownedByPermanent = true;
+                                                     // A modal dialog is shown as it starts, unless
+                                                     // its OnInitDialog hides it again.
+                                                     w.visible = modal;
                                                  });
     for (const platform::ControlTemplate& c : t->controls) {
         platform::CreateWindowState(c.kind, c.id, s, [&](WindowState& w) {
@@ -74,7 +77,6 @@ BOOL CDialog::createFromTemplate(UINT templateId, CWnd* parent, bool modal) {
     if (parent) m_pParentWnd = parent;
     modalEnded_ = false;
     modalResult_ = -1;
-    (void)modal;
     if (OnInitDialog()) {
         // The first control that takes input gets the focus.
         ModelLock lock(ModelMutex());
@@ -96,8 +98,7 @@ INT_PTR CDialog::DoModal() {
     if (!id && m_lpszTemplateName) id = static_cast<UINT>(std::strtoul(m_lpszTemplateName, nullptr, 10));
     if (!createFromTemplate(id, m_pParentWnd, true)) return -1;
     modalRunning_ = true;
-    if (!modalEnded_ && m_hWnd) ShowWindow(SW_SHOW);
-    platform::RunModalLoop([this] { return modalEnded_ || m_hWnd == nullptr; });
+    if (!modalEnded_ && m_hWnd) platform::RunModalLoop(m_hWnd, [this] { return modalEnded_ || m_hWnd == nullptr; });
     modalRunning_ = false;
     int result = modalResult_;
     if (m_hWnd) DestroyWindow();

@@ -5,9 +5,27 @@
 
 namespace platform {
 
-HeadlessDriver::HeadlessDriver() { SetUiThread(); }
+HeadlessDriver::HeadlessDriver() {
+    SetUiThread();
+    previousLoop_ = SetModalLoop([this](HWND dialog, const std::function<bool()>& ended) {
+        auto* d = dynamic_cast<CDialog*>(CWnd::FromHandle(dialog));
+        if (d) {
+            modalShown_.push_back(d->GetTemplateId());
+            pumpUntilIdle();
+            if (modalHandler_ && !ended()) modalHandler_(*d);
+        }
+        pumpUntilIdle();
+        if (!ended() && IsLiveWindow(dialog)) PostMessageTo(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        pumpUntilIdle();
+        // A dialog that refuses Cancel as well ends here, so the test goes on.
+        if (!ended() && d) d->EndDialog(IDCANCEL);
+    });
+}
 
-HeadlessDriver::~HeadlessDriver() { pumpUntilIdle(); }
+HeadlessDriver::~HeadlessDriver() {
+    pumpUntilIdle();
+    SetModalLoop(std::move(previousLoop_));
+}
 
 HWND HeadlessDriver::control(CWnd* dialog, int id) const {
     if (!dialog || !dialog->m_hWnd) return nullptr;
@@ -59,6 +77,12 @@ bool HeadlessDriver::pressKey(UINT virtualKey, bool system, CWnd* target) {
 
 bool HeadlessDriver::closeWindow(CWnd* window) {
     bool ok = window && input::CloseWindow(window->m_hWnd);
+    pumpUntilIdle();
+    return ok;
+}
+
+bool HeadlessDriver::systemMenuCommand(CWnd* window, UINT id) {
+    bool ok = window && input::SystemMenuCommand(window->m_hWnd, id);
     pumpUntilIdle();
     return ok;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/cwnd.h"
+#include "platform/ui/dialog.h"
 #include "platform/ui/user_dialogs.h"
 
 namespace platform {
@@ -30,6 +30,15 @@ public:
     bool selectTab(CWnd* dialog, int id, int index);
     bool pressKey(UINT virtualKey, bool system = false, CWnd* target = nullptr);
     bool closeWindow(CWnd* window);
+    bool systemMenuCommand(CWnd* window, UINT id);
+
+    // Modal dialogs (DoModal) while the driver lives: `handler` acts on the
+    // dialog (clicks, types ... through this driver); a dialog still open
+    // afterwards is cancelled, so no test hangs on one. Without a handler every
+    // modal dialog is cancelled at once. The resource ids of the modal dialogs
+    // shown, in order:
+    void onModalDialog(std::function<void(CDialog&)> handler) { modalHandler_ = std::move(handler); }
+    const std::vector<UINT>& modalDialogsShown() const { return modalShown_; }
 
     // Answers for questions still to come (in order, per kind).
     void answerNextMessageBox(int button) { dialogs_.answerMessageBox(button); }
@@ -51,6 +60,9 @@ public:
 
 private:
     ScriptedUserDialogs dialogs_;
+    std::function<void(CDialog&)> modalHandler_;
+    std::vector<UINT> modalShown_;
+    ModalLoop previousLoop_;
 };
 
 }  // namespace platform

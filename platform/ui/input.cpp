@@ -217,6 +217,13 @@ bool CloseWindow(HWND window) {
     return true;
 }
 
+bool SystemMenuCommand(HWND window, UINT id) {
+    CWnd* w = CWnd::FromHandle(window);
+    if (!w) return false;
+    w->SendMessage(WM_SYSCOMMAND, id, 0);
+    return true;
+}
+
 COLORREF BackgroundColorOf(HWND window) {
     HWND dialog;
     UINT type;

@@ -35,6 +35,8 @@ bool SelectTab(HWND tab, int index);
 bool PressKey(UINT virtualKey, bool system = false, HWND target = nullptr);
 // The close box of a top-level window: WM_SYSCOMMAND with SC_CLOSE.
 bool CloseWindow(HWND window);
+// An entry of a window's system menu: WM_SYSCOMMAND with its id.
+bool SystemMenuCommand(HWND window, UINT id);
 // Asks a dialog for the brush of a control (WM_CTLCOLOR to the control's
 // dialog); the colour to paint its background with, or the face colour.
 COLORREF BackgroundColorOf(HWND window);

@@ -461,19 +461,21 @@ std::string ApplicationName() {
     return "Quorvix";
 }
 
-void SetModalLoop(ModalLoop loop) {
+ModalLoop SetModalLoop(ModalLoop loop) {
     ModelLock lock(ModelMutex());
+    ModalLoop old = std::move(model().modalLoop);
     model().modalLoop = std::move(loop);
+    return old;
 }
 
-void RunModalLoop(const std::function<bool()>& ended) {
+void RunModalLoop(HWND dialog, const std::function<bool()>& ended) {
     ModalLoop loop;
     {
         ModelLock lock(ModelMutex());
         loop = model().modalLoop;
     }
     if (loop) {
-        loop(ended);
+        loop(dialog, ended);
         return;
     }
     while (!ended()) WaitAndPump(std::chrono::milliseconds(100));

@@ -240,10 +240,11 @@ void SetApplicationName(const std::string& name);
 std::string ApplicationName();
 
 // ---- modal loops ----
-// Runs until `ended()` holds. The default loop waits for messages and pumps
-// them; a window backend installs its own.
-using ModalLoop = std::function<void(const std::function<bool()>& ended)>;
-void SetModalLoop(ModalLoop loop);
-void RunModalLoop(const std::function<bool()>& ended);
+// Runs the modal loop of `dialog` until `ended()` holds. The default loop
+// waits for messages and pumps them; a window backend (or the test driver)
+// installs its own. SetModalLoop returns the loop installed before.
+using ModalLoop = std::function<void(HWND dialog, const std::function<bool()>& ended)>;
+ModalLoop SetModalLoop(ModalLoop loop);
+void RunModalLoop(HWND dialog, const std::function<bool()>& ended);
 
 }  // namespace platform

@@ -282,24 +282,45 @@ TEST_F(DialogTest, KeysPassPreTranslateMessageThenEnterAndEscEndTheDialog) {
 }
 
 TEST_F(DialogTest, ModalDialogRunsUntilEnded) {
-    Form modal;
-    struct Closer : ModelObserver {
-        void windowChanged(WindowState& w, Change c) override {
-            // Once the modal dialog shows, a person presses its Cancel button.
-            if (c == Change::Visible && w.templateId == kFormId && w.visible && !posted) {
-                posted = true;
-                PostMessageTo(&w, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            }
-        }
-        bool posted = false;
-    } closer;
     form.DestroyWindow();
-    AddModelObserver(&closer);
-    EXPECT_EQ(modal.DoModal(), IDCANCEL);
-    RemoveModelObserver(&closer);
+    Form modal;
+    driver.onModalDialog([&](CDialog& d) {
+        EXPECT_EQ(&d, &modal);
+        EXPECT_TRUE(d.IsWindowVisible());
+        driver.type(&d, 1017, "8");
+        driver.click(&d, IDOK);
+    });
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    EXPECT_EQ(modal.count, 8);
     EXPECT_EQ(modal.m_hWnd, nullptr);
+    // Without an answer the driver cancels the dialog; nothing hangs.
+    driver.onModalDialog(nullptr);
+    Form unanswered;
+    EXPECT_EQ(unanswered.DoModal(), IDCANCEL);
+    EXPECT_EQ(driver.modalDialogsShown(), (std::vector<UINT>{kFormId, kFormId}));
     CDialog missing(424242);
     EXPECT_EQ(missing.DoModal(), -1);
+}
+
+// The default loop (no driver, no backend) waits for messages until the
+// dialog ends; a batch run's dialog may hide itself as it starts.
+TEST(ModalLoop, DefaultLoopWaitsForTheEnd) {
+    RegisterDialogTemplate(&kForm);
+    struct Hiding : Form {
+        BOOL OnInitDialog() override {
+            Form::OnInitDialog();
+            SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_HIDEWINDOW);
+            PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return TRUE;
+        }
+        void OnCancel() override {
+            hiddenWhileRunning = !IsWindowVisible();
+            Form::OnCancel();
+        }
+        bool hiddenWhileRunning = false;
+    } hiding;
+    EXPECT_EQ(hiding.DoModal(), IDCANCEL);
+    EXPECT_TRUE(hiding.hiddenWhileRunning);
 }
 
 }  // namespace
