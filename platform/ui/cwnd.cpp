@@ -508,7 +508,11 @@ LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return result;
     }
     CWnd* target = FromHandle(h);
-    return target ? target->WindowProc(message, wParam, lParam) : 0;
+    if (!target) return 0;
+    // The model's own messages are answered on the calling thread, under the
+    // model lock, without passing the window's handlers.
+    if (isModelMessage(message)) return target->CWnd::DefWindowProc(message, wParam, lParam);
+    return target->WindowProc(message, wParam, lParam);
 }
 
 LRESULT CWnd::SendDlgItemMessage(int id, UINT message, WPARAM wParam, LPARAM lParam) {
