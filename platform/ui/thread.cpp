@@ -105,6 +105,8 @@ HICON CWinApp::LoadIcon(UINT id) const {
 
 CWinApp* AfxGetApp() { return platform::theApp; }
 
+CWnd* AfxGetMainWnd() { return platform::theApp ? platform::theApp->m_pMainWnd : nullptr; }
+
 LPCTSTR AfxGetAppName() {
     static thread_local std::string name;
     name = platform::ApplicationName();

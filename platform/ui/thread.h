@@ -54,6 +54,7 @@ public:
 };
 
 CWinApp* AfxGetApp();
+CWnd* AfxGetMainWnd();  // the application's m_pMainWnd, null without an application
 LPCTSTR AfxGetAppName();
 
 namespace platform {
