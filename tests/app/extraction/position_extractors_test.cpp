@@ -270,3 +270,37 @@ TEST_F(PositionExtractors, RealBestPositionLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// The header the engine writes in front of the body of a navigation log
+// ("*abcdef12" is no CRC and is not checked).
+std::string builtFromNavigation(const std::string& name, const std::vector<std::string>& body) {
+    std::string line = "#" + name + ",COM1,0,75,FINE,2300,345600.500,929473751,3,18;";
+    for (std::size_t i = 0; i < body.size(); ++i) line += (i ? "," : "") + body[i];
+    return line + "*abcdef12\r\n";
+}
+
+TEST_F(PositionExtractors, LinesBuiltFromNavigationLogs) {
+    const std::vector<std::string> body = positionBody("SOL_COMPUTED", "NARROW_INT");
+    const std::string tail =
+        ",40.12345678901,116.12345678901,41.6234,0.0123,0.0111,0.0234,20,18,16,14,1.5000,0.0000,51,75,161,-8.5000,123\n";
+    CapturedTable table, plane;
+    ExtractBestPos(builtFromNavigation("BESTPOSA", body).c_str(), table.stream(), plane.stream(), 1);
+    EXPECT_EQ(table.bytes(), "2300,345600.500,50" + tail);
+    EXPECT_EQ(plane.bytes(), "345600.500, 425283.069, 4443605.492\n");
+    EXPECT_EQ(TheExtractionState().PositionMeanSums[PositionKind::BestPos].latitudeCount, 1);
+    EXPECT_EQ(TheExtractionState().LastBestPosition.week, 2300);
+    CapturedTable second;
+    ExtractBestPos2(builtFromNavigation("BESTPOS2A", body).c_str(), second.stream(), 1);
+    EXPECT_EQ(second.bytes(), "2300,345600.500,50" + tail);
+    CapturedTable xyz;
+    ExtractBestXyz(builtFromNavigation("BESTXYZA",
+                                       {"SOL_COMPUTED", "NARROW_INT", "1.5", "2.5", "3.5", "0", "0", "0",
+                                        "SOL_COMPUTED", "NARROW_INT", "0.25", "0.5", "0.75"})
+                       .c_str(),
+                   xyz.stream(), 2);
+    EXPECT_EQ(xyz.bytes(), "2300,345600.500,50,1.5000,2.5000,3.5000,50,0.2500,0.5000,0.7500,2\n");
+}
+
+}  // namespace
