@@ -107,8 +107,10 @@ std::vector<uint32_t> idsOf(const std::vector<LogRecordCopy>& records) {
 }
 
 TEST(LogRealData, EveryGoodTextLineOfANamedKindGivesItsRecord) {
+    // The last capture mixes NMEA sentences (consumed without records with
+    // board type 7) with BESTPOSA and TIMEA lines.
     for (const char* name : {"oem/gavlab_OneEach.ASC", "oem/gavlab_ParsingData.ASC",
-                             "oem/gavlab_test2_rcvr1_decompressed.ASC"}) {
+                             "oem/gavlab_test2_rcvr1_decompressed.ASC", "nmea/swri_gpgga-gprmc-bestpos.tcpstream"}) {
         GW_REQUIRE_SHARED_DATA(path, name);
         const std::string text = testsupport::readWholeFile(path);
         const std::vector<uint32_t> expected = expectedTextIds(text);
@@ -124,8 +126,36 @@ TEST(LogRealData, TextCaptureKindsAndCounts) {
     EXPECT_EQ(counts, (std::map<uint32_t, int>{{7, 13}, {43, 436}, {241, 448}}));
 }
 
+TEST(LogRealData, TimeLogOfARealReceiver) {
+    GW_REQUIRE_SHARED_DATA(path, "nmea/swri_gpgga-gprmc-bestpos.tcpstream");
+    std::vector<TimeLogRecord> times;
+    for (const auto& r : decodeWhole(testsupport::readWholeFile(path), false)) {
+        if (r.id == 101) times.push_back(r.as<TimeLogRecord>());
+    }
+    ASSERT_EQ(times.size(), 2u);
+    // "#TIMEA,ICOM1,0,79.0,FINESTEERING,1957,339805.000,00000800,9924,6938;VALID,
+    //  8.362273445e-09,5.355026719e-11,-18.00000000000,2017,7,12,22,23,7000,VALID"
+    const TimeLogRecord& t = times[0];
+    EXPECT_EQ(t.header.port, 161);
+    EXPECT_EQ(t.header.idle, 79);
+    EXPECT_EQ(t.header.timeStatus, 180);
+    EXPECT_EQ(t.header.week, 1957);
+    EXPECT_EQ(t.header.milliseconds, 339805000u);
+    EXPECT_EQ(t.header.trailing1, 800u);
+    EXPECT_EQ(t.clockStatus, 0u);
+    EXPECT_DOUBLE_EQ(t.offsets[0], 8.362273445e-09);
+    EXPECT_DOUBLE_EQ(t.offsets[2], -18.0);
+    EXPECT_EQ(t.field5, 2017u);
+    EXPECT_EQ(t.fields6to9[0], 7);
+    EXPECT_EQ(t.fields6to9[3], 23);
+    EXPECT_EQ(t.field10, 7000u);
+    EXPECT_EQ(t.utcStatus, 1u);
+    EXPECT_EQ(times[1].header.milliseconds, 339806000u);
+}
+
 TEST(LogRealData, EveryGoodBinaryFrameIsQueuedAsReceivedAndEchoesAreSkipped) {
-    for (const char* name : {"oem/gavlab_OneEach.GPS", "oem/gavlab_ParsingData.GPS"}) {
+    for (const char* name : {"oem/gavlab_OneEach.GPS", "oem/gavlab_ParsingData.GPS",
+                             "oem/swri_bestpos-bestvel-psrdop2.tcpstream"}) {
         GW_REQUIRE_SHARED_DATA(path, name);
         const std::string bin = testsupport::readWholeFile(path);
         const std::vector<std::string> frames = expectedFrames(bin);
