@@ -106,11 +106,12 @@ std::optional<int64_t> leadingInteger(std::string_view text) {
 
 }  // namespace
 
-std::optional<int32_t> parseIntField(std::string_view text) {
+bool parseIntFieldTo(std::string_view text, int32_t& value) {
     const auto v = leadingInteger<10>(text);
     if (!v || *v < std::numeric_limits<int32_t>::min() || *v > std::numeric_limits<int32_t>::max())
-        return std::nullopt;
-    return static_cast<int32_t>(*v);
+        return false;
+    value = static_cast<int32_t>(*v);
+    return true;
 }
 
 int32_t hexFieldToInt(std::string_view text, bool& ok) {

@@ -42,8 +42,14 @@ private:
 inline std::string_view getField(const NmeaFields& fields, int i) { return fields.get(i); }
 
 // Decimal integer at the start of the text (leading blanks and a sign allowed);
-// empty when the text holds none or it lies outside the signed 32-bit range.
-std::optional<int32_t> parseIntField(std::string_view text);
+// false when the text holds none or it lies outside the signed 32-bit range.
+bool parseIntFieldTo(std::string_view text, int32_t& value);
+// The same as an optional (inline, so that the result stays in registers).
+inline std::optional<int32_t> parseIntField(std::string_view text) {
+    int32_t v;
+    if (parseIntFieldTo(text, v)) return v;
+    return std::nullopt;
+}
 // Decimal real at the start of the text (fraction and exponent allowed); empty
 // when none or out of the range of double.
 std::optional<double> parseRealField(std::string_view text);
