@@ -39,8 +39,10 @@ std::vector<TakenRecord> decodeInChunks(const std::string& bytes, NextSize next)
     return out;
 }
 
+// The reference reading: whole for the small captures; the big ones in 64 KiB
+// chunks, so that their records never fill the queue's 3000 places.
 std::vector<TakenRecord> decodeWhole(const std::string& bytes) {
-    return decodeInChunks(bytes, [&] { return bytes.size(); });
+    return decodeInChunks(bytes, [&] { return std::min<size_t>(bytes.size(), 65536); });
 }
 
 bool sameRecords(const std::vector<TakenRecord>& a, const std::vector<TakenRecord>& b, std::string& why) {
