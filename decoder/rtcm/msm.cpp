@@ -188,8 +188,9 @@ int decodeMsmBody(RtcmDecoderState& state, uint32_t type, const MsmLayout& layou
 }  // namespace
 
 uint32_t lockTimeFromIndicator4(uint32_t indicator) {
-    if (indicator == 0) return 0;
-    return static_cast<uint32_t>(32.0 * std::pow(2.0, static_cast<double>(indicator) - 1.0));
+    // 0, then 32 x 2^(i - 1) ms.
+    if (indicator == 0 || indicator > 15) return 0;
+    return 32u << (indicator - 1);
 }
 
 uint32_t lockTimeFromIndicator10(uint32_t indicator) {
@@ -277,7 +278,6 @@ int decodeMsm6(RtcmDecoderState& state) { return decodeMsmBody(state, 6, kMsm6);
 int decodeMsm7(RtcmDecoderState& state) { return decodeMsmBody(state, 7, kMsm7); }
 
 void initMsmRecord(MsmObservationRecord& record) {
-    std::memset(&record, 0, sizeof record);
     record.timeOfWeekMs = 0xFFFFFFFFu;
     record.week = 0xFFFF;
     record.system = 0xFF;

@@ -36,7 +36,7 @@ int decodeMsm7(RtcmDecoderState& state);
 // (the record may be partly written), 0 or 1 as the type routines.
 int decodeRtcmMsm(RtcmDecoderState& state, const uint8_t* frame, MsmObservationRecord& record);
 
-// The pre-set of a freshly allocated record (zeroes it first).
+// The pre-set of a freshly allocated, zeroed record.
 void initMsmRecord(MsmObservationRecord& record);
 
 // Lock time in ms of a 4-bit or a 10-bit lock time indicator.

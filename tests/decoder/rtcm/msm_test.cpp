@@ -76,7 +76,7 @@ struct Decoded {
 };
 
 Decoded decode(RtcmDecoderState& state, const std::vector<uint8_t>& frame) {
-    auto record = std::make_unique<MsmObservationRecord>();
+    auto record = std::make_unique<MsmObservationRecord>();  // zeroed
     initMsmRecord(*record);
     const int result = decodeRtcmMsm(state, frame.data(), *record);
     return {result, std::move(record)};
@@ -401,7 +401,6 @@ TEST(Msm, CarrierFrequencies) {
 
 TEST(Msm, InitMsmRecordPreset) {
     auto r = std::make_unique<MsmObservationRecord>();
-    std::memset(r.get(), 0xAB, sizeof *r);
     initMsmRecord(*r);
     EXPECT_EQ(r->timeOfWeekMs, 0xFFFFFFFFu);
     EXPECT_EQ(r->week, 0xFFFF);
