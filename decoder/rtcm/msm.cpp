@@ -114,7 +114,7 @@ int decodeMsmBody(RtcmDecoderState& state, uint32_t type, const MsmLayout& layou
     if (pos + nsat * layout.bitsPerSatellite + ncell * layout.bitsPerCell > 8 * state.lengthWithoutCrc)
         return -1;
 
-    const uint8_t* f = state.frame;
+    const FrameBits bits(state.frame, state.lengthWithoutCrc + 3);
     for (uint32_t i = 0; i < nsat; ++i) {
         state.roughRange[i] = 0.0;
         if (layout.extendedAndRates) {
@@ -130,21 +130,21 @@ int decodeMsmBody(RtcmDecoderState& state, uint32_t type, const MsmLayout& layou
 
     // Satellite fields, one block per field.
     for (uint32_t i = 0; i < nsat; ++i, pos += 8) {
-        const uint32_t v = getBits(f, pos, 8);
+        const uint32_t v = bits.get(pos, 8);
         state.rawRoughRangeMs[i] = v;
         if (v != 255) state.roughRange[i] = v * kRangeMillisecond;
     }
     if (layout.extendedAndRates) {
-        for (uint32_t i = 0; i < nsat; ++i, pos += 4) state.rawExtendedInfo[i] = getBits(f, pos, 4);
+        for (uint32_t i = 0; i < nsat; ++i, pos += 4) state.rawExtendedInfo[i] = bits.get(pos, 4);
     }
     for (uint32_t i = 0; i < nsat; ++i, pos += 10) {
-        const uint32_t v = getBits(f, pos, 10);
+        const uint32_t v = bits.get(pos, 10);
         state.rawRoughRangeModulo[i] = v;
         if (state.roughRange[i] != 0.0) state.roughRange[i] += v * kP2_10 * kRangeMillisecond;
     }
     if (layout.extendedAndRates) {
         for (uint32_t i = 0; i < nsat; ++i, pos += 14) {
-            const uint32_t v = getBits(f, pos, 14);
+            const uint32_t v = bits.get(pos, 14);
             state.rawRoughRangeRate[i] = v;
             if (!isNoValuePattern(v, 14)) state.roughRangeRate[i] = signExtend32(v, 14);
         }
@@ -152,32 +152,32 @@ int decodeMsmBody(RtcmDecoderState& state, uint32_t type, const MsmLayout& layou
 
     // Cell fields, one block per field.
     for (uint32_t k = 0; k < ncell; ++k, pos += layout.finePseudorangeBits) {
-        const uint32_t v = getBits(f, pos, layout.finePseudorangeBits);
+        const uint32_t v = bits.get(pos, layout.finePseudorangeBits);
         state.rawFinePseudorange[k] = v;
         if (!isNoValuePattern(v, layout.finePseudorangeBits))
             state.finePseudorange[k] =
                 signExtend32(v, layout.finePseudorangeBits) * layout.finePseudorangeScale * kRangeMillisecond;
     }
     for (uint32_t k = 0; k < ncell; ++k, pos += layout.finePhaseBits) {
-        const uint32_t v = getBits(f, pos, layout.finePhaseBits);
+        const uint32_t v = bits.get(pos, layout.finePhaseBits);
         state.rawFinePhaseRange[k] = v;
         if (!isNoValuePattern(v, layout.finePhaseBits))
             state.finePhaseRange[k] =
                 signExtend32(v, layout.finePhaseBits) * layout.finePhaseScale * kRangeMillisecond;
     }
     for (uint32_t k = 0; k < ncell; ++k, pos += layout.lockBits) {
-        const uint32_t v = getBits(f, pos, layout.lockBits);
+        const uint32_t v = bits.get(pos, layout.lockBits);
         state.rawLockIndicator[k] = v;
         state.lockTimeMs[k] = layout.lockBits == 4 ? lockTimeFromIndicator4(v) : lockTimeFromIndicator10(v);
     }
-    for (uint32_t k = 0; k < ncell; ++k, ++pos) state.halfCycle[k] = getBits(f, pos, 1);
+    for (uint32_t k = 0; k < ncell; ++k, ++pos) state.halfCycle[k] = bits.get(pos, 1);
     for (uint32_t k = 0; k < ncell; ++k, pos += layout.cnrBits) {
-        const uint32_t v = getBits(f, pos, layout.cnrBits);
+        const uint32_t v = bits.get(pos, layout.cnrBits);
         state.rawCnr[k] = layout.cnrBits == 6 ? v : static_cast<uint32_t>(v * kP2_4);
     }
     if (layout.extendedAndRates) {
         for (uint32_t k = 0; k < ncell; ++k, pos += 15) {
-            const uint32_t v = getBits(f, pos, 15);
+            const uint32_t v = bits.get(pos, 15);
             state.rawFineRangeRate[k] = v;
             if (!isNoValuePattern(v, 15)) state.fineRangeRate[k] = signExtend32(v, 15) * 0.0001;
         }
@@ -226,26 +226,27 @@ int decodeMsmHeader(RtcmDecoderState& state, uint32_t& multipleMessage, uint32_t
     const uint32_t frameBits = 8 * state.lengthWithoutCrc;
     if (frameBits < 193) return -1;
     const uint8_t* f = state.frame;
+    const FrameBits bits(f, state.lengthWithoutCrc + 3);
 
     uint32_t epoch;
     if (state.systemMask == kSystemMaskGlonass) {
-        const uint32_t day = getBits(f, 48, 3);
-        const uint32_t timeOfDay = getBits(f, 51, 27);
+        const uint32_t day = bits.get(48, 3);
+        const uint32_t timeOfDay = bits.get(51, 27);
         epoch = (day * 86400u + state.leapSeconds - 10800u) * 1000u + timeOfDay;
         if (static_cast<int32_t>(epoch) < 0) epoch += 604800000u;
     } else {
-        epoch = getBits(f, 48, 30);
+        epoch = bits.get(48, 30);
         if (state.systemMask == kSystemMaskBds) {
             epoch += 14000u;
             if (epoch > 604799999u) epoch -= 604800000u;
         }
     }
     state.epochTimeMs = epoch;
-    multipleMessage = getBits(f, 78, 1);
+    multipleMessage = bits.get(78, 1);
 
     // Satellite mask bit 96 + s and signal mask bit 160 + g, s and g from 1.
     const uint64_t satelliteMask = getBits64(f, 97, 64);
-    const uint32_t signalMask = getBits(f, 161, 32);
+    const uint32_t signalMask = bits.get(161, 32);
     uint32_t nsat = 0;
     for (uint32_t s = 1; s <= 64; ++s)
         if ((satelliteMask >> (64 - s)) & 1u) state.satelliteIds[nsat++] = static_cast<uint8_t>(s);

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace sarnel::rtcm {
 
@@ -20,6 +21,35 @@ inline uint32_t getBits(const uint8_t* frame, uint32_t position, uint32_t width)
     acc >>= 7 - ((position + width - 1) & 7);
     return static_cast<uint32_t>(width >= 32 ? acc & 0xFFFFFFFFu : acc & ((1u << width) - 1u));
 }
+
+// Reader of one frame whose size in bytes is known: where eight bytes from the
+// field's first byte lie inside the frame, a field is taken from one 64-bit
+// big-endian load; near the end it falls back to getBits. Nothing outside the
+// frame is read.
+class FrameBits {
+public:
+    FrameBits(const uint8_t* frame, uint32_t sizeBytes) : frame_(frame), fastEnd_(sizeBytes >= 8 ? sizeBytes - 8 : 0),
+                                                           hasFast_(sizeBytes >= 8) {}
+
+    // Unsigned field of 1 to 32 bits.
+    uint32_t get(uint32_t position, uint32_t width) const {
+        const uint32_t first = position >> 3;
+        if (hasFast_ && first <= fastEnd_) {
+            uint64_t v;
+            std::memcpy(&v, frame_ + first, sizeof v);
+            v = __builtin_bswap64(v);
+            return static_cast<uint32_t>((v << (position & 7)) >> (64 - width));
+        }
+        return getBitsSlow(position, width);
+    }
+
+private:
+    uint32_t getBitsSlow(uint32_t position, uint32_t width) const;
+
+    const uint8_t* frame_;
+    uint32_t fastEnd_;
+    bool hasFast_;
+};
 
 // Unsigned field of 1 to 64 bits (38-bit coordinates, 64-bit counters): read in
 // two pieces so that nothing above bit 31 is lost.
@@ -60,6 +90,10 @@ inline double getBitsSignMag(const uint8_t* frame, uint32_t position, uint32_t w
 // bits (a one followed by zeros) is what the field holds: it carries no value.
 inline bool isNoValuePattern(uint32_t raw, uint32_t width) {
     return raw == (width >= 32 ? 0x80000000u : (1u << (width - 1)));
+}
+
+inline uint32_t FrameBits::getBitsSlow(uint32_t position, uint32_t width) const {
+    return getBits(frame_, position, width);
 }
 
 // CRC-24Q (polynomial 0x1864CFB, register 0, no reflection, no final XOR).

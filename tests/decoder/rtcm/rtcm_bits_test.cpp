@@ -84,3 +84,21 @@ TEST(RtcmBits, Crc24qOfARealFrame) {
 
 }  // namespace
 }  // namespace sarnel::rtcm
+
+namespace sarnel::rtcm {
+namespace {
+
+// The one-load reader gives what getBits gives, up to the frame's last byte.
+TEST(RtcmBits, FrameReaderMatchesGetBitsToTheLastByte) {
+    for (uint32_t size : {1u, 5u, 8u, 9u, 23u}) {
+        std::vector<uint8_t> bytes(size);
+        for (uint32_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>(0xA7 * (i + 1) ^ 0x3C);
+        const FrameBits bits(bytes.data(), size);
+        for (uint32_t width = 1; width <= 32; ++width)
+            for (uint32_t pos = 0; pos + width <= 8 * size; ++pos)
+                ASSERT_EQ(bits.get(pos, width), getBits(bytes.data(), pos, width)) << size << ":" << pos << "/" << width;
+    }
+}
+
+}  // namespace
+}  // namespace sarnel::rtcm
