@@ -1,5 +1,7 @@
 #include "platform/ui/dialog_template.h"
 
+#include "platform/ui/cstring.h"
+
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -73,3 +75,10 @@ std::vector<int> IdsMissingFromTemplate(UINT resourceId, std::span<const int> wa
 }
 
 }  // namespace platform
+
+BOOL CString::LoadString(UINT id) {
+    std::string text;
+    if (!platform::LoadStringResource(id, text)) return FALSE;
+    *this = text;
+    return TRUE;
+}

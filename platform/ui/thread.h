@@ -63,3 +63,15 @@ namespace platform {
 // InitInstance returns FALSE once its main dialog has closed). The exit status.
 int RunApplication(int argc, const char* const* argv);
 }  // namespace platform
+
+// Start-up calls of a dialog program that have nothing to do here: the
+// controls, the rich-edit library and COM need no set-up on this platform.
+constexpr DWORD ICC_PROGRESS_CLASS = 0x20;
+struct INITCOMMONCONTROLSEX {
+    DWORD dwSize;
+    DWORD dwICC;
+};
+inline BOOL InitCommonControlsEx(const INITCOMMONCONTROLSEX*) { return TRUE; }
+inline BOOL AfxInitRichEdit2() { return TRUE; }
+inline LONG CoInitialize(void*) { return 0; }
+inline void CoUninitialize() {}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 
 using namespace platform;
@@ -47,15 +48,24 @@ TEST(UserDialogs, UnattendedRunsWriteToStandardErrorAndNeverWait) {
 
 TEST(UserDialogs, ScriptedAnswersAndRecordsEveryQuestion) {
     HeadlessDriver driver;
+    RegisterString(9601, "&About Quorvix...");
+    CString about;
+    EXPECT_TRUE(about.LoadString(9601));
+    EXPECT_EQ(about, "&About Quorvix...");
+    EXPECT_FALSE(about.LoadString(9602));
+    EXPECT_EQ(about, "&About Quorvix...");  // unchanged when there is no such string
+    driver.answerNextMessageBox(IDOK);
+    EXPECT_EQ(AfxMessageBox(9601u), IDOK);
+    EXPECT_EQ(driver.messageTexts().back(), "&About Quorvix...");
     driver.answerNextMessageBox(IDNO);
     EXPECT_EQ(AfxMessageBox("first?", MB_YESNO), IDNO);
     EXPECT_EQ(MessageBox(nullptr, "second", nullptr, MB_OKCANCEL), IDOK);  // nothing queued: the default
     auto q = driver.dialogs().questions();
-    ASSERT_EQ(q.size(), 2u);
-    EXPECT_FALSE(q[0].answeredByDefault);
-    EXPECT_TRUE(q[1].answeredByDefault);
-    EXPECT_EQ(q[1].messageBox.caption, "Error");
-    EXPECT_EQ(q[1].answer, IDOK);
+    ASSERT_EQ(q.size(), 3u);
+    EXPECT_FALSE(q[1].answeredByDefault);
+    EXPECT_TRUE(q[2].answeredByDefault);
+    EXPECT_EQ(q[2].messageBox.caption, "Error");
+    EXPECT_EQ(q[2].answer, IDOK);
 }
 
 TEST(UserDialogs, FileDialogFillsTheCallersBuffer) {
