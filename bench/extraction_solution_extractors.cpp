@@ -80,6 +80,23 @@ void BM_BestPos(benchmark::State& state) {
 }
 BENCHMARK(BM_BestPos);
 
+// Reference in the same run: only the BESTPOSA table row of every line,
+// printed by fprintf to a file (no parsing, no plane table).
+void BM_BestPosRowByFprintf(benchmark::State& state) {
+    OutputFile out;
+    int i = 0;
+    for (auto _ : state) {
+        for (int k = 0; k < kLines; ++k, ++i) {
+            std::fprintf(out.stream, "%i,%.3f,%i,%.11f,%.11f,%.4f,%.4f,%.4f,%.4f,%i,%i,%i,%i,%.4f,%.4f,%i,%.lf,%i,%.4f,%d\n",
+                         2200, 345600.0 + i * 0.1, 50, 31.16812345678 + i * 1e-9, 121.43876543210 - i * 1e-9,
+                         28.1106, 0.0102, 0.0098, 0.0213, 36, 34, 34, 30, 1.0, 0.0, 55, 45.0, 63, 9.8761, 1024);
+        }
+        std::rewind(out.stream);
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+BENCHMARK(BM_BestPosRowByFprintf);
+
 void BM_RtkPos(benchmark::State& state) {
     std::vector<std::string> lines = bestPosLines();
     for (std::string& l : lines) l.replace(1, 8, "RTKPOSA,").erase(8, 1);
