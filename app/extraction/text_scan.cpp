@@ -221,11 +221,12 @@ bool readIntText(const char*& p, const char* end, int base, bool isUnsigned,
         int digit = hexDigit(*q);
         if (digit < 0 || digit >= base) break;
         any = true;
-        if (value > (std::numeric_limits<std::uint64_t>::max() - static_cast<unsigned>(digit)) /
-                        static_cast<unsigned>(base)) {
+        std::uint64_t next;
+        if (__builtin_mul_overflow(value, static_cast<std::uint64_t>(base), &next) ||
+            __builtin_add_overflow(next, static_cast<std::uint64_t>(digit), &next)) {
             overflow = true;
         } else {
-            value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+            value = next;
         }
         ++q;
     }
