@@ -75,7 +75,7 @@ bool parsePsrPos(const Line& line, PsrPosLine& p) {
     p.header = solutionbody::walkHeader(line, solutionbody::kIdle | solutionbody::kTimeStatus);
     if (!p.header.fine) return false;
     const char* end = line.end;
-    const char* afterType;
+    const char* afterType = nullptr;
     const char* b3 = parseTypeAndPosition(line, kPsrTypes, p, afterType);
     if (b3 != nullptr) {
         const char* b8 = solutionbody::skipDatum(afterType, b3, end, true);
@@ -182,7 +182,7 @@ void ExtractPppPos(const char* text, std::FILE* table, int variant) {
     p.header = solutionbody::walkHeader(line, solutionbody::kIdle | solutionbody::kTimeStatus);
     if (!p.header.fine) return;
     const char* end = line.end;
-    const char* afterType;
+    const char* afterType = nullptr;
     const char* b3 = parseTypeAndPosition(line, kPppTypes, p, afterType);
     int station = -1;
     if (b3 != nullptr) {
@@ -207,7 +207,7 @@ void ExtractTdifPos(const char* text, std::FILE* table) {
     const char* body = solutionbody::bodyStart(line);
     if (body == nullptr || !textscan::startsWith(body, end, "SOL_COMPUTE")) return;
     if (textscan::startsWith(solutionbody::clampTo(body, 13, end), end, "NONE")) return;
-    const char* afterType;
+    const char* afterType = nullptr;
     const char* b3 = parseTypeAndPosition(line, kTdifTypes, p, afterType);
     parsePppTail(solutionbody::skipDatum(afterType, b3, end, true), end, p, nullptr);
     p.signal = solutionbody::signalFields(line, false);

@@ -122,7 +122,7 @@ TEST(AppendRow, TextsAndCharacters) {
     EXPECT_EQ(out, "[abc|12345678901234567890|abc|      ab|ab      |x|  y|%|TaskName|view]");
     out.clear();
     AppendRow(out, "%s", nothing);
-    EXPECT_EQ(out, viaPrintf("%s", nothing));
+    EXPECT_EQ(out, "(null)");  // what the C library prints for a null text
 }
 
 TEST(AppendRow, WholeTableRowLikeFprintf) {
