@@ -250,6 +250,27 @@ TEST_F(ObservationExtractors, RealRangeLines) {
     EXPECT_EQ(TheExtractionState().LatestRangeEpoch.seconds, 317524.0);
 }
 
+TEST_F(ObservationExtractors, CompressedRangeLinesAreNotRangeLines) {
+    // The same epochs as RANGECMPA lines, with BESTXYZA and GPSEPHEMA lines
+    // around them: none of them is an observation line of these extractors.
+    GW_REQUIRE_SHARED_DATA(path, "oem/gavlab_test2_rcvr1.ASC");
+    std::istringstream lines(testsupport::readWholeFile(path));
+    CapturedTable table;
+    CapturedTable frequencies;
+    int compressed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("#RANGECMPA,", 0) == 0) ++compressed;
+        line += "\n";
+        ExtractRange(line.c_str(), table.get(), frequencies.get());
+        ExtractRangeH(line.c_str(), table.get(), frequencies.get());
+        ExtractBaseRange(line.c_str(), table.get(), frequencies.get());
+    }
+    EXPECT_EQ(compressed, 436);
+    EXPECT_EQ(table.Text(), "");
+    EXPECT_EQ(frequencies.Text(), "");
+    EXPECT_EQ(TheExtractionState().LatestRangeEpoch.week, 0);
+}
+
 TEST_F(ObservationExtractors, SeriesPerSatellite) {
     testsupport::TempFolder folder;
     CapturedTable table;

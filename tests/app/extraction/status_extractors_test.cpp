@@ -245,9 +245,10 @@ TEST_F(StatusExtractors, EventAllSkipsOtherSolutionsAndTypes) {
 }
 
 std::string PerfStatLine(const char* timeStatus) {
+    // A task name longer than the 19 characters a record keeps is cut.
     return LongHeaderLine("PERFSTATA", Header(timeStatus),
-                          {"RTQMain", "5", "12.5", "IDLE", "100", "80.25", "RTQMain", "9", "1.0", "SerialPort1_MsgX", "2",
-                           "0.5", "NVMLOOPCOUNT:3", "0", "0"});
+                          {"RTQMain", "5", "12.5", "IDLE", "100", "80.25", "RTQMain", "9", "1.0",
+                           "SerialPort1_Msg_with_a_long_tail", "2", "0.5", "NVMLOOPCOUNT:3", "0", "0"});
 }
 
 TEST_F(StatusExtractors, PerfStatWritesTheTaskNamesOnce) {
@@ -267,6 +268,7 @@ TEST_F(StatusExtractors, PerfStatWritesTheTaskNamesOnce) {
                              "2200 123456.000 2 0.500 3 \r\n";
     EXPECT_EQ(table.Text(), rows + rows);
     EXPECT_EQ(TheExtractionState().TaskLoadList.size(), 5u);
+    EXPECT_STREQ(TheExtractionState().TaskLoadList[3].name, "SerialPort1_Msg_wit");
 }
 
 TEST_F(StatusExtractors, PerfStatNeedsACommaDelimitedFine) {
