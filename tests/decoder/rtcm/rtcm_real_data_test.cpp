@@ -188,13 +188,26 @@ TEST(RtcmRealData, RecordsDoNotDependOnHowTheStreamIsCut) {
 TEST(RtcmRealData, BrokenCrcCostsItsFrameAndNothingElse) {
     GW_REQUIRE_SHARED_DATA(goodPath, "rtcm3/pyrtcm_MIXED-RTCM3.bin");
     GW_REQUIRE_SHARED_DATA(badPath, "rtcm3/pyrtcm_MIXED-RTCM3BADCRC.bin");
-    const auto good = decodeStream(readBytes(goodPath), {1 << 20}, SARNEL_PROTO_RTCM3);
-    const auto bad = decodeStream(readBytes(badPath), {1 << 20}, SARNEL_PROTO_RTCM3);
-    std::vector<Taken> goodWithout1005;
-    for (const Taken& t : good)
-        if (t.id != 53) goodWithout1005.push_back(t);
-    ASSERT_EQ(good.size(), goodWithout1005.size() + 1);
-    EXPECT_EQ(bad, goodWithout1005);
+    // With every protocol on: the NMEA and UBX records of the two files are the
+    // same as well, so the search after the broken frame lost nothing.
+    for (uint32_t protocols : {uint32_t{SARNEL_PROTO_RTCM3}, 0xFFFFFFFFu}) {
+        const auto good = decodeStream(readBytes(goodPath), {1 << 20}, protocols);
+        const auto bad = decodeStream(readBytes(badPath), {1 << 20}, protocols);
+        std::vector<Taken> goodWithout1005;
+        for (const Taken& t : good)
+            if (t.id != 53) goodWithout1005.push_back(t);
+        ASSERT_EQ(good.size(), goodWithout1005.size() + 1);
+        std::vector<uint32_t> goodIds, badIds;
+        for (const Taken& t : goodWithout1005) goodIds.push_back(t.id);
+        for (const Taken& t : bad) badIds.push_back(t.id);
+        EXPECT_EQ(badIds, goodIds) << protocols;
+        // Record bytes: those of other families are not sized here, so compare RTCM ones.
+        for (size_t i = 0; i < bad.size() && i < goodWithout1005.size(); ++i) {
+            if (rtcmtest::rtcmRecordSize(bad[i].id) != 0) {
+                EXPECT_EQ(bad[i], goodWithout1005[i]) << i;
+            }
+        }
+    }
 }
 
 // ---- the other decoder's reading --------------------------------------------------------
