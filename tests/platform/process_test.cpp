@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "tests/platform/recorder.h"
 
@@ -98,6 +100,20 @@ TEST(ProcessDeathTest, EndProcessFlushesFilesAndExitsWithTheStatus) {
         ::testing::ExitedWithCode(3), "");
     EXPECT_EQ(readFile(path), "buffered line\n");
     EXPECT_EQ(readFile(hookPath), "flushed");
+}
+
+// Batch runs end from their worker thread while the user-interface thread waits.
+TEST(ProcessDeathTest, EndProcessFromAWorkerThread) {
+    EXPECT_EXIT(
+        {
+            std::thread worker([] {
+                std::fputs("refused\n", stderr);
+                platform::EndProcess(2);
+            });
+            worker.join();
+            std::this_thread::sleep_for(std::chrono::seconds(5));
+        },
+        ::testing::ExitedWithCode(2), "refused");
 }
 
 TEST(Process, EndProcessHandlerTakesTheStatusInTests) {

@@ -316,4 +316,20 @@ TEST_F(WizDialogTest, BackgroundBrushAndControlOperations) {
     EXPECT_EQ(host.GetControlCheck(1100), BST_CHECKED);
 }
 
+// A page object that never gets a window (one page keeps such an object of
+// another page class for its helper functions): its control operations do
+// nothing and report nothing missing.
+TEST_F(WizDialogTest, WindowlessPageIsHarmless) {
+    ClearMissingControlLookups();
+    Page windowless;
+    EXPECT_EQ(windowless.GetDlgItem(2001), nullptr);
+    windowless.SetDlgItemText(2001, "x");
+    EXPECT_TRUE(windowless.UpdateData(TRUE));
+    EXPECT_TRUE(windowless.UpdateData(FALSE));
+    EXPECT_TRUE(windowless.EnableCtrl(2001, FALSE));
+    EXPECT_EQ(windowless.GetControlCheck(2001), 0);
+    EXPECT_FALSE(windowless.DestroyWindow());
+    EXPECT_TRUE(MissingControlLookups().empty());
+}
+
 }  // namespace
