@@ -1,0 +1,423 @@
+#include "app/pages/accuracy/extraction_engine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "app/extraction/extraction_state.h"
+#include "app/extraction/file_helpers.h"
+#include "app/extraction/log_checks.h"
+#include "app/extraction/log_frames.h"
+#include "app/extraction/number_format.h"
+#include "app/pages/accuracy/engine_run.h"
+#include "platform/base/file_mapping.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kWorkBufferSize = 409600;
+constexpr std::uint64_t kGranulesPerView = 1000;
+
+// ---------------------------------------------------------------------------
+// Option scan and output files
+
+void PrintUsage() {
+    std::fputs("***********************************\n", stdout);
+    std::fputs(" -i inputFlie;\n\n\n -R extract RTKPos file name;\n -M extract MATCHPos file name;\n", stdout);
+    std::fputs(" -B extract BESTPos file name;\n", stdout);
+    std::fputs(" -V extract RTKVEL file name;\n", stdout);
+    std::fputs(" -0 extract BASERANGE file name;\n", stdout);
+    std::fputs(" -1 extract RANGE file name;\n", stdout);
+    std::fputs("************************************\n", stdout);
+}
+
+std::string JoinPath(const char* folder, std::string_view name) {
+    std::string path = folder ? folder : "";
+    path += '/';
+    path += name;
+    return path;
+}
+
+const OptionRow* FindOption(std::string_view key) {
+    for (const OptionRow& row : kOptionTable) {
+        if (row.key == key) return &row;
+    }
+    return nullptr;
+}
+
+// Visits words 1 .. argc-1, sets the flags, counts the outputs and forms the
+// paths of the option tables.
+void ScanOptions(EngineRun& run, int argc, const char* const* argv) {
+    for (int w = 1; w < argc; ++w) {
+        const char* word = argv[w];
+        if (word == nullptr || word[0] != '-') continue;
+        const char letter = word[1];
+        const OptionRow* row = nullptr;
+        const bool twoLetters =
+            letter != '\0' && (kTwoLetterErrorLetters.find(letter) != std::string_view::npos ||
+                               kTwoLetterSilentLetters.find(letter) != std::string_view::npos);
+        if (twoLetters) {
+            const char key[2] = {letter, word[2]};
+            row = word[2] != '\0' ? FindOption(std::string_view(key, 2)) : nullptr;
+            if (row == nullptr) {
+                if (kTwoLetterErrorLetters.find(letter) != std::string_view::npos) {
+                    std::fputs("*****command error\n", stdout);
+                }
+                continue;
+            }
+        } else {
+            row = letter != '\0' ? FindOption(std::string_view(&word[1], 1)) : nullptr;
+            if (row == nullptr) {
+                std::fputs("*****command error\n", stdout);
+                continue;
+            }
+        }
+
+        run.given[static_cast<int>(row->opt)] = true;
+        run.outputCount += row->outputCount;
+        // A name word missing at the end of the vector leaves the table unnamed.
+        auto takeWord = [&](Slot slot) {
+            if (w + 1 >= argc) return;
+            ++w;
+            if (slot != Slot::Count) run.paths[static_cast<int>(slot)] = JoinPath(argv[0], argv[w] ? argv[w] : "");
+        };
+        switch (row->rule) {
+        case NameRule::NextWord: takeWord(row->slot); break;
+        case NameRule::NextTwoWords:
+            takeWord(row->slot);
+            takeWord(row->secondSlot);
+            break;
+        case NameRule::ConsumedOnly: takeWord(Slot::Count); break;
+        case NameRule::Fixed: run.paths[static_cast<int>(row->slot)] = JoinPath(argv[0], row->fixedName); break;
+        case NameRule::CountedOnly:
+        case NameRule::InputSelect: break;
+        }
+        if (row->opt == Opt::RI) run.state.ResetLatestRangeEpoch();
+    }
+}
+
+void OpenSlot(EngineRun& run, Slot slot, const std::string& path) {
+    std::FILE*& file = run.files[static_cast<int>(slot)];
+    if (file != nullptr || path.empty()) return;
+    if (path.size() > kMaxTablePathLength) {
+        // Too long for the tables' path buffers: reported like any file that
+        // cannot be created, and left absent.
+        std::fputs("Cannot open write  file:\n", stdout);
+        std::fprintf(stdout, "***   %.20s\n", path.c_str());
+        return;
+    }
+    OpenDataFile(1, path, file);
+}
+
+void OpenSlot(EngineRun& run, Slot slot) { OpenSlot(run, slot, run.paths[static_cast<int>(slot)]); }
+
+void OpenOptionTables(EngineRun& run, const char* folder, bool generate) {
+    if (run.has(Opt::RP)) {
+        OpenSlot(run, Slot::RtkPos);
+        run.state.ResetRtkFixState();
+        OpenSlot(run, Slot::Ttff, JoinPath(folder, "ttff.txt"));
+        OpenSlot(run, Slot::RtkPosXy, JoinPath(folder, "RtkPosXY.txt"));
+    }
+    if (run.has(Opt::MP)) OpenSlot(run, Slot::MatchedPos);
+    if (run.has(Opt::BP)) {
+        OpenSlot(run, Slot::BestPos);
+        OpenSlot(run, Slot::BestPosXy, JoinPath(folder, "BstPosXY.txt"));
+    }
+    if (run.has(Opt::One)) {
+        OpenSlot(run, Slot::Range);
+        OpenSlot(run, Slot::RangeFreq);
+    }
+    if (!generate) {
+        for (const FixedFileRow& row : kFixedFiles) OpenSlot(run, row.slot, JoinPath(folder, row.name));
+    }
+    for (const OptionRow& row : kOptionTable) {
+        const bool openedEarlier =
+            row.opt == Opt::RP || row.opt == Opt::MP || row.opt == Opt::BP || row.opt == Opt::One;
+        if (!openedEarlier && run.has(row.opt)) {
+            if (row.slot != Slot::Count) OpenSlot(run, row.slot);
+            if (row.secondSlot != Slot::Count) OpenSlot(run, row.secondSlot);
+        }
+        // The further tables of "-RI" and "-PP" come after "-S7".
+        if (row.opt == Opt::S7) {
+            if (run.has(Opt::RI)) {
+                OpenSlot(run, Slot::RawImuxC, JoinPath(folder, "RawImuxC.txt"));
+                OpenSlot(run, Slot::RawImuxP, JoinPath(folder, "RawImuxP.txt"));
+            }
+            if (run.has(Opt::PP)) {
+                OpenSlot(run, Slot::TpfInfo, JoinPath(folder, "tpfinfo.txt"));
+                OpenSlot(run, Slot::TsvNum, JoinPath(folder, "tsvnum.txt"));
+            }
+        }
+    }
+}
+
+void CloseAll(EngineRun& run) {
+    for (std::FILE*& file : run.files) {
+        if (file != nullptr) {
+            std::fclose(file);
+            file = nullptr;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The line the dispatch looks at
+
+class KeptLine {
+public:
+    KeptLine(const char* text, std::size_t length) : text_(text), view_(text, length) {
+        // Positions of "#" and "%": every test for a text that begins with one
+        // of them only needs to look there (usually just the first character).
+        for (std::size_t p = 0; p < view_.size(); ++p) {
+            const char c = view_[p];
+            if ((c == '#' || c == '%') && markerCount_ < kMaxMarkers) markers_[markerCount_++] = p;
+            if (c == '#' || c == '%') ++allMarkers_;
+        }
+    }
+
+    const char* text() const { return text_; }
+    std::string_view view() const { return view_; }
+
+    bool contains(std::string_view needle) const {
+        if ((needle[0] == '#' || needle[0] == '%') && allMarkers_ <= kMaxMarkers) {
+            for (int m = 0; m < markerCount_; ++m) {
+                if (view_.compare(markers_[m], needle.size(), needle) == 0) return true;
+            }
+            return false;
+        }
+        return view_.find(needle) != std::string_view::npos;
+    }
+
+    bool hasFine() const { return cached(fine_, "FINE"); }
+    bool hasLocal() const { return cached(local_, "LOCAL"); }
+    bool hasCom() const { return cached(com_, ",COM"); }
+
+    bool passes(const DispatchRow& row, const EngineRun& run) const {
+        if (row.requiredOption != Opt::None && !run.has(row.requiredOption)) return false;
+        switch (row.test) {
+        case Test::BeginsWith:
+            if (!view_.starts_with(row.text)) return false;
+            break;
+        case Test::Contains:
+            if (!contains(row.text)) return false;
+            break;
+        case Test::Chars4To7:
+            if (view_.size() < 7 || view_.substr(3, 4) != row.text) return false;
+            break;
+        case Test::Chars5To8:
+            if (view_.size() < 8 || view_.substr(4, 4) != row.text) return false;
+            break;
+        }
+        if ((row.conditions & kHasFine) && !hasFine()) return false;
+        if ((row.conditions & kNoCom) && hasCom()) return false;
+        if ((row.conditions & kHasCom) && !hasCom()) return false;
+        if ((row.conditions & kNoLocal) && hasLocal()) return false;
+        if ((row.conditions & kHasCommaFine) && !contains(",FINE,")) return false;
+        return true;
+    }
+
+private:
+    static constexpr int kMaxMarkers = 8;
+    bool cached(signed char& slot, std::string_view needle) const {
+        if (slot < 0) slot = view_.find(needle) != std::string_view::npos ? 1 : 0;
+        return slot == 1;
+    }
+
+    const char* text_;
+    std::string_view view_;
+    std::size_t markers_[kMaxMarkers] = {};
+    int markerCount_ = 0;
+    int allMarkers_ = 0;
+    mutable signed char fine_ = -1;
+    mutable signed char local_ = -1;
+    mutable signed char com_ = -1;
+};
+
+template <std::size_t N>
+bool OfferToBlock(EngineRun& run, const DispatchRow (&block)[N], const KeptLine& line) {
+    for (const DispatchRow& row : block) {
+        if (line.passes(row, run)) {
+            PerformAction(run, row.action, line.text(), line.view().size());
+            return true;
+        }
+    }
+    return false;
+}
+
+// The seconds of week of the header of RANGEA, PSRPOSA, RTKPOSA and BESTPOSA
+// lines, kept for the matched-position extractors.
+void HeaderSecondsStep(EngineRun& run, std::string_view line) {
+    if (line.empty() || line[0] == '$') return;
+    const std::string_view head = line.substr(0, 100);
+    if (head.find("UNKNOWN") != std::string_view::npos || head.find("LOCAL") != std::string_view::npos) return;
+    const std::string_view name = line.substr(1);
+    if (!(name.starts_with("RANGEA") || name.starts_with("PSRPOSA") || name.starts_with("RTKPOSA") ||
+          name.starts_with("BESTPOSA"))) {
+        return;
+    }
+    std::size_t p = 0;
+    for (int commas = 0; commas < 6; ++commas) {
+        p = line.find(',', p);
+        if (p == std::string_view::npos) return;
+        ++p;
+    }
+    run.state.LastHeaderSeconds = std::atof(line.data() + p);
+}
+
+void Dispatch(EngineRun& run, const KeptLine& line) {
+    const bool generate = run.state.GenerateFlag != 0;
+    if (!generate && OfferToBlock(run, kBlockA, line)) return;
+    HeaderSecondsStep(run, line.view());
+    if (OfferToBlock(run, kBlockB, line)) return;
+    if (generate) return;
+    OfferToBlock(run, kBlockC, line);
+}
+
+// The line tests of the read loop; true when the line goes to the dispatch.
+bool PassesLineTests(const EngineRun& run, const char* line, std::size_t length) {
+    if (length == 0) return false;
+    const char first = line[0];
+    if (first != '#' && first != '$' && first != '%') return false;
+    if (length >= kMaxKeptLineLength) return false;
+    // The last "*" must stand after the first character (it always stands
+    // before the end of the line it was found in).
+    const int star = FindLastStar(std::string_view(line, length));
+    if (star < 1) return false;
+    if (first != '$' && run.settings.crcFlag == 1 &&
+        !CheckLogCrc(line, static_cast<int>(length), star)) {
+        return false;
+    }
+    if (first == '$' && run.settings.nmeaCrcFlag == 1 &&
+        !CheckNmeaChecksum(line, static_cast<int>(length), star)) {
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Read loop
+
+class LineCutter {
+public:
+    LineCutter(EngineRun& run, const ExtractionHooks& hooks, std::size_t pieceBytes)
+        : run_(run), hooks_(hooks), pieceBytes_(std::max<std::size_t>(1, pieceBytes)),
+          work_(std::max(kWorkBufferSize, pieceBytes_ + kLogFrameBufferSize) + 2),
+          line_(new unsigned char[kLogFrameBufferSize + 1]()) {}
+
+    // Appends the bytes in pieces and cuts after each piece.
+    void feed(const unsigned char* data, std::size_t size) {
+        while (size > 0) {
+            const std::size_t piece = std::min(size, pieceBytes_);
+            append(data, piece);
+            cut();
+            data += piece;
+            size -= piece;
+        }
+    }
+
+    // The end of the log: a last line without a line end is completed with
+    // one, so it is extracted like every other line.
+    void finish() {
+        if (used_ == 0) return;
+        const unsigned char lineEnd = '\n';
+        append(&lineEnd, 1);
+        cut();
+    }
+
+private:
+    void append(const unsigned char* data, std::size_t size) {
+        if (used_ + size > work_.size()) {
+            // A carried tail that never completes (a binary frame header with
+            // a length that does not fit) cannot grow without bound: drop it.
+            used_ = 0;
+        }
+        std::memcpy(work_.data() + used_, data, size);
+        used_ += size;
+    }
+
+    void cut() {
+        std::size_t position = 0;
+        while (position < used_) {
+            std::memset(line_.get(), 0, dirty_);
+            const unsigned char* next = work_.data() + position;
+            std::uint32_t remaining = static_cast<std::uint32_t>(used_ - position);
+            const std::uint32_t before = remaining;
+            int length = 0;
+            int kind = 0;
+            const int result = SplitLogFrame(work_.data() + position, remaining, next, line_.get(), length, kind);
+            if (result == 0 || result == -1) break;
+            const std::size_t consumed = before - remaining;
+            dirty_ = std::min<std::size_t>(kLogFrameBufferSize, std::max<std::size_t>(consumed, length > 0 ? length : 0));
+            position = static_cast<std::size_t>(next - work_.data());
+            const char* text = reinterpret_cast<const char*>(line_.get());
+            const std::size_t textLength = strnlen(text, dirty_);
+            if (!PassesLineTests(run_, text, textLength)) continue;
+            if (hooks_.onKeptLine) hooks_.onKeptLine(std::string_view(text, textLength));
+            Dispatch(run_, KeptLine(text, textLength));
+        }
+        // The uncut rest moves to the front and is carried into the next piece.
+        if (position > 0) {
+            std::memmove(work_.data(), work_.data() + position, used_ - position);
+            used_ -= position;
+        }
+    }
+
+    EngineRun& run_;
+    const ExtractionHooks& hooks_;
+    std::size_t pieceBytes_;
+    std::vector<unsigned char> work_;
+    std::size_t used_ = 0;
+    std::unique_ptr<unsigned char[]> line_;
+    std::size_t dirty_ = kLogFrameBufferSize;
+};
+
+bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferSizes& sizes,
+             const ExtractionHooks& hooks) {
+    platform::FileMapping mapping;
+    if (!mapping.open(logPath)) return false;
+    const std::uint64_t fileSize = mapping.size();
+    std::uint64_t viewBytes = sizes.viewBytes;
+    if (viewBytes == 0) viewBytes = kGranulesPerView * platform::FileMapping::allocationGranularity();
+    LineCutter cutter(run, hooks, sizes.pieceBytes);
+    for (std::uint64_t offset = 0; offset < fileSize; offset += viewBytes) {
+        const std::uint64_t length = std::min(viewBytes, fileSize - offset);
+        platform::MappedView view = mapping.mapView(offset, static_cast<std::size_t>(length));
+        if (!view.valid()) break;  // a view that cannot be mapped ends the reading
+        cutter.feed(view.data(), view.size());
+    }
+    cutter.finish();
+    return true;
+}
+
+}  // namespace
+}  // namespace engine
+
+ExtractionOutcome RunExtractionEngine(int argc, const char* const* argv, const ExtractionSettings& settings,
+                                      ExtractionState& state, const ExtractionBufferSizes& sizes,
+                                      const ExtractionHooks& hooks) {
+    using namespace engine;
+    if (argc < 2 || argv == nullptr) {
+        PrintUsage();
+        return ExtractionOutcome::UsageShown;
+    }
+    EngineRun run(settings, state);
+    ScanOptions(run, argc, argv);
+    if (run.outputCount == 0) {
+        std::fputs("no out file !\n", stdout);
+        return ExtractionOutcome::NoOutputFile;
+    }
+
+    const std::string logPath = (argc > 2 && argv[2]) ? argv[2] : "";
+    std::FILE* inputTest = nullptr;
+    OpenDataFile(0, logPath, inputTest);
+    OpenOptionTables(run, argv[0], state.GenerateFlag != 0);
+
+    const bool read = inputTest != nullptr && ReadLog(run, logPath, sizes, hooks);
+    if (read) *run.headerPendingFlag() = 1;
+
+    if (inputTest != nullptr) std::fclose(inputTest);
+    CloseAll(run);
+    return read ? ExtractionOutcome::Extracted : ExtractionOutcome::LogNotReadable;
+}
