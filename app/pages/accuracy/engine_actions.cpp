@@ -6,6 +6,7 @@
 
 #include "app/extraction/baseline_extractors.h"
 #include "app/extraction/dop_extractors.h"
+#include "app/extraction/ephemeris_extractors.h"
 #include "app/extraction/extraction_state.h"
 #include "app/extraction/imu_extractors.h"
 #include "app/extraction/ins_extractors.h"
@@ -348,6 +349,9 @@ void PerformAction(EngineRun& run, Action action, const char* line, std::size_t 
     case Action::TsvNum: IF_OPEN(TsvNum) ExtractTsvNum(line, run.file(Slot::TsvNum)); break;
     case Action::NmeaRtk: IF_OPEN(NmeaRtk) ExtractNmeaRtk(line, run.file(Slot::NmeaRtk)); break;
     case Action::Gns: IF_OPEN(Gns) ExtractNmeaGns(line, run.file(Slot::Gns)); break;
+    case Action::GpsEphem: IF_OPEN(EphemGps) ExtractGpsEphem(line, run.file(Slot::EphemGps)); break;
+    case Action::Bd2Ephem: IF_OPEN(EphemBds) ExtractBd2Ephem(line, run.file(Slot::EphemBds)); break;
+    case Action::GloEphem: IF_OPEN(EphemGlo) ExtractGloEphemeris(line, run.file(Slot::EphemGlo)); break;
     }
 }
 

@@ -39,7 +39,7 @@ enum class Action : std::uint8_t {
     PerfStat, AlignBslnEnu, Odometer, EventAll, RawImux, RtkPos2, RtkVel2, RtkDop2, MatchedPos2, BestGnssPos,
     InsPva, RawMagx, RawImu, BestPos1, BestPos2, BestVel1, BestVel2, PsrPos2, MPsrPos, PsrVel2, PsrDop2,
     BestXyz, RtkDopplerVel, InsPvax, RangeH, Agric, CanGle, FAngle, AngVel, TimedWheelData, BslnXyz, TpfInfo,
-    VelData, TsvNum, NmeaRtk, Gns,
+    VelData, TsvNum, NmeaRtk, Gns, GpsEphem, Bd2Ephem, GloEphem,
 };
 
 struct DispatchRow {
@@ -166,6 +166,11 @@ inline constexpr DispatchRow kBlockC[] = {
     {"C48", Test::Contains,  "TSVNUM",           kNoCondition, Opt::None, Action::TsvNum},
     {"C49", Test::Chars5To8, "RTK,",             kNoLocal,     Opt::None, Action::NmeaRtk},
     {"C50", Test::Chars4To7, "GNS,",             kNoCondition, Opt::None, Action::Gns},
+    // The ephemeris options' tables receive their logs (they would stay empty
+    // otherwise, and the ephemeris comparison would compare nothing).
+    {"C51", Test::Contains,  "#GPSEPHEMA",       kNoCondition, Opt::EG,   Action::GpsEphem},
+    {"C52", Test::Contains,  "#BD2EPHEMA",       kNoCondition, Opt::EB,   Action::Bd2Ephem},
+    {"C53", Test::Contains,  "#GLOEPHEMERISA",   kNoCondition, Opt::EL,   Action::GloEphem},
 };
 // clang-format on
 

@@ -311,7 +311,7 @@ public:
         while (size > 0) {
             const std::size_t piece = std::min(size, pieceBytes_);
             append(data, piece);
-            cut();
+            cut(false);
             data += piece;
             size -= piece;
         }
@@ -321,9 +321,11 @@ public:
     // one, so it is extracted like every other line.
     void finish() {
         if (used_ == 0) return;
-        const unsigned char lineEnd = '\n';
-        append(&lineEnd, 1);
-        cut();
+        if (work_[used_ - 1] != '\r') {
+            const unsigned char lineEnd = '\n';
+            append(&lineEnd, 1);
+        }
+        cut(true);
     }
 
 private:
@@ -337,12 +339,16 @@ private:
         used_ += size;
     }
 
-    void cut() {
+    // A CR as the last byte of the data may be the first half of a CR LF
+    // whose LF comes with the next piece: it waits for it unless the log
+    // has ended, so a line end is never split by the piece size.
+    void cut(bool final) {
+        const std::size_t usable = (!final && used_ > 0 && work_[used_ - 1] == '\r') ? used_ - 1 : used_;
         std::size_t position = 0;
-        while (position < used_) {
+        while (position < usable) {
             std::memset(line_.get(), 0, dirty_);
             const unsigned char* next = work_.data() + position;
-            std::uint32_t remaining = static_cast<std::uint32_t>(used_ - position);
+            std::uint32_t remaining = static_cast<std::uint32_t>(usable - position);
             const std::uint32_t before = remaining;
             int length = 0;
             int kind = 0;
