@@ -340,3 +340,97 @@ TEST(RebuildTest, ShortBodiesAndOverlongResultsAreNotRebuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// --- Dispatch ---------------------------------------------------------------------
+
+const std::vector<std::string> kPositionBody = {"SOL_COMPUTED", "NARROW_INT", "40.07900438611", "116.23679719722",
+                                                "60.3014",      "-9.2000",    "WGS84",          "0.0090",
+                                                "0.0073",       "0.0187",     "\"0\"",          "1.000",
+                                                "0.000",        "31",         "26",             "26",
+                                                "22",           "0",          "0",              "0",
+                                                "33"};
+const std::vector<std::string> kVelocityBody = {"SOL_COMPUTED", "DOPPLER_VELOCITY", "0.150", "0.000",
+                                                "0.0123",       "45.6",             "0.0045", "0.0", "0.1"};
+
+std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::set<std::string> NonEmptyFiles(const std::string& folder) {
+    std::set<std::string> names;
+    for (const std::string& name : FilesIn(folder)) {
+        struct stat st {};
+        if (stat((folder + "/" + name).c_str(), &st) == 0 && st.st_size > 0) names.insert(name);
+    }
+    return names;
+}
+
+struct RouteCase {
+    std::string what;
+    std::string log;
+    std::vector<std::string> words;
+    bool generate;
+    std::set<std::string> written;
+};
+
+TEST_F(EngineTest, LinesReachTheTablesOfTheirEntries) {
+    LongHeader h;
+    LongHeader usb = h;
+    usb.port = "USB1";
+    const std::string bestNav = MillisecondHeaderLine("BESTNAVA", {}, Concat(kPositionBody, kVelocityBody));
+    const std::string bestPos = LongHeaderLine("BESTPOSA", h, kPositionBody);
+    const std::string adrNav = MillisecondHeaderLine("ADRNAVA", {}, Concat(kPositionBody, kVelocityBody));
+    const std::string gst =
+        NmeaSentence({"GPGST", "082400.00", "1.2", "0.5", "0.4", "30.0", "0.5", "0.4", "0.9"});
+    const std::vector<RouteCase> cases = {
+        {"navigation pair with both options", bestNav, {"-BP", "-BV"}, false,
+         {"bestnavpos.txt", "BstPosXY.txt", "bestnavvel.txt"}},
+        {"navigation pair without its options", bestNav, {"-T", "t.txt"}, false, {}},
+        {"navigation pair in Generate mode", bestNav, {"-BP"}, true, {}},
+        {"best position in Generate mode", bestPos, {"-BP"}, true, {"bestpos.txt", "BstPosXY.txt"}},
+        {"GST before every later entry", gst, {"-T", "t.txt"}, false, {"gst.txt"}},
+        {"RTK position without its option", LongHeaderLine("RTKPOSA", h, kPositionBody), {"-T", "t.txt"}, false,
+         {}},
+        {"RTK position with its option", LongHeaderLine("RTKPOSA", h, kPositionBody), {"-RP", "rtk.txt"}, false,
+         {"rtk.txt", "RtkPosXY.txt", "ttff.txt"}},
+        {"carrier-phase navigation without -RP", adrNav, {"-T", "t.txt"}, false, {"adrnavpos.txt", "adrnavvel.txt"}},
+        {"multi-frequency PPP position from a COM port", LongHeaderLine("MPPPPOSA", h, kPositionBody),
+         {"-T", "t.txt"}, false, {"mppppos.txt"}},
+        {"multi-frequency PPP position from elsewhere", LongHeaderLine("MPPPPOSA", usb, kPositionBody),
+         {"-T", "t.txt"}, false, {}},
+    };
+    for (const RouteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TheExtractionState().ResetAll();
+        TheExtractionState().GenerateFlag = c.generate ? 1 : 0;
+        WriteLog(c.log);
+        TempFolder folder;
+        std::vector<std::string> all = {folder.path(), "-i", logPath};
+        all.insert(all.end(), c.words.begin(), c.words.end());
+        RunVector(all);
+        std::set<std::string> written = NonEmptyFiles(folder.path());
+        written.erase("t.txt");
+        EXPECT_EQ(written, c.written);
+    }
+}
+
+TEST_F(EngineTest, RawImuLinesUseTheBoardTypeOfTheLogBeingRead) {
+    const std::string imu = LongHeaderLine(
+        "RAWIMUA", {}, {"2200", "123456.000", "00000077", "-8153423", "-22566", "-15245", "-2171", "1460", "-1207"});
+    WriteLog(imu);
+    std::string rows[2];
+    for (int boardType : {0, 6}) {
+        TempFolder folder;
+        ExtractionSettings s;
+        s.rawImuBoardType = boardType;
+        RunVector({folder.path(), "-i", logPath, "-RM", "imu.txt"}, s);
+        rows[boardType == 0 ? 0 : 1] = testsupport::readWholeFile(folder.file("imu.txt"));
+    }
+    EXPECT_FALSE(rows[0].empty());
+    EXPECT_NE(rows[0], rows[1]);  // another IMU model scales the same counts differently
+}
+
+}  // namespace
