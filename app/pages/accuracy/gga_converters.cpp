@@ -1,0 +1,164 @@
+#include "app/pages/accuracy/gga_converters.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/extraction/gps_time.h"
+#include "app/extraction/log_checks.h"
+#include "app/extraction/text_helpers.h"
+#include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+
+namespace accuracy {
+
+namespace {
+
+constexpr int kLineBuffer = 1024;
+constexpr std::size_t kFieldBuffer = 32;
+
+// One field of a sentence as text ("" when the sentence ends before it).
+struct Field {
+    char text[kFieldBuffer] = {};
+};
+Field FieldOf(const char* line, int n) {
+    Field f;
+    GetNmeaField(line, f.text, n, sizeof f.text);
+    return f;
+}
+
+double SecondsOfDay(double v) {
+    const double h = std::floor(v / 10000);
+    const double m = std::floor((v - 10000 * h) / 100);
+    const double s = v - 10000 * h - 100 * m;
+    return 3600 * h + 60 * m + s;
+}
+
+double DegreesOf(double v) { return std::floor(v / 100) + std::fmod(v, 100) / 60; }
+
+// Values of the latest GGA fix and the fix state that gates them.
+struct GgaValues {
+    int fixState = 0;
+    double rawTime = 0.0;
+    double secondsOfDay = 0.0;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double height = 0.0;
+    int satellites = 0;
+    double hdop = 0.0;
+    int quality = 0;
+    int age = 0;
+};
+
+bool StartsWith(const char* line, const char* word) { return std::strncmp(line, word, std::strlen(word)) == 0; }
+
+// Star and checksum test, then the fix state and (while it is above 0) the
+// values. False when the sentence was passed over.
+bool TakeGga(const char* line, int checkFlag, GgaValues& gga) {
+    const int length = static_cast<int>(std::strlen(line));
+    const char* star = std::strrchr(line, '*');
+    if (star == nullptr) return false;
+    const int starIndex = static_cast<int>(star - line);
+    if (starIndex < 1 || starIndex > length - 1) return false;
+    if (checkFlag != 0 && !CheckNmeaChecksum(line, length, starIndex)) return false;
+    const int quality = std::atoi(FieldOf(line, 7).text);
+    if (quality >= 0 && quality <= 5) gga.fixState = quality;
+    if (gga.fixState <= 0) return true;
+    gga.rawTime = std::atof(FieldOf(line, 2).text);
+    gga.secondsOfDay = SecondsOfDay(gga.rawTime);
+    gga.latitude = DegreesOf(std::atof(FieldOf(line, 3).text));
+    gga.longitude = DegreesOf(std::atof(FieldOf(line, 5).text));
+    gga.quality = static_cast<int>(std::atof(FieldOf(line, 7).text));
+    gga.satellites = static_cast<int>(std::atof(FieldOf(line, 8).text));
+    gga.hdop = std::atof(FieldOf(line, 9).text);
+    gga.height = std::atof(FieldOf(line, 10).text) + std::atof(FieldOf(line, 12).text);
+    gga.age = static_cast<int>(std::atof(FieldOf(line, 14).text));
+    return true;
+}
+
+void WriteLine(std::FILE* out, double secondsOfDay, const GgaValues& g, int week, double seconds) {
+    std::fprintf(out, "%.3f   %-6.9f   %-6.9f   %-5.6f   %3d   %5.3f\t%3d\t%3d", secondsOfDay, g.latitude, g.longitude,
+                 g.height, g.satellites, g.hdop, g.quality, g.age);
+    std::fprintf(out, "    %d   %9.1f \n", week, seconds);
+    std::fflush(out);
+}
+
+struct Files {
+    std::FILE* in = nullptr;
+    std::FILE* out = nullptr;
+    ~Files() {
+        if (in != nullptr) std::fclose(in);
+        if (out != nullptr) std::fclose(out);
+    }
+};
+
+bool OpenBoth(const std::string& logPath, Files& files) {
+    files.in = platform::openTextModeFile(logPath, "r");
+    if (files.in == nullptr) return false;
+    files.out = platform::openTextModeFile(GgaTablePath(logPath), "w");
+    return files.out != nullptr;
+}
+
+}  // namespace
+
+std::string GgaTablePath(const std::string& logPath) {
+    const std::string folder = platform::parentPath(logPath);
+    const std::string name = platform::fileStem(logPath) + ".txt";
+    return folder.empty() ? name : platform::joinPath(folder, name);
+}
+
+int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag) {
+    Files files;
+    if (!OpenBoth(logPath, files)) return -1;
+    GgaValues gga;
+    int week = 0;
+    double secondsOfWeek = 0.0;
+    double zdaRawTime = 0.0;
+    double lastSecondsOfDay = 0.0;
+    char line[kLineBuffer];
+    while (std::fgets(line, sizeof line, files.in) != nullptr) {
+        if (line[0] != '$') continue;
+        const char* kind = line + 1;
+        if (StartsWith(kind, "GNGGA") || StartsWith(kind, "GPGGA")) {
+            if (!TakeGga(line, checkFlag, gga)) continue;
+            if (gga.fixState > 0) lastSecondsOfDay = gga.secondsOfDay;
+        } else if (StartsWith(kind, "GNZDA") || StartsWith(kind, "GPZDA")) {
+            if (gga.fixState <= 0) continue;
+            zdaRawTime = std::atof(FieldOf(line, 2).text);
+            lastSecondsOfDay = SecondsOfDay(zdaRawTime);
+            const int day = std::atoi(FieldOf(line, 3).text);
+            const int month = std::atoi(FieldOf(line, 4).text);
+            const int year = std::atoi(FieldOf(line, 5).text);
+            const int hours = static_cast<int>(std::floor(zdaRawTime / 10000));
+            const int minutes = static_cast<int>(std::floor((zdaRawTime - 10000.0 * hours) / 100));
+            const double seconds = zdaRawTime - 10000.0 * hours - 100.0 * minutes;
+            CalendarToGpsTime(year, month, day, hours, minutes, seconds, week, secondsOfWeek);
+        } else {
+            continue;
+        }
+        const bool sameTenth = static_cast<long long>((100 * gga.rawTime + 5) / 10) ==
+                               static_cast<long long>((100 * zdaRawTime + 5) / 10);
+        if (gga.fixState > 0 && secondsOfWeek != 0.0 && sameTenth) {
+            WriteLine(files.out, lastSecondsOfDay, gga, week, secondsOfWeek);
+        }
+    }
+    return 1;
+}
+
+int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber) {
+    Files files;
+    if (!OpenBoth(logPath, files)) return -1;
+    GgaValues gga;
+    char line[kLineBuffer];
+    while (std::fgets(line, sizeof line, files.in) != nullptr) {
+        if (line[0] != '$') continue;
+        const char* kind = line + 1;
+        if (!StartsWith(kind, "GNGGA") && !StartsWith(kind, "GPGGA") && !StartsWith(kind, "BDGGA")) continue;
+        if (!TakeGga(line, checkFlag, gga) || gga.fixState <= 0) continue;
+        WriteLine(files.out, gga.secondsOfDay, gga, dayNumber, gga.secondsOfDay);
+    }
+    return 1;
+}
+
+}  // namespace accuracy

@@ -1,0 +1,23 @@
+// Converters of NMEA logs into the position table that the plotting program
+// reads: the input's folder and base name with ".txt", one line per accepted
+// epoch, flushed at once. Latitude and longitude are written as magnitudes.
+#pragma once
+
+#include <string>
+
+namespace accuracy {
+
+// The position table's path for a log: same folder and base name, ".txt".
+std::string GgaTablePath(const std::string& logPath);
+
+// GGA fixes paired with the ZDA sentence of the same tenth of a second give
+// GPS week and seconds of week. 1 when converted, -1 when the input or the
+// output cannot be opened. With checkFlag not 0, GGA sentences must pass
+// their checksum.
+int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag);
+
+// GGA alone ($GNGGA, $GPGGA, $BDGGA); the line carries the caller's day
+// number and the UTC seconds of day. Results as above.
+int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber);
+
+}  // namespace accuracy

@@ -1,0 +1,81 @@
+// The "Static" page's processing run over its settings: the run folder, each
+// log's output folder with "realvalue.txt" and log copy, the extraction or
+// NMEA conversion of each log, the plot batch files started one after the
+// other while the next log is extracted, and the clean-up batch files.
+// The page's worker thread calls it; tests call it directly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/extraction/extraction_state.h"
+#include "app/pages/accuracy/static_generate.h"
+#include "app/pages/accuracy/static_run_files.h"
+
+namespace accuracy {
+
+struct StaticLog {
+    std::string folder;  // the log's folder
+    std::string name;    // base name without extension
+    std::string path;    // full path
+    int boardType = 0;
+    int processType = 0;
+};
+
+struct StaticRunSettings {
+    std::vector<StaticLog> logs;
+    std::string lastPath;       // the log added last; empty: no log chosen
+    std::string lastExtension;  // its extension with the dot; used for every copy
+    ReferencePosition master;
+    ReferencePosition slave;
+    bool copyAscii = false;
+    int nmeaCrcCheck = 1;
+    bool batchMode = false;
+    bool reportWanted = false;
+    bool ppp = false;
+    bool deleteTxt = false;
+    bool deleteFig = false;
+    std::string saveFolder;
+    std::string saveFolderEdit;
+    std::string changePath;
+    std::string editLatitudeText;  // text of the edited latitude
+    std::string dayOfWeekText;
+    std::string timeText;
+    std::string plotToolPath;        // <working folder>/EXE/Zembrik.exe
+    std::string reportTemplatePath;  // <working folder>/Config/Static_report.xlsx
+};
+
+// What happened to one log.
+struct StaticLogRun {
+    std::string outFolder;
+    std::string copyPath;
+    std::string plotBatchPath;
+    std::string cleanupBatchPath;
+    bool readable = false;
+    bool plotStarted = false;
+    int plotStatus = -1;
+    bool cleanupRun = false;
+};
+
+struct StaticRunResult {
+    bool refused = false;
+    std::string message;  // refusal text, or the last status text
+    std::string runFolder;
+    std::vector<StaticLogRun> logs;
+    // Problems worth telling (missing plotting program, folders not made).
+    std::vector<std::string> problems;
+};
+
+// Words that follow "<out folder> -i <input>" for a process type.
+std::vector<std::string> ExtractionOptionWords(int processType);
+
+struct StaticRunHooks {
+    ExtractFunction extract;  // the extraction engine
+    // Status texts as the page shows them ("Status:Processing", ...).
+    std::function<void(const std::string&)> status;
+};
+
+StaticRunResult RunStaticProcess(const StaticRunSettings& settings, const StaticRunHooks& hooks, ExtractionState& state);
+
+}  // namespace accuracy

@@ -1,0 +1,98 @@
+#include "app/pages/accuracy/static_run_files.h"
+
+#include <cstdio>
+
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+
+namespace accuracy {
+
+namespace {
+
+constexpr const char* kBoardTypeTexts[kStaticBoardTypeCount] = {
+    "Korvana", "Novatel", "Trimble", "NEMA", "GGA", "BMI055", "ADIS16470", "ADIS16488", "ADIS16465", "EPSON354", "EPSON365",
+};
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+const char* BoardTypeText(int boardType) {
+    if (boardType < 0 || boardType >= kStaticBoardTypeCount) return kBoardTypeTexts[0];
+    return kBoardTypeTexts[boardType];
+}
+
+std::string StaticRunFolder(const RunFolderInputs& in) {
+    const std::string word = in.firstProcessType == kProcessEphemeris ? "Ephema" : "RTKStatic";
+    const std::string leaf = word + in.timeText + (in.ppp ? "_PPP" : "");
+    if (!in.saveFolder.empty()) return platform::joinPath(in.saveFolder, leaf);
+    if (!in.saveFolderEdit.empty()) return platform::joinPath(in.saveFolderEdit, leaf);
+    if (!in.changePath.empty()) return platform::joinPath(in.firstLogFolder, "Static_" + in.changePath);
+    return platform::joinPath(in.firstLogFolder, leaf);
+}
+
+bool WriteRealValueFile(const std::string& path, const ReferencePosition& master, const ReferencePosition& slave) {
+    std::FILE* f = platform::openFile(path, "wb");
+    if (f == nullptr) return false;
+    std::fprintf(f, "%.11lf,%.11lf,%.6lf\n", master.latitude, master.longitude, master.height);
+    std::fprintf(f, "%.11lf,%.11lf,%.6lf\n", slave.latitude, slave.longitude, slave.height);
+    return std::fclose(f) == 0;
+}
+
+std::string DriveLine(const std::string& folder) {
+    const auto slash = folder.find('/');
+    return slash == std::string::npos ? folder : folder.substr(0, slash);
+}
+
+std::string PlotBatchText(const PlotCommand& cmd) {
+    std::string text = DriveLine(cmd.outFolder) + "\n";
+    text += "cd " + Quoted(cmd.outFolder) + "\n";
+    text += Quoted(cmd.plotToolPath) + "  " + Quoted(cmd.outFolder) + " JPG  realvalue.txt ";
+    if (cmd.processType == kProcessEphemeris) {
+        text += "5";
+    } else {
+        text += std::to_string(cmd.boardType) + " " + std::to_string(cmd.processType) + " " +
+                std::to_string(cmd.reportPosition);
+    }
+    text += "\nexit\n";
+    return text;
+}
+
+CleanupBatch CleanupBatchFor(const CleanupInputs& in) {
+    CleanupBatch batch;
+    const std::string enter = DriveLine(in.outFolder) + "\ncd " + Quoted(in.outFolder) + "\n";
+    const std::string figBlock = "del Zembrik.exe\n\ncd " + Quoted(in.logName + "/FIG") + "\ndel *.fig\n";
+    bool entered = false;
+    if (in.copyAscii) {
+        batch.text += enter;
+        // Without an extension a "del *" would empty the whole folder: name the copy itself.
+        batch.text += in.copyExtension.empty() ? "del " + Quoted(in.logName) + "\n" : "del *" + in.copyExtension + "\n";
+        entered = true;
+    }
+    if (!in.deleteTxt && !in.deleteFig) {
+        batch.text += enter + figBlock + "exit\n";
+        return batch;
+    }
+    if (in.deleteTxt) {
+        batch.text += enter + "del *.txt\n";
+        entered = true;
+    }
+    if (in.deleteFig) {
+        if (!entered) batch.text += enter;
+        batch.text += figBlock;
+        batch.deletePlotBatch = true;
+    }
+    batch.text += "exit\n";
+    batch.run = true;
+    return batch;
+}
+
+bool WriteBatchFile(const std::string& path, const std::string& text) {
+    std::FILE* f = platform::openTextModeFile(path, "w");
+    if (f == nullptr) return false;
+    const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && wrote;
+}
+
+}  // namespace accuracy
