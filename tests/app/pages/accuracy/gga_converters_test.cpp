@@ -1,0 +1,110 @@
+#include "app/pages/accuracy/gga_converters.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/base/text_file.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace accuracy {
+namespace {
+
+// "$<body>*HH" with the body's checksum.
+std::string Sentence(const std::string& body) {
+    unsigned sum = 0;
+    for (const char c : body) sum ^= static_cast<unsigned char>(c);
+    char star[8];
+    std::snprintf(star, sizeof star, "*%02X", sum);
+    return "$" + body + star + "\n";
+}
+
+std::string Gga(const char* talker, const std::string& time, int quality) {
+    return Sentence(std::string(talker) + "GGA," + time + ",3354.0000,S,07036.0000,W," + std::to_string(quality) +
+                    ",12,0.9,100.5,M,20.25,M,3,0000");
+}
+
+std::string Zda(const std::string& time) { return Sentence("GPZDA," + time + ",14,12,2026,00,00"); }
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::istringstream in(platform::fromTextModeBytes(testsupport::readWholeFile(path)));
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return lines;
+}
+
+// 10 Hz GGA, 1 Hz ZDA after the GGA of the whole second: one line per second.
+TEST(GgaZdaConverter, OneLinePerZdaEpochWithWeekAndSecondsAndMagnitudes) {
+    testsupport::TempFolder dir;
+    std::string log;
+    for (int s = 56; s <= 58; ++s) {
+        for (int tenth = 0; tenth < 10; ++tenth) {
+            char t[40];
+            std::snprintf(t, sizeof t, "1234%02d.%d0", s, tenth);
+            log += Gga("GN", t, 4);
+            if (tenth == 0) log += Zda(t);
+        }
+    }
+    testsupport::writeWholeFile(dir.file("nmea.log"), platform::toTextModeBytes(log));
+    ASSERT_EQ(ConvertGgaZdaToTxt(dir.file("nmea.log"), 1), 1);
+    const auto lines = Lines(dir.file("nmea.txt"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0],
+              "45296.000   33.900000000   70.600000000   120.750000    12   0.900\t  4\t  3    2449    131696.0 ");
+    EXPECT_EQ(lines[2].substr(0, 10), "45298.000 ");
+    EXPECT_NE(lines[2].find("131698.0"), std::string::npos);
+}
+
+TEST(GgaZdaConverter, NoZdaNoLinesAndFractionalZdaSeconds) {
+    testsupport::TempFolder dir;
+    testsupport::writeWholeFile(dir.file("a.log"), Gga("GP", "123456.00", 1) + Gga("GP", "123457.00", 1));
+    ASSERT_EQ(ConvertGgaZdaToTxt(dir.file("a.log"), 1), 1);
+    EXPECT_TRUE(Lines(dir.file("a.txt")).empty());
+    testsupport::writeWholeFile(dir.file("b.log"), Gga("GP", "123456.50", 1) + Zda("123456.50"));
+    ASSERT_EQ(ConvertGgaZdaToTxt(dir.file("b.log"), 1), 1);
+    const auto lines = Lines(dir.file("b.txt"));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("131696.5"), std::string::npos) << lines[0];
+}
+
+TEST(GgaConverter, FixStateQualitySixTalkersAndChecksums) {
+    testsupport::TempFolder dir;
+    std::string badSum = Gga("GP", "000003.00", 1);
+    badSum[badSum.size() - 2] = badSum[badSum.size() - 2] == '0' ? '1' : '0';
+    const std::string log = Gga("GP", "000000.00", 0)     // no fix yet: nothing
+                            + Gga("GP", "000001.00", 6)   // state stays 0: nothing
+                            + Gga("BD", "000002.00", 2)   // fix: a line
+                            + Gga("GN", "000002.50", 6)   // state stays 2: a line with quality 6
+                            + badSum                      // checksum fails
+                            + Zda("000004.00") + "GPGGA,no dollar\n";
+    testsupport::writeWholeFile(dir.file("g.log"), log);
+    ASSERT_EQ(ConvertGgaToTxt(dir.file("g.log"), 1, 3), 1);
+    const auto lines = Lines(dir.file("g.txt"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "2.000   33.900000000   70.600000000   120.750000    12   0.900\t  2\t  3    3         2.0 ");
+    EXPECT_EQ(lines[1].substr(0, 6), "2.500 ");
+    EXPECT_NE(lines[1].find("\t  6\t"), std::string::npos);
+    // Without the checksum test the damaged sentence counts.
+    ASSERT_EQ(ConvertGgaToTxt(dir.file("g.log"), 0, 3), 1);
+    EXPECT_EQ(Lines(dir.file("g.txt")).size(), 3u);
+    // The pairing converter does not take BDGGA.
+    testsupport::writeWholeFile(dir.file("h.log"), Gga("BD", "123456.00", 1) + Zda("123456.00"));
+    ASSERT_EQ(ConvertGgaZdaToTxt(dir.file("h.log"), 1), 1);
+    EXPECT_TRUE(Lines(dir.file("h.txt")).empty());
+}
+
+TEST(GgaConverters, UnreadableInputOrOutput) {
+    testsupport::TempFolder dir;
+    EXPECT_EQ(ConvertGgaToTxt(dir.file("missing.log"), 1, 0), -1);
+    EXPECT_EQ(ConvertGgaZdaToTxt(dir.file("missing.log"), 1), -1);
+    testsupport::writeWholeFile(dir.file("x.log"), Gga("GP", "000000.00", 1));
+    ASSERT_TRUE(platform::createFolder(dir.file("x.txt")));  // a folder stands where the table goes
+    EXPECT_EQ(ConvertGgaToTxt(dir.file("x.log"), 1, 0), -1);
+}
+
+}  // namespace
+}  // namespace accuracy
