@@ -1,0 +1,92 @@
+#include "app/pages/accuracy/static_generate.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/files.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace accuracy {
+namespace {
+
+// Stands in for the engine: each option adds known epochs to its kind and
+// leaves its table (and the side files) in the output folder.
+struct FakeEngine {
+    ExtractionState& state;
+    std::vector<std::vector<std::string>> calls;
+    int operator()(const std::vector<std::string>& w, int) {
+        calls.push_back(w);
+        EXPECT_EQ(state.GenerateFlag, 1);
+        testsupport::writeWholeFile(w[0] + "/" + w[4], "t");
+        if (w[3] == "-RP") testsupport::writeWholeFile(w[0] + "/ttff.txt", "t");
+        if (w[3] == "-MP") {
+            state.PositionMeanSums[PositionKind::Match].Add(30, 120, 10);
+            state.PositionMeanSums[PositionKind::Match].Add(32, 122, 20);
+        }
+        if (w[3] == "-BP") state.PositionMeanSums[PositionKind::BestPos].Add(-33.5, -70.25, 7.5);
+        return 0;
+    }
+};
+
+TEST(Generate, MeansInWritingOrderAndTablesRemoved) {
+    testsupport::TempFolder dir;
+    ExtractionState state;
+    state.PositionMeanSums[PositionKind::Match].Add(99, 99, 99);  // zeroed before the run
+    FakeEngine engine{state, {}};
+    GenerateRequest req;
+    req.logFolder = dir.path();
+    req.logPath = dir.file("a.log");
+    req.checked[kGenMatch] = true;
+    req.checked[kGenBestPos] = true;
+    req.checked[kGenPppPos] = true;  // no epochs
+    req.plotBatchPath = dir.file("RTKSPlot101500.bat");
+    testsupport::writeWholeFile(req.plotBatchPath, "x");
+    const GenerateResult r = RunGenerate(req, std::ref(engine), state);
+    ASSERT_TRUE(r.written);
+    ASSERT_EQ(engine.calls.size(), 3u);
+    EXPECT_EQ(engine.calls[0], (std::vector<std::string>{dir.path(), "-i", dir.file("a.log"), "-MP", "match.txt"}));
+    EXPECT_EQ(engine.calls[2][3], "-ZA");
+    EXPECT_EQ(testsupport::readWholeFile(dir.file("MeanValue.txt")),
+              "matched mean value\r\n31.00000000000 121.00000000000 15.00000000000\r\n"
+              "bestpos mean value\r\n-33.50000000000 -70.25000000000 7.50000000000\r\n"
+              "ppppos mean value\r\n"
+              "         -nan          -nan          -nan\r\n");
+    // The last kind with epochs gives the position; the empty kind is named.
+    ASSERT_TRUE(r.hasMean);
+    EXPECT_DOUBLE_EQ(r.latitude, -33.5);
+    EXPECT_DOUBLE_EQ(r.height, 7.5);
+    EXPECT_EQ(r.emptyKinds, std::vector<std::string>{"PPPPOS"});
+    EXPECT_NE(r.message.find("PPPPOS"), std::string::npos);
+    EXPECT_EQ(state.GenerateFlag, 0);
+    EXPECT_FALSE(platform::fileExists(dir.file("match.txt")));
+    EXPECT_FALSE(platform::fileExists(dir.file("bestpos.txt")));
+    EXPECT_FALSE(platform::fileExists(req.plotBatchPath));
+    EXPECT_TRUE(platform::fileExists(dir.file("ppppos.txt")));
+}
+
+TEST(Generate, RefusalsAndUncreatableMeanFile) {
+    testsupport::TempFolder dir;
+    ExtractionState state;
+    FakeEngine engine{state, {}};
+    GenerateRequest req;
+    req.logFolder = dir.path();
+    req.checked[kGenRtkPos] = true;
+    GenerateResult r = RunGenerate(req, std::ref(engine), state);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.message, "Please choose ascii file firstly!");
+    req.logPath = dir.file("a.log");
+    req.checked = {};
+    r = RunGenerate(req, std::ref(engine), state);
+    EXPECT_EQ(r.message, "Please choose checkbox, MatchedPos PSRPos RTKFlag BESTFlag!");
+    req.checked[kGenRtkPos] = true;
+    req.logFolder = dir.file("missing");
+    r = RunGenerate(req, std::ref(engine), state);
+    EXPECT_FALSE(r.written);
+    EXPECT_FALSE(r.refused);
+    EXPECT_NE(r.message.find("MeanValue.txt"), std::string::npos);
+    EXPECT_TRUE(engine.calls.empty());
+    EXPECT_EQ(state.GenerateFlag, 0);
+}
+
+}  // namespace
+}  // namespace accuracy
