@@ -1,0 +1,279 @@
+#include "app/pages/accuracy/static_process_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace accuracy {
+namespace {
+
+long long NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
+constexpr const char* kRecordVariable = "GW_STAND_IN_PLOTTER_RECORD";
+constexpr int kPlotMilliseconds = 400;
+
+// The stand-in plotting program: this test program started under the name
+// "Zembrik.exe". It appends "start end cwd args..." (fields split by 0x1F)
+// to the record file, leaves a figure in "<log name>/FIG" and ends.
+struct StandInPlotter {
+    StandInPlotter() {
+        std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+        std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        std::vector<std::string> args;
+        std::string word;
+        for (const char c : all) {
+            if (c == '\0') {
+                args.push_back(word);
+                word.clear();
+            } else {
+                word += c;
+            }
+        }
+        if (args.empty() || platform::fileName(args[0]) != "Zembrik.exe") return;
+        const long long start = NowNs();
+        std::this_thread::sleep_for(std::chrono::milliseconds(kPlotMilliseconds));
+        if (args.size() > 1) {
+            const std::string fig = platform::fileName(args[1]) + "/FIG";
+            platform::createFolderTree(fig);
+            testsupport::writeWholeFile(fig + "/plot.fig", "fig");
+        }
+        std::string line = std::to_string(start) + "\x1f" + std::to_string(NowNs()) + "\x1f" + platform::currentFolder();
+        for (std::size_t i = 1; i < args.size(); ++i) line += "\x1f" + args[i];
+        const char* record = std::getenv(kRecordVariable);
+        if (record != nullptr) {
+            std::FILE* f = std::fopen(record, "ab");
+            if (f != nullptr) {
+                std::fprintf(f, "%s\n", line.c_str());
+                std::fclose(f);
+            }
+        }
+        std::fflush(nullptr);
+        _exit(0);
+    }
+};
+const StandInPlotter standInPlotter;
+
+std::vector<std::string> Split(const std::string& line, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(line);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+std::string NmeaSentence(const std::string& body) {
+    unsigned sum = 0;
+    for (const char c : body) sum ^= static_cast<unsigned char>(c);
+    char star[8];
+    std::snprintf(star, sizeof star, "*%02X", sum);
+    return "$" + body + star + "\n";
+}
+
+// A working folder with "EXE/Zembrik.exe" and "Config", and a log folder
+// whose name holds blanks, quotes, "%", "$" and backticks.
+struct Workbench {
+    testsupport::TempFolder dir;
+    std::string logs = dir.file("logs $HOME `id` %PATH% \"q\"");
+    std::string record = dir.file("plotter-record.txt");
+    StaticRunSettings settings;
+    std::mutex mutex;
+    std::vector<std::pair<long long, long long>> extractions;
+    std::vector<std::vector<std::string>> calls;
+
+    explicit Workbench(bool withPlotter = true) {
+        platform::createFolder(dir.file("EXE"));
+        platform::createFolder(dir.file("Config"));
+        platform::createFolder(logs);
+        if (withPlotter) {
+            char self[4096] = {};
+            const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+            EXPECT_GT(n, 0);
+            EXPECT_EQ(symlink(self, dir.file("EXE/Zembrik.exe").c_str()), 0);
+        }
+        testsupport::writeWholeFile(dir.file("Config/Static_report.xlsx"), "report");
+        testsupport::writeWholeFile(logs + "/a.log", "#BESTPOSA fixture\n");
+        testsupport::writeWholeFile(logs + "/b 'c'.log",
+                                    platform::toTextModeBytes(
+                                        NmeaSentence("GPGGA,120000.00,3000.0000,S,12000.0000,W,4,10,1.0,5.0,M,1.0,M,2,0000") +
+                                        NmeaSentence("GPZDA,120000.00,14,12,2026,00,00")));
+        setenv(kRecordVariable, record.c_str(), 1);
+        settings.logs = {{logs + "/", "a", logs + "/a.log", kBoardNovatel, kProcessAccuracy},
+                         {logs + "/", "b 'c'", logs + "/b 'c'.log", kBoardNema, kProcessAccuracy}};
+        settings.lastPath = logs + "/b 'c'.log";
+        settings.lastExtension = ".log";
+        settings.master = {31.5, 121.25, 10};
+        settings.slave = {-33.5, -70.25, -2.5};
+        settings.timeText = "101500";
+        settings.plotToolPath = dir.file("EXE/Zembrik.exe");
+        settings.reportTemplatePath = dir.file("Config/Static_report.xlsx");
+        settings.dayOfWeekText = "1";
+    }
+    ~Workbench() { unsetenv(kRecordVariable); }
+
+    StaticRunHooks Hooks() {
+        StaticRunHooks hooks;
+        hooks.extract = [this](const std::vector<std::string>& words, int) {
+            const long long start = NowNs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            testsupport::writeWholeFile(words[0] + "/bestpos.txt", "table");
+            std::lock_guard<std::mutex> lock(mutex);
+            calls.push_back(words);
+            extractions.emplace_back(start, NowNs());
+            return 0;
+        };
+        return hooks;
+    }
+
+    std::vector<std::vector<std::string>> PlotterRuns() const {
+        std::vector<std::vector<std::string>> runs;
+        if (!platform::fileExists(record)) return runs;
+        std::istringstream in(testsupport::readWholeFile(record));
+        for (std::string line; std::getline(in, line);) runs.push_back(Split(line, '\x1f'));
+        return runs;
+    }
+};
+
+TEST(StaticProcessRun, FolderTreeFilesAndOnePlotPerLogOverlappingTheNextExtraction) {
+    Workbench wb;
+    wb.settings.reportWanted = true;
+    ExtractionState state;
+    state.NmeaDayState.gga.dayCount = 3;
+    std::vector<std::string> statuses;
+    StaticRunHooks hooks = wb.Hooks();
+    hooks.status = [&](const std::string& s) { statuses.push_back(s); };
+    // A third listed log that cannot be read gets its folder but no plot.
+    wb.settings.logs.push_back({wb.logs + "/", "gone", wb.logs + "/gone.log", kBoardKorvana, kProcessArtk});
+    const StaticRunResult r = RunStaticProcess(wb.settings, hooks, state);
+
+    ASSERT_FALSE(r.refused);
+    EXPECT_EQ(statuses, (std::vector<std::string>{"Status:Processing", "Status:Finished"}));
+    EXPECT_EQ(r.runFolder, wb.logs + "/RTKStatic101500");
+    EXPECT_EQ(testsupport::readWholeFile(r.runFolder + "/Static_report.xlsx"), "report");
+    EXPECT_EQ(state.NmeaDayState.gga.dayCount, 0);
+    const std::string outA = r.runFolder + "/a";
+    const std::string outB = r.runFolder + "/b 'c'";
+    for (const std::string& out : {outA, outB, r.runFolder + "/gone"}) {
+        EXPECT_EQ(testsupport::readWholeFile(out + "/realvalue.txt"),
+                  "31.50000000000,121.25000000000,10.000000\n-33.50000000000,-70.25000000000,-2.500000\n");
+    }
+    // The engine took the Novatel log with the full option list; the NMEA log was converted from its copy.
+    ASSERT_EQ(wb.calls.size(), 1u);
+    EXPECT_EQ(wb.calls[0].size(), 126u);
+    EXPECT_EQ((std::vector<std::string>(wb.calls[0].begin(), wb.calls[0].begin() + 5)),
+              (std::vector<std::string>{outA, "-i", wb.logs + "/a.log", "-RP", "rtkpos.txt"}));
+    EXPECT_EQ(wb.calls[0].back(), "GNS.txt");
+    EXPECT_FALSE(platform::fileExists(outA + "/a.log"));
+    EXPECT_TRUE(platform::fileExists(outB + "/b 'c'.log"));
+    EXPECT_NE(testsupport::readWholeFile(outB + "/b 'c'.txt").find("    2449    129600.0 "), std::string::npos);
+    EXPECT_EQ(testsupport::readWholeFile(outA + "/RTKSPlot101500.bat"),
+              "\r\ncd \"" + outA + "\"\r\n\"" + wb.settings.plotToolPath + "\"  \"" + outA +
+                  "\" JPG  realvalue.txt 1 0 1\r\nexit\r\n");
+
+    // The plotter ran once per readable log, in the log's folder, with its arguments literal.
+    const auto runs = wb.PlotterRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], (std::vector<std::string>{runs[0][0], runs[0][1], outA, outA, "JPG", "realvalue.txt", "1", "0",
+                                                 "1"}));
+    EXPECT_EQ(runs[1], (std::vector<std::string>{runs[1][0], runs[1][1], outB, outB, "JPG", "realvalue.txt", "3", "0",
+                                                 "2"}));
+    EXPECT_FALSE(r.logs[2].readable);
+    EXPECT_FALSE(r.logs[2].plotStarted);
+    // The plots never overlap each other.
+    EXPECT_LE(std::stoll(runs[0][1]), std::stoll(runs[1][0]));
+    // Neither clean-up box: each folder keeps a clean-up batch that was not run, and the figures stay.
+    EXPECT_EQ(testsupport::readWholeFile(outA + "/Del101500.bat"),
+              "\r\ncd \"" + outA + "\"\r\ndel Zembrik.exe\r\n\r\ncd \"a/FIG\"\r\ndel *.fig\r\nexit\r\n");
+    EXPECT_TRUE(platform::fileExists(outA + "/a/FIG/plot.fig"));
+    EXPECT_FALSE(r.logs[0].cleanupRun);
+}
+
+TEST(StaticProcessRun, ExtractionOfTheNextLogOverlapsThePreviousPlot) {
+    Workbench wb;
+    wb.settings.logs[1].boardType = kBoardKorvana;
+    wb.settings.logs[1].processType = kProcessEphemeris;
+    wb.settings.copyAscii = true;
+    wb.settings.deleteFig = true;
+    ExtractionState state;
+    const StaticRunResult r = RunStaticProcess(wb.settings, wb.Hooks(), state);
+    const auto runs = wb.PlotterRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    ASSERT_EQ(wb.extractions.size(), 2u);
+    // Log 2 was extracted while log 1 was plotted; its plot started after log 1's had ended.
+    EXPECT_LT(wb.extractions[1].first, std::stoll(runs[0][1]));
+    EXPECT_GT(wb.extractions[1].second, std::stoll(runs[0][0]));
+    EXPECT_LE(std::stoll(runs[0][1]), std::stoll(runs[1][0]));
+    // Copies are read; the ephemeris type has its own words and command line.
+    EXPECT_EQ(wb.calls[1], (std::vector<std::string>{r.runFolder + "/b 'c'", "-i", r.runFolder + "/b 'c'/b 'c'.log",
+                                                     "-EG", "gpsephema.txt", "-EB", "bd2ephema.txt", "-EL",
+                                                     "gloephemerisa.txt"}));
+    EXPECT_EQ(runs[1].back(), "5");
+    // "Del FIG Files" and copies: the clean-up ran and removed the copies, the figures, its own batch and the plot batch.
+    for (const StaticLogRun& run : r.logs) {
+        EXPECT_TRUE(run.cleanupRun);
+        EXPECT_FALSE(platform::fileExists(run.cleanupBatchPath));
+        EXPECT_FALSE(platform::fileExists(run.plotBatchPath));
+        EXPECT_TRUE(platform::fileExists(run.outFolder + "/realvalue.txt"));
+        EXPECT_TRUE(platform::fileExists(run.outFolder + "/bestpos.txt"));
+        EXPECT_FALSE(platform::fileExists(run.copyPath));
+    }
+    EXPECT_FALSE(platform::fileExists(r.runFolder + "/a/a/FIG/plot.fig"));
+    EXPECT_TRUE(platform::folderExists(r.runFolder + "/a/a/FIG"));
+    // The logs themselves stay.
+    EXPECT_TRUE(platform::fileExists(wb.logs + "/a.log"));
+    EXPECT_TRUE(platform::fileExists(wb.logs + "/b 'c'.log"));
+}
+
+TEST(StaticProcessRun, MissingPlotterIsReportedAndTheTablesStay) {
+    Workbench wb(false);
+    ExtractionState state;
+    testing::internal::CaptureStderr();
+    const StaticRunResult r = RunStaticProcess(wb.settings, wb.Hooks(), state);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.message, "Status:Finished, plotting program not found");
+    EXPECT_NE(err.find("Plotting program not found"), std::string::npos);
+    EXPECT_TRUE(platform::fileExists(r.runFolder + "/a/bestpos.txt"));
+    EXPECT_TRUE(wb.PlotterRuns().empty());
+}
+
+TEST(StaticProcessRun, RefusalsChangeNothing) {
+    Workbench wb;
+    ExtractionState state;
+    wb.settings.editLatitudeText = "40*30#0.000000&";
+    StaticRunResult r = RunStaticProcess(wb.settings, wb.Hooks(), state);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(r.message, "Please click transfer button, transfer the value to original");
+    wb.settings.editLatitudeText = "40.5";
+    wb.settings.lastPath.clear();
+    r = RunStaticProcess(wb.settings, wb.Hooks(), state);
+    EXPECT_EQ(r.message, "Please Choose ASCII File Firstly!");
+    EXPECT_FALSE(platform::folderExists(wb.logs + "/RTKStatic101500"));
+    EXPECT_TRUE(wb.calls.empty());
+}
+
+TEST(StaticProcessRun, OptionWordsPerProcessType) {
+    EXPECT_EQ(ExtractionOptionWords(kProcessAccuracy).size(), 123u);
+    EXPECT_EQ(ExtractionOptionWords(kProcessCompareEphemeris), ExtractionOptionWords(kProcessAccuracy));
+    EXPECT_EQ(ExtractionOptionWords(kProcessArtk).front(), "-M");
+    EXPECT_EQ(ExtractionOptionWords(kProcessEvent),
+              (std::vector<std::string>{"-BP", "bestpos.txt", "-GG", "gngga.txt", "-EV", "event.txt"}));
+}
+
+}  // namespace
+}  // namespace accuracy
