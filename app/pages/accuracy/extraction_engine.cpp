@@ -168,12 +168,22 @@ void CloseAll(EngineRun& run) {
 class KeptLine {
 public:
     KeptLine(const char* text, std::size_t length) : text_(text), view_(text, length) {
-        // Positions of "#" and "%": every test for a text that begins with one
-        // of them only needs to look there (usually just the first character).
-        for (std::size_t p = 0; p < view_.size(); ++p) {
-            const char c = view_[p];
-            if ((c == '#' || c == '%') && markerCount_ < kMaxMarkers) markers_[markerCount_++] = p;
-            if (c == '#' || c == '%') ++allMarkers_;
+        // Positions of "#", "%" and "$": every test for a text that begins
+        // with one of them only needs to look there (usually just the first
+        // character). Found with memchr, which is much faster than a byte loop
+        // over long observation lines.
+        for (const char marker : {'#', '%', '$'}) {
+            const char* from = text;
+            const char* end = text + length;
+            while (from < end) {
+                const void* hit = std::memchr(from, marker, static_cast<std::size_t>(end - from));
+                if (hit == nullptr) break;
+                const char* at = static_cast<const char*>(hit);
+                if (markerCount_ < kMaxMarkers) markers_[markerCount_++] = static_cast<std::size_t>(at - text);
+                if (at + 1 < end) noteFollower(marker, at[1]);
+                ++allMarkers_;
+                from = at + 1;
+            }
         }
     }
 
@@ -181,13 +191,22 @@ public:
     std::string_view view() const { return view_; }
 
     bool contains(std::string_view needle) const {
-        if ((needle[0] == '#' || needle[0] == '%') && allMarkers_ <= kMaxMarkers) {
+        if ((needle[0] == '#' || needle[0] == '%' || needle[0] == '$') && allMarkers_ <= kMaxMarkers) {
             for (int m = 0; m < markerCount_; ++m) {
-                if (view_.compare(markers_[m], needle.size(), needle) == 0) return true;
+                if (matchesAt(markers_[m], needle)) return true;
             }
             return false;
         }
         return view_.find(needle) != std::string_view::npos;
+    }
+
+    // The needle at `position`; the first two characters are compared inline
+    // because nearly every candidate differs there.
+    bool matchesAt(std::size_t position, std::string_view needle) const {
+        if (position + needle.size() > view_.size()) return false;
+        if (view_[position] != needle[0]) return false;
+        if (needle.size() > 1 && view_[position + 1] != needle[1]) return false;
+        return std::memcmp(view_.data() + position, needle.data(), needle.size()) == 0;
     }
 
     bool hasFine() const { return cached(fine_, "FINE"); }
@@ -195,10 +214,17 @@ public:
     bool hasCom() const { return cached(com_, ",COM"); }
 
     bool passes(const DispatchRow& row, const EngineRun& run) const {
+        // Quick rejection: a text that begins with "#", "%" or "$" can only be
+        // in the line where that character is followed by the text's second.
+        const char first = row.text[0];
+        if ((first == '#' || first == '%' || first == '$') && allMarkers_ <= kMaxMarkers &&
+            !followed(first, row.text[1])) {
+            return false;
+        }
         if (row.requiredOption != Opt::None && !run.has(row.requiredOption)) return false;
         switch (row.test) {
         case Test::BeginsWith:
-            if (!view_.starts_with(row.text)) return false;
+            if (!matchesAt(0, row.text)) return false;
             break;
         case Test::Contains:
             if (!contains(row.text)) return false;
@@ -219,7 +245,17 @@ public:
     }
 
 private:
-    static constexpr int kMaxMarkers = 8;
+    static constexpr int kMaxMarkers = 16;
+    static int markerIndex(char marker) { return marker == '#' ? 0 : marker == '%' ? 1 : 2; }
+    void noteFollower(char marker, char next) {
+        const auto c = static_cast<unsigned char>(next);
+        followers_[markerIndex(marker)][c >> 6] |= std::uint64_t{1} << (c & 63);
+    }
+    bool followed(char marker, char next) const {
+        const auto c = static_cast<unsigned char>(next);
+        return (followers_[markerIndex(marker)][c >> 6] >> (c & 63)) & 1u;
+    }
+    std::uint64_t followers_[3][4] = {};
     bool cached(signed char& slot, std::string_view needle) const {
         if (slot < 0) slot = view_.find(needle) != std::string_view::npos ? 1 : 0;
         return slot == 1;
