@@ -213,7 +213,7 @@ public:
     bool hasLocal() const { return cached(local_, "LOCAL"); }
     bool hasCom() const { return cached(com_, ",COM"); }
 
-    bool passes(const DispatchRow& row, const EngineRun& run) const {
+    [[gnu::always_inline]] bool passes(const DispatchRow& row, const EngineRun& run) const {
         // Quick rejection: a text that begins with "#", "%" or "$" can only be
         // in the line where that character is followed by the text's second.
         const char first = row.text[0];
