@@ -1,0 +1,159 @@
+#include "app/shell/auto_test_config.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+namespace {
+
+// Positions whose three values are all this close to zero are not written.
+constexpr double kZeroPosition = 1e-6;
+
+struct ModeRow {
+    const char* word;
+    bool CAutoTestConfig::*flag;
+};
+// The lines of "mode.ini", in file order.
+constexpr ModeRow kModes[] = {
+    {"Static", &CAutoTestConfig::m_runStatic},     {"Dynamic", &CAutoTestConfig::m_runDynamic},
+    {"Noise", &CAutoTestConfig::m_runNoise},       {"Initial", &CAutoTestConfig::m_runInitial},
+    {"Continue", &CAutoTestConfig::m_runContinue}, {"Nmea", &CAutoTestConfig::m_runNmea},
+    {"RangePlot", &CAutoTestConfig::m_runRangePlot},
+};
+
+// A line without its final line feed and a carriage return just before it.
+void cleanLine(char* line) {
+    std::size_t n = std::strlen(line);
+    if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
+    if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
+}
+
+bool positionWritten(double a, double b, double c) {
+    return std::fabs(a) > kZeroPosition || std::fabs(b) > kZeroPosition || std::fabs(c) > kZeroPosition;
+}
+
+}  // namespace
+
+CAutoTestConfig::CAutoTestConfig(CString folder) {
+    if (!folder.IsEmpty()) {
+        m_folder = folder;
+        Load(folder);
+    }
+}
+
+CString CAutoTestConfig::ConfigFolder(const CString& folder) {
+    return CString(platform::joinPath(folder.str(), "AutoTestConfig"));
+}
+
+BOOL CAutoTestConfig::Save() { return Save(m_folder); }
+
+BOOL CAutoTestConfig::Save(CString folder) {
+    if (folder.IsEmpty()) return FALSE;
+    const std::string config = ConfigFolder(folder).str();
+    platform::createFolder(config);
+    WriteFileList(CString(platform::joinPath(config, "filelist.ini")));
+    WriteRealValue(CString(platform::joinPath(config, "realvalue.ini")));
+    WriteMode(CString(platform::joinPath(config, "mode.ini")));
+    return TRUE;
+}
+
+BOOL CAutoTestConfig::WriteFileList(CString path) {
+    std::FILE* file = platform::openFile(path.str(), "w");
+    if (!file) return FALSE;
+    if (m_fileCount <= 0 || m_filePaths[0].IsEmpty()) {
+        std::fclose(file);
+        return FALSE;
+    }
+    const int count = m_fileCount < kAutoTestMaxLogs ? m_fileCount : kAutoTestMaxLogs;
+    std::fprintf(file, "FileList:%d\r\n", count);
+    for (int i = 0; i < count; ++i) std::fprintf(file, "%s\r\n", platform::fileName(m_filePaths[i].str()).c_str());
+    std::fprintf(file, "\r\n");
+    if (!m_goldenPath.IsEmpty()) {
+        std::fprintf(file, "GoldenFile:\r\n");
+        std::fprintf(file, "%s\r\n", platform::fileName(m_goldenPath.str()).c_str());
+    }
+    std::fclose(file);
+    return TRUE;
+}
+
+BOOL CAutoTestConfig::WriteRealValue(CString path) {
+    std::FILE* file = platform::openFile(path.str(), "w");
+    if (!file) return FALSE;
+    if (positionWritten(m_latA, m_lonA, m_heightA))
+        std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latA, m_lonA, m_heightA);
+    if (positionWritten(m_latB, m_lonB, m_heightB))
+        std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latB, m_lonB, m_heightB);
+    std::fclose(file);
+    return TRUE;
+}
+
+BOOL CAutoTestConfig::WriteMode(CString path) {
+    std::FILE* file = platform::openFile(path.str(), "w");
+    if (!file) return FALSE;
+    for (const ModeRow& row : kModes) std::fprintf(file, "%s,%d\r\n", row.word, (this->*row.flag) ? 1 : 0);
+    std::fclose(file);
+    return TRUE;
+}
+
+void CAutoTestConfig::Load(CString folder) {
+    const std::string config = ConfigFolder(folder).str();
+    if (!ReadFileList(CString(platform::joinPath(config, "filelist.ini")))) return;
+    if (!ReadMode(CString(platform::joinPath(config, "mode.ini")))) return;
+    ReadRealValue(CString(platform::joinPath(config, "realvalue.ini")));
+}
+
+BOOL CAutoTestConfig::ReadFileList(CString path) {
+    std::FILE* file = platform::openFile(path.str(), "r");
+    if (!file) return FALSE;
+    char line[1024];
+    while (std::fgets(line, sizeof line, file)) {
+        cleanLine(line);
+        if (std::strncmp(line, "FileList", 8) == 0) {
+            int announced = 0;
+            if (std::sscanf(line, "%*[^:]:%d", &announced) != 1) continue;
+            for (int i = 0; i < announced; ++i) {
+                if (!std::fgets(line, sizeof line, file)) break;
+                cleanLine(line);
+                if (m_fileCount < kAutoTestMaxLogs) m_fileNames[m_fileCount++] = line;
+            }
+        } else if (std::strncmp(line, "GoldenFile", 10) == 0) {
+            if (std::fgets(line, sizeof line, file)) {
+                cleanLine(line);
+                m_goldenName = line;
+            }
+        }
+    }
+    std::fclose(file);
+    return TRUE;
+}
+
+BOOL CAutoTestConfig::ReadMode(CString path) {
+    std::FILE* file = platform::openFile(path.str(), "r");
+    if (!file) return FALSE;
+    char line[128];
+    while (std::fgets(line, sizeof line, file)) {
+        char word[128] = {};
+        int value = 0;
+        if (std::sscanf(line, "%127[^,],%d", word, &value) != 2 || value != 1) continue;
+        for (const ModeRow& row : kModes)
+            if (std::strcmp(word, row.word) == 0) this->*row.flag = true;
+    }
+    std::fclose(file);
+    return TRUE;
+}
+
+BOOL CAutoTestConfig::ReadRealValue(CString path) {
+    std::FILE* file = platform::openFile(path.str(), "r");
+    if (!file) return FALSE;
+    char line[128];
+    BOOL ok = FALSE;
+    if (std::fgets(line, sizeof line, file) && std::sscanf(line, "%lf,%lf,%lf", &m_latA, &m_lonA, &m_heightA) == 3 &&
+        std::fgets(line, sizeof line, file) && std::sscanf(line, "%lf,%lf,%lf", &m_latB, &m_lonB, &m_heightB) == 3)
+        ok = TRUE;
+    std::fclose(file);
+    return ok;
+}

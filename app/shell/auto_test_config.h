@@ -1,0 +1,48 @@
+// CAutoTestConfig: what an automatic test run processes - the test folder,
+// the logs, an optional golden log, two reference positions and the mode
+// flags of the pages. The "AUTO" page saves it as three text files in
+// folder/AutoTestConfig ("filelist.ini", "mode.ini", "realvalue.ini"); each
+// copy of the program it starts reads them back, so these files are the
+// channel between the two processes. Their lines end on disk in CR CR LF
+// (the formats end in "\r\n" and the files are written in text mode).
+#pragma once
+
+#include "platform/ui/cstring.h"
+
+constexpr int kAutoTestMaxLogs = 128;
+
+class CAutoTestConfig {
+public:
+    CAutoTestConfig() = default;
+    // A fresh configuration; when the folder is not empty it is kept and the
+    // configuration is loaded from it.
+    explicit CAutoTestConfig(CString folder);
+
+    // FALSE when m_folder is empty; otherwise creates folder/AutoTestConfig
+    // and writes the three files (their own results are not reported).
+    BOOL Save();
+    BOOL Save(CString folder);
+    BOOL WriteFileList(CString path);
+    BOOL WriteRealValue(CString path);
+    BOOL WriteMode(CString path);
+    // Reads "filelist.ini", then (only when that worked) "mode.ini", then
+    // (only when that worked) "realvalue.ini"; failures leave fresh values.
+    void Load(CString folder);
+    BOOL ReadFileList(CString path);
+    BOOL ReadMode(CString path);
+    BOOL ReadRealValue(CString path);
+
+    // folder + "/AutoTestConfig"
+    static CString ConfigFolder(const CString& folder);
+
+    CString m_folder;
+    double m_latA = 0, m_lonA = 0, m_heightA = 0;
+    double m_latB = 0, m_lonB = 0, m_heightB = 0;
+    int m_fileCount = 0;
+    CString m_fileNames[kAutoTestMaxLogs];  // file name with extension (stored)
+    CString m_filePaths[kAutoTestMaxLogs];  // full paths (filled by the "AUTO" page; not stored)
+    CString m_goldenPath;                   // not stored
+    CString m_goldenName;                   // filled when reading
+    bool m_runStatic = false, m_runDynamic = false, m_runNoise = false, m_runInitial = false,
+         m_runContinue = false, m_runNmea = false, m_runRangePlot = false;
+};

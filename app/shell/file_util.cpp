@@ -1,0 +1,181 @@
+#include "app/shell/file_util.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+namespace {
+
+constexpr int kLineBuffer = 1024;  // a line is read as at most 1023 characters
+
+// Reads one whole line (any length) without its line feed; false at the end.
+bool readWholeLine(std::FILE* file, std::string& line) {
+    line.clear();
+    char piece[kLineBuffer];
+    bool any = false;
+    while (std::fgets(piece, sizeof piece, file)) {
+        any = true;
+        std::size_t length = std::strlen(piece);
+        if (length > 0 && piece[length - 1] == '\n') {
+            line.append(piece, length - 1);
+            return true;
+        }
+        line.append(piece, length);
+    }
+    return any;
+}
+
+std::string withoutLineEnd(const char* text) {
+    std::string s = text;
+    if (!s.empty() && s.back() == '\n') s.pop_back();
+    return s;
+}
+
+void trimLeadingBlanks(std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+    s.erase(0, i);
+}
+
+// Copies the file line by line into "instead.txt" beside it, leaving out line
+// n or writing `replacement` in its place, then puts the copy in its place.
+int rewriteWithoutLine(const std::string& path, int n, const std::string* replacement) {
+    std::FILE* in = platform::openFile(path, "r");
+    if (!in) return 1;  // nothing to rewrite; no empty file is made in its place
+    const std::string temp = platform::joinPath(platform::parentPath(path), "instead.txt");
+    std::FILE* out = platform::openFile(temp, "w");
+    if (!out) {
+        std::fclose(in);
+        return 1;
+    }
+    std::string line;
+    for (int index = 0; readWholeLine(in, line); ++index) {
+        if (index == n) {
+            if (!replacement) continue;
+            std::fputs(replacement->c_str(), out);
+        } else {
+            std::fputs(line.c_str(), out);
+        }
+        std::fputc('\n', out);
+    }
+    std::fclose(in);
+    const bool written = std::fclose(out) == 0;
+    if (written) platform::moveFile(temp, path);
+    else platform::deleteFile(temp);
+    return 1;
+}
+
+}  // namespace
+
+CString CFileUtil::GetPathPart(CString path, signed char n) {
+    const std::string& p = path.str();
+    std::vector<std::size_t> separators;
+    for (std::size_t i = 0; i < p.size(); ++i)
+        if (platform::isPathSeparator(p[i])) separators.push_back(i);
+    const int count = static_cast<int>(separators.size());
+    if (n == 0) return CString();
+    if (n > 0) {
+        if (n > count) return path;
+        return CString(p.substr(0, separators[static_cast<std::size_t>(n - 1)]));
+    }
+    const int fromEnd = -static_cast<int>(n);
+    if (fromEnd > count) return path;
+    return CString(p.substr(separators[static_cast<std::size_t>(count - fromEnd)] + 1));
+}
+
+CString CFileUtil::ReadTableCell(CString path, int row, int column, CString separator) {
+    if (row < 0 || column < 0) return CString();
+    std::FILE* file = platform::openFile(path.str(), "r");
+    if (!file) return CString();
+    std::string line;
+    bool found = true;
+    for (int i = 0; i <= row && found; ++i) found = readWholeLine(file, line);
+    std::fclose(file);
+    if (!found) return CString();
+    const std::string& sep = separator.str();
+    trimLeadingBlanks(line);
+    for (int cell = 0;; ++cell) {
+        const std::size_t at = sep.empty() ? std::string::npos : line.find(sep);
+        if (at == std::string::npos) return cell == column ? CString(line) : CString();
+        if (cell == column) return CString(line.substr(0, at));
+        line.erase(0, at + sep.size());
+        trimLeadingBlanks(line);
+    }
+}
+
+std::int64_t CFileUtil::CountLines(CString path) {
+    std::FILE* file = platform::openFile(path.str(), "r");
+    if (!file) return -1;
+    std::int64_t count = 0;
+    char piece[kLineBuffer];
+    while (std::fgets(piece, sizeof piece, file)) {
+        const std::size_t length = std::strlen(piece);
+        if (length > 0 && piece[length - 1] == '\n') ++count;
+    }
+    std::fclose(file);
+    return count;
+}
+
+int CFileUtil::DeleteLine(CString path, int n) { return rewriteWithoutLine(path.str(), n, nullptr); }
+
+int CFileUtil::ReplaceLine(CString path, int n, CString text) {
+    const std::string replacement = text.str();
+    return rewriteWithoutLine(path.str(), n, &replacement);
+}
+
+int CFileUtil::LineLength(CString path, int n) {
+    std::FILE* file = platform::openFile(path.str(), "r");
+    if (!file) return 0;
+    char piece[kLineBuffer] = {};
+    int index = 0;
+    bool found = false;
+    while (std::fgets(piece, sizeof piece, file)) {
+        if (index++ == n) {
+            found = true;
+            break;
+        }
+    }
+    std::fclose(file);
+    return found ? static_cast<int>(withoutLineEnd(piece).size()) : 0;
+}
+
+void CFileUtil::GetTimeStamp(char* buffer) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec % 60);
+    std::memcpy(buffer, text, 6);
+    buffer[6] = '\0';
+}
+
+int CFileUtil::FileExists(CString path) { return platform::fileExists(path.str()) ? 0 : -1; }
+
+int CFileUtil::AppendText(CString path, CString text) {
+    std::FILE* file = platform::openFile(path.str(), "a");
+    if (!file) return 0;
+    std::fputs(text.GetString(), file);
+    std::fclose(file);
+    return 1;
+}
+
+int CFileUtil::IsWholeNumber(float value) {
+    const double v = value;
+    if (v > -9.999999974752427e-07 && v < 9.999999974752427e-07) return 1;
+    return std::floor(v) == v ? 1 : 0;
+}
+
+double CFileUtil::RoundTo(double x, int digits) {
+    if (digits < 0) return x;
+    double value = x;
+    for (int i = 0; i < digits; ++i) value *= 10;
+    value = static_cast<int>(value + 0.5);
+    for (int i = 0; i < digits; ++i) value /= 10;
+    return value;
+}

@@ -1,0 +1,50 @@
+// CFileUtil: path pieces, one cell of a delimited text file, counting,
+// measuring, replacing and deleting lines of a text file, and the time text
+// that names a run's output folders. The object holds nothing; every call
+// stands alone, so pages may call it from their workers. Text files are read
+// and written in Windows text mode (a written line ends in CR LF on disk).
+// Paths use "/" as their separator.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/ui/cstring.h"
+
+class CFileUtil {
+public:
+    CFileUtil() = default;
+    ~CFileUtil() = default;
+
+    // n > 0: the text before the n-th separator from the start (1 gives the
+    // drive of "D:/logs/a.txt", "" for "/home/a.txt"); n < 0: the text after
+    // the |n|-th separator from the end (-1 gives the file name). A path with
+    // fewer separators than |n| is returned whole; n = 0 gives "".
+    CString GetPathPart(CString path, signed char n);
+    // The cell `column` (0-based) of line `row` (0-based), split at
+    // `separator`, leading blanks of each cell removed; "" when the file
+    // cannot be opened, row or column is negative, the line is missing or empty.
+    CString ReadTableCell(CString path, int row, int column, CString separator);
+    // Lines that end with a line feed (read in pieces of at most 1023
+    // characters, so a longer line counts once); -1 when the file cannot be opened.
+    std::int64_t CountLines(CString path);
+    // Rewrites the file without line n (0-based) through "instead.txt" in the
+    // same folder; every line kept ends in CR LF. Returns 1.
+    int DeleteLine(CString path, int n);
+    // Like DeleteLine, but writes `text` in place of line n.
+    int ReplaceLine(CString path, int n, CString text);
+    // Characters of line n (0-based) without its line end, as read in pieces
+    // of at most 1023 characters; 0 when the file is shorter or cannot be opened.
+    int LineLength(CString path, int n);
+    // "%02d%02d%02d" of the local hour, minute and second and a closing zero
+    // (the buffer holds at least 7 bytes).
+    void GetTimeStamp(char* buffer);
+
+    // 0 when the file exists, -1 when not.
+    int FileExists(CString path);
+    // Appends the text at the end of the file; 1, or 0 when it cannot be opened.
+    int AppendText(CString path, CString text);
+    // 1 when the value lies within +-0.000001 or has no fraction, else 0.
+    int IsWholeNumber(float value);
+    // x rounded half up to `digits` decimals; negative digits return x.
+    double RoundTo(double x, int digits);
+};

@@ -1,0 +1,130 @@
+#include "app/shell/auto_test_config.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/base/files.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::string readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class AutoTestConfigTest : public ::testing::Test {
+protected:
+    std::string configFile(const char* name) const { return tmp.path() + "/AutoTestConfig/" + name; }
+    testsupport::TempFolder tmp;
+};
+
+TEST_F(AutoTestConfigTest, SavedFilesAreByteExact) {
+    CAutoTestConfig config;
+    config.m_folder = (tmp.path() + "/").c_str();  // the page keeps the folder with its final separator
+    config.m_fileCount = 2;
+    config.m_filePaths[0] = "D:/t/a.log";
+    config.m_filePaths[1] = "D:/t/b.log";
+    config.m_goldenPath = "D:/t/g.log";
+    config.m_runStatic = true;
+    config.m_runNoise = true;
+    config.m_latA = 30.5;
+    config.m_lonA = 114.25;
+    config.m_heightA = -0.125;
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(readBytes(configFile("filelist.ini")),
+              "FileList:2\r\r\na.log\r\r\nb.log\r\r\n\r\r\nGoldenFile:\r\r\ng.log\r\r\n");
+    EXPECT_EQ(readBytes(configFile("mode.ini")),
+              "Static,1\r\r\nDynamic,0\r\r\nNoise,1\r\r\nInitial,0\r\r\nContinue,0\r\r\nNmea,0\r\r\nRangePlot,0\r\r\n");
+    EXPECT_EQ(readBytes(configFile("realvalue.ini")), "30.5000000000,114.2500000000,-0.1250000000\r\r\n");
+
+    CAutoTestConfig back(tmp.path().c_str());
+    EXPECT_EQ(back.m_fileCount, 2);
+    EXPECT_EQ(back.m_fileNames[0], "a.log");
+    EXPECT_EQ(back.m_fileNames[1], "b.log");
+    EXPECT_EQ(back.m_goldenName, "g.log");
+    EXPECT_TRUE(back.m_filePaths[0].IsEmpty());
+    EXPECT_TRUE(back.m_goldenPath.IsEmpty());
+    EXPECT_TRUE(back.m_runStatic);
+    EXPECT_TRUE(back.m_runNoise);
+    EXPECT_FALSE(back.m_runContinue || back.m_runDynamic || back.m_runInitial || back.m_runNmea || back.m_runRangePlot);
+    // only one position line: reading it back fails, position A was read
+    EXPECT_EQ(back.m_latA, 30.5);
+    EXPECT_EQ(back.m_heightA, -0.125);
+}
+
+TEST_F(AutoTestConfigTest, ZeroPositionsAndNoLogsWriteEmptyFiles) {
+    CAutoTestConfig config;
+    config.m_folder = tmp.path().c_str();
+    config.m_runContinue = true;
+    ASSERT_TRUE(config.Save());
+    EXPECT_EQ(readBytes(configFile("filelist.ini")), "");
+    EXPECT_EQ(readBytes(configFile("realvalue.ini")), "");
+    CAutoTestConfig back(tmp.path().c_str());
+    EXPECT_EQ(back.m_fileCount, 0);
+    EXPECT_TRUE(back.m_runContinue);
+    EXPECT_FALSE(back.ReadRealValue(configFile("realvalue.ini").c_str()));
+    EXPECT_EQ(back.m_latA, 0.0);
+    EXPECT_EQ(back.m_latB, 0.0);
+}
+
+TEST_F(AutoTestConfigTest, BothPositionsRoundTrip) {
+    CAutoTestConfig config;
+    config.m_folder = tmp.path().c_str();
+    config.m_fileCount = 1;
+    config.m_filePaths[0] = "/x/a.log";
+    config.m_latA = 1;
+    config.m_latB = 2;
+    config.m_lonB = 3;
+    config.m_heightB = 4;
+    ASSERT_TRUE(config.Save());
+    CAutoTestConfig back(tmp.path().c_str());
+    EXPECT_EQ(back.m_latA, 1.0);
+    EXPECT_EQ(back.m_latB, 2.0);
+    EXPECT_EQ(back.m_lonB, 3.0);
+    EXPECT_EQ(back.m_heightB, 4.0);
+}
+
+TEST_F(AutoTestConfigTest, ModeLinesSetOnlyExactWordsWithOne) {
+    struct Case { const char* line; bool staticSet; };
+    const Case cases[] = {
+        {"Static,1\r\n", true}, {"Static,2\r\n", false}, {"static,1\r\n", false}, {"Static ,1\r\n", false},
+        {"Static,0\r\n", false},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeWholeFile(tmp.file("mode.ini"), c.line);
+        CAutoTestConfig config;
+        EXPECT_TRUE(config.ReadMode(tmp.file("mode.ini").c_str()));
+        EXPECT_EQ(config.m_runStatic, c.staticSet) << c.line;
+    }
+}
+
+TEST_F(AutoTestConfigTest, ShortListsAndMissingFiles) {
+    platform::createFolder(tmp.path() + "/AutoTestConfig");
+    testsupport::writeWholeFile(configFile("filelist.ini"), "FileList:5\r\r\na.log\r\r\nb.log\r\r\n");
+    testsupport::writeWholeFile(configFile("mode.ini"), "Noise,1\r\r\n");
+    CAutoTestConfig config(tmp.path().c_str());
+    EXPECT_EQ(config.m_fileCount, 2);
+    EXPECT_EQ(config.m_fileNames[1], "b.log");
+    EXPECT_TRUE(config.m_runNoise);
+
+    platform::deleteFile(configFile("filelist.ini"));
+    CAutoTestConfig without(tmp.path().c_str());
+    EXPECT_FALSE(without.m_runNoise);  // mode.ini is not read without the list
+    EXPECT_EQ(without.m_folder, tmp.path().c_str());
+}
+
+TEST_F(AutoTestConfigTest, SavingWithoutAFolderCreatesNothing) {
+    CAutoTestConfig config;
+    config.m_fileCount = 1;
+    config.m_filePaths[0] = "a.log";
+    EXPECT_FALSE(config.Save());
+    EXPECT_FALSE(platform::folderExists("AutoTestConfig"));
+}
+
+}  // namespace
