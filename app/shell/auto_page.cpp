@@ -1,0 +1,277 @@
+#include "app/shell/auto_page.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/resources/templates.h"
+#include "app/shell/real_value_table.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/ui/thread.h"
+#include "platform/ui/user_dialogs.h"
+#include "platform/ui/window_model.h"
+
+namespace {
+
+enum : int {
+    IDC_FOLDER = 1372, IDC_ADD = 1373, IDC_GOLDEN_PATH = 1387, IDC_GOLDEN = 1388, IDC_COMBO_A = 1132,
+    IDC_COMBO_B = 1146, IDC_LAT_A = 1137, IDC_LON_A = 1138, IDC_HEIGHT_A = 1139, IDC_LAT_B = 1143,
+    IDC_LON_B = 1144, IDC_HEIGHT_B = 1145, IDC_FILE_LIST = 1386, IDC_RUN_STATIC = 1374, IDC_RUN_CONTINUE = 1141,
+    IDC_RUN_NOISE = 1142, IDC_STATUS = 1376,
+};
+
+// The items of a run, in the order their copies start.
+struct AutoItem {
+    UINT message;        // posted when the item's copy starts
+    const char* word;    // the copy's switch
+    const char* name;    // as the status line names it
+    int CAuto::*ticked;
+};
+constexpr AutoItem kItems[] = {
+    {WM_USER + 1, "-RS", "RTKStatic", &CAuto::m_runStatic},
+    {WM_USER + 2, "-CT", "Continue", &CAuto::m_runContinue},
+    {WM_USER + 3, "-N", "Noise", &CAuto::m_runNoise},
+};
+
+}  // namespace
+
+CAuto::CAuto(CWnd* parent) : CWizDialog(resources::IDD_AUTO, parent) {
+    m_runCopy = [](const std::vector<std::string>& arguments) { return platform::RunCopyOfThisProgram(arguments); };
+}
+
+void CAuto::DoDataExchange(CDataExchange* dx) {
+    CWizDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_LAT_A, m_latA);
+    DDV_MinMaxDouble(dx, m_latA, -90, 90);
+    DDX_Text(dx, IDC_LON_A, m_lonA);
+    DDV_MinMaxDouble(dx, m_lonA, -180, 180);
+    DDX_Text(dx, IDC_HEIGHT_A, m_heightA);
+    DDX_Text(dx, IDC_LAT_B, m_latB);
+    DDV_MinMaxDouble(dx, m_latB, -90, 90);
+    DDX_Text(dx, IDC_LON_B, m_lonB);
+    DDV_MinMaxDouble(dx, m_lonB, -180, 180);
+    DDX_Text(dx, IDC_HEIGHT_B, m_heightB);
+    DDX_Control(dx, IDC_COMBO_A, m_comboA);
+    DDX_Control(dx, IDC_COMBO_B, m_comboB);
+    DDX_Control(dx, IDC_FILE_LIST, m_fileList);
+    DDX_Text(dx, IDC_GOLDEN_PATH, m_goldenPath);
+    DDX_Text(dx, IDC_FOLDER, m_folder);
+    DDX_Check(dx, IDC_RUN_STATIC, m_runStatic);
+    DDX_Check(dx, IDC_RUN_CONTINUE, m_runContinue);
+    DDX_Check(dx, IDC_RUN_NOISE, m_runNoise);
+}
+
+BEGIN_MESSAGE_MAP(CAuto, CWizDialog)
+    ON_BN_CLICKED(IDC_ADD, &CAuto::OnAddLogFiles)
+    ON_BN_CLICKED(IDC_GOLDEN, &CAuto::OnGoldenFile)
+    ON_CBN_SELCHANGE(IDC_COMBO_A, &CAuto::OnSelectPositionA)
+    ON_CBN_SELCHANGE(IDC_COMBO_B, &CAuto::OnSelectPositionB)
+    ON_BN_CLICKED(IDOK, &CAuto::OnProcess)
+END_MESSAGE_MAP()
+
+BOOL CAuto::OnInitDialog() {
+    CWizDialog::OnInitDialog();
+    m_runStatic = m_runContinue = m_runNoise = 1;
+    m_fileCount = 0;
+    m_autoRun = false;
+
+    FillRealValueCombos();
+    m_comboA.SetCurSel(0);
+    m_comboB.SetCurSel(0);
+    OnSelectPositionA();
+
+    statusFont_ = std::make_unique<CFont>();
+    statusFont_->CreatePointFont(140, "黑体");
+    if (CWnd* status = GetDlgItem(IDC_STATUS)) status->SetFont(statusFont_.get());
+
+    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
+    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 90);
+    m_fileList.InsertColumn(2, "TYPE", LVCFMT_LEFT, 70);
+    m_fileList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
+
+    const std::vector<std::string>& words = platform::CommandLineWords();
+    m_argc = 0;
+    for (const std::string& word : words) {
+        if (m_argc == kAutoMaxWords) break;
+        m_argv[m_argc++] = word.c_str();
+    }
+    if (m_argc == 4 && m_argv[1] == "-AUTO") {
+        m_autoRun = true;
+        for (int i = 2; i < m_argc; ++i) {
+            if (m_argv[i] == "-PATH" && i + 1 < m_argc) {
+                m_folder = m_argv[i + 1];
+                ++i;
+            }
+        }
+        OnProcess();
+    }
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void CAuto::FillRealValueCombos() {
+    m_comboA.ResetContent();
+    m_comboB.ResetContent();
+    for (int i = 0; i < kRealValueCount && RealValueTable[i].name[0] != '\0'; ++i) {
+        m_comboA.AddString(RealValueTable[i].name);
+        m_comboB.AddString(RealValueTable[i].name);
+    }
+    UpdateData(FALSE);
+}
+
+void CAuto::copyPosition(CComboBox& combo, bool alsoA) {
+    UpdateData(TRUE);
+    const int row = combo.GetCurSel();
+    if (row >= 0) {
+        CString name;
+        combo.GetLBText(row, name);
+        const int entry = FindRealValue(name.Left(63));
+        if (entry >= 0) {
+            m_latB = RealValueTable[entry].latitude;
+            m_lonB = RealValueTable[entry].longitude;
+            m_heightB = RealValueTable[entry].height;
+            if (alsoA) {
+                m_latA = m_latB;
+                m_lonA = m_lonB;
+                m_heightA = m_heightB;
+            }
+        }
+        if (alsoA) m_comboB.SetCurSel(row);
+    }
+    UpdateData(FALSE);
+}
+
+void CAuto::OnSelectPositionA() { copyPosition(m_comboA, true); }
+void CAuto::OnSelectPositionB() { copyPosition(m_comboB, false); }
+
+void CAuto::OnAddLogFiles() {
+    UpdateData(TRUE);
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                       "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||", this);
+    std::vector<char> names(8320, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    if (dialog.DoModal() != IDOK) return;
+    for (POSITION p = dialog.GetStartPosition(); p;) AddLogFile(dialog.GetNextPathName(p));
+}
+
+void CAuto::AddLogFile(CString path) {
+    if (m_fileCount >= kAutoTestMaxLogs) return;  // the list holds 128 logs
+    std::snprintf(m_lastPath, sizeof m_lastPath, "%s", path.GetString());
+    const std::string full = path.str();
+    const std::string name = platform::fileName(full);
+    // The test folder follows the log added last, with its final separator.
+    m_folder = full.substr(0, full.size() - name.size()).c_str();
+    m_filePaths[m_fileCount] = path;
+    m_fileNames[m_fileCount] = name.c_str();
+    CString id;
+    id.Format("%d", m_fileCount + 1);
+    const int row = m_fileList.InsertItem(m_fileCount, id);
+    m_fileList.SetItemText(row, 1, name.c_str());
+    m_fileList.SetItemText(row, 2, "Korvana");
+    m_fileList.SetItemText(row, 3, path);
+    ++m_fileCount;
+    UpdateData(FALSE);
+}
+
+void CAuto::OnGoldenFile() {
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY, "文本文件(*.log)|*.log|所有文件(*.*)|*.*||", this);
+    if (dialog.DoModal() != IDOK) return;
+    m_goldenPath = dialog.GetPathName();
+    UpdateData(FALSE);
+}
+
+void CAuto::OnProcess() {
+    if (!m_autoRun) UpdateData(TRUE);
+    AfxBeginThread(&CAuto::AutoTestThread, this);
+}
+
+UINT CAuto::AutoTestThread(LPVOID parameter) {
+    auto* page = static_cast<CAuto*>(parameter);
+    if (page->m_folder.IsEmpty()) {
+        AfxMessageBox("请设置路径！");
+        // An automatic run without a folder has nothing to do: it ends refused.
+        if (page->m_autoRun) platform::EndProcess(1);
+        return 1;
+    }
+    page->PostMessage(WM_USER + 5);
+    if (!page->m_autoRun) {
+        auto* config = new CAutoTestConfig;
+        page->m_pConfig = config;
+        config->m_folder = page->m_folder;
+        config->m_runStatic = page->m_runStatic != 0;
+        config->m_runContinue = page->m_runContinue != 0;
+        config->m_runNoise = page->m_runNoise != 0;
+        config->m_latA = page->m_latA;
+        config->m_lonA = page->m_lonA;
+        config->m_heightA = page->m_heightA;
+        config->m_latB = page->m_latB;
+        config->m_lonB = page->m_lonB;
+        config->m_heightB = page->m_heightB;
+        config->m_fileCount = page->m_fileCount;
+        for (int i = 0; i < page->m_fileCount; ++i) {
+            config->m_filePaths[i] = page->m_filePaths[i];
+            config->m_fileNames[i] = page->m_fileNames[i];
+        }
+        config->m_goldenPath = page->m_goldenPath;
+        config->Save();
+    }
+    page->m_failedItems.clear();
+    for (const AutoItem& item : kItems) {
+        if (!(page->*item.ticked)) continue;
+        page->PostMessage(item.message);
+        const int status = page->m_runCopy({item.word, "-PATH", page->m_folder.str()});
+        if (status != 0) {
+            // Reported when the run is over; the next item still runs.
+            page->m_failedItems.push_back(std::string(item.name) +
+                                          (status < 0 ? " (could not start)" : " (exit status " + std::to_string(status) + ")"));
+        }
+    }
+    page->PostMessage(WM_USER + 4);
+    return 0;
+}
+
+BOOL CAuto::PreTranslateMessage(MSG* msg) {
+    if (msg->hwnd == m_hWnd) {
+        switch (msg->message) {
+            case WM_USER + 1:
+            case WM_USER + 2:
+            case WM_USER + 3: {
+                UpdateData(TRUE);
+                const AutoItem& item = kItems[msg->message - (WM_USER + 1)];
+                SetDlgItemText(IDC_STATUS, (std::string("Status: Process ") + item.name + "......").c_str());
+                UpdateData(FALSE);
+                break;
+            }
+            case WM_USER + 4: {
+                UpdateData(TRUE);
+                EnableCtrl(IDC_ADD, TRUE);
+                EnableCtrl(IDC_GOLDEN, TRUE);
+                EnableCtrl(IDOK, TRUE);
+                SetDlgItemText(IDC_STATUS, "Status: Finished");
+                UpdateData(FALSE);
+                if (!m_failedItems.empty()) {
+                    std::string text = "These test items failed:";
+                    for (const std::string& item : m_failedItems) text += "\n" + item;
+                    AfxMessageBox(text.c_str());
+                }
+                if (m_autoRun) {
+                    m_autoRun = false;
+                    platform::EndProcess(m_failedItems.empty() ? 0 : 1);
+                }
+                break;
+            }
+            case WM_USER + 5:
+                UpdateData(TRUE);
+                EnableCtrl(IDC_ADD, FALSE);
+                EnableCtrl(IDC_GOLDEN, FALSE);
+                EnableCtrl(IDOK, FALSE);
+                UpdateData(FALSE);
+                break;
+            default:
+                break;
+        }
+    }
+    return CDialog::PreTranslateMessage(msg);
+}

@@ -1,0 +1,52 @@
+#include "app/shell/batch_dispatch.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <iterator>
+#include <ctime>
+
+const BatchModeRow kBatchModes[7] = {
+    {"heading", "Heading", 10, nullptr},
+    {"rangeplot", "RangePlot", 5, nullptr},
+    {"static", "Static", 8, nullptr},
+    {"continue", "Continue", 2, nullptr},
+    {"kml", "Nema", 5, nullptr},
+    {"test", "Initial", 10, nullptr},
+    {"mfg", "Noise", 14, nullptr},
+};
+
+int SelectBatchMode(std::string_view lowered) {
+    for (int i = 0; i < static_cast<int>(std::size(kBatchModes)); ++i)
+        if (lowered.find(kBatchModes[i].keyword) != std::string_view::npos) return i;
+    return -1;
+}
+
+int LeastArgumentsFor(int mode, const BatchArguments& args) {
+    const std::string_view keyword = kBatchModes[mode].keyword;
+    const int n = static_cast<int>(args.size());
+    if (keyword == "rangeplot" && n >= 2) {
+        std::string sub = args[static_cast<std::size_t>(n - 2)];
+        for (char& c : sub) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (sub.find("single") == std::string::npos && sub.find("ref") == std::string::npos &&
+            sub.find("compare") != std::string::npos)
+            return 9;
+    }
+    if (keyword == "test" && n >= 1) {
+        const int firstLogType = std::atoi(args[0].c_str());
+        if (firstLogType == 4 || firstLogType == 5) return 13;
+    }
+    return kBatchModes[mode].leastArguments;
+}
+
+bool IsAutomaticRunSwitch(std::string_view word) {
+    return word == "-AUTO" || word == "-RS" || word == "-CT" || word == "-N";
+}
+
+CString BatchTimeText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    CString text;
+    text.Format("%02d0000", local.tm_hour);
+    return text;
+}

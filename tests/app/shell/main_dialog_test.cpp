@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/pages/accuracy/heading_page.h"
+#include "app/pages/noise/noise_page.h"
+#include "app/pages/tests/initial_page.h"
+#include "app/resources/resources.h"
+#include "app/resources/templates.h"
+#include "app/shell/auto_page.h"
+#include "app/shell/pelmora_dlg.h"
+#include "app/shell/real_value_table.h"
+#include "platform/base/process.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/window_model.h"
+
+namespace {
+
+void setEntry(int slot, const char* name, double lat) {
+    std::memset(&RealValueTable[slot], 0, sizeof RealValueTable[slot]);
+    std::strncpy(RealValueTable[slot].name, name, 63);
+    RealValueTable[slot].latitude = lat;
+}
+
+std::vector<std::string> comboRows(CWnd* page, int id) {
+    auto* combo = static_cast<CComboBox*>(page->GetDlgItem(id));
+    std::vector<std::string> rows;
+    for (int i = 0; i < combo->GetCount(); ++i) {
+        CString text;
+        combo->GetLBText(i, text);
+        rows.push_back(text.str());
+    }
+    return rows;
+}
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterResources();
+        platform::ClearMissingControlLookups();
+        const char* words[] = {"quorvix"};
+        platform::SetCommandLine(1, words);
+        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
+        dialog.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        ClearRealValueTable();
+    }
+    platform::HeadlessDriver driver;
+    CPelmoraDlg dialog;
+};
+
+TEST_F(MainDialogTest, StartShowsTheStaticPageWithEveryPageCreatedInOrder) {
+    CString title;
+    dialog.GetWindowText(title);
+    EXPECT_EQ(title, "Quorvix d240320_o20055");
+    ASSERT_EQ(dialog.m_TabCtrl.GetItemCount(), kTabCount);
+    const char* captions[] = {"Static", "Dynamic", "Noise", "Initial", "Continue", "Nema",
+                              "Heading", "Simulator", "RangePlot", "INS", "AUTO"};
+    for (int tab = 0; tab < kTabCount; ++tab) EXPECT_EQ(dialog.m_TabCtrl.GetItemText(tab), captions[tab]);
+    EXPECT_EQ(dialog.m_TabCtrl.GetCurSel(), 0);
+
+    // pages were added (and so initialised) in creation order: "AUTO" before "INS"
+    ASSERT_EQ(dialog.GetPageCount(), kTabCount);
+    const UINT order[] = {158, 159, 160, 168, 170, 167, 171, 173, 175, 177, 179};
+    for (int i = 0; i < kTabCount; ++i) {
+        EXPECT_EQ(dialog.GetPage(i)->m_nResourceID, order[i]);
+        EXPECT_TRUE(dialog.GetPage(i)->IsWindow()) << i;
+    }
+    EXPECT_EQ(dialog.GetActivePage(), reinterpret_cast<CWizDialog*>(dialog.m_pStatic));
+    for (int tab = 0; tab < kTabCount; ++tab)
+        EXPECT_EQ(dialog.PageOfTab(tab)->IsWindowVisible() != FALSE, tab == 0) << tab;
+    EXPECT_TRUE(platform::MissingControlLookups().empty());
+}
+
+TEST_F(MainDialogTest, TabSwitchesShowThePageAndRefillTheReferenceCombos) {
+    setEntry(0, "Alpha", 30.0);
+    setEntry(2, "Gamma", 31.0);  // slot 1 is empty
+    struct Case { int tab; int comboA; int comboB; std::vector<std::string> rows; };
+    const Case cases[] = {
+        {2, 1132, 1144, {"Alpha"}},           // "Noise": up to the first empty name
+        {3, 1287, 1297, {"Alpha", "Gamma"}},  // "Initial": every named entry
+        {6, 1269, 1268, {"Alpha"}},           // "Heading"
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, c.tab));
+        CWizDialog* page = dialog.PageOfTab(c.tab);
+        EXPECT_TRUE(page->IsWindowVisible());
+        EXPECT_FALSE(dialog.PageOfTab(0)->IsWindowVisible());
+        EXPECT_EQ(comboRows(page, c.comboA), c.rows) << c.tab;
+        EXPECT_EQ(comboRows(page, c.comboB), c.rows) << c.tab;
+        EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(c.comboA))->GetCurSel(), 0);
+        // a changed table shows on the next switch, the selection back on row 0
+        static_cast<CComboBox*>(page->GetDlgItem(c.comboA))->SetCurSel(-1);
+        setEntry(0, "Beta", 1.0);
+        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 0));
+        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, c.tab));
+        EXPECT_EQ(comboRows(page, c.comboA).front(), "Beta");
+        EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(c.comboA))->GetCurSel(), 0);
+        setEntry(0, "Alpha", 30.0);
+    }
+    ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 10));
+    EXPECT_TRUE(dialog.PageOfTab(10)->IsWindowVisible());
+    EXPECT_TRUE(platform::MissingControlLookups().empty());
+}
+
+TEST_F(MainDialogTest, TheKeyFilterSwallowsEscArrowsAndAltF4) {
+    struct Case { UINT key; bool system; };
+    const Case swallowed[] = {{VK_ESCAPE, false}, {VK_LEFT, false}, {VK_UP, false},
+                              {VK_RIGHT, false},  {VK_DOWN, false}, {VK_F4, true}};
+    for (const Case& c : swallowed) {
+        MSG msg;
+        msg.hwnd = dialog.m_hWnd;
+        msg.message = c.system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        msg.wParam = c.key;
+        EXPECT_TRUE(dialog.PreTranslateMessage(&msg)) << c.key;
+    }
+    driver.pressKey(VK_ESCAPE, false, &dialog);
+    driver.pressKey(VK_F4, true, &dialog);
+    driver.pressKey(VK_RIGHT, false, &dialog.m_TabCtrl);
+    driver.pumpUntilIdle();
+    EXPECT_TRUE(dialog.IsWindow());
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    EXPECT_EQ(dialog.m_TabCtrl.GetCurSel(), 0);
+    MSG enter;
+    enter.hwnd = dialog.m_hWnd;
+    enter.message = WM_KEYDOWN;
+    enter.wParam = VK_RETURN;
+    MSG other = enter;
+    other.wParam = 'A';
+    EXPECT_EQ(dialog.PreTranslateMessage(&other), dialog.CDialog::PreTranslateMessage(&other));
+}
+
+TEST_F(MainDialogTest, TheSystemMenuOpensTheAboutBox) {
+    CMenu* menu = dialog.GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GE(menu->GetMenuItemCount(), 2);
+    EXPECT_TRUE(driver.systemMenuCommand(&dialog, IDM_ABOUTBOX));
+    EXPECT_EQ(driver.modalDialogsShown(), std::vector<UINT>{resources::IDD_ABOUTBOX});
+}
+
+TEST(ResourceTemplates, EveryPageTemplateIsRegistered) {
+    resources::RegisterResources();
+    for (const TabRow& row : kTabs) EXPECT_NE(platform::FindDialogTemplate(row.dialog), nullptr) << row.caption;
+    const int autoIds[] = {1372, 1373, 1387, 1388, 1132, 1146, 1137, 1138, 1139, 1143, 1144, 1145,
+                           1386, 1374, 1141, 1142, 1, 1376};
+    EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_AUTO, autoIds).empty());
+    const int aboutIds[] = {1, 1128, 1087};
+    EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_ABOUTBOX, aboutIds).empty());
+}
+
+}  // namespace
