@@ -197,7 +197,10 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
     }
     page->PostMessage(WM_USER + 5);
     if (!page->m_autoRun) {
-        auto* config = new CAutoTestConfig;
+        // The page owns the configuration of its last run; the one before is freed
+        // (no run is going on then: the buttons are disabled while one runs).
+        page->ownedConfig_ = std::make_unique<CAutoTestConfig>();
+        CAutoTestConfig* config = page->ownedConfig_.get();
         page->m_pConfig = config;
         config->m_folder = page->m_folder;
         config->m_runStatic = page->m_runStatic != 0;

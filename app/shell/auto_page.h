@@ -30,7 +30,7 @@ public:
 
     int m_argc = 0;
     CString m_argv[kAutoMaxWords];
-    CAutoTestConfig* m_pConfig = nullptr;  // of the last run started by a user; kept to the end of the process
+    CAutoTestConfig* m_pConfig = nullptr;  // of the last run started by a user (owned by the page)
     double m_latA = 0, m_lonA = 0, m_heightA = 0;
     double m_latB = 0, m_lonB = 0, m_heightB = 0;
     CComboBox m_comboA, m_comboB;
@@ -65,4 +65,5 @@ protected:
 private:
     void copyPosition(CComboBox& combo, bool alsoA);
     std::unique_ptr<CFont> statusFont_;
+    std::unique_ptr<CAutoTestConfig> ownedConfig_;
 };

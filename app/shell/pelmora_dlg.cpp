@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/pages/accuracy/dynamic_page.h"
 #include "app/pages/accuracy/heading_page.h"
@@ -59,7 +60,22 @@ CWizDialog* CPelmoraDlg::PageOfTab(int tab) const {
     return tab >= 0 && tab < kTabCount ? pages_[tab] : nullptr;
 }
 
+namespace {
+// Every page ever created: pages live until the process ends and are never
+// deleted (the windows go with the main dialog, the objects stay).
+std::vector<CWizDialog*>& livingPages() {
+    static auto* pages = new std::vector<CWizDialog*>;  // never destroyed, like the pages
+    return *pages;
+}
+}  // namespace
+
 CWizDialog* CPelmoraDlg::createPage(int tab) {
+    CWizDialog* page = newPage(tab);
+    if (page) livingPages().push_back(page);
+    return page;
+}
+
+CWizDialog* CPelmoraDlg::newPage(int tab) {
     switch (tab) {
         case 0: return m_pStatic = new llherroRTKStatic(this);
         case 1: return m_pDynamic = new llherroRTKDynamic(this);

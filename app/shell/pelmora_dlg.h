@@ -74,5 +74,6 @@ protected:
 
 private:
     CWizDialog* createPage(int tab);
+    CWizDialog* newPage(int tab);
     CWizDialog* pages_[kTabCount] = {};
 };
