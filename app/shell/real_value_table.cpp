@@ -29,7 +29,7 @@ int LoadRealValueFile(const std::string& path) {
         if (slot == kRealValueCount) break;
         RealValueEntry& entry = RealValueTable[slot];
         std::memset(entry.name, 0, sizeof entry.name);
-        std::strncpy(entry.name, name, sizeof entry.name - 1);
+        std::memcpy(entry.name, name, strnlen(name, sizeof entry.name - 1));  // longer names are cut
         entry.latitude = lat;
         entry.longitude = lon;
         entry.height = height;
