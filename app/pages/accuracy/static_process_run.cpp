@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "app/pages/accuracy/gga_converters.h"
+#include "app/pages/accuracy/process_options.h"
 #include "app/pages/accuracy/reference_positions.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -13,22 +14,7 @@ namespace accuracy {
 
 namespace {
 
-constexpr const char* kAccuracyWords[] = {
-    "-RP", "rtkpos.txt", "-RV", "rtkvel.txt", "-RD", "rtkdop.txt", "-MP", "match.txt", "-PP", "psrpos.txt",
-    "-PV", "psrvel.txt", "-PD", "psrdop.txt", "-T", "time.txt", "-1", "range.txt", "FreqList.txt", "-BP",
-    "bestpos.txt", "-GG", "gngga.txt", "-GR", "gnrmc.txt", "-GV", "gnvtg.txt", "-BV", "bestvel.txt", "-GN",
-    "gpntr.txt", "-D", "drpva.txt", "-J", "pvtsol.txt", "-GY", "gyoacc.txt", "-ZP", "tdifpdppos.txt", "-ZV",
-    "tdifpdpvel.txt", "-ZA", "ppppos.txt", "-ZD", "pppdop.txt", "-C", "clkdt.txt", "-PS", "perfstat.txt",
-    "perfstat_Name.txt", "-AB", "alignbslnenua.txt", "-o", "Odometer.txt", "-RI", "RawImux.txt", "-RQ",
-    "rtkpos2.txt", "-RW", "rtkvel2.txt", "-RE", "rtkdop2.txt", "-MQ", "match2.txt", "-BG", "bestgnss.txt", "-IP",
-    "inspva.txt", "-RM", "RawImu.txt", "-B1", "bestpos1.txt", "-B2", "bestpos2.txt", "-B3", "bestvel1.txt", "-B4",
-    "bestvel2.txt", "-P1", "psrpos2.txt", "-P2", "psrvel2.txt", "-P3", "psrdop2.txt", "-BX", "bestxyz.txt", "-RS",
-    "refstation.txt", "-RX", "rtkdopplervel.txt", "-IQ", "inspvax.txt", "-MH", "matchh.txt", "-2", "rangeh.txt",
-    "FreqhList.txt", "-KS", "ksxt.txt", "-AG", "agric.txt", "-S1", "cangear.txt", "-S2", "canangle.txt", "-S3",
-    "canspeed.txt", "-S4", "corrimudata.txt", "-S5", "timedwheeldata.txt", "-S6", "dop-ErrorInfo.txt", "-S7",
-    "bslnxyz.txt", "-S8", "IMU2VELATTBIASA.txt", "-S9", "rtkvelD.txt", "-Sa", "RTK.txt", "-GS", "GNS.txt",
-};
-static_assert(sizeof kAccuracyWords / sizeof kAccuracyWords[0] == 123);
+
 
 bool IsNmeaBoard(int boardType) {
     return boardType == kBoardTrimble || boardType == kBoardNema || boardType == kBoardGga;
@@ -37,16 +23,9 @@ bool IsNmeaBoard(int boardType) {
 }  // namespace
 
 std::vector<std::string> ExtractionOptionWords(int processType) {
-    switch (processType) {
-        case kProcessEphemeris:
-            return {"-EG", "gpsephema.txt", "-EB", "bd2ephema.txt", "-EL", "gloephemerisa.txt"};
-        case kProcessArtk:
-            return {"-M", "match.txt", "-BP", "bestpos.txt", "-PP", "psrpos.txt", "-RP", "rtkpos.txt"};
-        case kProcessEvent:
-            return {"-BP", "bestpos.txt", "-GG", "gngga.txt", "-EV", "event.txt"};
-        default:
-            return {std::begin(kAccuracyWords), std::end(kAccuracyWords)};
-    }
+    std::vector<std::string> words;
+    for (const std::string_view w : ProcessOptionWords(processType)) words.emplace_back(w);
+    return words;
 }
 
 StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHooks& hooks, ExtractionState& state) {

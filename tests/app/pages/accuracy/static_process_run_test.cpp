@@ -1,4 +1,5 @@
 #include "app/pages/accuracy/static_process_run.h"
+#include "app/pages/accuracy/static_engine_binding.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -272,6 +273,41 @@ TEST(StaticProcessRun, OptionWordsPerProcessType) {
     EXPECT_EQ(ExtractionOptionWords(kProcessArtk).front(), "-M");
     EXPECT_EQ(ExtractionOptionWords(kProcessEvent),
               (std::vector<std::string>{"-BP", "bestpos.txt", "-GG", "gngga.txt", "-EV", "event.txt"}));
+}
+
+}  // namespace
+}  // namespace accuracy
+
+namespace accuracy {
+namespace {
+
+// A real receiver log of another maker's format through the real engine.
+TEST(StaticProcessRun, RealNovatelLogThroughTheEngine) {
+    GW_REQUIRE_SHARED_DATA(real, "oem/gavlab_OneEach.ASC");
+    Workbench wb;
+    wb.settings.logs = {{platform::parentPath(real) + "/", "gavlab_OneEach", real, kBoardNovatel, kProcessAccuracy}};
+    wb.settings.lastPath = real;
+    wb.settings.lastExtension = ".ASC";
+    wb.settings.saveFolder = wb.dir.file("out");
+    ASSERT_TRUE(platform::createFolder(wb.settings.saveFolder));
+    ExtractionState& state = TheExtractionState();
+    state.ResetAll();
+    int headerPending = 1;
+    StaticRunHooks hooks;
+    hooks.extract = EngineExtractFunction(1, 1, &headerPending);
+    const StaticRunResult r = RunStaticProcess(wb.settings, hooks, state);
+    const std::string out = wb.dir.file("out/RTKStatic101500/gavlab_OneEach");
+    ASSERT_EQ(r.logs.size(), 1u);
+    EXPECT_EQ(r.logs[0].outFolder, out);
+    const auto entries = platform::listFolder(out);
+    ASSERT_TRUE(entries.has_value());
+    int tables = 0;
+    for (const auto& e : *entries) {
+        if (platform::fileExtension(e.name) == ".txt" && e.name != "realvalue.txt" && platform::fileSize(out + "/" + e.name).value_or(0) > 0) ++tables;
+    }
+    EXPECT_GT(tables, 0);
+    EXPECT_EQ(wb.PlotterRuns().size(), 1u);
+    state.ResetAll();
 }
 
 }  // namespace

@@ -1,0 +1,22 @@
+#include "app/pages/accuracy/static_engine_binding.h"
+
+#include "app/pages/accuracy/extraction_engine.h"
+
+namespace accuracy {
+
+ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* headerPending) {
+    return [=](const std::vector<std::string>& words, int boardType) {
+        std::vector<const char*> argv;
+        argv.reserve(words.size());
+        for (const auto& w : words) argv.push_back(w.c_str());
+        ExtractionSettings settings;
+        settings.crcFlag = crcCheck;
+        settings.nmeaCrcFlag = nmeaCrcCheck;
+        settings.rawImuBoardType = boardType;
+        settings.headerPendingFlag = headerPending;
+        RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState());
+        return 0;
+    };
+}
+
+}  // namespace accuracy
