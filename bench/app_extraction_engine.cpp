@@ -6,11 +6,8 @@
 // memory.
 //
 //   bench_app_extraction_engine [megabytes=1024] [work folder=/tmp]
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -22,8 +19,8 @@
 #include "app/extraction/extraction_state.h"
 #include "app/pages/accuracy/extraction_engine.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/wc_timer.h"
 
-extern char** environ;
 
 namespace {
 
@@ -77,20 +74,6 @@ double Seconds(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
-double TimeWcLines(const std::string& path) {
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    std::vector<char*> argv = {const_cast<char*>("wc"), const_cast<char*>("-l"), const_cast<char*>(path.c_str()),
-                               nullptr};
-    if (posix_spawnp(&pid, "wc", &actions, nullptr, argv.data(), environ) != 0) return -1.0;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    return Seconds(start);
-}
 
 }  // namespace
 
@@ -134,7 +117,7 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     for (const std::string& w : words) args.push_back(w.c_str());
 
-    const double wcSeconds = TimeWcLines(logPath);
+    const double wcSeconds = testsupport::TimeWcLines(logPath);
     const auto start = std::chrono::steady_clock::now();
     ExtractionSettings settings;
     RunExtractionEngine(static_cast<int>(args.size()), args.data(), settings, TheExtractionState());

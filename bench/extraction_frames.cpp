@@ -9,17 +9,14 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/extraction/log_frames.h"
 #include "platform/base/file_mapping.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wc_timer.h"
 
-extern char** environ;
 
 namespace {
 
@@ -29,24 +26,6 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double timeWc(const std::string& path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = "wc", option = "-l";
-    char* argv[] = {program.data(), option.data(), const_cast<char*>(path.c_str()), nullptr};
-    auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double seconds = secondsSince(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
 
 // A mixed log of about `bytes` bytes.
 std::string makeLog(std::size_t bytes) {
@@ -142,7 +121,7 @@ int main(int argc, char** argv) {
     std::printf("%-26s %9.1f MB/s  (NMEA %zu, text %zu, binary %zu, other %zu, passed over %zu)\n", "SplitLogFrame",
                 mb / split, frames[1], frames[2], frames[3], frames[0], passed);
     std::printf("%-26s %9.1f MB/s  (%zu lines)\n", "NextLogFrame", mb / nextFrame, lines);
-    double wc = timeWc(path);
+    double wc = testsupport::TimeWcLines(path);
     if (wc > 0) {
         std::printf("%-26s %9.1f MB/s\n", "wc -l (same file)", mb / wc);
         std::printf("ratio against wc -l: SplitLogFrame %.2f, NextLogFrame %.2f\n", wc / split, wc / nextFrame);

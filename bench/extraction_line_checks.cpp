@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include "app/extraction/log_checks.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wc_timer.h"
 
-extern char** environ;
 
 namespace {
 
@@ -28,25 +25,6 @@ double secondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Runs `wc -l path` from an argument vector (no shell); returns seconds.
-double timeWc(const std::string& path) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::string program = "wc", option = "-l";
-    char* argv[] = {program.data(), option.data(), const_cast<char*>(path.c_str()), nullptr};
-    auto start = Clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, "wc", &actions, nullptr, argv, environ) != 0) {
-        posix_spawn_file_actions_destroy(&actions);
-        return -1;
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    double seconds = secondsSince(start);
-    posix_spawn_file_actions_destroy(&actions);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
-}
 
 }  // namespace
 
@@ -100,7 +78,7 @@ int main(int argc, char** argv) {
     testsupport::TempFolder dir;
     const std::string path = dir.file("lines.log");
     testsupport::writeWholeFile(path, all);
-    double wc = timeWc(path);
+    double wc = testsupport::TimeWcLines(path);
     if (wc > 0) {
         std::printf("%-34s %9.1f MB/s\n", "wc -l (same lines, from the page cache)", mb / wc);
         std::printf("ratio against wc -l: CalcCrc32 %.2f, CheckLogCrc %.2f, CheckLogLineCrc %.2f, with star search %.2f\n",
