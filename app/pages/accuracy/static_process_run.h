@@ -40,6 +40,9 @@ struct StaticRunSettings {
     std::string saveFolderEdit;
     std::string changePath;
     std::string editLatitudeText;  // text of the edited latitude
+    // 1 while the position edits hold the degrees-minutes-seconds form
+    // ("Transfer"); the ephemeris comparison refuses to run then.
+    int transferState = 0;
     std::string dayOfWeekText;
     std::string timeText;
     std::string plotToolPath;        // <working folder>/EXE/Zembrik.exe

@@ -28,11 +28,14 @@ long long NowNs() {
 }
 
 constexpr const char* kRecordVariable = "GW_STAND_IN_PLOTTER_RECORD";
+constexpr const char* kListingsVariable = "GW_STAND_IN_PLOTTER_LISTINGS";
 constexpr int kPlotMilliseconds = 400;
 
 // The stand-in plotting program: this test program started under the name
 // "Zembrik.exe". It appends "start end cwd args..." (fields split by 0x1F)
-// to the record file, leaves a figure in "<log name>/FIG" and ends.
+// to the record file, leaves a figure in "<log name>/FIG", copies prepared
+// listings into "<log name>" when GW_STAND_IN_PLOTTER_LISTINGS names their
+// folder, and ends.
 struct StandInPlotter {
     StandInPlotter() {
         std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
@@ -54,6 +57,17 @@ struct StandInPlotter {
             const std::string fig = platform::fileName(args[1]) + "/FIG";
             platform::createFolderTree(fig);
             testsupport::writeWholeFile(fig + "/plot.fig", "fig");
+            // Listings prepared by a test: every file of "<listings>/<log name>"
+            // goes into "<log name>" here, as the real program writes its "Sat_" files.
+            const char* listings = std::getenv(kListingsVariable);
+            const std::string name = platform::fileName(args[1]);
+            if (listings != nullptr) {
+                if (const auto entries = platform::listFolder(std::string(listings) + "/" + name)) {
+                    for (const auto& e : *entries) {
+                        platform::copyFile(std::string(listings) + "/" + name + "/" + e.name, name + "/" + e.name, true);
+                    }
+                }
+            }
         }
         std::string line = std::to_string(start) + "\x1f" + std::to_string(NowNs()) + "\x1f" + platform::currentFolder();
         for (std::size_t i = 1; i < args.size(); ++i) line += "\x1f" + args[i];
