@@ -1,5 +1,6 @@
 #include "platform/ui/cwnd.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -70,6 +71,19 @@ int CMenu::GetMenuItemCount() const {
     ModelLock lock(ModelMutex());
     if (!platform::IsLiveWindow(owner_)) return -1;
     return static_cast<int>(owner_->systemMenu.size());
+}
+
+UINT CMenu::EnableMenuItem(UINT id, UINT enable) {
+    ModelLock lock(ModelMutex());
+    if (!platform::IsLiveWindow(owner_)) return static_cast<UINT>(-1);
+    std::vector<UINT>& grayed = owner_->grayedSystemCommands;
+    const auto at = std::find(grayed.begin(), grayed.end(), id);
+    const UINT previous = at == grayed.end() ? MF_ENABLED : MF_GRAYED;
+    const bool gray = (enable & (MF_GRAYED | MF_DISABLED)) != 0;
+    if (gray && at == grayed.end()) grayed.push_back(id);
+    if (!gray && at != grayed.end()) grayed.erase(at);
+    if (gray != (previous == MF_GRAYED)) NotifyChange(owner_, Change::Menu);
+    return previous;
 }
 
 // ---- CWnd ----
@@ -596,6 +610,12 @@ LRESULT CWnd::Default() { return DefWindowProc(current_.message, current_.wParam
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_SYSCOMMAND:
+            if (m_hWnd) {
+                ModelLock lock(ModelMutex());
+                const std::vector<UINT>& grayed = m_hWnd->grayedSystemCommands;
+                if (std::find(grayed.begin(), grayed.end(), static_cast<UINT>(wParam & 0xFFF0)) != grayed.end())
+                    return 0;  // a grayed command is not carried out
+            }
             switch (wParam & 0xFFF0) {
                 case SC_CLOSE: SendMessage(WM_CLOSE); break;
                 case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;

@@ -77,6 +77,9 @@ constexpr UINT CTLCOLOR_STATIC = 6;
 constexpr UINT MF_STRING = 0x0;
 constexpr UINT MF_SEPARATOR = 0x800;
 constexpr UINT MF_BYCOMMAND = 0x0;
+constexpr UINT MF_ENABLED = 0x0;
+constexpr UINT MF_GRAYED = 0x1;
+constexpr UINT MF_DISABLED = 0x2;
 constexpr int ICON_SMALL = 0;
 constexpr int ICON_BIG = 1;
 
@@ -96,6 +99,11 @@ public:
     explicit CMenu(HWND owner = nullptr) : owner_(owner) {}
     BOOL AppendMenu(UINT flags, UINT_PTR id = 0, LPCTSTR text = nullptr);
     int GetMenuItemCount() const;
+    // Grays (MF_GRAYED or MF_DISABLED) or enables (MF_ENABLED) a command of
+    // the menu: an appended entry or a standard one such as SC_CLOSE. A
+    // grayed command is not carried out. The previous state (MF_ENABLED or
+    // MF_GRAYED), -1 when the window has gone.
+    UINT EnableMenuItem(UINT id, UINT enable);
 
 private:
     HWND owner_;

@@ -1,5 +1,7 @@
 #include "platform/ui/input.h"
 
+#include <algorithm>
+
 #include "platform/ui/controls.h"
 #include "platform/ui/cwnd.h"
 
@@ -210,16 +212,26 @@ bool PressKey(UINT virtualKey, bool system, HWND target) {
     return PostMessageTo(to, system ? WM_SYSKEYDOWN : WM_KEYDOWN, virtualKey, 0);
 }
 
+namespace {
+// A grayed command of the system menu cannot be chosen.
+bool systemCommandGrayed(HWND window, UINT id) {
+    ModelLock lock(ModelMutex());
+    if (!IsLiveWindow(window)) return false;
+    const std::vector<UINT>& grayed = window->grayedSystemCommands;
+    return std::find(grayed.begin(), grayed.end(), id) != grayed.end();
+}
+}  // namespace
+
 bool CloseWindow(HWND window) {
     CWnd* w = CWnd::FromHandle(window);
-    if (!w) return false;
+    if (!w || systemCommandGrayed(window, SC_CLOSE)) return false;
     w->SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
     return true;
 }
 
 bool SystemMenuCommand(HWND window, UINT id) {
     CWnd* w = CWnd::FromHandle(window);
-    if (!w) return false;
+    if (!w || systemCommandGrayed(window, id)) return false;
     w->SendMessage(WM_SYSCOMMAND, id, 0);
     return true;
 }

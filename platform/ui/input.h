@@ -33,7 +33,8 @@ bool SelectTab(HWND tab, int index);
 // Posts WM_KEYDOWN (WM_SYSKEYDOWN with `system`, as Alt+key) to the window
 // with the focus, or to `target` when given.
 bool PressKey(UINT virtualKey, bool system = false, HWND target = nullptr);
-// The close box of a top-level window: WM_SYSCOMMAND with SC_CLOSE.
+// The close box of a top-level window: WM_SYSCOMMAND with SC_CLOSE. A grayed
+// command (CMenu::EnableMenuItem) cannot be chosen: false, nothing sent.
 bool CloseWindow(HWND window);
 // An entry of a window's system menu: WM_SYSCOMMAND with its id.
 bool SystemMenuCommand(HWND window, UINT id);

@@ -125,6 +125,7 @@ public:
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     std::vector<MenuItem> systemMenu;
+    std::vector<UINT> grayedSystemCommands;  // SC_CLOSE ... and appended ids that are grayed
     bool minimized = false;
 
     // Buttons.
