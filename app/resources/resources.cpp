@@ -9,7 +9,7 @@ const std::vector<const platform::DialogTemplate*>& DialogTemplates() {
     static const std::vector<const platform::DialogTemplate*> templates = {
         &kAboutDialog,   &kMainDialog,  &kStaticPage,    &kDynamicPage,   &kNoisePage,
         &kNemaPage,      &kInitialPage, &kContinuePage,  &kHeadingPage,   &kSimulatorPage,
-        &kRangePlotPage, &kAutoPage,    &kInsPage,
+        &kRangePlotPage, &kAutoPage,    &kInsPage,      &kProgressDialog,
     };
     return templates;
 }

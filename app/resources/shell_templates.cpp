@@ -1,4 +1,5 @@
-// Templates of the main dialog, the About box and the "AUTO" page.
+// Templates of the main dialog, the About box, the "AUTO" page and the
+// progress window.
 #include "app/resources/templates.h"
 
 namespace resources {
@@ -44,6 +45,12 @@ constexpr platform::ControlTemplate kAutoControls[] = {
     {1376, K::Static, "Status:", WS_VISIBLE, 10, 292, 300, 20},
 };
 
+constexpr platform::ControlTemplate kProgressControls[] = {
+    {1026, K::Static, "Static", WS_VISIBLE, 7, 7, 231, 20},
+    {1018, K::ProgressBar, "", WS_VISIBLE | WS_BORDER | PBS_SMOOTH, 7, 32, 231, 14},
+    {IDCANCEL, K::PushButton, "&Cancel", WS_VISIBLE | WS_TABSTOP, 97, 60, 50, 14},
+};
+
 }  // namespace
 
 const platform::DialogTemplate kMainDialog = {
@@ -52,6 +59,9 @@ const platform::DialogTemplate kMainDialog = {
 const platform::DialogTemplate kAboutDialog = {
     IDD_ABOUTBOX, "About Quorvix", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 303, 71,
     "MS Sans Serif", 8, kAboutControls};
+const platform::DialogTemplate kProgressDialog = {
+    IDD_PROGRESS, "Dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 0, 245, 86, "MS Shell Dlg", 8,
+    kProgressControls};
 const platform::DialogTemplate kAutoPage = {IDD_AUTO, "", WS_CHILD, 0, 0, 395, 334, "MS Shell Dlg", 8, kAutoControls};
 
 }  // namespace resources

@@ -1,4 +1,4 @@
-// The dialog templates of the main dialog, the About box and the eleven tab
+// The dialog templates of the main dialog, the About box, the progress window and the eleven tab
 // pages. Each page's template lives in its own file of this folder (named
 // after the page); a page's own work adds the rest of its controls there.
 #pragma once
@@ -15,6 +15,7 @@ enum : UINT {
     IDD_DYNAMIC = 159,
     IDD_NOISE = 160,
     IDD_NEMA = 167,
+    IDD_PROGRESS = 166,  // the progress window
     IDD_INITIAL = 168,
     IDD_CONTINUE = 170,
     IDD_HEADING = 171,
@@ -38,5 +39,6 @@ extern const platform::DialogTemplate kSimulatorPage;
 extern const platform::DialogTemplate kRangePlotPage;
 extern const platform::DialogTemplate kInsPage;
 extern const platform::DialogTemplate kAutoPage;
+extern const platform::DialogTemplate kProgressDialog;
 
 }  // namespace resources
