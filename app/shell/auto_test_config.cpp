@@ -45,6 +45,33 @@ CAutoTestConfig::CAutoTestConfig(CString folder) {
     }
 }
 
+CAutoTestConfig::CAutoTestConfig(const AutoTestConfigRecord& record)
+    : m_folder(record.folder),
+      m_latA(record.latA), m_lonA(record.lonA), m_heightA(record.heightA),
+      m_latB(record.latB), m_lonB(record.lonB), m_heightB(record.heightB),
+      m_fileCount(record.fileCount < 0 ? 0 : (record.fileCount < kAutoTestMaxLogs ? record.fileCount : kAutoTestMaxLogs)),
+      m_goldenPath(record.goldenPath), m_goldenName(record.goldenName),
+      m_runStatic(record.runStatic), m_runDynamic(record.runDynamic), m_runNoise(record.runNoise),
+      m_runInitial(record.runInitial), m_runContinue(record.runContinue), m_runNmea(record.runNmea),
+      m_runRangePlot(record.runRangePlot) {
+    for (int i = 0; i < kAutoTestMaxLogs; ++i) {
+        m_fileNames[i] = record.fileNames[i];
+        m_filePaths[i] = record.filePaths[i];
+    }
+    const bool listWritten = m_fileCount > 0 && !m_filePaths[0].IsEmpty();
+    if (!Save()) return;
+    // Reading appends to the list: when the file holds the list, start it
+    // afresh, or every name would be listed twice.
+    if (listWritten) {
+        m_fileCount = 0;
+        for (CString& name : m_fileNames) name.Empty();
+        if (!m_goldenPath.IsEmpty()) m_goldenName.Empty();
+    }
+    Load(m_folder);
+    m_latA = record.latA, m_lonA = record.lonA, m_heightA = record.heightA;
+    m_latB = record.latB, m_lonB = record.lonB, m_heightB = record.heightB;
+}
+
 CString CAutoTestConfig::ConfigFolder(const CString& folder) {
     return CString(platform::joinPath(folder.str(), "AutoTestConfig"));
 }

@@ -11,12 +11,32 @@
 
 constexpr int kAutoTestMaxLogs = 128;
 
+// The values of a configuration as a plain record, field for field.
+struct AutoTestConfigRecord {
+    CString folder;
+    double latA = 0, lonA = 0, heightA = 0;
+    double latB = 0, lonB = 0, heightB = 0;
+    int fileCount = 0;
+    CString fileNames[kAutoTestMaxLogs];
+    CString filePaths[kAutoTestMaxLogs];
+    CString goldenPath;
+    CString goldenName;
+    bool runStatic = false, runDynamic = false, runNoise = false, runInitial = false, runContinue = false,
+         runNmea = false, runRangePlot = false;
+};
+
 class CAutoTestConfig {
 public:
     CAutoTestConfig() = default;
     // A fresh configuration; when the folder is not empty it is kept and the
     // configuration is loaded from it.
     explicit CAutoTestConfig(CString folder);
+    // Every value of the record, then saved and read back: the names and the
+    // golden name become those the files hold (taken from the paths). The
+    // positions stay the record's (a zero position A is not written, so the
+    // file could hand B back as A). Nothing is read when the record has no
+    // folder (nothing was saved).
+    explicit CAutoTestConfig(const AutoTestConfigRecord& record);
 
     // FALSE when m_folder is empty; otherwise creates folder/AutoTestConfig
     // and writes the three files (their own results are not reported).

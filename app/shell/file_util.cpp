@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/folder_tree.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -69,6 +70,25 @@ int rewriteWithoutLine(const std::string& path, int n, const std::string* replac
     if (written) platform::moveFile(temp, path);
     else platform::deleteFile(temp);
     return 1;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Where cell `column` of the line starts and ends (leading blanks of the cell
+// not included); false when the line has fewer cells.
+bool findCell(const std::string& line, const std::string& sep, int column, std::size_t& begin, std::size_t& end) {
+    std::size_t pos = 0;
+    for (int cell = 0;; ++cell) {
+        while (pos < line.size() && isBlank(line[pos])) ++pos;
+        const std::size_t at = sep.empty() ? std::string::npos : line.find(sep, pos);
+        if (cell == column) {
+            begin = pos;
+            end = at == std::string::npos ? line.size() : at;
+            return true;
+        }
+        if (at == std::string::npos) return false;
+        pos = at + sep.size();
+    }
 }
 
 }  // namespace
@@ -153,6 +173,59 @@ void CFileUtil::GetTimeStamp(char* buffer) {
     std::snprintf(text, sizeof text, "%02d%02d%02d", local.tm_hour, local.tm_min, local.tm_sec % 60);
     std::memcpy(buffer, text, 6);
     buffer[6] = '\0';
+}
+
+int CFileUtil::DeleteFolderTree(CString folder) { return platform::deleteFolderTree(folder.str()) ? 1 : 0; }
+
+BOOL CFileUtil::CopyFileToFolder(CString file, CString folder) {
+    const std::string source = file.str();
+    const std::string target = platform::joinPath(folder.str(), platform::fileName(source));
+    // The copy runs to its end here; a failed copy is reported, not waited on.
+    return platform::copyFile(source, target, true) ? TRUE : FALSE;
+}
+
+int CFileUtil::WriteTableCell(CString path, int row, int column, CString separator, CString text) {
+    if (row < 0) return -1;
+    if (column < 0) return -2;
+    std::FILE* file = platform::openFile(path.str(), "r");
+    if (!file) return -3;
+    std::string line;
+    bool found = true;
+    for (int i = 0; i <= row && found; ++i) found = readWholeLine(file, line);
+    std::fclose(file);
+    if (!found) return -3;
+    std::size_t begin = 0, end = 0;
+    if (!findCell(line, separator.str(), column, begin, end)) return -4;
+    line.replace(begin, end - begin, text.str());
+    return ReplaceLine(path, row, CString(line));
+}
+
+int CFileUtil::RemoveBlankLines(CString path) {
+    const std::string source = path.str();
+    std::FILE* in = platform::openFile(source, "r");
+    if (!in) return 1;
+    const std::string temp = platform::joinPath(platform::parentPath(source), "instead.txt");
+    std::FILE* out = platform::openFile(temp, "w");
+    if (!out) {
+        std::fclose(in);
+        return 1;
+    }
+    int previous = '\n';  // a line feed at the very start is dropped as well
+    for (int c; (c = std::fgetc(in)) != EOF; previous = c) {
+        if (c == '\n' && previous == '\n') continue;
+        std::fputc(c, out);
+    }
+    const bool read = !std::ferror(in);
+    std::fclose(in);
+    const bool written = std::fclose(out) == 0;
+    if (read && written) platform::moveFile(temp, source);
+    else platform::deleteFile(temp);
+    return 1;
+}
+
+int CFileUtil::IgnoreText(CString text) {
+    (void)text;
+    return 1;
 }
 
 int CFileUtil::FileExists(CString path) { return platform::fileExists(path.str()) ? 0 : -1; }

@@ -39,8 +39,26 @@ public:
     // (the buffer holds at least 7 bytes).
     void GetTimeStamp(char* buffer);
 
+    // Deletes every file and subfolder of the folder, then the folder; 1 when
+    // it is gone, 0 when not. Symbolic links inside are removed as links and
+    // never followed; "" and "/" (and a folder that is itself a link) are refused.
+    int DeleteFolderTree(CString folder);
+    // Copies the file into the folder under its own name (replacing a file of
+    // that name); TRUE when the copy is complete.
+    BOOL CopyFileToFolder(CString file, CString folder);
     // 0 when the file exists, -1 when not.
     int FileExists(CString path);
+    // Replaces the text of cell `column` of line `row` (both 0-based) with
+    // `text`, keeping everything around it (the blanks after each separator
+    // too), and rewrites the line through ReplaceLine. 1; -1 row negative,
+    // -2 column negative, -3 the file has fewer than row + 1 lines (or cannot
+    // be read), -4 the line has no cell `column`.
+    int WriteTableCell(CString path, int row, int column, CString separator, CString text);
+    // Rewrites the file without its empty lines (a line feed that starts the
+    // file or follows another is dropped). Returns 1.
+    int RemoveBlankLines(CString path);
+    // Takes a text and returns 1; it does nothing with it.
+    int IgnoreText(CString text);
     // Appends the text at the end of the file; 1, or 0 when it cannot be opened.
     int AppendText(CString path, CString text);
     // 1 when the value lies within +-0.000001 or has no fraction, else 0.

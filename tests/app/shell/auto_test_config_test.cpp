@@ -127,4 +127,44 @@ TEST_F(AutoTestConfigTest, SavingWithoutAFolderCreatesNothing) {
     EXPECT_FALSE(platform::folderExists("AutoTestConfig"));
 }
 
+TEST_F(AutoTestConfigTest, ARecordIsCopiedSavedAndReadBack) {
+    AutoTestConfigRecord record;
+    record.folder = tmp.path().c_str();
+    record.fileCount = 2;
+    record.filePaths[0] = "D:/t/a.log";
+    record.filePaths[1] = "D:/t/b.log";
+    record.fileNames[0] = "stale.log";  // the names become those the file holds
+    record.goldenPath = "D:/t/g.log";
+    record.latB = 30.25;                 // only B: the file holds one line
+    record.lonB = 114.5;
+    record.heightB = 20.0;
+    record.runContinue = true;
+    CAutoTestConfig config(record);
+    EXPECT_EQ(config.m_fileCount, 2);  // not listed twice
+    EXPECT_EQ(config.m_fileNames[0], "a.log");
+    EXPECT_EQ(config.m_fileNames[1], "b.log");
+    EXPECT_TRUE(config.m_fileNames[2].IsEmpty());
+    EXPECT_EQ(config.m_filePaths[1], "D:/t/b.log");
+    EXPECT_EQ(config.m_goldenName, "g.log");
+    EXPECT_TRUE(config.m_runContinue);
+    EXPECT_FALSE(config.m_runStatic);
+    // B stays B although the file's one line would read back as A
+    EXPECT_EQ(config.m_latA, 0.0);
+    EXPECT_EQ(config.m_latB, 30.25);
+    EXPECT_EQ(config.m_heightB, 20.0);
+    EXPECT_EQ(readBytes(configFile("filelist.ini")),
+              "FileList:2\r\r\na.log\r\r\nb.log\r\r\n\r\r\nGoldenFile:\r\r\ng.log\r\r\n");
+    EXPECT_EQ(readBytes(configFile("realvalue.ini")), "30.2500000000,114.5000000000,20.0000000000\r\r\n");
+
+    // without a folder nothing is saved or read; the values are the record's
+    AutoTestConfigRecord bare;
+    bare.fileCount = 1;
+    bare.fileNames[0] = "x.log";
+    bare.runNoise = true;
+    CAutoTestConfig copy(bare);
+    EXPECT_EQ(copy.m_fileCount, 1);
+    EXPECT_EQ(copy.m_fileNames[0], "x.log");
+    EXPECT_TRUE(copy.m_runNoise);
+}
+
 }  // namespace
