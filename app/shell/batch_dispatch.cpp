@@ -1,5 +1,7 @@
 #include "app/shell/batch_dispatch.h"
 
+#include "app/pages/accuracy/static_batch.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <iterator>
@@ -8,7 +10,7 @@
 const BatchModeRow kBatchModes[7] = {
     {"heading", "Heading", 10, nullptr},
     {"rangeplot", "RangePlot", 5, nullptr},
-    {"static", "Static", 8, nullptr},
+    {"static", "Static", 8, &RunStaticBatchMode},
     {"continue", "Continue", 2, nullptr},
     {"kml", "Nema", 5, nullptr},
     {"test", "Initial", 10, nullptr},

@@ -198,7 +198,7 @@ struct AutomaticReceiver {
     bool ready;
 };
 constexpr AutomaticReceiver kAutomaticReceivers[] = {
-    {"-RS", "Static", false},
+    {"-RS", "Static", true},
     {"-CT", "Continue", false},
     {"-N", "Noise", false},
 };

@@ -161,4 +161,35 @@ int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber) {
     return 1;
 }
 
+std::string GgaDatPath(const std::string& logPath) {
+    const std::string folder = platform::parentPath(logPath);
+    const std::string name = platform::fileStem(logPath) + ".dat";
+    return folder.empty() ? name : platform::joinPath(folder, name);
+}
+
+int ConvertGgaToDat(const std::string& logPath, int checkFlag) {
+    Files files;
+    files.in = platform::openTextModeFile(logPath, "r");
+    if (files.in == nullptr) return -1;
+    files.out = platform::openTextModeFile(GgaDatPath(logPath), "w");
+    if (files.out == nullptr) return -1;
+    GgaValues gga;
+    char line[kLineBuffer];
+    while (std::fgets(line, sizeof line, files.in) != nullptr) {
+        if (line[0] != '$') continue;
+        const char* kind = line + 1;
+        if (!StartsWith(kind, "GNGGA") && !StartsWith(kind, "GPGGA") && !StartsWith(kind, "BDGGA")) continue;
+        if (!TakeGga(line, checkFlag, gga) || gga.fixState <= 0) continue;
+        // Whole seconds of the time field; the station field read as an integer.
+        const double secondsOfDay = SecondsOfDay(std::atoi(FieldOf(line, 2).text));
+        const int station = std::atoi(FieldOf(line, 14).text);
+        const int satellites = std::atoi(FieldOf(line, 8).text);
+        // "% 3d": a repeated blank flag prints as one.
+        std::fprintf(files.out, "%.3f  %-6.9f  %-6.9f  %-5.6f  %5.3f  %3d% 3d  %3d\n", secondsOfDay, gga.latitude,
+                     gga.longitude, gga.height, gga.hdop, station, gga.quality, satellites);
+        std::fflush(files.out);
+    }
+    return 1;
+}
+
 }  // namespace accuracy

@@ -20,4 +20,12 @@ int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag);
 // number and the UTC seconds of day. Results as above.
 int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber);
 
+// The ".dat" table of a log: same folder and base name, ".dat".
+std::string GgaDatPath(const std::string& logPath);
+
+// GGA alone ($GNGGA, $GPGGA, $BDGGA) into the ".dat" table: whole seconds of
+// day, latitude, longitude, height, HDOP, the station field, quality and
+// satellite count per fix. Results as above.
+int ConvertGgaToDat(const std::string& logPath, int checkFlag);
+
 }  // namespace accuracy

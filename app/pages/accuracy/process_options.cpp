@@ -1,5 +1,7 @@
 #include "app/pages/accuracy/process_options.h"
 
+namespace accuracy {
+
 namespace {
 
 const std::vector<std::string_view> kEphemaWords = {"-EG", "gpsephema.txt", "-EB", "bd2ephema.txt",
@@ -27,9 +29,11 @@ const std::vector<std::string_view> kAcuracyWords = {
 
 const std::vector<std::string_view>& ProcessOptionWords(int processType) {
     switch (processType) {
-    case kEphema: return kEphemaWords;
-    case kArtk: return kArtkWords;
-    case kEvent: return kEventWords;
+    case kProcessEphemeris: return kEphemaWords;
+    case kProcessArtk: return kArtkWords;
+    case kProcessEvent: return kEventWords;
     default: return kAcuracyWords;
     }
 }
+
+}  // namespace accuracy

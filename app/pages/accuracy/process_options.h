@@ -5,9 +5,12 @@
 #include <string_view>
 #include <vector>
 
-// StaticProcessType rows.
-enum StaticProcessType : int { kAcuracy = 0, kEphema = 1, kCompareEphema = 2, kArtk = 3, kEvent = 4 };
+#include "app/pages/accuracy/static_run_files.h"  // accuracy::StaticProcessType
+
+namespace accuracy {
 
 // The words of one process type; every value without a list of its own gets
 // the "Acuracy" list.
 const std::vector<std::string_view>& ProcessOptionWords(int processType);
+
+}  // namespace accuracy

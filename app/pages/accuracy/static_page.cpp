@@ -1,9 +1,691 @@
 #include "app/pages/accuracy/static_page.h"
 
+#include <fnmatch.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/extraction/extraction_state.h"
+#include "app/pages/accuracy/reference_positions.h"
+#include "app/pages/accuracy/static_engine_binding.h"
+#include "app/pages/accuracy/static_generate.h"
+#include "app/pages/accuracy/static_process_run.h"
+#include "app/pages/accuracy/static_run_files.h"
 #include "app/resources/templates.h"
+#include "app/shell/real_value_table.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/ui/thread.h"
+#include "platform/ui/user_dialogs.h"
+#include "platform/ui/window_model.h"
 
+namespace {
 
-llherroRTKStatic::llherroRTKStatic(CWnd* parent) : CWizDialog(resources::IDD_STATIC, parent) {}
+// KmlColorIndex order.
+const char* const kColorNames[11] = {"green", "orange", "yellow", "blue",  "red",  "teal",
+                                     "pink",  "gray",   "brown",  "black", "white"};
+
+// Rows of the Process Type combo.
+const char* const kProcessTypeRows[] = {"Acuracy", "Ephema", "CompareEphema", "ARTK", "EVENT"};
+
+template <std::size_t N>
+bool CopyText(char (&target)[N], const std::string& text) {
+    if (text.size() >= N) return false;
+    std::memcpy(target, text.c_str(), text.size() + 1);
+    return true;
+}
+
+CString ControlText(const CWnd* page, int id) {
+    CString text;
+    page->GetDlgItemText(id, text);
+    return text;
+}
+
+}  // namespace
+
+const int llherroRTKStatic::kRunControls[40] = {
+    IDC_PROCESS,     IDC_OPEN,         IDC_SET_SAVE_PATH, IDC_GENERATE,   IDC_DELETE_ONE,     IDC_DELETE_ALL,
+    IDC_TRANSFER,    IDC_MODIFY,       IDC_DELETE,        IDC_ADD,        IDC_BOARD_TYPE,     IDC_REAL_VALUE_TYPE,
+    IDC_MASTER,      IDC_SLAVE,        IDC_PROCESS_TYPE,  IDC_DAY_OF_WEEK, IDC_FILE_LIST,     IDC_LOG_PATH,
+    IDC_SAVE_PATH,   IDC_CHANGE_PATH,  IDC_EDIT_LAT,      IDC_EDIT_LON,   IDC_EDIT_HEIGHT,    IDC_MASTER_LAT,
+    IDC_SLAVE_LAT,   IDC_MASTER_LON,   IDC_SLAVE_LON,     IDC_MASTER_HEIGHT, IDC_SLAVE_HEIGHT, IDC_NEW_NAME,
+    IDC_COPY_ASCII,  IDC_DEL_TXT,      IDC_DEL_FIG,       IDC_CRC,        IDC_NMEA_CRC,       IDC_REPORT,
+    IDC_MATCH,       IDC_PSRPOS,       IDC_RTKPOS,        IDC_PPP,
+};
+
+llherroRTKStatic::llherroRTKStatic(CWnd* parent) : CWizDialog(resources::IDD_STATIC, parent) {
+    m_colorNames = kColorNames;
+    m_batchMode = 0;
+}
+
+llherroRTKStatic::~llherroRTKStatic() { m_colorNames = nullptr; }
+
+void llherroRTKStatic::DoDataExchange(CDataExchange* dx) {
+    CWizDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_FILE_LIST, m_fileList);
+    DDX_Control(dx, IDC_REAL_VALUE_TYPE, m_comboRealValueType);
+    DDX_Control(dx, IDC_MASTER, m_comboMaster);
+    DDX_Control(dx, IDC_SLAVE, m_comboSlave);
+    DDX_Text(dx, IDC_EDIT_LAT, m_editLat);
+    DDV_MinMaxDouble(dx, m_editLat, -90, 90);
+    DDX_Text(dx, IDC_MASTER_LAT, m_masterLat);
+    DDV_MinMaxDouble(dx, m_masterLat, -90, 90);
+    DDX_Text(dx, IDC_SLAVE_LAT, m_slaveLat);
+    DDV_MinMaxDouble(dx, m_slaveLat, -90, 90);
+    DDX_Text(dx, IDC_EDIT_LON, m_editLon);
+    DDV_MinMaxDouble(dx, m_editLon, -180, 180);
+    DDX_Text(dx, IDC_MASTER_LON, m_masterLon);
+    DDV_MinMaxDouble(dx, m_masterLon, -180, 180);
+    DDX_Text(dx, IDC_SLAVE_LON, m_slaveLon);
+    DDV_MinMaxDouble(dx, m_slaveLon, -180, 180);
+    DDX_Text(dx, IDC_EDIT_HEIGHT, m_editHeight);
+    DDX_Text(dx, IDC_MASTER_HEIGHT, m_masterHeight);
+    DDX_Text(dx, IDC_SLAVE_HEIGHT, m_slaveHeight);
+}
 
 BEGIN_MESSAGE_MAP(llherroRTKStatic, CWizDialog)
+    ON_BN_CLICKED(IDC_OPEN, &llherroRTKStatic::OnOpenAsciiFile)
+    ON_BN_CLICKED(IDC_SET_SAVE_PATH, &llherroRTKStatic::OnSetSavePath)
+    ON_BN_CLICKED(IDC_DELETE_ALL, &llherroRTKStatic::OnDeleteAllItems)
+    ON_BN_CLICKED(IDC_DELETE_ONE, &llherroRTKStatic::OnDeleteOneItem)
+    ON_CBN_SELCHANGE(IDC_BOARD_TYPE, &llherroRTKStatic::OnSelectBoardType)
+    ON_BN_CLICKED(IDC_MODIFY, &llherroRTKStatic::OnModifyRealValue)
+    ON_BN_CLICKED(IDC_ADD, &llherroRTKStatic::OnAddRealValue)
+    ON_BN_CLICKED(IDC_DELETE, &llherroRTKStatic::OnDeleteRealValue)
+    ON_CBN_SELCHANGE(IDC_REAL_VALUE_TYPE, &llherroRTKStatic::OnSelectRealValue)
+    ON_CBN_SELCHANGE(IDC_MASTER, &llherroRTKStatic::OnSelectRealValue)
+    ON_CBN_SELCHANGE(IDC_SLAVE, &llherroRTKStatic::OnSelectRealValue)
+    ON_BN_CLICKED(IDC_GENERATE, &llherroRTKStatic::OnGenerate)
+    ON_BN_CLICKED(IDC_PROCESS, &llherroRTKStatic::OnProcess)
+    ON_BN_CLICKED(IDC_TRANSFER, &llherroRTKStatic::OnTransfer)
+    ON_BN_CLICKED(IDC_COPY_ASCII, &llherroRTKStatic::OnCopyAsciiFiles)
+    ON_BN_CLICKED(IDC_CRC, &llherroRTKStatic::OnCrcCheck)
+    ON_BN_CLICKED(IDC_NMEA_CRC, &llherroRTKStatic::OnNmeaCrcCheck)
+    ON_CBN_SELCHANGE(IDC_PROCESS_TYPE, &llherroRTKStatic::OnSelectProcessType)
+    ON_BN_CLICKED(IDC_SLAVE_LABEL, &llherroRTKStatic::OnNoAction)
+    ON_BN_CLICKED(IDC_BESTPOS, &llherroRTKStatic::OnNoAction)
+    ON_BN_CLICKED(IDC_LON_LABEL, &llherroRTKStatic::OnNoAction)
 END_MESSAGE_MAP()
+
+void llherroRTKStatic::OnNoAction() {}
+
+void llherroRTKStatic::newTimeText() {
+    m_timeText[0] = '\0';
+    m_fileUtil.GetTimeStamp(m_timeText);
+}
+
+BOOL llherroRTKStatic::OnInitDialog() {
+    CWizDialog::OnInitDialog();
+    m_autoRun = 0;
+    m_dmsShown = 0;
+    m_perfStatHeaderPending = 1;
+    m_fileCount = 0;
+    m_lastPath[0] = '\0';
+    m_savePath[0] = '\0';
+    newTimeText();
+
+    m_workDir = platform::currentFolder();
+    m_plotBatPath = CString(platform::joinPath(m_workDir.str(), std::string("RTKSPlot") + m_timeText + ".bat"));
+
+    // The command line first: an "-RS" start that cannot set the page up
+    // must not leave a hidden process waiting.
+    const std::vector<std::string>& words = platform::CommandLineWords();
+    m_argc = 0;
+    for (const std::string& word : words) {
+        if (m_argc == kStaticMaxWords) break;
+        m_argv[m_argc++] = word.c_str();
+    }
+    // Four words exactly: the program, "-RS", "-PATH" and the test folder.
+    const bool automaticStart = m_argc == 4 && m_argv[1] == "-RS" && m_argv[2] == "-PATH";
+
+    m_realValuePath = CString(RealValueFilePath(m_workDir.str()));
+    std::FILE* table = platform::openFile(m_realValuePath.str(), "r+b");
+    if (table == nullptr) {
+        MessageBox((m_realValuePath + "doesn't exist").GetString());
+        if (automaticStart) endUnattendedRun(kStaticExitRefused);
+        return FALSE;
+    }
+    std::fclose(table);
+
+    m_plotToolPath = CString(platform::joinPath(m_workDir.str(), "EXE/Zembrik.exe"));
+    m_reportTemplatePath = CString(platform::joinPath(m_workDir.str(), "Config/Static_report.xlsx"));
+
+    CheckDlgButton(IDC_COPY_ASCII, 0);
+    CheckDlgButton(IDC_CRC, 1);
+    CheckDlgButton(IDC_NMEA_CRC, 1);
+    CheckDlgButton(IDC_REPORT, 0);
+    m_copyAscii = 0;
+    m_crcCheck = 1;
+    m_nmeaCrcCheck = 1;
+    m_reportWanted = 0;
+
+    auto* boardCombo = static_cast<CComboBox*>(GetDlgItem(IDC_BOARD_TYPE));
+    boardCombo->ResetContent();
+    for (int type = 0; type < accuracy::kStaticBoardTypeCount; ++type)
+        boardCombo->AddString(accuracy::BoardTypeText(type));
+    boardCombo->SetCurSel(0);
+    FillRealValueCombos();
+    m_comboRealValueType.SetCurSel(0);
+    m_comboMaster.SetCurSel(0);
+    m_comboSlave.SetCurSel(0);
+    OnSelectRealValue();
+    auto* processCombo = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE));
+    processCombo->ResetContent();
+    for (const char* row : kProcessTypeRows) processCombo->AddString(row);
+    processCombo->SetCurSel(0);
+    OnSelectProcessType();
+
+    for (int i = 0; i < kStaticMaxLogs; ++i) {
+        m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = '\0';
+        m_outDir[i][0] = m_copiedPath[i][0] = '\0';
+    }
+    SetDlgItemText(IDC_DAY_OF_WEEK, "0");
+
+    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
+    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 90);
+    m_fileList.InsertColumn(2, "TYPE", LVCFMT_LEFT, 70);
+    m_fileList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
+    m_setUpComplete = true;
+
+    if (automaticStart) {
+        m_autoRun = 1;
+        const CString folder = m_argv[3];
+        {
+            autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
+            m_autoConfig = autoConfig_.get();
+            const std::string listFile =
+                platform::joinPath(CAutoTestConfig::ConfigFolder(folder).str(), "filelist.ini");
+            if (!platform::fileExists(listFile)) {
+                MessageBox(("No auto-test configuration in " + folder).GetString());
+                endUnattendedRun(kStaticExitRefused);
+            } else if (m_autoConfig->m_runStatic) {
+                bool listed = true;
+                for (int i = 0; i < m_autoConfig->m_fileCount && listed; ++i)
+                    listed = AddLogFile(CString(platform::joinPath(folder.str(), m_autoConfig->m_fileNames[i].str())));
+                if (listed) {
+                    OnProcess();
+                } else {
+                    endUnattendedRun(kStaticExitRefused);
+                }
+            } else {
+                // Nothing asked of this page: the run did what it was asked.
+                endUnattendedRun(0);
+            }
+        }
+    }
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+// ---- log list ----
+
+bool llherroRTKStatic::AddLogFile(CString path) {
+    const int n = m_fileCount;
+    if (n >= kStaticMaxLogs) {
+        MessageBox("The list holds at most 100 logs; delete some before adding more.");
+        return false;
+    }
+    const std::string full = path.str();
+    const std::string name = platform::fileStem(full);
+    const std::string extension = platform::fileExtension(full);
+    std::string folder = platform::parentPath(full);
+    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
+    if (full.size() >= sizeof m_lastPath || extension.size() >= sizeof m_lastExt) {
+        MessageBox(("Cannot list " + path + ": the path is longer than 1023 characters or its extension longer than 9")
+                       .GetString());
+        return false;
+    }
+    CopyText(m_lastPath, full);
+    m_lastDrive[0] = '\0';  // paths here have no drive
+    CopyText(m_lastDir, folder);
+    CopyText(m_lastName, name);
+    CopyText(m_lastExt, extension);
+    CopyText(m_logPath[n], full);
+    CopyText(m_logDir[n], folder);
+    CopyText(m_logName[n], name);
+    CopyText(m_logNameExt[n], name + extension);
+    UpdateData(FALSE);
+    UpdateData(TRUE);
+
+    CString id;
+    id.Format("%d", n + 1);
+    m_fileList.InsertItem(n, id);
+    m_fileList.SetItemText(n, 1, name.c_str());
+    OnSelectBoardType();
+    // The new log takes the process type the combo shows.
+    const int processRow = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE))->GetCurSel();
+    m_processType[n] = processRow >= 0 && processRow <= 4 ? processRow : 0;
+    m_fileList.SetItemText(n, 2, accuracy::BoardTypeText(m_boardType[n]));
+    m_fileList.SetItemText(n, 3, m_logDir[n]);
+    SetDlgItemText(IDC_LOG_PATH, m_lastPath);
+    ++m_fileCount;
+    UpdateData(FALSE);
+    return true;
+}
+
+int llherroRTKStatic::AddLogFolder(CString folder) {
+    if (folder.IsEmpty()) return -1;
+    const std::string base = platform::withoutTrailingSeparator(folder.str());
+    const auto entries = platform::listFolder(base);
+    if (!entries) return 0;
+    for (const platform::FolderEntry& entry : *entries) {
+        if (entry.isFolder || entry.name == "." || entry.name == "..") continue;
+        if (fnmatch("*ap.*", entry.name.c_str(), 0) != 0) continue;
+        const std::string extension = platform::fileExtension(entry.name);
+        if (extension != ".log" && extension != ".LOG" && extension != ".Log" && extension != ".ASC") continue;
+        AddLogFile(CString(platform::joinPath(base, entry.name)));
+    }
+    return 0;
+}
+
+void llherroRTKStatic::OnBrowseLogFolder() {
+    BROWSEINFO info;
+    info.hwndOwner = nullptr;
+    info.lpszTitle = "请选择需要的目录";
+    info.ulFlags = BIF_EDITBOX;
+    LPITEMIDLIST item = SHBrowseForFolder(&info);
+    if (item == nullptr) return;
+    char folder[1024] = {};
+    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
+    CoTaskMemFree(item);
+    if (!found) return;
+    AddLogFolder(folder);
+    if (GetDlgItem(IDC_LOG_FOLDER) != nullptr) SetDlgItemText(IDC_LOG_FOLDER, folder);
+}
+
+void llherroRTKStatic::OnOpenAsciiFile() {
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+                       "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", this);
+    std::vector<char> names(8320, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    if (dialog.DoModal() != IDOK) return;
+    for (POSITION p = dialog.GetStartPosition(); p;) {
+        if (!AddLogFile(dialog.GetNextPathName(p))) break;
+    }
+}
+
+void llherroRTKStatic::OnSelectBoardType() {
+    const int row = static_cast<CComboBox*>(GetDlgItem(IDC_BOARD_TYPE))->GetCurSel();
+    const int type = row >= 0 && row < accuracy::kStaticBoardTypeCount ? row : 0;
+    m_boardType[m_fileCount] = type;
+    POSITION p = m_fileList.GetFirstSelectedItemPosition();
+    if (p == nullptr) return;
+    const int selected = m_fileList.GetNextSelectedItem(p);
+    if (selected < 0 || selected >= kStaticMaxLogs) return;
+    m_boardType[selected] = type;
+    m_fileList.SetItemText(selected, 2, accuracy::BoardTypeText(type));
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+}
+
+void llherroRTKStatic::OnSetSavePath() {
+    BROWSEINFO info;
+    info.hwndOwner = nullptr;
+    info.lpszTitle = "Select a folder";
+    info.ulFlags = BIF_EDITBOX;
+    LPITEMIDLIST item = SHBrowseForFolder(&info);
+    if (item == nullptr) return;
+    char folder[1024] = {};
+    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
+    CoTaskMemFree(item);
+    if (!found) return;
+    // A second choice before a run is appended to the first.
+    if (!CopyText(m_savePath, std::string(m_savePath) + folder)) {
+        MessageBox("The save folder would be longer than 1023 characters; it is left as it was.");
+        return;
+    }
+    SetDlgItemText(IDC_SAVE_PATH, m_savePath);
+    UpdateData(FALSE);
+}
+
+void llherroRTKStatic::OnDeleteOneItem() {
+    if (m_fileCount == 0) {
+        MessageBox("Please Choose ASCII File Firstly!");
+        return;
+    }
+    POSITION p = m_fileList.GetFirstSelectedItemPosition();
+    const int selected = p != nullptr ? m_fileList.GetNextSelectedItem(p) : -1;
+    if (selected < 0 || selected >= m_fileCount) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    m_fileList.DeleteItem(selected);
+    for (int i = selected; i < m_fileCount - 1; ++i) {
+        std::memcpy(m_logDir[i], m_logDir[i + 1], sizeof m_logDir[i]);
+        std::memcpy(m_logName[i], m_logName[i + 1], sizeof m_logName[i]);
+        std::memcpy(m_logNameExt[i], m_logNameExt[i + 1], sizeof m_logNameExt[i]);
+        std::memcpy(m_logPath[i], m_logPath[i + 1], sizeof m_logPath[i]);
+        std::memcpy(m_outDir[i], m_outDir[i + 1], sizeof m_outDir[i]);
+        std::memcpy(m_copiedPath[i], m_copiedPath[i + 1], sizeof m_copiedPath[i]);
+        m_boardType[i] = m_boardType[i + 1];
+        m_processType[i] = m_processType[i + 1];
+        CString id;
+        id.Format("%d", i + 1);
+        m_fileList.SetItemText(i, 0, id);
+    }
+    const int last = m_fileCount - 1;
+    m_logDir[last][0] = m_logName[last][0] = m_logNameExt[last][0] = m_logPath[last][0] = '\0';
+    m_outDir[last][0] = m_copiedPath[last][0] = '\0';
+    --m_fileCount;
+}
+
+void llherroRTKStatic::OnDeleteAllItems() {
+    m_fileList.DeleteAllItems();
+    for (int i = 0; i < kStaticMaxLogs; ++i) {
+        m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = '\0';
+        m_outDir[i][0] = m_copiedPath[i][0] = '\0';
+    }
+    m_lastPath[0] = '\0';
+    m_savePath[0] = '\0';
+    m_fileCount = 0;
+    newTimeText();
+    static_cast<CComboBox*>(GetDlgItem(IDC_BOARD_TYPE))->SetCurSel(0);
+    static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE))->SetCurSel(0);
+}
+
+void llherroRTKStatic::OnSelectProcessType() {
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE));
+    const int chosen = static_cast<signed char>(combo->GetCurSel());
+    for (int i = 0; i < m_fileCount; ++i) m_processType[i] = chosen;
+    POSITION p = m_fileList.GetFirstSelectedItemPosition();
+    if (p == nullptr) return;
+    const int selected = m_fileList.GetNextSelectedItem(p);
+    const int row = combo->GetCurSel();
+    if (selected >= 0 && selected < kStaticMaxLogs) m_processType[selected] = row >= 0 && row <= 4 ? row : 0;
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+}
+
+// ---- check boxes and "Transfer" ----
+
+void llherroRTKStatic::OnCopyAsciiFiles() { m_copyAscii = IsDlgButtonChecked(IDC_COPY_ASCII) ? 1 : 0; }
+void llherroRTKStatic::OnCrcCheck() { m_crcCheck = IsDlgButtonChecked(IDC_CRC) ? 1 : 0; }
+void llherroRTKStatic::OnNmeaCrcCheck() { m_nmeaCrcCheck = IsDlgButtonChecked(IDC_NMEA_CRC) ? 1 : 0; }
+
+void llherroRTKStatic::OnTransfer() {
+    const bool toMarked = m_dmsShown == 0;
+    m_dmsShown = toMarked ? 1 : 0;
+    for (const int id : {IDC_EDIT_LAT, IDC_EDIT_LON}) {
+        const CString text = ControlText(this, id);
+        const std::string converted = toMarked ? accuracy::DegreesToMarkedText(std::atof(text.GetString()))
+                                               : accuracy::MarkedTextToDegrees(text.str());
+        SetDlgItemText(id, converted.c_str());
+    }
+}
+
+// ---- reference positions ----
+
+void llherroRTKStatic::FillRealValueCombos() {
+    for (int i = 0; i < kRealValueCount; ++i) {
+        if (RealValueTable[i].name[0] == '\0') continue;
+        m_comboRealValueType.AddString(RealValueTable[i].name);
+        m_comboMaster.AddString(RealValueTable[i].name);
+        m_comboSlave.AddString(RealValueTable[i].name);
+    }
+}
+
+void llherroRTKStatic::SelectFirstRealValue() {
+    for (const RealValueEntry& entry : RealValueTable) {
+        if (entry.name[0] == '\0') continue;
+        m_editLat = entry.latitude;
+        m_editLon = entry.longitude;
+        m_editHeight = entry.height;
+        return;
+    }
+}
+
+void llherroRTKStatic::OnSelectRealValue() {
+    struct Target {
+        CComboBox* combo;
+        double *latitude, *longitude, *height;
+    };
+    const Target targets[] = {
+        {&m_comboRealValueType, &m_editLat, &m_editLon, &m_editHeight},
+        {&m_comboMaster, &m_masterLat, &m_masterLon, &m_masterHeight},
+        {&m_comboSlave, &m_slaveLat, &m_slaveLon, &m_slaveHeight},
+    };
+    for (const Target& t : targets) {
+        const int row = t.combo->GetCurSel();
+        if (row < 0) continue;  // nothing chosen: the position stays
+        CString name;
+        t.combo->GetLBText(row, name);
+        const int entry = FindRealValue(name.Left(63));
+        if (entry < 0) continue;
+        *t.latitude = RealValueTable[entry].latitude;
+        *t.longitude = RealValueTable[entry].longitude;
+        *t.height = RealValueTable[entry].height;
+    }
+    UpdateData(FALSE);
+}
+
+void llherroRTKStatic::rewriteRealValueFile(bool elevenDecimals) {
+    const bool written = accuracy::WriteReferencePositionFile(
+        m_realValuePath.str(), RealValueTable, kRealValueCount,
+        elevenDecimals ? accuracy::PositionDecimals::Eleven : accuracy::PositionDecimals::Nine);
+    if (!written) {
+        MessageBox(("Cannot write " + m_realValuePath + "; the change holds until the program ends.").GetString(),
+                   "RealValue Error", MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void llherroRTKStatic::OnAddRealValue() {
+    UpdateData(TRUE);
+    const CString name = ControlText(this, IDC_NEW_NAME);
+    int slot = -1;
+    switch (accuracy::AddReferencePosition(RealValueTable, kRealValueCount, name.str(), m_editLat, m_editLon,
+                                           m_editHeight, &slot)) {
+        case accuracy::AddResult::EmptyName:
+            MessageBox("Please confirm RealValue Type Name!", "Add RealValue Error");
+            return;
+        case accuracy::AddResult::DuplicateName:
+            MessageBox("Already Exists a same name!", "Add RealValue Error");
+            return;
+        case accuracy::AddResult::TableFull:
+            MessageBox("The table of reference positions is full (1000 names); delete one first.",
+                       "Add RealValue Error", MB_OK | MB_ICONERROR);
+            return;
+        case accuracy::AddResult::Added:
+            break;
+    }
+    const char* stored = RealValueTable[slot].name;
+    m_comboRealValueType.AddString(stored);
+    m_comboMaster.AddString(stored);
+    m_comboSlave.AddString(stored);
+    m_comboRealValueType.SetCurSel(m_comboRealValueType.GetCount() - 1);
+    rewriteRealValueFile(true);
+}
+
+void llherroRTKStatic::OnModifyRealValue() {
+    UpdateData(TRUE);
+    const int row = m_comboRealValueType.GetCurSel();
+    if (row >= 0) {
+        CString name;
+        m_comboRealValueType.GetLBText(row, name);
+        accuracy::ModifyReferencePosition(RealValueTable, kRealValueCount, name.Left(63).GetString(), m_editLat,
+                                          m_editLon, m_editHeight);
+    }
+    rewriteRealValueFile(false);
+}
+
+void llherroRTKStatic::OnDeleteRealValue() {
+    if (MessageBox("Do you confirm to delete?", "Delete RealValue Type", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
+        return;
+    const int row = m_comboRealValueType.GetCurSel();
+    CString name;
+    if (row >= 0) {
+        m_comboRealValueType.GetLBText(row, name);
+        m_comboRealValueType.DeleteString(static_cast<UINT>(row));
+        m_comboMaster.DeleteString(static_cast<UINT>(row));
+        m_comboSlave.DeleteString(static_cast<UINT>(row));
+    }
+    if (m_comboRealValueType.GetCount() > 0) {
+        m_comboRealValueType.SetCurSel(0);
+        OnSelectRealValue();
+    }
+    if (row >= 0) accuracy::DeleteReferencePosition(RealValueTable, kRealValueCount, name.Left(63).GetString());
+    rewriteRealValueFile(false);
+}
+
+// ---- "Generate" ----
+
+void llherroRTKStatic::OnGenerate() {
+    UpdateData(TRUE);
+    // A list emptied row by row keeps the path of the log added last; it has no log to read.
+    if (m_lastPath[0] == '\0' || m_fileCount == 0) {
+        MessageBox("Please choose ascii file firstly!");
+        return;
+    }
+    m_genMatch = IsDlgButtonChecked(IDC_MATCH) ? 1 : 0;
+    m_genPsrPos = IsDlgButtonChecked(IDC_PSRPOS) ? 1 : 0;
+    m_genRtkPos = IsDlgButtonChecked(IDC_RTKPOS) ? 1 : 0;
+    m_genBestPos = IsDlgButtonChecked(IDC_BESTPOS) ? 1 : 0;
+    m_genPppPos = IsDlgButtonChecked(IDC_PPPPOS) ? 1 : 0;
+    m_genGga = IsDlgButtonChecked(IDC_GGA) ? 1 : 0;
+    m_genMatchH = IsDlgButtonChecked(IDC_MATCH_H) ? 1 : 0;
+
+    accuracy::GenerateRequest request;
+    request.logFolder = m_logDir[0];
+    request.logPath = m_logPath[0];
+    request.boardType = m_boardType[0];
+    request.checked = {m_genMatch != 0, m_genPsrPos != 0, m_genRtkPos != 0, m_genBestPos != 0,
+                       m_genPppPos != 0, m_genGga != 0,    m_genMatchH != 0};
+    request.plotBatchPath = m_plotBatPath.str();
+    bool anyChecked = false;
+    for (const bool c : request.checked) anyChecked = anyChecked || c;
+    if (anyChecked) SetDlgItemText(IDC_STATUS, "Status: Generating realvalue");
+
+    const accuracy::GenerateResult result = accuracy::RunGenerate(
+        request, accuracy::EngineExtractFunction(m_crcCheck, m_nmeaCrcCheck, &m_perfStatHeaderPending),
+        TheExtractionState());
+    if (result.refused) {
+        MessageBox(result.message.c_str());
+        return;
+    }
+    SetDlgItemText(IDC_STATUS, result.message.c_str());
+    if (!result.written) {
+        // Nothing was extracted or the file is incomplete: the list stays for another try.
+        MessageBox(result.message.c_str());
+        return;
+    }
+    m_fileList.DeleteAllItems();
+    for (int i = 0; i < kStaticMaxLogs; ++i) {
+        m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = '\0';
+        m_outDir[i][0] = m_copiedPath[i][0] = '\0';
+    }
+    m_lastPath[0] = '\0';
+    m_savePath[0] = '\0';
+    m_fileCount = 0;
+    newTimeText();
+    if (result.hasMean) {
+        m_editLat = result.latitude;
+        m_editLon = result.longitude;
+        m_editHeight = result.height;
+    }
+    m_masterLat = m_editLat;
+    m_masterLon = m_editLon;
+    m_masterHeight = m_editHeight;
+    UpdateData(FALSE);
+    m_comboRealValueType.SetCurSel(-1);
+    m_comboRealValueType.SetWindowText("");
+    CheckDlgButton(IDC_MATCH, 0);
+    CheckDlgButton(IDC_PSRPOS, 0);
+    CheckDlgButton(IDC_RTKPOS, 0);
+    SetDlgItemText(IDC_LOG_PATH, "");
+    MessageBox("处理完成");
+}
+
+// ---- "Process" ----
+
+void llherroRTKStatic::enableRunControls(BOOL enable) {
+    for (const int id : kRunControls) EnableCtrl(static_cast<DWORD>(id), enable);
+}
+
+void llherroRTKStatic::endUnattendedRun(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    platform::EndProcess(status);
+}
+
+void llherroRTKStatic::OnProcess() {
+    UpdateData(TRUE);
+    AfxBeginThread(&llherroRTKStatic::StaticProcessThread, this);
+}
+
+UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
+    auto* page = static_cast<llherroRTKStatic*>(parameter);
+    if (page == nullptr) return static_cast<UINT>(-1);
+
+    accuracy::StaticRunSettings settings;
+    for (int i = 0; i < page->m_fileCount; ++i) {
+        settings.logs.push_back(
+            {page->m_logDir[i], page->m_logName[i], page->m_logPath[i], page->m_boardType[i], page->m_processType[i]});
+    }
+    settings.lastPath = page->m_lastPath;
+    settings.lastExtension = page->m_lastExt;
+    settings.master = {page->m_masterLat, page->m_masterLon, page->m_masterHeight};
+    settings.slave = {page->m_slaveLat, page->m_slaveLon, page->m_slaveHeight};
+    settings.copyAscii = page->m_copyAscii != 0;
+    settings.nmeaCrcCheck = page->m_nmeaCrcCheck;
+    settings.batchMode = page->m_batchMode != 0;
+    settings.ppp = page->IsDlgButtonChecked(IDC_PPP) != 0;
+    settings.deleteTxt = page->IsDlgButtonChecked(IDC_DEL_TXT) != 0;
+    settings.deleteFig = page->IsDlgButtonChecked(IDC_DEL_FIG) != 0;
+    settings.saveFolder = page->m_savePath;
+    settings.saveFolderEdit = ControlText(page, IDC_SAVE_PATH).str();
+    settings.changePath = ControlText(page, IDC_CHANGE_PATH).str();
+    settings.editLatitudeText = ControlText(page, IDC_EDIT_LAT).str();
+    settings.dayOfWeekText = ControlText(page, IDC_DAY_OF_WEEK).str();
+    settings.timeText = page->m_timeText;
+    settings.plotToolPath = page->m_plotToolPath.str();
+    settings.reportTemplatePath = page->m_reportTemplatePath.str();
+
+    accuracy::StaticRunHooks hooks;
+    hooks.extract = accuracy::EngineExtractFunction(page->m_crcCheck, page->m_nmeaCrcCheck,
+                                                    &page->m_perfStatHeaderPending);
+    hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
+    hooks.started = [page] { page->enableRunControls(FALSE); };
+    page->m_reportWanted = page->IsDlgButtonChecked(IDC_REPORT) ? 1 : 0;
+    settings.reportWanted = page->m_reportWanted != 0;
+
+    const accuracy::StaticRunResult result = accuracy::RunStaticProcess(settings, hooks, TheExtractionState());
+    if (result.refused) {
+        page->MessageBox(result.message.c_str());
+        if (page->m_batchMode != 0 || page->m_autoRun != 0) page->endUnattendedRun(kStaticExitRefused);
+        return static_cast<UINT>(-1);
+    }
+    CopyText(page->m_savePath, result.runFolder);
+    for (std::size_t i = 0; i < result.logs.size() && i < static_cast<std::size_t>(kStaticMaxLogs); ++i) {
+        CopyText(page->m_outDir[i], result.logs[i].outFolder);
+        CopyText(page->m_copiedPath[i], result.logs[i].copyPath);
+        page->m_started[i] = 0;
+    }
+    page->m_lastRunStatus = result.plotToolMissing ? kStaticExitPlotterMissing : 0;
+    page->OnDeleteAllItems();
+    if (page->m_batchMode != 0) {
+        page->endUnattendedRun(page->m_lastRunStatus);
+        return 0;
+    }
+    page->PostMessage(WM_USER + 1);
+    return 0;
+}
+
+BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
+    if (msg->hwnd == m_hWnd && msg->message == WM_USER + 1) {
+        NmeaDayStateRecord& day = TheExtractionState().NmeaDayState;
+        day.rmc.Reset();
+        day.LatestGgaEpoch.Reset();
+        if (m_autoRun != 0) endUnattendedRun(m_lastRunStatus);
+        SetDlgItemText(IDC_LOG_PATH, "");
+        SetDlgItemText(IDC_SAVE_PATH, "");
+        SetDlgItemText(IDC_CHANGE_PATH, "");
+        enableRunControls(TRUE);
+        UpdateData(FALSE);
+        return TRUE;
+    }
+    return CWizDialog::PreTranslateMessage(msg);
+}

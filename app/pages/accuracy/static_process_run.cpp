@@ -45,6 +45,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         return result;
     }
     status("Status:Processing");
+    if (hooks.started) hooks.started();
 
     RunFolderInputs folderInputs;
     folderInputs.saveFolder = s.saveFolder;
@@ -59,6 +60,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         result.problems.push_back("Cannot create the folder " + result.runFolder);
     }
     const bool plotToolFound = platform::fileExists(s.plotToolPath);
+    result.plotToolMissing = !plotToolFound;
     if (!plotToolFound) result.problems.push_back("Plotting program not found: " + s.plotToolPath);
     if (s.reportWanted || s.batchMode) {
         if (!platform::copyFile(s.reportTemplatePath, platform::joinPath(result.runFolder, "Static_report.xlsx"), true)) {

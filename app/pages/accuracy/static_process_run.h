@@ -68,6 +68,8 @@ struct StaticRunResult {
     std::vector<StaticLogRun> logs;
     // Problems worth telling (missing plotting program, folders not made).
     std::vector<std::string> problems;
+    // The plotting program was not there: the tables were made, no plot.
+    bool plotToolMissing = false;
 };
 
 // Words that follow "<out folder> -i <input>" for a process type.
@@ -77,6 +79,9 @@ struct StaticRunHooks {
     ExtractFunction extract;  // the extraction engine
     // Status texts as the page shows them ("Status:Processing", ...).
     std::function<void(const std::string&)> status;
+    // Called once the run is past its refusals, right after
+    // "Status:Processing" (the page disables its inputs here).
+    std::function<void()> started;
 };
 
 StaticRunResult RunStaticProcess(const StaticRunSettings& settings, const StaticRunHooks& hooks, ExtractionState& state);

@@ -28,8 +28,8 @@ TEST(BatchRunTest, CommandLinesEndRefusedOrShowTheWindow) {
         {{"quorvix", "a", "static"}, {}, false},                            // two arguments: no batch mode
         {{"quorvix", "a", "b", "nothing"}, {kExitNoMode}, true},             // no keyword
         {{"quorvix", "a", "b", "RUN_STATIC_1"}, {kExitNoMode}, true},        // too few for "static"
-        {{"quorvix", "1", "2", "3", "4", "5", "6", "7", "Static"}, {kExitPageNotReady}, true},
-        {{"quorvix", "-RS", "-PATH", "/tmp/x"}, {kExitPageNotReady}, true},  // receiver not there yet
+        {{"quorvix", "a.log", "1", "2", "3", "kml"}, {kExitPageNotReady}, true},
+        {{"quorvix", "-CT", "-PATH", "/tmp/x"}, {kExitPageNotReady}, true},  // receiver not there yet
         {{"quorvix", "-RS", "-X", "/tmp/x"}, {kExitNoMode}, true},
     };
     for (const Case& c : cases) {

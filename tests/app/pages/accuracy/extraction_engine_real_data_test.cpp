@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace accuracy;
+
 // Lines of each table that is not empty.
 std::map<std::string, int> NonEmptyTables(const std::string& folder) {
     std::map<std::string, int> rows;
@@ -85,16 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
     Logs, EngineRealData,
     ::testing::Values(
         // BSLNXYZA there is not computed, PSRXYZA and BESTUTMA have no table.
-        RealCase{"oem/gavlab_OneEach.ASC", kAcuracy,
+        RealCase{"oem/gavlab_OneEach.ASC", kProcessAccuracy,
                  {{"bestpos.txt", "#BESTPOSA"}, {"BstPosXY.txt", "#BESTPOSA"}, {"bestvel.txt", "#BESTVELA"},
                   {"bestxyz.txt", "#BESTXYZA"}, {"rxstatus.txt", "#RXSTATUSA"}}},
-        RealCase{"oem/gavlab_ParsingData.ASC", kAcuracy,
+        RealCase{"oem/gavlab_ParsingData.ASC", kProcessAccuracy,
                  {{"bestpos.txt", "#BESTPOSA"}, {"BstPosXY.txt", "#BESTPOSA"}, {"bestvel.txt", "#BESTVELA"},
                   {"psrdop.txt", "#PSRDOPA"}, {"psrpos.txt", "#PSRPOSA"}}},
-        RealCase{"oem/gavlab_ParsingData.ASC", kArtk,
+        RealCase{"oem/gavlab_ParsingData.ASC", kProcessArtk,
                  {{"bestpos.txt", "#BESTPOSA"}, {"BstPosXY.txt", "#BESTPOSA"}, {"psrpos.txt", "#PSRPOSA"}}},
-        RealCase{"oem/gavlab_test2_rcvr1_decompressed.ASC", kAcuracy,
+        RealCase{"oem/gavlab_test2_rcvr1_decompressed.ASC", kProcessAccuracy,
                  {{"range.txt", "#RANGEA"}, {"FreqList.txt", "#RANGEA"}, {"bestxyz.txt", "#BESTXYZA"}}},
-        RealCase{"oem/gavlab_test2_rcvr1_decompressed.ASC", kEphema, {{"gpsephema.txt", "#GPSEPHEMA"}}}));
+        RealCase{"oem/gavlab_test2_rcvr1_decompressed.ASC", kProcessEphemeris, {{"gpsephema.txt", "#GPSEPHEMA"}}}));
 
 }  // namespace

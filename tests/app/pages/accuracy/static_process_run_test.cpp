@@ -17,81 +17,13 @@
 #include "platform/base/text_file.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
+#include "tests/app/pages/accuracy/stand_in_plotter.h"
 
 namespace accuracy {
 namespace {
 
-long long NowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_REALTIME, &t);
-    return t.tv_sec * 1000000000LL + t.tv_nsec;
-}
-
-constexpr const char* kRecordVariable = "GW_STAND_IN_PLOTTER_RECORD";
-constexpr const char* kListingsVariable = "GW_STAND_IN_PLOTTER_LISTINGS";
-constexpr int kPlotMilliseconds = 400;
-
-// The stand-in plotting program: this test program started under the name
-// "Zembrik.exe". It appends "start end cwd args..." (fields split by 0x1F)
-// to the record file, leaves a figure in "<log name>/FIG", copies prepared
-// listings into "<log name>" when GW_STAND_IN_PLOTTER_LISTINGS names their
-// folder, and ends.
-struct StandInPlotter {
-    StandInPlotter() {
-        std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
-        std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        std::vector<std::string> args;
-        std::string word;
-        for (const char c : all) {
-            if (c == '\0') {
-                args.push_back(word);
-                word.clear();
-            } else {
-                word += c;
-            }
-        }
-        if (args.empty() || platform::fileName(args[0]) != "Zembrik.exe") return;
-        const long long start = NowNs();
-        std::this_thread::sleep_for(std::chrono::milliseconds(kPlotMilliseconds));
-        if (args.size() > 1) {
-            const std::string fig = platform::fileName(args[1]) + "/FIG";
-            platform::createFolderTree(fig);
-            testsupport::writeWholeFile(fig + "/plot.fig", "fig");
-            // Listings prepared by a test: every file of "<listings>/<log name>"
-            // goes into "<log name>" here, as the real program writes its "Sat_" files.
-            const char* listings = std::getenv(kListingsVariable);
-            const std::string name = platform::fileName(args[1]);
-            if (listings != nullptr) {
-                if (const auto entries = platform::listFolder(std::string(listings) + "/" + name)) {
-                    for (const auto& e : *entries) {
-                        platform::copyFile(std::string(listings) + "/" + name + "/" + e.name, name + "/" + e.name, true);
-                    }
-                }
-            }
-        }
-        std::string line = std::to_string(start) + "\x1f" + std::to_string(NowNs()) + "\x1f" + platform::currentFolder();
-        for (std::size_t i = 1; i < args.size(); ++i) line += "\x1f" + args[i];
-        const char* record = std::getenv(kRecordVariable);
-        if (record != nullptr) {
-            std::FILE* f = std::fopen(record, "ab");
-            if (f != nullptr) {
-                std::fprintf(f, "%s\n", line.c_str());
-                std::fclose(f);
-            }
-        }
-        std::fflush(nullptr);
-        _exit(0);
-    }
-};
-const StandInPlotter standInPlotter;
-
-std::vector<std::string> Split(const std::string& line, char sep) {
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(line);
-    while (std::getline(in, part, sep)) parts.push_back(part);
-    return parts;
-}
+using standin::kRecordVariable;
+using standin::NowNs;
 
 std::string NmeaSentence(const std::string& body) {
     unsigned sum = 0;
@@ -117,10 +49,7 @@ struct Workbench {
         platform::createFolder(dir.file("Config"));
         platform::createFolder(logs);
         if (withPlotter) {
-            char self[4096] = {};
-            const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-            EXPECT_GT(n, 0);
-            EXPECT_EQ(symlink(self, dir.file("EXE/Zembrik.exe").c_str()), 0);
+            EXPECT_TRUE(standin::InstallStandInPlotter(dir.file("EXE")));
         }
         testsupport::writeWholeFile(dir.file("Config/Static_report.xlsx"), "report");
         testsupport::writeWholeFile(logs + "/a.log", "#BESTPOSA fixture\n");
@@ -156,13 +85,7 @@ struct Workbench {
         return hooks;
     }
 
-    std::vector<std::vector<std::string>> PlotterRuns() const {
-        std::vector<std::vector<std::string>> runs;
-        if (!platform::fileExists(record)) return runs;
-        std::istringstream in(testsupport::readWholeFile(record));
-        for (std::string line; std::getline(in, line);) runs.push_back(Split(line, '\x1f'));
-        return runs;
-    }
+    std::vector<std::vector<std::string>> PlotterRuns() const { return standin::ReadPlotterRuns(record); }
 };
 
 TEST(StaticProcessRun, FolderTreeFilesAndOnePlotPerLogOverlappingTheNextExtraction) {

@@ -1,0 +1,190 @@
+// The "static" batch mode and the "-RS" automatic run as scripts use them:
+// the built program started as a real process in a working folder with
+// "Config" and "EXE" (the stand-in plotter as "EXE/Zembrik.exe"), its exit
+// status and standard error read back.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/shell/auto_test_config.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/app/pages/accuracy/stand_in_plotter.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the program with the arguments in `folder`; standard error is kept.
+Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args, const std::string& errFile) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.err = platform::fileExists(errFile) ? testsupport::readWholeFile(errFile) : "";
+    return outcome;
+}
+
+std::string BestPosLine(const std::string& latitude, const std::string& longitude) {
+    return testsupport::LongHeaderLine("BESTPOSA", {},
+                                       {"SOL_COMPUTED", "NARROW_INT", latitude, longitude, "50.1234", "-8.5000",
+                                        "WGS84", "0.0123", "0.0111", "0.0234", "\"123\"", "1.500", "0.000", "20",
+                                        "18", "16", "14", "7", "0b", "a1", "33"});
+}
+
+// A working folder with "Config" (one named position, the report template)
+// and, unless told otherwise, the stand-in plotter; logs in a folder whose
+// name holds a blank and a "$".
+struct WorkingFolder {
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs = dir.file("logs $x");
+    std::string record = dir.file("record.txt");
+
+    explicit WorkingFolder(bool withPlotter = true) {
+        platform::createFolderTree(work + "/Config");
+        platform::createFolder(work + "/EXE");
+        platform::createFolder(logs);
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
+        testsupport::writeWholeFile(work + "/Config/Static_report.xlsx", "report");
+        if (withPlotter) {
+            EXPECT_TRUE(standin::InstallStandInPlotter(work + "/EXE"));
+        }
+        testsupport::writeWholeFile(logs + "/a.log", BestPosLine("40.1", "116.2") + BestPosLine("40.3", "116.4"));
+        testsupport::writeWholeFile(logs + "/b.log", BestPosLine("41.1", "117.2"));
+        setenv(standin::kRecordVariable, record.c_str(), 1);
+    }
+    ~WorkingFolder() { unsetenv(standin::kRecordVariable); }
+
+    // The run folders made beside the logs.
+    std::vector<std::string> RunFolders() const {
+        std::vector<std::string> found;
+        for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.isFolder && e.name.rfind("RTKStatic", 0) == 0) found.push_back(logs + "/" + e.name);
+        return found;
+    }
+};
+
+TEST(StaticBatchMode, ARunEndsZeroWithItsOutputs) {
+    WorkingFolder wf;
+    const Outcome o = RunQuorvix(wf.work,
+                                 {wf.logs + "/a.log", wf.logs + "/b.log", "31.5", "121.25", "10", "-33.5", "-70.25",
+                                  "-2.5", "1", "run_STATIC"},
+                                 wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto runs = wf.RunFolders();
+    ASSERT_EQ(runs.size(), 1u);
+    // The hour and "0000" name the run folder.
+    EXPECT_EQ(runs[0].substr(runs[0].size() - 4), "0000");
+    EXPECT_EQ(testsupport::readWholeFile(runs[0] + "/Static_report.xlsx"), "report");
+    for (const char* log : {"a", "b"}) {
+        const std::string out = runs[0] + "/" + log;
+        EXPECT_EQ(testsupport::readWholeFile(out + "/realvalue.txt"),
+                  "31.50000000000,121.25000000000,10.000000\n-33.50000000000,-70.25000000000,-2.500000\n");
+        EXPECT_GT(platform::fileSize(out + "/bestpos.txt").value_or(0), 0u) << out;
+    }
+    // One plot per log, in list order, board type 1, report positions 1 and 2.
+    const auto plots = standin::ReadPlotterRuns(wf.record);
+    ASSERT_EQ(plots.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(plots[0].begin() + 2, plots[0].end()),
+              (std::vector<std::string>{runs[0] + "/a", runs[0] + "/a", "JPG", "realvalue.txt", "1", "0", "1"}));
+    EXPECT_EQ(plots[1].back(), "2");
+}
+
+TEST(StaticBatchMode, RefusalsEndNonZeroWithTheReasonOnStandardError) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> positions;  // six position arguments and the board type
+        bool withLog;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no log", {"30.1", "114.2", "20.5", "30.1", "114.2", "20.5", "4"}, false,
+         "Please Choose ASCII File Firstly!"},
+        {"marked latitude", {"40*30#0.000000&", "114.2", "20.5", "30.1", "114.2", "20.5", "1"}, true,
+         "Please click transfer button, transfer the value to original"},
+        {"text for a height", {"30.1", "114.2", "high", "30.1", "114.2", "20.5", "1"}, true, "is not a number"},
+    };
+    for (const Case& c : cases) {
+        WorkingFolder wf;
+        std::vector<std::string> args;
+        if (c.withLog) args.push_back(wf.logs + "/a.log");
+        args.insert(args.end(), c.positions.begin(), c.positions.end());
+        args.push_back("static");
+        const Outcome o = RunQuorvix(wf.work, args, wf.dir.file("err.txt"));
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.name << ": " << o.err;
+        EXPECT_TRUE(wf.RunFolders().empty()) << c.name;
+    }
+}
+
+// Without the plotting program the tables are made and kept; the run ends
+// with its own status and says why on standard error.
+TEST(StaticBatchMode, MissingPlotterEndsWithStatusFourAndKeepsTheTables) {
+    WorkingFolder wf(false);
+    const Outcome o = RunQuorvix(
+        wf.work, {wf.logs + "/a.log", "31.5", "121.25", "10", "31.5", "121.25", "10", "1", "static"},
+        wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 4);
+    EXPECT_NE(o.err.find("Plotting program not found"), std::string::npos) << o.err;
+    const auto runs = wf.RunFolders();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_GT(platform::fileSize(runs[0] + "/a/bestpos.txt").value_or(0), 0u);
+}
+
+TEST(StaticAutomaticRun, RsProcessesTheConfiguredLogsAndEndsZero) {
+    WorkingFolder wf;
+    CAutoTestConfig config;
+    config.m_folder = wf.logs.c_str();
+    config.m_runStatic = true;
+    config.m_fileCount = 2;
+    config.m_filePaths[0] = (wf.logs + "/a.log").c_str();
+    config.m_filePaths[1] = (wf.logs + "/b.log").c_str();
+    ASSERT_TRUE(config.Save());
+    const Outcome o = RunQuorvix(wf.work, {"-RS", "-PATH", wf.logs}, wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto runs = wf.RunFolders();
+    ASSERT_EQ(runs.size(), 1u);
+    // Master and slave are the first named position.
+    EXPECT_EQ(testsupport::readWholeFile(runs[0] + "/b/realvalue.txt"),
+              "22.50000000000,113.25000000000,30.500000\n22.50000000000,113.25000000000,30.500000\n");
+    EXPECT_EQ(standin::ReadPlotterRuns(wf.record).size(), 2u);
+
+    // A configuration without the Static item: nothing to do, status 0 at once.
+    config.m_runStatic = false;
+    ASSERT_TRUE(config.Save());
+    platform::deleteFile(wf.record);
+    EXPECT_EQ(RunQuorvix(wf.work, {"-RS", "-PATH", wf.logs}, wf.dir.file("err.txt")).status, 0);
+    EXPECT_TRUE(standin::ReadPlotterRuns(wf.record).empty());
+}
+
+}  // namespace
