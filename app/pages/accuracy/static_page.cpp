@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/extraction/extraction_state.h"
+#include "app/pages/accuracy/ephemeris_compare.h"
 #include "app/pages/accuracy/reference_positions.h"
 #include "app/pages/accuracy/static_engine_binding.h"
 #include "app/pages/accuracy/static_generate.h"
@@ -611,46 +612,72 @@ void llherroRTKStatic::endUnattendedRun(int status) {
     platform::EndProcess(status);
 }
 
+accuracy::StaticRunSettings llherroRTKStatic::runSettings() {
+    accuracy::StaticRunSettings settings;
+    for (int i = 0; i < m_fileCount; ++i) {
+        settings.logs.push_back(
+            {m_logDir[i], m_logName[i], m_logPath[i], m_boardType[i], m_processType[i]});
+    }
+    settings.lastPath = m_lastPath;
+    settings.lastExtension = m_lastExt;
+    settings.master = {m_masterLat, m_masterLon, m_masterHeight};
+    settings.slave = {m_slaveLat, m_slaveLon, m_slaveHeight};
+    settings.copyAscii = m_copyAscii != 0;
+    settings.nmeaCrcCheck = m_nmeaCrcCheck;
+    settings.batchMode = m_batchMode != 0;
+    settings.ppp = IsDlgButtonChecked(IDC_PPP) != 0;
+    settings.deleteTxt = IsDlgButtonChecked(IDC_DEL_TXT) != 0;
+    settings.deleteFig = IsDlgButtonChecked(IDC_DEL_FIG) != 0;
+    settings.saveFolder = m_savePath;
+    settings.saveFolderEdit = ControlText(this, IDC_SAVE_PATH).str();
+    settings.changePath = ControlText(this, IDC_CHANGE_PATH).str();
+    settings.editLatitudeText = ControlText(this, IDC_EDIT_LAT).str();
+    settings.dayOfWeekText = ControlText(this, IDC_DAY_OF_WEEK).str();
+    settings.timeText = m_timeText;
+    settings.plotToolPath = m_plotToolPath.str();
+    settings.reportTemplatePath = m_reportTemplatePath.str();
+    settings.transferState = m_dmsShown;
+    m_reportWanted = IsDlgButtonChecked(IDC_REPORT) ? 1 : 0;
+    settings.reportWanted = m_reportWanted != 0;
+    return settings;
+}
+
 void llherroRTKStatic::OnProcess() {
     UpdateData(TRUE);
+    // Only the first log's process type decides: the comparison runs here.
+    if (m_fileCount > 0 && m_processType[0] == accuracy::kProcessCompareEphemeris) {
+        CompareEphemeris();
+        return;
+    }
     AfxBeginThread(&llherroRTKStatic::StaticProcessThread, this);
+}
+
+void llherroRTKStatic::CompareEphemeris() {
+    const accuracy::StaticRunSettings settings = runSettings();
+    accuracy::StaticRunHooks hooks;
+    hooks.extract = accuracy::EngineExtractFunction(m_crcCheck, m_nmeaCrcCheck, &m_perfStatHeaderPending);
+    hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
+    const accuracy::EphemerisCompareResult result =
+        accuracy::RunCompareEphemeris(settings, hooks, TheExtractionState());
+    if (result.refused) MessageBox(result.message.c_str());
+    if (result.clearList) OnDeleteAllItems();
+    const bool plotToolMissing = !platform::fileExists(settings.plotToolPath);
+    m_lastRunStatus = result.refused ? kStaticExitRefused : plotToolMissing ? kStaticExitPlotterMissing : 0;
+    // No end message follows a comparison: a batch or automatic run ends here.
+    if (m_batchMode != 0 || m_autoRun != 0) endUnattendedRun(m_lastRunStatus);
 }
 
 UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
     auto* page = static_cast<llherroRTKStatic*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
 
-    accuracy::StaticRunSettings settings;
-    for (int i = 0; i < page->m_fileCount; ++i) {
-        settings.logs.push_back(
-            {page->m_logDir[i], page->m_logName[i], page->m_logPath[i], page->m_boardType[i], page->m_processType[i]});
-    }
-    settings.lastPath = page->m_lastPath;
-    settings.lastExtension = page->m_lastExt;
-    settings.master = {page->m_masterLat, page->m_masterLon, page->m_masterHeight};
-    settings.slave = {page->m_slaveLat, page->m_slaveLon, page->m_slaveHeight};
-    settings.copyAscii = page->m_copyAscii != 0;
-    settings.nmeaCrcCheck = page->m_nmeaCrcCheck;
-    settings.batchMode = page->m_batchMode != 0;
-    settings.ppp = page->IsDlgButtonChecked(IDC_PPP) != 0;
-    settings.deleteTxt = page->IsDlgButtonChecked(IDC_DEL_TXT) != 0;
-    settings.deleteFig = page->IsDlgButtonChecked(IDC_DEL_FIG) != 0;
-    settings.saveFolder = page->m_savePath;
-    settings.saveFolderEdit = ControlText(page, IDC_SAVE_PATH).str();
-    settings.changePath = ControlText(page, IDC_CHANGE_PATH).str();
-    settings.editLatitudeText = ControlText(page, IDC_EDIT_LAT).str();
-    settings.dayOfWeekText = ControlText(page, IDC_DAY_OF_WEEK).str();
-    settings.timeText = page->m_timeText;
-    settings.plotToolPath = page->m_plotToolPath.str();
-    settings.reportTemplatePath = page->m_reportTemplatePath.str();
+    accuracy::StaticRunSettings settings = page->runSettings();
 
     accuracy::StaticRunHooks hooks;
     hooks.extract = accuracy::EngineExtractFunction(page->m_crcCheck, page->m_nmeaCrcCheck,
                                                     &page->m_perfStatHeaderPending);
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.started = [page] { page->enableRunControls(FALSE); };
-    page->m_reportWanted = page->IsDlgButtonChecked(IDC_REPORT) ? 1 : 0;
-    settings.reportWanted = page->m_reportWanted != 0;
 
     const accuracy::StaticRunResult result = accuracy::RunStaticProcess(settings, hooks, TheExtractionState());
     if (result.refused) {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "app/pages/accuracy/static_process_run.h"
 #include "app/shell/auto_test_config.h"
 #include "app/shell/file_util.h"
 #include "widgets/wiz_dialog.h"
@@ -121,6 +122,9 @@ public:
     void FillRealValueCombos();
     void SelectFirstRealValue();
     static UINT StaticProcessThread(LPVOID parameter);
+    // "CompareEphema" on the first listed log: the ephemeris comparison of
+    // the first two logs, on this (the user-interface) thread.
+    void CompareEphemeris();
 
     afx_msg void OnOpenAsciiFile();
     afx_msg void OnSetSavePath();
@@ -146,6 +150,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The page's settings as a run reads them (members and controls).
+    accuracy::StaticRunSettings runSettings();
     void newTimeText();
     void enableRunControls(BOOL enable);
     void rewriteRealValueFile(bool elevenDecimals);

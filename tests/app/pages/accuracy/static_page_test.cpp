@@ -1,0 +1,338 @@
+// The "Static" page driven as a person drives it: inside the main dialog,
+// in a working folder with "Config" and "EXE" (the stand-in plotter as
+// "EXE/Zembrik.exe"), by clicks, typed texts, chosen rows and answered
+// dialogs.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/extraction/extraction_state.h"
+#include "app/pages/accuracy/static_page.h"
+#include "app/resources/resources.h"
+#include "app/resources/templates.h"
+#include "app/shell/pelmora_dlg.h"
+#include "app/shell/real_value_table.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/thread.h"
+#include "platform/ui/window_model.h"
+#include "tests/app/pages/accuracy/stand_in_plotter.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Page = llherroRTKStatic;
+
+std::string BestPosLine(const std::string& latitude, const std::string& longitude) {
+    return testsupport::LongHeaderLine("BESTPOSA", {},
+                                       {"SOL_COMPUTED", "NARROW_INT", latitude, longitude, "50.1234", "-8.5000",
+                                        "WGS84", "0.0123", "0.0111", "0.0234", "\"123\"", "1.500", "0.000", "20",
+                                        "18", "16", "14", "7", "0b", "a1", "33"});
+}
+
+const char kTable[] = "Roof,22.5,113.25,30.5\nGate,23.125,114.5,12.25\n";
+
+class StaticPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterResources();
+        platform::ClearMissingControlLookups();
+        ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
+        ASSERT_TRUE(platform::createFolder(work + "/EXE"));
+        ASSERT_TRUE(platform::createFolder(logs));
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", kTable);
+        testsupport::writeWholeFile(work + "/Config/Static_report.xlsx", "report");
+        ASSERT_TRUE(standin::InstallStandInPlotter(work + "/EXE"));
+        testsupport::writeWholeFile(logs + "/a.log", BestPosLine("40.1", "116.2") + BestPosLine("40.3", "116.4"));
+        testsupport::writeWholeFile(
+            logs + "/b.log",
+            platform::toTextModeBytes(
+                testsupport::NmeaSentence({"GPGGA", "120000.00", "3000.0000", "S", "12000.0000", "W", "4", "10",
+                                           "1.0", "5.0", "M", "1.0", "M", "2", "0000"},
+                                          "\n") +
+                testsupport::NmeaSentence({"GPZDA", "120000.00", "14", "12", "2026", "00", "00"}, "\n")));
+        setenv(standin::kRecordVariable, record.c_str(), 1);
+        before = platform::currentFolder();
+        ASSERT_EQ(::chdir(work.c_str()), 0);
+        const char* words[] = {"quorvix"};
+        platform::SetCommandLine(1, words);
+        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
+        dialog.ShowWindow(SW_SHOW);
+        page = dialog.m_pStatic;
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override {
+        driver.waitForWorkers();
+        dialog.DestroyWindow();
+        EXPECT_EQ(::chdir(before.c_str()), 0);
+        unsetenv(standin::kRecordVariable);
+        ClearRealValueTable();
+        TheExtractionState().ResetAll();
+    }
+
+    CString Text(int id) const {
+        CString text;
+        page->GetDlgItemText(id, text);
+        return text;
+    }
+    CListCtrl& List() { return page->m_fileList; }
+    void AddLogs(const std::vector<std::string>& paths) {
+        driver.answerNextFileDialog(paths);
+        ASSERT_TRUE(driver.click(page, Page::IDC_OPEN));
+    }
+    bool Enabled(int id) const { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
+
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs = dir.file("logs dir $x");
+    std::string record = dir.file("record.txt");
+    std::string before;
+    platform::HeadlessDriver driver;
+    CPelmoraDlg dialog;
+    Page* page = nullptr;
+};
+
+TEST_F(StaticPageTest, SetUpFillsTheControlsFromTheWorkingFolder) {
+    const int ids[] = {1000, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1009, 1014, 1015, 1016, 1017, 1018, 1019,
+                       1020, 1021, 1087, 1130, 1140, 1159, 1170, 1180, 1181, 1186, 1187, 1188, 1189, 1212, 1213,
+                       1252, 1265, 1275, 1308, 1391, 1393, 1394, 1395, 1396, 1397, 1398, 1399, 1400, 1403, 1404,
+                       1405, 1406};
+    EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_STATIC, ids).empty());
+    EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_STATIC, Page::kRunControls).empty());
+    EXPECT_TRUE(driver.messageTexts().empty());
+
+    auto* board = static_cast<CComboBox*>(page->GetDlgItem(Page::IDC_BOARD_TYPE));
+    ASSERT_EQ(board->GetCount(), 11);
+    CString row;
+    board->GetLBText(10, row);
+    EXPECT_EQ(row, "EPSON365");
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(Page::IDC_PROCESS_TYPE))->GetCount(), 5);
+    EXPECT_EQ(page->m_comboSlave.GetCount(), 2);
+    // Row 0 of the three position combos: the first named position everywhere.
+    EXPECT_EQ(Text(Page::IDC_EDIT_LAT), "22.5");
+    EXPECT_EQ(Text(Page::IDC_SLAVE_HEIGHT), "30.5");
+    EXPECT_TRUE(page->IsDlgButtonChecked(Page::IDC_CRC));
+    EXPECT_TRUE(page->IsDlgButtonChecked(Page::IDC_NMEA_CRC));
+    EXPECT_FALSE(page->IsDlgButtonChecked(Page::IDC_REPORT));
+    EXPECT_EQ(Text(Page::IDC_DAY_OF_WEEK), "0");
+    EXPECT_EQ(page->m_plotToolPath, CString(work + "/EXE/Zembrik.exe"));
+    EXPECT_EQ(std::string(page->m_timeText).size(), 6u);
+}
+
+TEST_F(StaticPageTest, LogListAddChooseTypesAndDelete) {
+    AddLogs({logs + "/a.log", logs + "/b.log", logs + "/c.ASC"});
+    ASSERT_EQ(List().GetItemCount(), 3);
+    EXPECT_EQ(List().GetItemText(2, 0), "3");
+    EXPECT_EQ(List().GetItemText(2, 1), "c");
+    EXPECT_EQ(List().GetItemText(2, 2), "Korvana");
+    EXPECT_EQ(List().GetItemText(2, 3), CString(logs + "/"));
+    EXPECT_EQ(Text(Page::IDC_LOG_PATH), CString(logs + "/c.ASC"));
+    EXPECT_EQ(std::string(page->m_lastExt), ".ASC");
+
+    // A board type chosen with row 1 selected goes to that log and to the next one added.
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1));
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 8));
+    EXPECT_EQ(List().GetItemText(1, 2), "ADIS16465");
+    EXPECT_EQ(page->m_boardType[1], 8);
+    EXPECT_EQ(page->m_boardType[0], 0);
+    // A process type goes to every listed log.
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_PROCESS_TYPE, 3));
+    EXPECT_EQ((std::vector<int>{page->m_processType[0], page->m_processType[1], page->m_processType[2]}),
+              (std::vector<int>{3, 3, 3}));
+
+    // Deleting row 0 renumbers the others; they keep their own types.
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE));
+    ASSERT_EQ(List().GetItemCount(), 2);
+    EXPECT_EQ(List().GetItemText(0, 0), "1");
+    EXPECT_EQ(List().GetItemText(0, 1), "b");
+    EXPECT_EQ(List().GetItemText(1, 0), "2");
+    EXPECT_EQ(page->m_boardType[0], 8);
+    EXPECT_EQ(std::string(page->m_logPath[1]), logs + "/c.ASC");
+    EXPECT_EQ(page->m_fileCount, 2);
+
+    driver.cancelNextFileDialog();
+    ASSERT_TRUE(driver.click(page, Page::IDC_OPEN));
+    EXPECT_EQ(List().GetItemCount(), 2);
+
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL));
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(page->m_fileCount, 0);
+    EXPECT_EQ(page->m_lastPath[0], '\0');
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(Page::IDC_BOARD_TYPE))->GetCurSel(), 0);
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE));
+    EXPECT_EQ(driver.messageTexts(), (std::vector<std::string>{"Please Choose ASCII File Firstly!"}));
+}
+
+TEST_F(StaticPageTest, LogFolderAddsTheMatchingLogs) {
+    for (const char* name : {"xap.log", "yap.ASC", "zap.txt", "plain.log"})
+        testsupport::writeWholeFile(logs + "/" + name, "x");
+    EXPECT_EQ(page->AddLogFolder(""), -1);
+    EXPECT_EQ(page->AddLogFolder(CString(logs)), 0);
+    ASSERT_EQ(List().GetItemCount(), 2);
+    EXPECT_EQ(List().GetItemText(0, 1), "xap");
+    EXPECT_EQ(List().GetItemText(1, 1), "yap");
+}
+
+TEST_F(StaticPageTest, ReferencePositionsAddModifyDeleteRewriteTheFile) {
+    const std::string file = work + "/Config/AllRealValue.txt";
+    ASSERT_TRUE(driver.type(page, Page::IDC_NEW_NAME, "Mast"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_EDIT_LAT, "31.5"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_EDIT_LON, "121.25"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_EDIT_HEIGHT, "10"));
+    ASSERT_TRUE(driver.click(page, Page::IDC_ADD));
+    EXPECT_EQ(testsupport::readWholeFile(file),
+              "Roof,22.50000000000,113.25000000000,30.500000\n"
+              "Gate,23.12500000000,114.50000000000,12.250000\n"
+              "Mast,31.50000000000,121.25000000000,10.000000\n");
+    ASSERT_EQ(page->m_comboMaster.GetCount(), 3);
+    EXPECT_EQ(page->m_comboRealValueType.GetCurSel(), 2);
+    ASSERT_TRUE(driver.click(page, Page::IDC_ADD));
+    EXPECT_EQ(driver.messageTexts().back(), "Already Exists a same name!");
+
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_REAL_VALUE_TYPE, 0));
+    EXPECT_EQ(Text(Page::IDC_EDIT_LAT), "22.5");
+    ASSERT_TRUE(driver.type(page, Page::IDC_EDIT_LAT, "22.75"));
+    ASSERT_TRUE(driver.click(page, Page::IDC_MODIFY));
+    EXPECT_EQ(testsupport::readWholeFile(file),
+              "Roof,22.750000000,113.250000000,30.500000\n"
+              "Gate,23.125000000,114.500000000,12.250000\n"
+              "Mast,31.500000000,121.250000000,10.000000\n");
+
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_REAL_VALUE_TYPE, 1));
+    driver.answerNextMessageBox(IDCANCEL);
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE));
+    EXPECT_EQ(page->m_comboSlave.GetCount(), 3);
+    driver.answerNextMessageBox(IDOK);
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE));
+    EXPECT_EQ(page->m_comboSlave.GetCount(), 2);
+    EXPECT_EQ(testsupport::readWholeFile(file),
+              "Roof,22.750000000,113.250000000,30.500000\n"
+              "Mast,31.500000000,121.250000000,10.000000\n");
+    // The freed slot takes the next name: its line stands where the deleted one stood.
+    ASSERT_TRUE(driver.type(page, Page::IDC_NEW_NAME, "New"));
+    ASSERT_TRUE(driver.click(page, Page::IDC_ADD));
+    EXPECT_EQ(testsupport::readWholeFile(file),
+              "Roof,22.75000000000,113.25000000000,30.500000\n"
+              "New,22.75000000000,113.25000000000,30.500000\n"
+              "Mast,31.50000000000,121.25000000000,10.000000\n");
+}
+
+TEST_F(StaticPageTest, GenerateWritesTheMeanAndMakesItTheMasterPosition) {
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 1));
+    AddLogs({logs + "/a.log"});
+    ASSERT_TRUE(driver.click(page, Page::IDC_BESTPOS));
+    ASSERT_TRUE(driver.click(page, Page::IDC_GENERATE));
+    EXPECT_EQ(driver.messageTexts(), (std::vector<std::string>{"处理完成"}));
+    const double lat = (40.1 + 40.3) / 2, lon = (116.2 + 116.4) / 2, height = 50.1234 - 8.5;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "bestpos mean value\r\n%13.11f %13.11f %13.11f\r\n", lat, lon, height);
+    EXPECT_EQ(testsupport::readWholeFile(logs + "/MeanValue.txt"), expected);
+    EXPECT_DOUBLE_EQ(page->m_masterLat, lat);
+    EXPECT_DOUBLE_EQ(page->m_masterHeight, height);
+    EXPECT_EQ(Text(Page::IDC_MASTER_LON), Text(Page::IDC_EDIT_LON));
+    EXPECT_FALSE(platform::fileExists(logs + "/bestpos.txt"));
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished!");
+    // The list is empty now: Generate asks for a log again.
+    ASSERT_TRUE(driver.click(page, Page::IDC_GENERATE));
+    EXPECT_EQ(driver.messageTexts().back(), "Please choose ascii file firstly!");
+}
+
+TEST_F(StaticPageTest, ProcessRunsEveryLogAndGivesTheControlsBack) {
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 1));
+    AddLogs({logs + "/a.log"});
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 3));
+    AddLogs({logs + "/b.log"});
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_SLAVE, 1));
+    ASSERT_TRUE(driver.click(page, Page::IDC_REPORT));
+    const std::string runFolder = logs + "/RTKStatic" + page->m_timeText;
+
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    // While the run goes on its inputs are disabled; the Generate kinds outside the run's list stay.
+    ASSERT_TRUE(driver.pumpUntil([&] { return !Enabled(Page::IDC_PROCESS); }));
+    EXPECT_FALSE(Enabled(Page::IDC_MASTER_LAT));
+    EXPECT_FALSE(Enabled(Page::IDC_FILE_LIST));
+    EXPECT_TRUE(Enabled(Page::IDC_BESTPOS));
+    ASSERT_TRUE(driver.waitForWorkers());
+    driver.pumpUntilIdle();
+
+    EXPECT_EQ(Text(Page::IDC_STATUS), "Status:Finished");
+    for (const int id : Page::kRunControls) EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(Text(Page::IDC_LOG_PATH), "");
+    EXPECT_EQ(Text(Page::IDC_SAVE_PATH), "");
+
+    EXPECT_EQ(testsupport::readWholeFile(runFolder + "/Static_report.xlsx"), "report");
+    for (const char* log : {"a", "b"}) {
+        EXPECT_EQ(testsupport::readWholeFile(runFolder + "/" + log + "/realvalue.txt"),
+                  "22.50000000000,113.25000000000,30.500000\n23.12500000000,114.50000000000,12.250000\n");
+    }
+    EXPECT_GT(platform::fileSize(runFolder + "/a/bestpos.txt").value_or(0), 0u);
+    EXPECT_TRUE(platform::fileExists(runFolder + "/b/b.txt"));  // the NMEA log's position table
+    const auto plots = standin::ReadPlotterRuns(record);
+    ASSERT_EQ(plots.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(plots[0].begin() + 2, plots[0].end()),
+              (std::vector<std::string>{runFolder + "/a", runFolder + "/a", "JPG", "realvalue.txt", "1", "0", "1"}));
+    EXPECT_EQ(std::vector<std::string>(plots[1].begin() + 6, plots[1].end()),
+              (std::vector<std::string>{"3", "0", "2"}));
+    EXPECT_TRUE(platform::MissingControlLookups().empty());
+}
+
+TEST_F(StaticPageTest, ProcessRefusalsLeaveThePageAsItWas) {
+    driver.answerNextMessageBox(IDOK);
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    ASSERT_TRUE(driver.waitForWorkers());
+    EXPECT_EQ(driver.messageTexts(), (std::vector<std::string>{"Please Choose ASCII File Firstly!"}));
+
+    AddLogs({logs + "/a.log"});
+    ASSERT_TRUE(driver.click(page, Page::IDC_TRANSFER));
+    EXPECT_EQ(Text(Page::IDC_EDIT_LAT), "22*30#0.000000&");
+    EXPECT_EQ(Text(Page::IDC_EDIT_LON), "113*15#0.000000&");
+    driver.answerNextMessageBox(IDOK);
+    driver.answerNextMessageBox(IDOK);
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    ASSERT_TRUE(driver.waitForWorkers());
+    EXPECT_EQ(driver.messageTexts().back(), "Please click transfer button, transfer the value to original");
+    EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+    EXPECT_EQ(List().GetItemCount(), 1);
+    EXPECT_TRUE(standin::ReadPlotterRuns(record).empty());
+    EXPECT_FALSE(platform::folderExists(logs + "/RTKStatic" + page->m_timeText));
+
+    ASSERT_TRUE(driver.click(page, Page::IDC_TRANSFER));
+    EXPECT_EQ(Text(Page::IDC_EDIT_LAT), "22.500000000");
+    EXPECT_EQ(Text(Page::IDC_EDIT_LON), "113.250000000");
+}
+
+TEST_F(StaticPageTest, CompareEphemaOnTheFirstLogComparesTheTwoLogsAtOnce) {
+    testsupport::writeWholeFile(logs + "/c.log", BestPosLine("40.1", "116.2"));
+    // What the plotting program lists for satellite 5 of each log: field 3 differs.
+    const std::string listings = dir.file("listings");
+    ASSERT_TRUE(platform::createFolderTree(listings + "/a"));
+    ASSERT_TRUE(platform::createFolderTree(listings + "/c"));
+    testsupport::writeWholeFile(listings + "/a/Sat_5.txt", "2449 7200.0 0 1.5 0 5\n");
+    testsupport::writeWholeFile(listings + "/c/Sat_5.txt", "2449 7200.0 0 9.5 0 5\n");
+    setenv(standin::kListingsVariable, listings.c_str(), 1);
+    AddLogs({logs + "/a.log", logs + "/c.log"});
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_PROCESS_TYPE, 2));
+    const std::string runFolder = logs + "/CompareEphem" + page->m_timeText;
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    unsetenv(standin::kListingsVariable);
+    // It ran in the click itself: no worker, the results are there.
+    EXPECT_EQ(platform::RunningWorkerThreads(), 0);
+    EXPECT_EQ(testsupport::readWholeFile(runFolder + "/Result5.txt"), "2449,  7200.000");
+    EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 2u);
+    EXPECT_EQ(Text(Page::IDC_STATUS), "Status:Finished");
+    EXPECT_EQ(List().GetItemCount(), 0);
+}
+
+}  // namespace
