@@ -1,7 +1,9 @@
 #include "app/pages/accuracy/ephemeris_compare.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
 #include "platform/base/batch_runner.h"
@@ -49,37 +51,42 @@ const SystemFields* SystemOf(int satellite) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Columns a listing line is read up to: the highest compared field and 1.
+constexpr int kReadColumns = 31;
+
 // The cells of one line as a " "-separated table cell reader sees them: leading
-// blanks of the line and of every cell after a separator are dropped.
-std::vector<std::string> SplitCells(std::string_view line) {
-    std::vector<std::string> cells;
+// blanks of the line and of every cell after a separator are dropped. Only
+// the first `limit` cells are taken.
+std::vector<std::string_view> SplitCells(std::string_view line, std::size_t limit) {
+    std::vector<std::string_view> cells;
     std::size_t at = 0;
     while (at < line.size() && IsBlank(line[at])) ++at;
     if (at == line.size()) return cells;
-    for (;;) {
+    while (cells.size() < limit) {
         const std::size_t blank = line.find(' ', at);
         if (blank == std::string_view::npos) {
-            cells.emplace_back(line.substr(at));
-            return cells;
+            cells.push_back(line.substr(at));
+            break;
         }
-        cells.emplace_back(line.substr(at, blank - at));
+        cells.push_back(line.substr(at, blank - at));
         at = blank + 1;
         while (at < line.size() && IsBlank(line[at])) ++at;
         if (at == line.size()) {
             cells.emplace_back();  // a trailing separator leaves one empty cell
-            return cells;
+            break;
         }
     }
+    return cells;
 }
 
+// One listing line with its fields converted as atoi and atof convert them;
+// a missing cell reads as "".
 struct ListingLine {
-    std::vector<std::string> cells;
     int week = 0;
     double time = 0.0;
-
-    const char* cell(int column) const {
-        return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)].c_str() : "";
-    }
+    int satellite = 0;
+    double reals[kReadColumns] = {};
+    int integers[kReadColumns] = {};
 };
 
 // Reads a listing in text mode; only lines ended by a line feed are kept.
@@ -92,27 +99,79 @@ bool ReadListing(const std::string& path, std::vector<ListingLine>& lines) {
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
     std::fclose(file);
     const std::string text = platform::fromTextModeBytes(bytes);
+    std::string cell;  // one cell with its closing zero, for atoi and atof
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        ListingLine line;
-        line.cells = SplitCells(std::string_view(text).substr(start, end - start));
-        line.week = std::atoi(line.cell(kWeekColumn));
-        line.time = std::atof(line.cell(kTimeColumn));
-        lines.push_back(std::move(line));
+        const auto cells = SplitCells(std::string_view(text).substr(start, end - start), kReadColumns);
+        ListingLine& line = lines.emplace_back();
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            cell.assign(cells[c]);
+            line.reals[c] = std::atof(cell.c_str());
+            line.integers[c] = std::atoi(cell.c_str());
+        }
+        line.week = line.integers[kWeekColumn];
+        line.time = line.reals[kTimeColumn];
+        line.satellite = line.integers[kSatelliteColumn];
     }
     return true;
 }
 
 bool FieldsDiffer(const SystemFields& system, const ListingLine& a, const ListingLine& b) {
     for (int i = 0; i < system.count; ++i) {
-        const ComparedField& f = system.fields[i];
-        if (f.integer) {
-            if (std::atoi(a.cell(f.column)) != std::atoi(b.cell(f.column))) return true;
-        } else {
-            if (std::atof(a.cell(f.column)) != std::atof(b.cell(f.column))) return true;
-        }
+        const int c = system.fields[i].column;
+        if (system.fields[i].integer ? a.integers[c] != b.integers[c] : a.reals[c] != b.reals[c]) return true;
     }
     return false;
+}
+
+// For every line of `first`, the index in `second` of the first line whose
+// week and time are both at least the line's (-1 when there is none). Found
+// for all lines at once: the first listing's epochs are taken by falling
+// week while the second's lines of at least that week enter a tree that
+// keeps, per time rank, the smallest line index.
+std::vector<long> FirstLinesAtLeastAsLate(const std::vector<ListingLine>& first,
+                                          const std::vector<ListingLine>& second) {
+    std::vector<long> found(first.size(), -1);
+    // Times of the second listing, falling, without repeats; NaN is never "at least".
+    std::vector<double> times;
+    for (const ListingLine& l : second) {
+        if (l.time == l.time) times.push_back(l.time);
+    }
+    std::sort(times.begin(), times.end(), std::greater<>());
+    times.erase(std::unique(times.begin(), times.end()), times.end());
+    // Rank r (1-based) holds the r-th largest time; "time >= S" is the prefix of
+    // ranks up to the count of times >= S.
+    std::vector<long> tree(times.size() + 1, -1);
+    const auto better = [](long a, long b) { return a < 0 ? b : (b < 0 ? a : std::min(a, b)); };
+    const auto insert = [&](std::size_t rank, long index) {
+        for (; rank < tree.size(); rank += rank & (~rank + 1)) tree[rank] = better(tree[rank], index);
+    };
+    const auto smallest = [&](std::size_t ranks) {
+        long best = -1;
+        for (; ranks > 0; ranks -= ranks & (~ranks + 1)) best = better(best, tree[ranks]);
+        return best;
+    };
+    std::vector<std::size_t> secondOrder(second.size());
+    std::vector<std::size_t> firstOrder(first.size());
+    for (std::size_t i = 0; i < secondOrder.size(); ++i) secondOrder[i] = i;
+    for (std::size_t i = 0; i < firstOrder.size(); ++i) firstOrder[i] = i;
+    std::sort(secondOrder.begin(), secondOrder.end(), [&](std::size_t a, std::size_t b) { return second[a].week > second[b].week; });
+    std::sort(firstOrder.begin(), firstOrder.end(), [&](std::size_t a, std::size_t b) { return first[a].week > first[b].week; });
+    std::size_t entered = 0;
+    for (const std::size_t i : firstOrder) {
+        const ListingLine& line = first[i];
+        for (; entered < secondOrder.size() && second[secondOrder[entered]].week >= line.week; ++entered) {
+            const ListingLine& candidate = second[secondOrder[entered]];
+            if (candidate.time != candidate.time) continue;
+            const auto at = std::lower_bound(times.begin(), times.end(), candidate.time, std::greater<>());
+            insert(static_cast<std::size_t>(at - times.begin()) + 1, static_cast<long>(secondOrder[entered]));
+        }
+        if (line.time != line.time) continue;
+        // Ranks of the times >= the line's time.
+        const auto past = std::upper_bound(times.begin(), times.end(), line.time, std::greater<>());
+        found[i] = smallest(static_cast<std::size_t>(past - times.begin()));
+    }
+    return found;
 }
 
 bool IsNmeaBoard(int boardType) {
@@ -149,19 +208,16 @@ int WriteEphemerisDiff(const std::string& resultPath, const std::string& firstLi
     if (!ReadListing(secondListing, second)) return 0;
     if (first.empty() && second.empty()) return 0;
 
+    const std::vector<long> counterparts = FirstLinesAtLeastAsLate(first, second);
     std::string records;
     int count = 0;
-    for (const ListingLine& line : first) {
-        const ListingLine* found = nullptr;
-        for (const ListingLine& candidate : second) {
-            if (candidate.week >= line.week && candidate.time >= line.time) {
-                found = &candidate;
-                break;
-            }
-        }
-        if (found == nullptr || found->week != line.week || found->time != line.time) continue;
-        const SystemFields* system = SystemOf(std::atoi(line.cell(kSatelliteColumn)));
-        if (system == nullptr || !FieldsDiffer(*system, line, *found)) continue;
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        const ListingLine& line = first[i];
+        if (counterparts[i] < 0) continue;
+        const ListingLine& found = second[static_cast<std::size_t>(counterparts[i])];
+        if (found.week != line.week || found.time != line.time) continue;
+        const SystemFields* system = SystemOf(line.satellite);
+        if (system == nullptr || !FieldsDiffer(*system, line, found)) continue;
         // Wide enough for any double in "%10.3f" (at most 309 integer digits).
         char record[400];
         const int n = std::snprintf(record, sizeof record, "%i,%10.3f", line.week, line.time);

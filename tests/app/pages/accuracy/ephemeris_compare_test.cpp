@@ -1,14 +1,19 @@
 #include "app/pages/accuracy/ephemeris_compare.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/pages/accuracy/static_engine_binding.h"
 #include "app/shell/file_util.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -166,6 +171,36 @@ TEST(WriteEphemerisDiff, SystemsAndTheirFields) {
     }
 }
 
+// Listings in no particular order, with repeated epochs, weeks that go back
+// and times that fall within a week: the same records as the reader that
+// takes every field through the table-cell reader.
+TEST(WriteEphemerisDiff, ShuffledListingsMatchTheTableCellReader) {
+    std::srand(12);
+    const char* times[] = {"0", "60", "60.0", "120", "7200", "-0", "nan", "1e3"};
+    const auto listing = [&](int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) {
+            text += ListingLine(2448 + std::rand() % 3, times[std::rand() % 8], 5 + 35 * (std::rand() % 2),
+                                {{3, std::to_string(std::rand() % 2)}, {9, std::to_string(std::rand() % 2)}});
+        }
+        return text;
+    };
+    int roundsWithRecords = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        testsupport::TempFolder dir;
+        testsupport::writeWholeFile(dir.file("a.txt"), listing(1 + round % 9));
+        testsupport::writeWholeFile(dir.file("b.txt"), listing(1 + round % 7));
+        WriteEphemerisDiff(dir.file("r.txt"), dir.file("a.txt"), dir.file("b.txt"));
+        const std::string expected = DiffThroughTableCells(dir.file("a.txt"), dir.file("b.txt"));
+        EXPECT_EQ(platform::fileExists(dir.file("r.txt")) ? testsupport::readWholeFile(dir.file("r.txt")) : "", expected);
+        roundsWithRecords += expected.empty() ? 0 : 1;
+    }
+    // Some rounds write records and some do not.
+    EXPECT_GT(roundsWithRecords, 5);
+    EXPECT_LT(roundsWithRecords, 40);
+}
+
 TEST(WriteEphemerisDiff, RecordsAreAppendedToAnExistingResult) {
     testsupport::TempFolder dir;
     testsupport::writeWholeFile(dir.file("a.txt"), ListingLine(2449, "60", 3));
@@ -173,6 +208,275 @@ TEST(WriteEphemerisDiff, RecordsAreAppendedToAnExistingResult) {
     testsupport::writeWholeFile(dir.file("r.txt"), "old");
     EXPECT_EQ(WriteEphemerisDiff(dir.file("r.txt"), dir.file("a.txt"), dir.file("b.txt")), 1);
     EXPECT_EQ(testsupport::readWholeFile(dir.file("r.txt")), "old2449,    60.000");
+}
+
+
+// ---------------------------------------------------------------------------
+// The comparison run.
+
+constexpr const char* kRecordVariable = "GW_STAND_IN_PLOTTER_RECORD";
+constexpr const char* kListingsVariable = "GW_STAND_IN_PLOTTER_LISTINGS";
+
+std::vector<std::string> Split(const std::string& line, char sep) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(line);
+    while (std::getline(in, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+// A working folder with "EXE/Zembrik.exe" (this test program, which acts as
+// the recording stand-in plotter when started under that name) and a log
+// folder whose name holds blanks, "%", "$" and backticks.
+struct CompareBench {
+    testsupport::TempFolder dir;
+    std::string logs = dir.file("logs $HOME `id` %PATH%");
+    std::string record = dir.file("plotter-record.txt");
+    std::string listings = dir.file("listings");
+    StaticRunSettings settings;
+    std::vector<std::vector<std::string>> calls;
+    std::vector<std::string> statuses;
+
+    explicit CompareBench(bool withPlotter = true) {
+        platform::createFolder(dir.file("EXE"));
+        platform::createFolder(logs);
+        platform::createFolder(listings);
+        if (withPlotter) {
+            char self[4096] = {};
+            const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+            EXPECT_GT(n, 0);
+            EXPECT_EQ(symlink(self, dir.file("EXE/Zembrik.exe").c_str()), 0);
+        }
+        for (const char* name : {"a.log", "b c.log", "third.log"}) {
+            testsupport::writeWholeFile(logs + "/" + name, "#GPSEPHEMA fixture\n");
+        }
+        setenv(kRecordVariable, record.c_str(), 1);
+        setenv(kListingsVariable, listings.c_str(), 1);
+        settings.logs = {{logs + "/", "a", logs + "/a.log", kBoardKorvana, kProcessCompareEphemeris},
+                         {logs + "/", "b c", logs + "/b c.log", kBoardKorvana, kProcessAccuracy}};
+        settings.lastPath = logs + "/b c.log";
+        settings.lastExtension = ".log";
+        settings.master = {31.5, 121.25, 10};
+        settings.slave = {-33.5, -70.125, -2.5};
+        settings.timeText = "101500";
+        settings.plotToolPath = dir.file("EXE/Zembrik.exe");
+    }
+    ~CompareBench() {
+        unsetenv(kRecordVariable);
+        unsetenv(kListingsVariable);
+    }
+
+    StaticRunHooks Hooks() {
+        StaticRunHooks hooks;
+        hooks.extract = [this](const std::vector<std::string>& words, int) {
+            testsupport::writeWholeFile(words[0] + "/gpsephema.txt", "table");
+            calls.push_back(words);
+            return 0;
+        };
+        hooks.status = [this](const std::string& s) { statuses.push_back(s); };
+        return hooks;
+    }
+
+    void Listing(const std::string& logName, int satellite, const std::string& text) {
+        platform::createFolderTree(listings + "/" + logName);
+        testsupport::writeWholeFile(listings + "/" + logName + "/Sat_" + std::to_string(satellite) + ".txt", text);
+    }
+
+    std::vector<std::vector<std::string>> PlotterRuns() const {
+        std::vector<std::vector<std::string>> runs;
+        if (!platform::fileExists(record)) return runs;
+        std::istringstream in(testsupport::readWholeFile(record));
+        for (std::string line; std::getline(in, line);) runs.push_back(Split(line, '\x1f'));
+        return runs;
+    }
+};
+
+TEST(RunCompareEphemeris, RefusalsLeaveNothingBehind) {
+    struct Case {
+        const char* what;
+        std::function<void(StaticRunSettings&)> change;
+        const char* message;
+        bool clearList;
+    };
+    const Case cases[] = {
+        {"degrees-minutes-seconds shown", [](StaticRunSettings& s) { s.transferState = 1; },
+         "Please click transfer button, transfer the value to original", false},
+        {"no log added", [](StaticRunSettings& s) { s.lastPath.clear(); }, "Please Choose ASCII File Firstly!", false},
+        {"one log", [](StaticRunSettings& s) { s.logs.pop_back(); }, "Please make sure you have choose 2 files!", false},
+        {"first log not Korvana", [](StaticRunSettings& s) { s.logs[0].boardType = kBoardNovatel; },
+         "Please make sure the board type is korvana!", true},
+        {"second log not Korvana", [](StaticRunSettings& s) { s.logs[1].boardType = kBoardGga; },
+         "Please make sure the board type is korvana!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CompareBench bench(false);
+        c.change(bench.settings);
+        ExtractionState state;
+        const EphemerisCompareResult r = RunCompareEphemeris(bench.settings, bench.Hooks(), state);
+        EXPECT_TRUE(r.refused);
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(r.clearList, c.clearList);
+        EXPECT_TRUE(bench.calls.empty());
+        EXPECT_TRUE(bench.statuses.empty());
+        EXPECT_FALSE(platform::folderExists(bench.logs + "/CompareEphem101500"));
+    }
+}
+
+// The run folder takes the save folder, else the typed one, else the first
+// log's folder; "ChangePath" and "PPP" take no part. A missing plotting
+// program is told, and the run still ends.
+TEST(RunCompareEphemeris, RunFolderAndMissingPlotter) {
+    struct Case {
+        const char* saveFolder;
+        const char* saveFolderEdit;
+        const char* expected;  // below the bench's folder
+    };
+    const Case cases[] = {
+        {"chosen", "typed", "chosen/CompareEphem101500"},
+        {"", "typed", "typed/CompareEphem101500"},
+        {"", "", "logs $HOME `id` %PATH%/CompareEphem101500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        CompareBench bench(false);
+        for (const char* folder : {c.saveFolder, c.saveFolderEdit}) {
+            if (*folder != '\0') platform::createFolder(bench.dir.file(folder));
+        }
+        bench.settings.saveFolder = *c.saveFolder ? bench.dir.file(c.saveFolder) : "";
+        bench.settings.saveFolderEdit = *c.saveFolderEdit ? bench.dir.file(c.saveFolderEdit) : "";
+        bench.settings.changePath = "other";
+        bench.settings.ppp = true;
+        ExtractionState state;
+        testing::internal::CaptureStderr();
+        const EphemerisCompareResult r = RunCompareEphemeris(bench.settings, bench.Hooks(), state);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(r.refused);
+        EXPECT_EQ(r.runFolder, bench.dir.file(c.expected));
+        EXPECT_TRUE(platform::folderExists(r.runFolder));
+        EXPECT_EQ(bench.calls.size(), 2u);
+        EXPECT_NE(err.find("Plotting program not found: " + bench.settings.plotToolPath), std::string::npos);
+        EXPECT_EQ(bench.statuses,
+                  (std::vector<std::string>{"Status:Processing", "Status:Finished, plotting program not found"}));
+        EXPECT_TRUE(r.clearList);
+        EXPECT_TRUE(r.comparedSatellites.empty());
+        EXPECT_FALSE(platform::fileExists(r.logs[0].outFolder + "/Zembrik.exe"));
+    }
+}
+
+// Every listed log gets its folder, program copy, "realvalue.txt" and log
+// copy; only the first two are extracted and plotted.
+TEST(RunCompareEphemeris, ThreeLogsOnlyTheFirstTwoExtracted) {
+    CompareBench bench;
+    bench.settings.logs.push_back({bench.logs + "/", "third", bench.logs + "/third.log", kBoardNovatel, kProcessArtk});
+    bench.settings.copyAscii = true;
+    const std::string run = bench.logs + "/CompareEphem101500";
+    ASSERT_TRUE(platform::createFolderTree(run + "/third"));
+    testsupport::writeWholeFile(run + "/third/Zembrik.exe", "older copy");
+    ExtractionState state;
+    const EphemerisCompareResult r = RunCompareEphemeris(bench.settings, bench.Hooks(), state);
+    ASSERT_FALSE(r.refused);
+    ASSERT_EQ(r.logs.size(), 3u);
+    const std::string outs[] = {run + "/a", run + "/b c", run + "/third"};
+    const char* names[] = {"a", "b c", "third"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(outs[i]);
+        EXPECT_EQ(r.logs[i].outFolder, outs[i]);
+        EXPECT_EQ(testsupport::readWholeFile(outs[i] + "/realvalue.txt"),
+                  "31.500000000,121.250000000,10.000000\n-33.500000000,-70.125000000,-2.500000\n");
+        EXPECT_EQ(testsupport::readWholeFile(outs[i] + "/" + names[i] + ".log"), "#GPSEPHEMA fixture\n");
+        EXPECT_TRUE(platform::fileExists(outs[i] + "/Zembrik.exe"));
+        EXPECT_EQ(r.logs[i].extracted, i < 2);
+        EXPECT_EQ(platform::fileExists(outs[i] + "/RTKSPlot101500.bat"), i < 2);
+    }
+    EXPECT_EQ(testsupport::readWholeFile(run + "/third/Zembrik.exe"), "older copy");
+    ASSERT_EQ(bench.calls.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(bench.calls[i], (std::vector<std::string>{outs[i], "-i", outs[i] + "/" + names[i] + ".log", "-EG",
+                                                            "gpsephema.txt", "-EB", "bd2ephema.txt", "-EL",
+                                                            "gloephemerisa.txt"}));
+    }
+    // The plot batch runs the folder's own program copy; it stays after the run.
+    EXPECT_EQ(testsupport::readWholeFile(outs[1] + "/RTKSPlot101500.bat"),
+              "\r\ncd \"" + outs[1] + "\"\r\nZembrik.exe \"" + outs[1] + "\" \"b c\" realvalue.txt 5\r\nexit\r\n");
+    EXPECT_EQ(bench.PlotterRuns().size(), 2u);
+}
+
+TEST(RunCompareEphemeris, BothPlotsRunTogetherThenSatellitesAreCompared) {
+    CompareBench bench;
+    const std::string a = ListingLine(2449, "7200", 5) + ListingLine(2449, "14400", 5);
+    bench.Listing("a", 5, a);
+    bench.Listing("b c", 5, ListingLine(2449, "7200", 5) + ListingLine(2449, "14400", 5, {{3, "1"}}));
+    bench.Listing("a", 197, ListingLine(2449, "60", 197) + ListingLine(2449, "120", 197));
+    bench.Listing("b c", 197, ListingLine(2449, "60", 197, {{30, "2"}}) + ListingLine(2449, "120", 197, {{29, "2"}}));
+    bench.Listing("a", 40, a);
+    bench.Listing("b c", 40, a);
+    bench.Listing("a", 35, ListingLine(2449, "7200", 35));
+    bench.Listing("b c", 35, ListingLine(2449, "7200", 35, {{3, "1"}}));
+    bench.Listing("a", 7, a);  // no listing of the second log
+    ExtractionState state;
+    const EphemerisCompareResult r = RunCompareEphemeris(bench.settings, bench.Hooks(), state);
+    ASSERT_FALSE(r.refused);
+    EXPECT_EQ(bench.statuses, (std::vector<std::string>{"Status:Processing", "Status:Finished"}));
+    EXPECT_TRUE(r.clearList);
+    EXPECT_TRUE(r.problems.empty());
+
+    // Each plot ran in its log's folder with the arguments literal; both were under way at once.
+    const std::string run = bench.logs + "/CompareEphem101500";
+    const auto runs = bench.PlotterRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    std::map<std::string, std::vector<std::string>> byFolder;
+    for (const auto& p : runs) byFolder[p[2]] = p;
+    for (const std::string name : {"a", "b c"}) {
+        const auto& p = byFolder[run + "/" + name];
+        ASSERT_EQ(p.size(), 7u);
+        EXPECT_EQ((std::vector<std::string>(p.begin() + 3, p.end())),
+                  (std::vector<std::string>{run + "/" + name, name, "realvalue.txt", "5"}));
+    }
+    EXPECT_LT(std::max(std::stoll(runs[0][0]), std::stoll(runs[1][0])),
+              std::min(std::stoll(runs[0][1]), std::stoll(runs[1][1])));
+    for (const EphemerisLogRun& log : r.logs) {
+        EXPECT_TRUE(log.plotStarted);
+        EXPECT_EQ(log.plotStatus, 0);
+    }
+
+    EXPECT_EQ(r.comparedSatellites, (std::vector<int>{5, 35, 40, 197}));
+    EXPECT_EQ(r.resultFiles, (std::vector<std::string>{run + "/Result5.txt", run + "/Result197.txt"}));
+    EXPECT_EQ(testsupport::readWholeFile(run + "/Result5.txt"), "2449, 14400.000");
+    EXPECT_EQ(testsupport::readWholeFile(run + "/Result197.txt"), "2449,    60.000");
+    for (const int sat : {7, 35, 40}) EXPECT_FALSE(platform::fileExists(run + "/Result" + std::to_string(sat) + ".txt"));
+}
+
+// Real logs with GPS ephemerides through the real engine with the three options.
+TEST(RunCompareEphemeris, RealLogsThroughTheEngine) {
+    GW_REQUIRE_SHARED_DATA(first, "oem/gavlab_test2_rcvr1.ASC");
+    GW_REQUIRE_SHARED_DATA(second, "oem/gavlab_test2_rcvr1_decompressed.ASC");
+    CompareBench bench(false);
+    bench.settings.logs = {{platform::parentPath(first) + "/", "gavlab_test2_rcvr1", first, kBoardKorvana, 2},
+                           {platform::parentPath(second) + "/", "gavlab_test2_rcvr1_decompressed", second, kBoardKorvana, 2}};
+    bench.settings.lastPath = second;
+    bench.settings.lastExtension = ".ASC";
+    bench.settings.saveFolder = bench.dir.path();
+    ExtractionState& state = TheExtractionState();
+    state.ResetAll();
+    int headerPending = 1;
+    StaticRunHooks hooks;
+    hooks.extract = EngineExtractFunction(1, 1, &headerPending);
+    testing::internal::CaptureStderr();
+    const EphemerisCompareResult r = RunCompareEphemeris(bench.settings, hooks, state);
+    testing::internal::GetCapturedStderr();
+    state.ResetAll();
+    ASSERT_EQ(r.logs.size(), 2u);
+    std::string tables[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(r.logs[i].outFolder);
+        tables[i] = testsupport::readWholeFile(r.logs[i].outFolder + "/gpsephema.txt");
+        EXPECT_TRUE(platform::fileExists(r.logs[i].outFolder + "/bd2ephema.txt"));
+        EXPECT_TRUE(platform::fileExists(r.logs[i].outFolder + "/gloephemerisa.txt"));
+    }
+    // Both logs hold the same 13 GPS ephemerides.
+    EXPECT_EQ(std::count(tables[0].begin(), tables[0].end(), '\n'), 13);
+    EXPECT_EQ(tables[0], tables[1]);
 }
 
 }  // namespace
