@@ -1,15 +1,16 @@
 #include "app/pages/accuracy/ephemeris_compare.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <string_view>
 
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
-#include "platform/base/text_file.h"
 
 namespace accuracy {
 
@@ -56,12 +57,12 @@ constexpr int kReadColumns = 31;
 
 // The cells of one line as a " "-separated table cell reader sees them: leading
 // blanks of the line and of every cell after a separator are dropped. Only
-// the first `limit` cells are taken.
-std::vector<std::string_view> SplitCells(std::string_view line, std::size_t limit) {
-    std::vector<std::string_view> cells;
+// the first `limit` cells are taken; `cells` is emptied first.
+void SplitCells(std::string_view line, std::size_t limit, std::vector<std::string_view>& cells) {
+    cells.clear();
     std::size_t at = 0;
     while (at < line.size() && IsBlank(line[at])) ++at;
-    if (at == line.size()) return cells;
+    if (at == line.size()) return;
     while (cells.size() < limit) {
         const std::size_t blank = line.find(' ', at);
         if (blank == std::string_view::npos) {
@@ -76,17 +77,27 @@ std::vector<std::string_view> SplitCells(std::string_view line, std::size_t limi
             break;
         }
     }
-    return cells;
 }
+
+// The compared columns a listing line keeps, and each column's place among them.
+constexpr int kKeptColumns[] = {3, 9, 12, 13, 14, 20, 21, 23, 24, 25, 28, 29, 30};
+constexpr int kKeptCount = static_cast<int>(std::size(kKeptColumns));
+constexpr std::array<int, kReadColumns> KeptPlaces() {
+    std::array<int, kReadColumns> places{};
+    for (int& p : places) p = -1;
+    for (int k = 0; k < kKeptCount; ++k) places[static_cast<std::size_t>(kKeptColumns[k])] = k;
+    return places;
+}
+constexpr std::array<int, kReadColumns> kKeptPlace = KeptPlaces();
 
 // One listing line with its fields converted as atoi and atof convert them;
 // a missing cell reads as "".
 struct ListingLine {
     int week = 0;
-    double time = 0.0;
     int satellite = 0;
-    double reals[kReadColumns] = {};
-    int integers[kReadColumns] = {};
+    double time = 0.0;
+    double reals[kKeptCount] = {};
+    int integers[kKeptCount] = {};
 };
 
 // Reads a listing in text mode; only lines ended by a line feed are kept.
@@ -94,32 +105,65 @@ struct ListingLine {
 bool ReadListing(const std::string& path, std::vector<ListingLine>& lines) {
     std::FILE* file = platform::openFile(path, "rb");
     if (file == nullptr) return false;
-    std::string bytes;
-    char buffer[1 << 16];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
+    std::string text;
+    // Read straight into one buffer of the file's size (and more if it grew).
+    std::size_t size = static_cast<std::size_t>(platform::fileSize(path).value_or(0));
+    for (std::size_t got = 0;;) {
+        text.resize(size + 1);
+        got += std::fread(text.data() + got, 1, text.size() - got, file);
+        if (got < text.size()) {
+            text.resize(got);
+            break;
+        }
+        size = text.size() * 2;
+    }
     std::fclose(file);
-    const std::string text = platform::fromTextModeBytes(bytes);
-    std::string cell;  // one cell with its closing zero, for atoi and atof
+    // As a text-mode read gives it: every CR LF becomes LF, a lone CR stays.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        text[kept++] = text[i];
+    }
+    text.resize(kept);
+    lines.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+    // A cell that begins like a number ends before a blank or the line end,
+    // where atoi and atof stop anyway, so they read it in place; any other
+    // cell is copied with its closing zero first.
+    std::string copy;
+    const auto cellText = [&](std::string_view view) -> const char* {
+        if (view.empty()) return "";
+        const char c = view.front();
+        if ((c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.') return view.data();
+        copy.assign(view);
+        return copy.c_str();
+    };
+    std::vector<std::string_view> cells;
+    cells.reserve(kReadColumns);
     std::size_t start = 0;
     for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        const auto cells = SplitCells(std::string_view(text).substr(start, end - start), kReadColumns);
+        SplitCells(std::string_view(text).substr(start, end - start), kReadColumns, cells);
         ListingLine& line = lines.emplace_back();
         for (std::size_t c = 0; c < cells.size(); ++c) {
-            cell.assign(cells[c]);
-            line.reals[c] = std::atof(cell.c_str());
-            line.integers[c] = std::atoi(cell.c_str());
+            if (c == kWeekColumn) {
+                line.week = std::atoi(cellText(cells[c]));
+            } else if (c == kTimeColumn) {
+                line.time = std::atof(cellText(cells[c]));
+            } else if (c == kSatelliteColumn) {
+                line.satellite = std::atoi(cellText(cells[c]));
+            } else if (const int k = kKeptPlace[c]; k >= 0) {
+                const char* cell = cellText(cells[c]);
+                line.reals[k] = std::atof(cell);
+                line.integers[k] = std::atoi(cell);
+            }
         }
-        line.week = line.integers[kWeekColumn];
-        line.time = line.reals[kTimeColumn];
-        line.satellite = line.integers[kSatelliteColumn];
     }
     return true;
 }
 
 bool FieldsDiffer(const SystemFields& system, const ListingLine& a, const ListingLine& b) {
     for (int i = 0; i < system.count; ++i) {
-        const int c = system.fields[i].column;
-        if (system.fields[i].integer ? a.integers[c] != b.integers[c] : a.reals[c] != b.reals[c]) return true;
+        const int k = kKeptPlace[static_cast<std::size_t>(system.fields[i].column)];
+        if (system.fields[i].integer ? a.integers[k] != b.integers[k] : a.reals[k] != b.reals[k]) return true;
     }
     return false;
 }

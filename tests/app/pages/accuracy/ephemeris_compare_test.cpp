@@ -177,11 +177,12 @@ TEST(WriteEphemerisDiff, SystemsAndTheirFields) {
 TEST(WriteEphemerisDiff, ShuffledListingsMatchTheTableCellReader) {
     std::srand(12);
     const char* times[] = {"0", "60", "60.0", "120", "7200", "-0", "nan", "1e3"};
+    const char* cells[] = {"0", "1", "1.0", "\v", "+1", ".1e1", "-", "x1", "0x1", "inf"};
     const auto listing = [&](int lines) {
         std::string text;
         for (int i = 0; i < lines; ++i) {
             text += ListingLine(2448 + std::rand() % 3, times[std::rand() % 8], 5 + 35 * (std::rand() % 2),
-                                {{3, std::to_string(std::rand() % 2)}, {9, std::to_string(std::rand() % 2)}});
+                                {{3, cells[std::rand() % 10]}, {9, cells[std::rand() % 10]}});
         }
         return text;
     };
