@@ -42,6 +42,26 @@ inline std::uint32_t le32(const unsigned char* p) {
            (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+// The first index in [i, limit) whose byte is not plain (limit when none):
+// sixteen bytes are compared at a time, then the block that holds a hit or
+// the last few bytes are walked one by one.
+inline std::uint32_t skipPlain(const unsigned char* data, std::uint32_t i, std::uint32_t limit) {
+    typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+    while (limit - i >= 16) {
+        Bytes16 v;
+        std::memcpy(&v, data + i, sizeof v);
+        const auto hit = (v == static_cast<unsigned char>('#')) | (v == static_cast<unsigned char>('$')) |
+                         (v == static_cast<unsigned char>('%')) | (v == static_cast<unsigned char>('\r')) |
+                         (v == static_cast<unsigned char>('\n')) | (v == static_cast<unsigned char>(0xAA));
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) break;
+        i += 16;
+    }
+    while (i < limit && kByteClass[data[i]] == kPlain) ++i;
+    return i;
+}
+
 // Copies a text frame up to its first zero byte and ends it with a zero
 // when there is room (the buffer holds kLogFrameBufferSize bytes).
 inline void copyText(unsigned char* out, const unsigned char* from, std::size_t length) {
@@ -98,7 +118,7 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
     for (std::uint32_t i = 0; i < n; ++i) {
         // Ordinary bytes before the scan limit need no decision: skip them.
         const std::uint32_t plainEnd = n < forcedAt ? n : forcedAt;
-        while (i < plainEnd && kByteClass[data[i]] == kPlain) ++i;
+        if (i < plainEnd) i = skipPlain(data, i, plainEnd);
         if (i >= n) break;
         const unsigned char b = data[i];
         switch (kByteClass[b]) {

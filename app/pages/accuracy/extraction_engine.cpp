@@ -1,6 +1,7 @@
 #include "app/pages/accuracy/extraction_engine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -165,6 +166,52 @@ void CloseAll(EngineRun& run) {
 // ---------------------------------------------------------------------------
 // The line the dispatch looks at
 
+// Which entries of a block can take a line, by the characters after its
+// "#", "%" and "$" marks. Every entry whose text begins with a mark can only
+// pass where the line holds that mark followed by the text's next three
+// characters; for each of those three places the index holds, per mark and
+// character, the entries that allow it. The entries of the other tests are
+// always candidates. The walk still tests the candidates in table order, so
+// the first entry that passes is the one a walk over every entry finds.
+inline constexpr int kIndexedChars = 3;
+
+constexpr int MarkIndex(char mark) {
+    return mark == '#' ? 0 : mark == '%' ? 1 : mark == '$' ? 2 : -1;
+}
+
+struct BlockIndex {
+    std::uint64_t always = 0;  // entries not found through a mark
+    std::uint64_t allows[kIndexedChars][3][256] = {};
+};
+
+template <std::size_t N>
+constexpr BlockIndex MakeBlockIndex(const DispatchRow (&block)[N]) {
+    static_assert(N <= 64, "a block index holds 64 entries");
+    BlockIndex index;
+    for (std::size_t r = 0; r < N; ++r) {
+        const std::uint64_t bit = std::uint64_t{1} << r;
+        const std::string_view text = block[r].text;
+        const int mark = MarkIndex(text[0]);
+        if (mark < 0) {
+            index.always |= bit;
+            continue;
+        }
+        for (int k = 0; k < kIndexedChars; ++k) {
+            const std::size_t at = static_cast<std::size_t>(k) + 1;
+            for (int c = 0; c < 256; ++c) {
+                if (at >= text.size() || static_cast<unsigned char>(text[at]) == c) index.allows[k][mark][c] |= bit;
+            }
+        }
+    }
+    return index;
+}
+
+inline constexpr BlockIndex kIndexA = MakeBlockIndex(kBlockA);
+inline constexpr BlockIndex kIndexB = MakeBlockIndex(kBlockB);
+inline constexpr BlockIndex kIndexC = MakeBlockIndex(kBlockC);
+
+enum BlockName { kA, kB, kC, kBlockCount };
+
 class KeptLine {
 public:
     KeptLine(const char* text, std::size_t length) : text_(text), view_(text, length) {
@@ -172,23 +219,40 @@ public:
         // with one of them only needs to look there (usually just the first
         // character). Found with memchr, which is much faster than a byte loop
         // over long observation lines.
+        const char* end = text + length;
         for (const char marker : {'#', '%', '$'}) {
+            const int mark = MarkIndex(marker);
             const char* from = text;
-            const char* end = text + length;
             while (from < end) {
                 const void* hit = std::memchr(from, marker, static_cast<std::size_t>(end - from));
                 if (hit == nullptr) break;
                 const char* at = static_cast<const char*>(hit);
                 if (markerCount_ < kMaxMarkers) markers_[markerCount_++] = static_cast<std::size_t>(at - text);
                 if (at + 1 < end) noteFollower(marker, at[1]);
+                unsigned char next[kIndexedChars];
+                for (int k = 0; k < kIndexedChars; ++k) {
+                    next[k] = at + 1 + k < end ? static_cast<unsigned char>(at[1 + k]) : 0;
+                }
+                candidates_[kA] |= candidatesAt(kIndexA, mark, next);
+                candidates_[kB] |= candidatesAt(kIndexB, mark, next);
+                candidates_[kC] |= candidatesAt(kIndexC, mark, next);
                 ++allMarkers_;
                 from = at + 1;
             }
+        }
+        candidates_[kA] |= kIndexA.always;
+        candidates_[kB] |= kIndexB.always;
+        candidates_[kC] |= kIndexC.always;
+        if (allMarkers_ > kMaxMarkers) {
+            // The tests then search the whole line; so does the walk.
+            for (std::uint64_t& c : candidates_) c = ~std::uint64_t{0};
         }
     }
 
     const char* text() const { return text_; }
     std::string_view view() const { return view_; }
+    // The entries of a block that may take the line (bit r: entry r).
+    std::uint64_t candidates(BlockName block) const { return candidates_[block]; }
 
     bool contains(std::string_view needle) const {
         if ((needle[0] == '#' || needle[0] == '%' || needle[0] == '$') && allMarkers_ <= kMaxMarkers) {
@@ -256,6 +320,10 @@ private:
         return (followers_[markerIndex(marker)][c >> 6] >> (c & 63)) & 1u;
     }
     std::uint64_t followers_[3][4] = {};
+    std::uint64_t candidates_[kBlockCount] = {};
+    static std::uint64_t candidatesAt(const BlockIndex& index, int mark, const unsigned char (&next)[kIndexedChars]) {
+        return index.allows[0][mark][next[0]] & index.allows[1][mark][next[1]] & index.allows[2][mark][next[2]];
+    }
     bool cached(signed char& slot, std::string_view needle) const {
         if (slot < 0) slot = view_.find(needle) != std::string_view::npos ? 1 : 0;
         return slot == 1;
@@ -272,8 +340,12 @@ private:
 };
 
 template <std::size_t N>
-bool OfferToBlock(EngineRun& run, const DispatchRow (&block)[N], const KeptLine& line) {
-    for (const DispatchRow& row : block) {
+bool OfferToBlock(EngineRun& run, const DispatchRow (&block)[N], BlockName name, const KeptLine& line) {
+    std::uint64_t candidates = line.candidates(name);
+    if constexpr (N < 64) candidates &= (std::uint64_t{1} << N) - 1;
+    while (candidates != 0) {
+        const DispatchRow& row = block[std::countr_zero(candidates)];
+        candidates &= candidates - 1;
         if (line.passes(row, run)) {
             PerformAction(run, row.action, line.text(), line.view().size());
             return true;
@@ -286,13 +358,13 @@ bool OfferToBlock(EngineRun& run, const DispatchRow (&block)[N], const KeptLine&
 // lines, kept for the matched-position extractors.
 void HeaderSecondsStep(EngineRun& run, std::string_view line) {
     if (line.empty() || line[0] == '$') return;
-    const std::string_view head = line.substr(0, 100);
-    if (head.find("UNKNOWN") != std::string_view::npos || head.find("LOCAL") != std::string_view::npos) return;
     const std::string_view name = line.substr(1);
     if (!(name.starts_with("RANGEA") || name.starts_with("PSRPOSA") || name.starts_with("RTKPOSA") ||
           name.starts_with("BESTPOSA"))) {
         return;
     }
+    const std::string_view head = line.substr(0, 100);
+    if (head.find("UNKNOWN") != std::string_view::npos || head.find("LOCAL") != std::string_view::npos) return;
     std::size_t p = 0;
     for (int commas = 0; commas < 6; ++commas) {
         p = line.find(',', p);
@@ -304,11 +376,11 @@ void HeaderSecondsStep(EngineRun& run, std::string_view line) {
 
 void Dispatch(EngineRun& run, const KeptLine& line) {
     const bool generate = run.state.GenerateFlag != 0;
-    if (!generate && OfferToBlock(run, kBlockA, line)) return;
+    if (!generate && OfferToBlock(run, kBlockA, kA, line)) return;
     HeaderSecondsStep(run, line.view());
-    if (OfferToBlock(run, kBlockB, line)) return;
+    if (OfferToBlock(run, kBlockB, kB, line)) return;
     if (generate) return;
-    OfferToBlock(run, kBlockC, line);
+    OfferToBlock(run, kBlockC, kC, line);
 }
 
 // The line tests of the read loop; true when the line goes to the dispatch.
