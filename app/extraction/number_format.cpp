@@ -150,11 +150,11 @@ bool plainSpec(const Spec& spec) {
     return !spec.left && !spec.plus && !spec.space && !spec.alternate && !spec.zero && spec.width == 0;
 }
 
-// "%.Nf" exactly: the double is m * 2^e, so value * 10^N is an exact 128-bit
-// product shifted by e, rounded half to even on the bits shifted out, which
-// is what the C library prints. False when the value or the precision is
-// outside the 64-bit digit range (the general path takes it then).
-char* writeFixedFast(char* out, double value, int precision) {
+// The digits of "%.Nf" as one integer: the double is m * 2^e, so
+// value * 10^N is an exact 128-bit product shifted by e, rounded half to even
+// on the bits shifted out, which is what the C library prints. False when the
+// value or the precision is outside the 64-bit digit range.
+bool scaledDigits(double value, int precision, std::uint64_t& q, bool& negative) {
     static constexpr std::uint64_t kPow10[] = {1ull,
                                                 10ull,
                                                 100ull,
@@ -173,13 +173,13 @@ char* writeFixedFast(char* out, double value, int precision) {
                                                 1000000000000000ull,
                                                 10000000000000000ull,
                                                 100000000000000000ull};
-    if (precision < 0 || precision > 17) return nullptr;
+    if (precision < 0 || precision > kFixedFastMaximumPrecision) return false;
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
-    const bool negative = (bits >> 63) != 0;
+    negative = (bits >> 63) != 0;
     int exponent = static_cast<int>((bits >> 52) & 0x7ff);
     std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    if (exponent == 0x7ff) return nullptr;  // infinite or not a number
+    if (exponent == 0x7ff) return false;  // infinite or not a number
     if (exponent == 0) {
         exponent = 1;
     } else {
@@ -187,43 +187,38 @@ char* writeFixedFast(char* out, double value, int precision) {
     }
     const int shift = exponent - 1075;  // value = mantissa * 2^shift
     const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[precision];
-    std::uint64_t q;
     if (shift >= 0) {
-        if (shift > 10) return nullptr;
+        if (shift > 10) return false;
         const unsigned __int128 whole = scaled << shift;
-        if ((whole >> 64) != 0) return nullptr;
+        if ((whole >> 64) != 0) return false;
         q = static_cast<std::uint64_t>(whole);
     } else if (-shift >= 128) {
         q = 0;  // far below half a unit of the last digit
     } else {
         const int s = -shift;
         const unsigned __int128 quotient = scaled >> s;
-        if ((quotient >> 64) != 0) return nullptr;
+        if ((quotient >> 64) != 0) return false;
         q = static_cast<std::uint64_t>(quotient);
         const unsigned __int128 rest = scaled - (quotient << s);
         const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
-        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        if (rest > half || (rest == half && (q & 1) != 0)) {
+            if (q == UINT64_MAX) return false;  // the rounded digits need 65 bits
+            ++q;
+        }
     }
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* first = digitsBackwards(end, q);
-    std::size_t n = static_cast<std::size_t>(end - first);
-    const std::size_t p = static_cast<std::size_t>(precision);
-    while (n <= p) {  // at least one integer digit
-        *--first = '0';
-        ++n;
-    }
-    if (negative) *out++ = '-';
-    std::memcpy(out, first, n - p);
-    out += n - p;
-    if (p != 0) {
-        *out++ = '.';
-        std::memcpy(out, first + (n - p), p);
-        out += p;
-    }
-    return out;
+    return true;
 }
 
+char* writeFixedFast(char* out, double value, int precision) {
+    // AppendFormatted's local buffer keeps kFastMaximum bytes free, less
+    // than WriteFixed may touch: write into a buffer of full size first.
+    char text[kFixedRoom];
+    char* end = WriteFixed(text, value, precision);
+    if (end == nullptr) return nullptr;
+    const std::size_t n = static_cast<std::size_t>(end - text);
+    std::memcpy(out, text, n);
+    return out + n;
+}
 // "%d" / "%i" of an int without flags, width or precision; nullptr when the
 // conversion has any of them.
 char* writeIntFast(char* out, const Spec& spec, const Arg& arg) {
@@ -240,6 +235,47 @@ char* writeIntFast(char* out, const Spec& spec, const Arg& arg) {
     const std::size_t n = static_cast<std::size_t>(end - first);
     std::memcpy(out, first, n);
     return out + n;
+}
+
+// Reads flags, width, precision and length of a conversion from just past
+// its "%"; returns the index of the conversion letter.
+std::size_t parseSpec(std::string_view format, std::size_t i, Spec& spec) {
+    const std::size_t size = format.size();
+    for (; i < size; ++i) {
+        char f = format[i];
+        if (f == '-') spec.left = true;
+        else if (f == '+') spec.plus = true;
+        else if (f == ' ') spec.space = true;
+        else if (f == '#') spec.alternate = true;
+        else if (f == '0') spec.zero = true;
+        else break;
+    }
+    while (i < size && format[i] >= '0' && format[i] <= '9') spec.width = spec.width * 10 + (format[i++] - '0');
+    if (i < size && format[i] == '.') {
+        ++i;
+        spec.precision = 0;
+        while (i < size && format[i] >= '0' && format[i] <= '9') {
+            spec.precision = spec.precision * 10 + (format[i++] - '0');
+        }
+    }
+    while (i < size) {
+        char m = format[i];
+        if (m == 'h') {
+            spec.length = spec.length == 'h' ? 'H' : 'h';
+        } else if (m == 'l') {
+            spec.length = spec.length == 'l' ? 'L' : 'l';
+        } else if (m == 'q' || m == 'j') {
+            spec.length = 'L';
+        } else if (m == 'L') {
+            spec.length = 'D';
+        } else if (m == 'z' || m == 't') {
+            spec.length = m;
+        } else {
+            break;
+        }
+        ++i;
+    }
+    return i;
 }
 
 void formatWithSnprintf(std::string& out, const Spec& spec, const Arg& arg) {
@@ -382,40 +418,7 @@ void AppendFormatted(std::string& out, std::string_view format, const Arg* args,
             continue;
         }
         Spec spec;
-        for (; i < size; ++i) {
-            char f = format[i];
-            if (f == '-') spec.left = true;
-            else if (f == '+') spec.plus = true;
-            else if (f == ' ') spec.space = true;
-            else if (f == '#') spec.alternate = true;
-            else if (f == '0') spec.zero = true;
-            else break;
-        }
-        while (i < size && format[i] >= '0' && format[i] <= '9') spec.width = spec.width * 10 + (format[i++] - '0');
-        if (i < size && format[i] == '.') {
-            ++i;
-            spec.precision = 0;
-            while (i < size && format[i] >= '0' && format[i] <= '9') {
-                spec.precision = spec.precision * 10 + (format[i++] - '0');
-            }
-        }
-        while (i < size) {
-            char m = format[i];
-            if (m == 'h') {
-                spec.length = spec.length == 'h' ? 'H' : 'h';
-            } else if (m == 'l') {
-                spec.length = spec.length == 'l' ? 'L' : 'l';
-            } else if (m == 'q' || m == 'j') {
-                spec.length = 'L';
-            } else if (m == 'L') {
-                spec.length = 'D';
-            } else if (m == 'z' || m == 't') {
-                spec.length = m;
-            } else {
-                break;
-            }
-            ++i;
-        }
+        i = parseSpec(format, i, spec);
         if (i >= size || next >= count) break;  // cannot happen: the format was checked
         spec.conversion = format[i++];
         const Arg& arg = args[next++];
@@ -482,6 +485,106 @@ void AppendFixed(std::string& out, double value, int precision) {
     spec.precision = precision < 0 ? 6 : precision;
     spec.conversion = 'f';
     formatFloating(out, spec, a);
+}
+
+char* WriteFixed(char* out, double value, int precision) {
+    std::uint64_t q;
+    bool negative;
+    if (!scaledDigits(value, precision, q, negative)) return nullptr;
+    // The digits are formed backwards in the middle of `digits`, so that the
+    // two fixed 32-byte copies below never read outside it.
+    char digits[64];
+    char* const end = digits + 32;
+    char* first = digitsBackwards(end, q);
+    const std::size_t p = static_cast<std::size_t>(precision);
+    while (static_cast<std::size_t>(end - first) <= p) *--first = '0';  // at least one integer digit
+    const std::size_t integerDigits = static_cast<std::size_t>(end - first) - p;
+    if (negative) *out++ = '-';  // printf keeps the sign of values that round to 0
+    std::memcpy(out, first, 32);  // at most 20 integer digits
+    out += integerDigits;
+    if (p == 0) return out;
+    *out = '.';
+    std::memcpy(out + 1, first + integerDigits, 32);  // at most 17 decimals
+    return out + 1 + p;
+}
+
+void RowBuilder::putInt(int value) {
+    const bool negative = value < 0;
+    const std::uint64_t magnitude =
+        negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value)) : static_cast<std::uint64_t>(value);
+    // At most 11 characters, formed so that the fixed copy stays inside.
+    char digits[32];
+    char* const end = digits + 16;
+    char* first = digitsBackwards(end, magnitude);
+    if (negative) *--first = '-';
+    std::memcpy(at_, first, 16);  // the room check left kFixedRoom bytes
+    at_ += end - first;
+}
+
+std::string& RowBuilder::spill() {
+    if (spill_ == nullptr) {
+        thread_local std::string rowSpill;
+        rowSpill.clear();
+        spill_ = &rowSpill;
+    }
+    spill_->append(buffer_, at_);
+    at_ = buffer_;
+    return *spill_;
+}
+
+void RowBuilder::putText(std::string_view text) {
+    if (text.empty()) return;  // an empty view may hold no characters at all
+    if (static_cast<std::size_t>(buffer_ + kCapacity - at_) < text.size() + kFixedRoom) {
+        std::string& out = spill();
+        if (text.size() + kFixedRoom > kCapacity) {
+            out.append(text);
+            return;
+        }
+    }
+    std::memcpy(at_, text.data(), text.size());
+    at_ += text.size();
+}
+
+void RowBuilder::spillLiteral(const Step& step) {
+    std::string& out = spill();
+    const char* from = format_.data() + step.literalBegin;
+    for (std::size_t k = 0; k < step.literalLength; ++k) {
+        out.push_back(from[k]);
+        if (from[k] == '%') ++k;  // "%%"
+    }
+}
+
+void RowBuilder::general(const Step& step, const Arg& arg) {
+    std::string& out = spill();
+    Spec spec;
+    const std::size_t at = parseSpec(format_, step.literalBegin + step.literalLength + 1u, spec);
+    spec.conversion = format_[at];
+    switch (spec.conversion) {
+        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
+            formatInteger(out, spec, arg);
+            break;
+        case 's':
+            formatText(out, spec, arg);
+            break;
+        default:
+            formatFloating(out, spec, arg);
+            break;
+    }
+}
+
+void RowBuilder::appendTo(std::string& out) {
+    out.append(buffer_, at_);
+    at_ = buffer_;
+}
+
+void RowBuilder::writeTo(std::FILE* stream) {
+    if (spill_ == nullptr) {
+        std::fwrite(buffer_, 1, static_cast<std::size_t>(at_ - buffer_), stream);
+        return;
+    }
+    spill_->append(buffer_, at_);
+    at_ = buffer_;
+    std::fwrite(spill_->data(), 1, spill_->size(), stream);
 }
 
 }  // namespace rowformat
