@@ -28,8 +28,10 @@ Header walkHeader(const Line& line, unsigned reads) {
 }
 
 const char* bodyStart(const Line& line) {
-    const char* p = line.begin;
-    return textscan::skipPast(p, line.end, ';') ? p : nullptr;
+    // The header is some 100 characters long: memchr passes over it faster
+    // than a byte loop.
+    const void* semicolon = std::memchr(line.begin, ';', line.size());
+    return semicolon == nullptr ? nullptr : static_cast<const char*>(semicolon) + 1;
 }
 
 Line lineOf(const char* text) {

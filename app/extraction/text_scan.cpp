@@ -197,8 +197,34 @@ double toDouble(const NumberText& t) {
     return t.negative ? -v : v;
 }
 
+// The common decimal integer ("-27436", "2209"): an optional minus and at
+// most 18 digits, which cannot overflow. False, with nothing read, for
+// anything else (the general reader takes it then).
+inline bool quickDecimalInt(const char*& p, const char* end, std::uint64_t& bits) {
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative) ++q;
+    const char* first = q;
+    std::uint64_t value = 0;
+    while (q < end && isDigit(*q)) {
+        value = value * 10 + static_cast<unsigned>(*q - '0');
+        ++q;
+    }
+    const std::ptrdiff_t digits = q - first;
+    if (digits == 0 || digits > 18) return false;
+    bits = negative ? ~value + 1 : value;
+    p = q;
+    return true;
+}
+
 bool readIntText(const char*& p, const char* end, int base, bool isUnsigned,
                  std::uint64_t& bits) {
+    // "%d", and "%i" of a number without a leading 0 (no octal or hexadecimal
+    // prefix), read as the C library reads them.
+    if (!isUnsigned && (base == 10 || (base == 0 && p < end && *p != '0' && (*p != '-' || (p + 1 < end && p[1] != '0')))) &&
+        quickDecimalInt(p, end, bits)) {
+        return true;
+    }
     const char* q = p;
     while (q < end && isSpace(*q)) ++q;
     bool negative = false;
@@ -252,7 +278,49 @@ bool readIntText(const char*& p, const char* end, int base, bool isUnsigned,
 
 }  // namespace
 
+namespace {
+
+// The common decimal ("-121.43876543210", "345600.100"): an optional minus,
+// digits with an optional point, at most 19 digits in all, no exponent,
+// mantissa within 2^53 and at most 22 decimals. The value is then one
+// correctly rounded division, the same the general reader computes. False,
+// with nothing read, for anything else.
+inline bool quickDecimalDouble(const char*& p, const char* end, double& value) {
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative) ++q;
+    const char* first = q;
+    std::uint64_t mantissa = 0;
+    while (q < end && isDigit(*q)) {
+        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+        ++q;
+    }
+    std::ptrdiff_t digits = q - first;
+    int decimals = 0;
+    if (q < end && *q == '.') {
+        ++q;
+        const char* fraction = q;
+        while (q < end && isDigit(*q)) {
+            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
+            ++q;
+        }
+        decimals = static_cast<int>(q - fraction);
+        digits += decimals;
+    }
+    if (digits == 0 || digits > 19 || decimals > 22 || mantissa > (std::uint64_t{1} << 53)) return false;
+    // An exponent, or the "x" of a hexadecimal number after a lone "0".
+    if (q < end && (lower(*q) == 'e' || lower(*q) == 'x')) return false;
+    double v = static_cast<double>(mantissa);
+    if (decimals > 0) v /= kPow10[decimals];
+    value = negative ? -v : v;
+    p = q;
+    return true;
+}
+
+}  // namespace
+
 bool readDouble(const char*& p, const char* end, double& value) {
+    if (quickDecimalDouble(p, end, value)) return true;
     NumberText t = scanNumber(p, end);
     if (t.kind == NumberKind::None) return false;
     value = toDouble(t);
