@@ -119,8 +119,9 @@ bool ReadListing(const std::string& path, std::vector<ListingLine>& lines) {
     }
     std::fclose(file);
     // As a text-mode read gives it: every CR LF becomes LF, a lone CR stays.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    std::size_t kept = text.find("\r\n");
+    if (kept == std::string::npos) kept = text.size();
+    for (std::size_t i = kept; i < text.size(); ++i) {
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         text[kept++] = text[i];
     }
