@@ -662,7 +662,10 @@ void llherroRTKStatic::CompareEphemeris() {
     if (result.refused) MessageBox(result.message.c_str());
     if (result.clearList) OnDeleteAllItems();
     const bool plotToolMissing = !platform::fileExists(settings.plotToolPath);
-    m_lastRunStatus = result.refused ? kStaticExitRefused : plotToolMissing ? kStaticExitPlotterMissing : 0;
+    m_lastRunStatus = result.refused            ? kStaticExitRefused
+                      : plotToolMissing         ? kStaticExitPlotterMissing
+                      : !result.problems.empty() ? kStaticExitIncomplete
+                                                 : 0;
     // No end message follows a comparison: a batch or automatic run ends here.
     if (m_batchMode != 0 || m_autoRun != 0) endUnattendedRun(m_lastRunStatus);
 }
@@ -691,7 +694,9 @@ UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
         CopyText(page->m_copiedPath[i], result.logs[i].copyPath);
         page->m_started[i] = 0;
     }
-    page->m_lastRunStatus = result.plotToolMissing ? kStaticExitPlotterMissing : 0;
+    page->m_lastRunStatus = result.plotToolMissing     ? kStaticExitPlotterMissing
+                            : !result.problems.empty() ? kStaticExitIncomplete
+                                                       : 0;
     page->OnDeleteAllItems();
     if (page->m_batchMode != 0) {
         page->endUnattendedRun(page->m_lastRunStatus);

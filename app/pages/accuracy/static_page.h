@@ -13,7 +13,9 @@
 // "-RS -PATH <folder>" (m_autoRun), the page ends the process itself when
 // its run is over: 0 when the run did its work, kStaticExitRefused when it
 // refused, kStaticExitPlotterMissing when the tables were made but the
-// plotting program was not there.
+// plotting program was not there, kStaticExitIncomplete when the run went
+// through but a log could not be read or a folder or file not be made (each
+// named on standard error).
 //
 // Ownership: the page owns everything it holds; the auto-test configuration
 // of an "-RS" start lives as long as the page.
@@ -35,6 +37,7 @@ constexpr int kStaticMaxWords = 32;
 // End statuses of batch and automatic runs of the page.
 constexpr int kStaticExitRefused = 1;
 constexpr int kStaticExitPlotterMissing = 4;
+constexpr int kStaticExitIncomplete = 5;
 
 class llherroRTKStatic : public CWizDialog {
 public:

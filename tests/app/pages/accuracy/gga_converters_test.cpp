@@ -106,5 +106,22 @@ TEST(GgaConverters, UnreadableInputOrOutput) {
     EXPECT_EQ(ConvertGgaToTxt(dir.file("x.log"), 1, 0), -1);
 }
 
+// The ".dat" table: whole seconds of day, the station field, GGA of every
+// talker; quality outside 0..5 keeps the fix, 0 stops it, a bad checksum is passed over.
+TEST(GgaDatConverter, OneLinePerFixWithWholeSecondsAndStation) {
+    testsupport::TempFolder dir;
+    std::string bad = Gga("GP", "123459.00", 4);
+    bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
+    const std::string log = Gga("GN", "123456.70", 4) + Gga("BD", "123457.00", 6) + Gga("GP", "123458.00", 0) + bad +
+                            Gga("GP", "123500.00", 2);
+    testsupport::writeWholeFile(dir.file("g.log"), platform::toTextModeBytes(log));
+    ASSERT_EQ(ConvertGgaToDat(dir.file("g.log"), 1), 1);
+    EXPECT_EQ(platform::fromTextModeBytes(testsupport::readWholeFile(dir.file("g.dat"))),
+              "45296.000  33.900000000  70.600000000  120.750000  0.900    3  4   12\n"
+              "45297.000  33.900000000  70.600000000  120.750000  0.900    3  6   12\n"
+              "45300.000  33.900000000  70.600000000  120.750000  0.900    3  2   12\n");
+    EXPECT_EQ(ConvertGgaToDat(dir.file("missing.log"), 1), -1);
+}
+
 }  // namespace
 }  // namespace accuracy

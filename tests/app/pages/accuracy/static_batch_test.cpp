@@ -147,18 +147,34 @@ TEST(StaticBatchMode, RefusalsEndNonZeroWithTheReasonOnStandardError) {
     }
 }
 
-// Without the plotting program the tables are made and kept; the run ends
-// with its own status and says why on standard error.
-TEST(StaticBatchMode, MissingPlotterEndsWithStatusFourAndKeepsTheTables) {
-    WorkingFolder wf(false);
-    const Outcome o = RunQuorvix(
-        wf.work, {wf.logs + "/a.log", "31.5", "121.25", "10", "31.5", "121.25", "10", "1", "static"},
-        wf.dir.file("err.txt"));
-    EXPECT_EQ(o.status, 4);
-    EXPECT_NE(o.err.find("Plotting program not found"), std::string::npos) << o.err;
-    const auto runs = wf.RunFolders();
-    ASSERT_EQ(runs.size(), 1u);
-    EXPECT_GT(platform::fileSize(runs[0] + "/a/bestpos.txt").value_or(0), 0u);
+// A run that went through but could not do everything keeps what it made
+// and ends with its own status, the reason on standard error: 4 without the
+// plotting program, 5 when a listed log cannot be read.
+TEST(StaticBatchMode, IncompleteRunsKeepTheirTablesAndEndWithTheirOwnStatus) {
+    struct Case {
+        bool withPlotter;
+        bool missingLog;
+        int status;
+        const char* reason;
+        std::size_t plots;
+    };
+    const Case cases[] = {
+        {false, false, 4, "Plotting program not found", 0},
+        {true, true, 5, "Cannot read the log", 1},
+    };
+    for (const Case& c : cases) {
+        WorkingFolder wf(c.withPlotter);
+        std::vector<std::string> args = {wf.logs + "/a.log"};
+        if (c.missingLog) args.push_back(wf.logs + "/gone.log");
+        for (const char* a : {"31.5", "121.25", "10", "31.5", "121.25", "10", "1", "static"}) args.push_back(a);
+        const Outcome o = RunQuorvix(wf.work, args, wf.dir.file("err.txt"));
+        EXPECT_EQ(o.status, c.status) << c.reason;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+        const auto runs = wf.RunFolders();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_GT(platform::fileSize(runs[0] + "/a/bestpos.txt").value_or(0), 0u);
+        EXPECT_EQ(standin::ReadPlotterRuns(wf.record).size(), c.plots);
+    }
 }
 
 TEST(StaticAutomaticRun, RsProcessesTheConfiguredLogsAndEndsZero) {
@@ -184,6 +200,15 @@ TEST(StaticAutomaticRun, RsProcessesTheConfiguredLogsAndEndsZero) {
     ASSERT_TRUE(config.Save());
     platform::deleteFile(wf.record);
     EXPECT_EQ(RunQuorvix(wf.work, {"-RS", "-PATH", wf.logs}, wf.dir.file("err.txt")).status, 0);
+    EXPECT_TRUE(standin::ReadPlotterRuns(wf.record).empty());
+
+    // A working folder without its table of positions cannot set the page up: refused at once.
+    config.m_runStatic = true;
+    ASSERT_TRUE(config.Save());
+    ASSERT_TRUE(platform::deleteFile(wf.work + "/Config/AllRealValue.txt"));
+    const Outcome refused = RunQuorvix(wf.work, {"-RS", "-PATH", wf.logs}, wf.dir.file("err.txt"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Config/AllRealValue.txtdoesn't exist"), std::string::npos) << refused.err;
     EXPECT_TRUE(standin::ReadPlotterRuns(wf.record).empty());
 }
 
