@@ -3,6 +3,38 @@
 #include <charconv>
 #include <climits>
 
+#include "app/extraction/digit_run.h"
+
+namespace {
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr float kPow10f[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// A plain decimal at `p` ("-2887.832", "21066848.213"): an optional minus,
+// digits with an optional point, at most 19 digits, no exponent. Gives the
+// mantissa and the count of decimals; false (nothing read) otherwise.
+bool plainDecimal(const char*& p, const char* end, bool& negative, std::uint64_t& mantissa, int& decimals) {
+    const char* q = p;
+    negative = q < end && *q == '-';
+    if (negative) ++q;
+    mantissa = 0;
+    int digits = digitrun::Accumulate(q, end, mantissa);
+    decimals = 0;
+    if (q < end && *q == '.') {
+        ++q;
+        decimals = digitrun::Accumulate(q, end, mantissa);
+        digits += decimals;
+    }
+    if (digits == 0 || digits > 19) return false;
+    // An exponent or the "x" after a lone "0" takes the general reader.
+    if (q < end && ((*q | 0x20) == 'e' || (*q | 0x20) == 'x')) return false;
+    p = q;
+    return true;
+}
+
+}  // namespace
+
 void FieldCursor::skipBlanks() {
     while (p_ < end_ && (*p_ == ' ' || (*p_ >= '\t' && *p_ <= '\r'))) ++p_;
 }
@@ -33,6 +65,20 @@ bool FieldCursor::skipCommas(int count) {
 }
 
 bool FieldCursor::readInteger(long long& value, int base) {
+    // A plain decimal ("-110708464", "48") of at most 18 digits, where "%d"
+    // and "%i" read the same: no blanks, sign "+", octal or hexadecimal.
+    if (base == 10 || (base == 0 && p_ < end_ && *p_ != '0' && *p_ != '-')) {
+        const char* q = p_;
+        const bool negative = q < end_ && *q == '-';
+        if (negative) ++q;
+        std::uint64_t magnitude = 0;
+        const int digits = digitrun::Accumulate(q, end_, magnitude);
+        if (digits > 0 && digits <= 18) {
+            p_ = q;
+            value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+            return true;
+        }
+    }
     const char* start = p_;
     skipBlanks();
     bool negative = false;
@@ -86,6 +132,22 @@ bool FieldCursor::readHex(std::uint32_t& value) {
 }
 
 bool FieldCursor::readFloat(float& value) {
+    // Plain decimals whose mantissa and power of ten are exact floats: one
+    // single-precision division rounds correctly, as from_chars does.
+    {
+        const char* q = p_;
+        bool negative;
+        std::uint64_t mantissa;
+        int decimals;
+        if (plainDecimal(q, end_, negative, mantissa, decimals) && mantissa <= (std::uint64_t{1} << 24) &&
+            decimals <= 10) {
+            float v = static_cast<float>(mantissa);
+            if (decimals > 0) v /= kPow10f[decimals];
+            value = negative ? -v : v;
+            p_ = q;
+            return true;
+        }
+    }
     const char* start = p_;
     skipBlanks();
     if (p_ < end_ && *p_ == '+') ++p_;
@@ -101,6 +163,22 @@ bool FieldCursor::readFloat(float& value) {
 }
 
 bool FieldCursor::readDouble(double& value) {
+    // Plain decimals whose mantissa and power of ten are exact doubles: one
+    // division rounds correctly, as from_chars does.
+    {
+        const char* q = p_;
+        bool negative;
+        std::uint64_t mantissa;
+        int decimals;
+        if (plainDecimal(q, end_, negative, mantissa, decimals) && mantissa <= (std::uint64_t{1} << 53) &&
+            decimals <= 22) {
+            double v = static_cast<double>(mantissa);
+            if (decimals > 0) v /= kPow10[decimals];
+            value = negative ? -v : v;
+            p_ = q;
+            return true;
+        }
+    }
     const char* start = p_;
     skipBlanks();
     if (p_ < end_ && *p_ == '+') ++p_;

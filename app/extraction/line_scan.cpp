@@ -12,6 +12,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "app/extraction/digit_run.h"
+
 namespace linescan {
 namespace {
 
@@ -171,22 +173,16 @@ bool readReal(std::string_view text, std::size_t& pos, Real& out) {
         static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         std::uint64_t digits = 0;
-        int count = 0;
+        const char* const textEnd = text.data() + text.size();
+        const char* at = text.data() + p;
+        int count = digitrun::Accumulate(at, textEnd, digits);
         int decimals = 0;
-        bool dot = false;
-        std::size_t q = p;
-        for (; q < text.size(); ++q) {
-            const char c = text[q];
-            if (c >= '0' && c <= '9') {
-                if (++count > 15) break;
-                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
-                decimals += dot ? 1 : 0;
-            } else if (c == '.' && !dot) {
-                dot = true;
-            } else {
-                break;
-            }
+        if (at < textEnd && *at == '.') {
+            ++at;
+            decimals = digitrun::Accumulate(at, textEnd, digits);
+            count += decimals;
         }
+        const std::size_t q = static_cast<std::size_t>(at - text.data());
         const bool ended = q >= text.size() || !isNumberChar(text[q]);
         if (count > 0 && count <= 15 && ended) {
             const double value = static_cast<double>(digits) / kPow10[decimals];

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <utility>
 
+#include "app/extraction/digit_run.h"
+
 namespace linescan {
 
 // Where one conversion stores its value. Built by ScanText from the
@@ -163,17 +165,15 @@ public:
         if (!ok_) return *this;
         // Quick path for a plain number of at most nine digits; anything
         // else (blanks, "+", longer numbers) takes the general reader.
-        std::size_t p = pos_;
-        const bool negative = p < text_.size() && text_[p] == '-';
-        if (negative) ++p;
-        const std::size_t first = p;
-        unsigned magnitude = 0;
-        while (p < text_.size() && p - first < 9 && text_[p] >= '0' && text_[p] <= '9') {
-            magnitude = magnitude * 10 + static_cast<unsigned>(text_[p++] - '0');
-        }
-        if (p > first && (p >= text_.size() || text_[p] < '0' || text_[p] > '9')) {
+        const char* const end = text_.data() + text_.size();
+        const char* at = text_.data() + pos_;
+        const bool negative = at < end && *at == '-';
+        if (negative) ++at;
+        std::uint64_t magnitude = 0;
+        const int digits = digitrun::Accumulate(at, end, magnitude);
+        if (digits > 0 && digits <= 9) {
             value = negative ? -static_cast<int>(magnitude) : static_cast<int>(magnitude);
-            pos_ = p;
+            pos_ = static_cast<std::size_t>(at - text_.data());
             return *this;
         }
         return Integer(value, 10, true);

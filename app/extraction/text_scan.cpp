@@ -1,5 +1,7 @@
 #include "app/extraction/text_scan.h"
 
+#include "app/extraction/digit_run.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -204,13 +206,8 @@ inline bool quickDecimalInt(const char*& p, const char* end, std::uint64_t& bits
     const char* q = p;
     const bool negative = q < end && *q == '-';
     if (negative) ++q;
-    const char* first = q;
     std::uint64_t value = 0;
-    while (q < end && isDigit(*q)) {
-        value = value * 10 + static_cast<unsigned>(*q - '0');
-        ++q;
-    }
-    const std::ptrdiff_t digits = q - first;
+    const int digits = digitrun::Accumulate(q, end, value);
     if (digits == 0 || digits > 18) return false;
     bits = negative ? ~value + 1 : value;
     p = q;
@@ -289,22 +286,12 @@ inline bool quickDecimalDouble(const char*& p, const char* end, double& value) {
     const char* q = p;
     const bool negative = q < end && *q == '-';
     if (negative) ++q;
-    const char* first = q;
     std::uint64_t mantissa = 0;
-    while (q < end && isDigit(*q)) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-        ++q;
-    }
-    std::ptrdiff_t digits = q - first;
+    int digits = digitrun::Accumulate(q, end, mantissa);
     int decimals = 0;
     if (q < end && *q == '.') {
         ++q;
-        const char* fraction = q;
-        while (q < end && isDigit(*q)) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-            ++q;
-        }
-        decimals = static_cast<int>(q - fraction);
+        decimals = digitrun::Accumulate(q, end, mantissa);
         digits += decimals;
     }
     if (digits == 0 || digits > 19 || decimals > 22 || mantissa > (std::uint64_t{1} << 53)) return false;

@@ -1,0 +1,123 @@
+// The eight-at-a-time digit reader, and the quick number paths of the field
+// readers built on it, against a byte-by-byte reading and the C library.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "app/extraction/digit_run.h"
+#include "app/extraction/field_cursor.h"
+#include "app/extraction/line_scan.h"
+#include "app/extraction/text_scan.h"
+
+namespace {
+
+// The text in a heap block of exactly its size, so that AddressSanitizer
+// reports any read past it.
+std::unique_ptr<char[]> exactCopy(const std::string& text) {
+    std::unique_ptr<char[]> copy(new char[text.size() + (text.empty() ? 1 : 0)]);
+    std::memcpy(copy.get(), text.data(), text.size());
+    return copy;
+}
+
+TEST(DigitRun, ReadsEveryRunLengthBeforeEveryKindOfByte) {
+    std::mt19937 random(3);
+    for (int length = 0; length <= 25; ++length) {
+        for (int stop = 0; stop < 256; ++stop) {
+            if (stop >= '0' && stop <= '9') continue;
+            for (int lead : {0, 1, 5}) {
+                for (bool withStop : {true, false}) {
+                    std::string text(static_cast<std::size_t>(lead), 'a');
+                    for (int k = 0; k < length; ++k) text += static_cast<char>('0' + random() % 10);
+                    if (withStop) text += static_cast<char>(stop);
+                    text += std::string(random() % 9, '7');  // digits after the stop are not read
+                    const auto copy = exactCopy(text);
+                    const char* begin = copy.get() + lead;
+                    const char* end = copy.get() + text.size();
+
+                    std::uint64_t expected = 12;
+                    const char* q = begin;
+                    while (q < end && *q >= '0' && *q <= '9') expected = expected * 10 + static_cast<unsigned>(*q++ - '0');
+
+                    const char* p = begin;
+                    std::uint64_t value = 12;
+                    const int count = digitrun::Accumulate(p, end, value);
+                    ASSERT_EQ(p, q) << text;
+                    ASSERT_EQ(count, q - begin) << text;
+                    ASSERT_EQ(value, expected) << text;
+                }
+            }
+        }
+    }
+}
+
+std::string randomDecimal(std::mt19937_64& random) {
+    std::string text;
+    if (random() % 2) text += '-';
+    const int whole = static_cast<int>(random() % 12);
+    const int decimals = static_cast<int>(random() % 14);
+    for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+    if (decimals > 0 || random() % 4 == 0) text += '.';
+    for (int k = 0; k < decimals; ++k) text += static_cast<char>('0' + random() % 10);
+    return text;
+}
+
+// Plain decimals of every length, as the quick paths see them in a field.
+TEST(DigitRun, FieldReadersGiveTheFormattedReadsValues) {
+    std::mt19937_64 random(5);
+    for (int i = 0; i < 20000; ++i) {
+        const std::string number = randomDecimal(random);
+        const std::string text = number + (i % 2 ? ",x" : "*");
+        const auto copy = exactCopy(text);
+
+        double expectedDouble = 0;
+        float expectedFloat = 0;
+        int expectedInt = 0;
+        const bool doubleRead = std::sscanf(text.c_str(), "%lf", &expectedDouble) == 1;
+        const bool floatRead = std::sscanf(text.c_str(), "%f", &expectedFloat) == 1;
+        const bool intRead = std::sscanf(text.c_str(), "%d", &expectedInt) == 1;
+
+        FieldCursor d(copy.get(), text.size());
+        double dv = 0;
+        ASSERT_EQ(d.readDouble(dv), doubleRead) << text;
+        if (doubleRead) {
+            ASSERT_EQ(std::memcmp(&dv, &expectedDouble, sizeof dv), 0) << text;
+        }
+        FieldCursor f(copy.get(), text.size());
+        float fv = 0;
+        ASSERT_EQ(f.readFloat(fv), floatRead) << text;
+        if (floatRead) {
+            ASSERT_EQ(std::memcmp(&fv, &expectedFloat, sizeof fv), 0) << text;
+        }
+        FieldCursor n(copy.get(), text.size());
+        int nv = 0;
+        ASSERT_EQ(n.readInt(nv), intRead) << text;
+        if (intRead) {
+            ASSERT_EQ(nv, expectedInt) << text;
+        }
+
+        const char* p = copy.get();
+        double tv = 0;
+        ASSERT_EQ(textscan::readDouble(p, copy.get() + text.size(), tv), doubleRead) << text;
+        if (doubleRead) {
+            ASSERT_EQ(std::memcmp(&tv, &expectedDouble, sizeof tv), 0) << text;
+        }
+        std::size_t pos = 0;
+        double lv = 0;
+        ASSERT_EQ(linescan::ReadDouble(std::string_view(copy.get(), text.size()), pos, lv), doubleRead) << text;
+        if (doubleRead) {
+            ASSERT_EQ(std::memcmp(&lv, &expectedDouble, sizeof lv), 0) << text;
+        }
+        int cv = 0;
+        linescan::ReadChain chain(std::string_view(copy.get(), text.size()), 0);
+        chain.Int(cv);
+        if (intRead) {
+            ASSERT_EQ(cv, expectedInt) << text;
+        }
+    }
+}
+
+}  // namespace
