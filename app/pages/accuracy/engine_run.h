@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "app/pages/accuracy/engine_dispatch.h"
@@ -24,6 +25,9 @@ struct EngineRun {
     int outputCount = 0;
     std::array<std::string, kSlotCount> paths{};
     std::array<std::FILE*, kSlotCount> files{};
+    // The write buffers of the open tables (they outlive the streams, which
+    // are closed before the run ends).
+    std::array<std::unique_ptr<char[]>, kSlotCount> fileBuffers{};
 
     // Rebuilt lines of the navigation-form logs (position and velocity).
     std::array<char, kMaxRebuiltLineLength + 1> rebuiltPosition{};

@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::size_t kWorkBufferSize = 409600;
 constexpr std::uint64_t kGranulesPerView = 1000;
+constexpr std::size_t kTableBufferBytes = 64 * 1024;
 
 // ---------------------------------------------------------------------------
 // Option scan and output files
@@ -110,6 +111,13 @@ void OpenSlot(EngineRun& run, Slot slot, const std::string& path) {
         return;
     }
     OpenDataFile(1, path, file);
+    if (file != nullptr) {
+        // Tables of a large log receive hundreds of megabytes: a larger
+        // buffer than the stream's default takes fewer writes to the system.
+        auto& buffer = run.fileBuffers[static_cast<int>(slot)];
+        buffer.reset(new char[kTableBufferBytes]);
+        std::setvbuf(file, buffer.get(), _IOFBF, kTableBufferBytes);
+    }
 }
 
 void OpenSlot(EngineRun& run, Slot slot) { OpenSlot(run, slot, run.paths[static_cast<int>(slot)]); }
