@@ -1,8 +1,10 @@
 // The example log that the README's run command processes: the shipped file
-// is the one the fixture writer makes, and the engine finds its solutions.
+// is the one the fixture writer makes, its reference point is the one in the
+// shipped table, and the engine finds its solutions.
 // GW_WRITE_EXAMPLES=1 writes the file anew (after a change of the generator).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -32,6 +34,18 @@ TEST(ExampleLogTest, TheShippedLogIsTheGeneratedOne) {
     EXPECT_EQ(countLines(generated), 3 * testsupport::kExampleLogEpochs);
     EXPECT_EQ(testsupport::readWholeFile(examplePath()), generated)
         << "examples/static_example.log differs from its generator; run this test with GW_WRITE_EXAMPLES=1";
+}
+
+TEST(ExampleLogTest, TheShippedReferenceTableHoldsTheLogsPoint) {
+    // The run command takes the master and slave position from this entry.
+    const std::string table = testsupport::readWholeFile(testsupport::SourceDir() + "/examples/Config/AllRealValue.txt");
+    char name[64] = {};
+    double lat = 0, lon = 0, height = 0;
+    ASSERT_EQ(std::sscanf(table.c_str(), "%63[^,],%lf,%lf,%lf", name, &lat, &lon, &height), 4);
+    const testsupport::ExampleLogPoint point;
+    EXPECT_EQ(lat, point.latitude);
+    EXPECT_EQ(lon, point.longitude);
+    EXPECT_EQ(height, point.height);
 }
 
 TEST(ExampleLogTest, TheEngineExtractsEveryEpoch) {
