@@ -1,7 +1,5 @@
 #include "app/pages/accuracy/static_page.h"
 
-#include <fnmatch.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,27 +193,24 @@ BOOL llherroRTKStatic::OnInitDialog() {
     if (automaticStart) {
         m_autoRun = 1;
         const CString folder = m_argv[3];
-        {
-            autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
-            m_autoConfig = autoConfig_.get();
-            const std::string listFile =
-                platform::joinPath(CAutoTestConfig::ConfigFolder(folder).str(), "filelist.ini");
-            if (!platform::fileExists(listFile)) {
-                MessageBox(("No auto-test configuration in " + folder).GetString());
-                endUnattendedRun(kStaticExitRefused);
-            } else if (m_autoConfig->m_runStatic) {
-                bool listed = true;
-                for (int i = 0; i < m_autoConfig->m_fileCount && listed; ++i)
-                    listed = AddLogFile(CString(platform::joinPath(folder.str(), m_autoConfig->m_fileNames[i].str())));
-                if (listed) {
-                    OnProcess();
-                } else {
-                    endUnattendedRun(kStaticExitRefused);
-                }
+        autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
+        m_autoConfig = autoConfig_.get();
+        const std::string listFile = platform::joinPath(CAutoTestConfig::ConfigFolder(folder).str(), "filelist.ini");
+        if (!platform::fileExists(listFile)) {
+            MessageBox(("No auto-test configuration in " + folder).GetString());
+            endUnattendedRun(kStaticExitRefused);
+        } else if (m_autoConfig->m_runStatic) {
+            bool listed = true;
+            for (int i = 0; i < m_autoConfig->m_fileCount && listed; ++i)
+                listed = AddLogFile(CString(platform::joinPath(folder.str(), m_autoConfig->m_fileNames[i].str())));
+            if (listed) {
+                OnProcess();
             } else {
-                // Nothing asked of this page: the run did what it was asked.
-                endUnattendedRun(0);
+                endUnattendedRun(kStaticExitRefused);
             }
+        } else {
+            // Nothing asked of this page: the run did what it was asked.
+            endUnattendedRun(0);
         }
     }
     UpdateData(FALSE);
@@ -275,7 +270,8 @@ int llherroRTKStatic::AddLogFolder(CString folder) {
     if (!entries) return 0;
     for (const platform::FolderEntry& entry : *entries) {
         if (entry.isFolder || entry.name == "." || entry.name == "..") continue;
-        if (fnmatch("*ap.*", entry.name.c_str(), 0) != 0) continue;
+        // The search pattern "*ap.*": the name holds "ap." somewhere.
+        if (entry.name.find("ap.") == std::string::npos) continue;
         const std::string extension = platform::fileExtension(entry.name);
         if (extension != ".log" && extension != ".LOG" && extension != ".Log" && extension != ".ASC") continue;
         AddLogFile(CString(platform::joinPath(base, entry.name)));
