@@ -61,6 +61,11 @@ double RoundToTenMilliseconds(double seconds) {
     return whole + m / 1000.0;
 }
 
+// Thirteen columns of at most 1 + 11 (int) or 1 + 17 (fixed) characters.
+constexpr std::size_t kImuRowBytes = 256;
+
+char* FormatImuRow(char* text, const ImuRow& v, bool withTemperature);
+
 struct ImuEpoch {
     int headerWeek = 0;
     double headerSeconds = 0.0;
@@ -82,10 +87,15 @@ void WriteScaledLine(std::FILE* table, const ImuEpoch& e, const ImuScaleSet& sca
                range.week,
                range.seconds,
                temperature};
-    std::string& text = RowScratchBuffer();
-    text.clear();
-    AppendImuRow(text, row, withTemperature);
-    std::fwrite(text.data(), 1, text.size(), table);
+    char quick[kImuRowBytes];
+    if (const char* end = FormatImuRow(quick, row, withTemperature)) {
+        std::fwrite(quick + 1, 1, static_cast<std::size_t>(end - (quick + 1)), table);
+    } else {
+        std::string& text = RowScratchBuffer();
+        text.clear();
+        AppendImuRow(text, row, withTemperature);
+        std::fwrite(text.data(), 1, text.size(), table);
+    }
     range = EpochTime{};
 }
 
@@ -197,10 +207,11 @@ char* PutBlankFixed(char* p, double value) {
     }
     *p++ = ' ';
     if ((bits >> 63) != 0) *p++ = '-';  // printf keeps the sign of values that round to 0
-    std::uint64_t whole = q / kUnit;
-    std::uint64_t fraction = q % kUnit;
-    int wholeDigits = 1;
-    for (std::uint64_t limit = 10; whole >= limit && wholeDigits < 19; limit *= 10) ++wholeDigits;
+    // Below 1e9 * 10^Decimals: the whole part fits 32 bits.
+    auto whole = static_cast<std::uint32_t>(q / kUnit);
+    auto fraction = static_cast<std::uint32_t>(q % kUnit);
+    const int wholeDigits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
+                            (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000) + (whole >= 100000000);
     char* d = p + wholeDigits;
     while (whole >= 100) {
         d -= 2;
@@ -228,27 +239,17 @@ char* PutBlankFixed(char* p, double value) {
 
 }  // namespace
 
-void AppendImuRow(std::string& row, const ImuRow& v, bool withTemperature) {
+namespace {
+
+// The row of plain values (all below 1e9 in magnitude) written at `text`
+// behind one blank (the row starts at text + 1); nullptr, nothing written,
+// when a value is not plain.
+char* FormatImuRow(char* text, const ImuRow& v, bool withTemperature) {
     const double fixed[] = {v.headerSeconds, v.bodySeconds, v.accelerometer[0], v.accelerometer[1], v.accelerometer[2],
                             v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeSeconds, v.temperature};
     bool plain = true;
     for (double x : fixed) plain = plain && std::fabs(x) < 1e9;
-    if (!plain) {
-        // Huge, infinite or not-a-number values: the general formatter.
-        if (withTemperature) {
-            AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n", v.headerWeek,
-                      v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
-                      v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds,
-                      v.temperature);
-        } else {
-            AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf \n", v.headerWeek,
-                      v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
-                      v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds);
-        }
-        return;
-    }
-    // Thirteen columns of at most 1 + 11 (int) or 1 + 17 (fixed) characters.
-    char text[256];
+    if (!plain) return nullptr;
     char* p = PutBlankInt(text, v.headerWeek);
     p = PutBlankFixed<3>(p, v.headerSeconds);
     p = PutBlankInt(p, v.bodyWeek);
@@ -263,7 +264,28 @@ void AppendImuRow(std::string& row, const ImuRow& v, bool withTemperature) {
         *p++ = ' ';
     }
     *p++ = '\n';
-    row.append(text + 1, p);  // the first column has no blank in front of it
+    return p;
+}
+
+}  // namespace
+
+void AppendImuRow(std::string& row, const ImuRow& v, bool withTemperature) {
+    char text[kImuRowBytes];
+    if (const char* end = FormatImuRow(text, v, withTemperature)) {
+        row.append(text + 1, static_cast<std::size_t>(end - (text + 1)));  // no blank before the first column
+        return;
+    }
+    // Huge, infinite or not-a-number values: the general formatter.
+    if (withTemperature) {
+        AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n", v.headerWeek,
+                  v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                  v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds,
+                  v.temperature);
+    } else {
+        AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf \n", v.headerWeek,
+                  v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                  v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds);
+    }
 }
 
 const ImuScaleSet& ImuScaleForImuType(int imuType) {

@@ -178,8 +178,43 @@ public:
         }
         return Integer(value, 10, true);
     }
-    ReadChain& AutoInt(int& value) { return Integer(value, 0, true); }    // "%i"
-    ReadChain& Hex(std::int32_t& value) { return Integer(value, 16, false); }  // "%x", bits kept
+    ReadChain& AutoInt(int& value) {  // "%i"
+        // A number whose first digit is not 0 has no base prefix: "%i"
+        // reads it as "%d" does.
+        if (ok_ && pos_ < text_.size()) {
+            const char c = text_[pos_];
+            const char first = (c == '-' && pos_ + 1 < text_.size()) ? text_[pos_ + 1] : c;
+            if (first >= '1' && first <= '9') return Int(value);
+        }
+        return Integer(value, 0, true);
+    }
+    ReadChain& Hex(std::int32_t& value) {  // "%x", bits kept
+        // Quick path: one to eight hexadecimal digits without blanks, sign or
+        // "0x" prefix; anything else takes the general reader.
+        if (ok_ && pos_ < text_.size()) {
+            const char* const end = text_.data() + text_.size();
+            const char* at = text_.data() + pos_;
+            if (!(at[0] == '0' && at + 1 < end && (at[1] == 'x' || at[1] == 'X'))) {
+                std::uint32_t bits = 0;
+                int digits = 0;
+                for (; at < end && digits <= 8; ++at, ++digits) {
+                    const char h = *at;
+                    unsigned nibble;
+                    if (h >= '0' && h <= '9') nibble = static_cast<unsigned>(h - '0');
+                    else if (h >= 'a' && h <= 'f') nibble = static_cast<unsigned>(h - 'a' + 10);
+                    else if (h >= 'A' && h <= 'F') nibble = static_cast<unsigned>(h - 'A' + 10);
+                    else break;
+                    bits = (bits << 4) | nibble;
+                }
+                if (digits > 0 && digits <= 8) {
+                    value = static_cast<std::int32_t>(bits);
+                    pos_ = static_cast<std::size_t>(at - text_.data());
+                    return *this;
+                }
+            }
+        }
+        return Integer(value, 16, false);
+    }
     ReadChain& Double(double& value) {                                    // "%lf"
         if (ok_) ok_ = ReadDouble(text_, pos_, value);
         return *this;

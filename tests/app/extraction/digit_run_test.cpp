@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/extraction/digit_run.h"
 #include "app/extraction/field_cursor.h"
@@ -116,6 +117,48 @@ TEST(DigitRun, FieldReadersGiveTheFormattedReadsValues) {
         chain.Int(cv);
         if (intRead) {
             ASSERT_EQ(cv, expectedInt) << text;
+        }
+    }
+}
+
+// The read chain's quick "%i" and "%x" paths against sscanf, with the texts
+// that must take the general path too: base prefixes, leading zeros, signs,
+// blanks and more than eight hexadecimal digits.
+TEST(DigitRun, ChainAutoIntAndHexGiveTheFormattedReadsValues) {
+    const char* fixed[] = {"0",        "00170000", "FFF60000", "fff60000", "0x1F",  "0X",        "0xg",  "-12",
+                           "-0",       "-012",     "012",      "08",       "+7",    " 7",        "7fffffff", "80000000",
+                           "123456789", "1234567890", "ffffffff1", "100000000", "1,2", "A*", "-", ""};
+    std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
+    std::mt19937_64 random(9);
+    const char digits[] = "0123456789abcdefABCDEF";
+    for (int i = 0; i < 20000; ++i) {
+        std::string text;
+        if (random() % 5 == 0) text += '-';
+        const int length = 1 + static_cast<int>(random() % 11);
+        for (int k = 0; k < length; ++k) text += digits[random() % (i % 2 ? 10 : 22)];
+        text += i % 3 ? "," : "*1";
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const auto copy = exactCopy(text);
+        const std::string_view view(copy.get(), text.size());
+        int expectedInt = 0;
+        unsigned expectedHex = 0;
+        const bool intRead = std::sscanf(text.c_str(), "%i", &expectedInt) == 1;
+        const bool hexRead = std::sscanf(text.c_str(), "%x", &expectedHex) == 1;
+        int autoValue = 0;
+        linescan::ReadChain autoChain(view, 0);
+        autoChain.AutoInt(autoValue);
+        ASSERT_EQ(autoChain.Ok(), intRead) << text;
+        if (intRead) {
+            ASSERT_EQ(autoValue, expectedInt) << text;
+        }
+        std::int32_t hexValue = 0;
+        linescan::ReadChain hexChain(view, 0);
+        hexChain.Hex(hexValue);
+        ASSERT_EQ(hexChain.Ok(), hexRead) << text;
+        if (hexRead) {
+            ASSERT_EQ(static_cast<unsigned>(hexValue), expectedHex) << text;
         }
     }
 }
