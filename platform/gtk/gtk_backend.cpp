@@ -1,0 +1,1112 @@
+#include "platform/gtk/gtk_backend.h"
+
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/ui/controls.h"
+#include "platform/ui/cwnd.h"
+#include "platform/ui/input.h"
+#include "platform/ui/window_model.h"
+
+namespace platform::gtk {
+
+namespace {
+
+// The template font every dialog of the program names ("MS Shell Dlg" 8 and
+// its relatives) is shown with the desktop's sans-serif face at that size;
+// CJK texts fall back to a CJK face through fontconfig.
+constexpr const char* kDialogFont = "Sans 8";
+
+// Compact widgets: template rectangles are sized for the dense controls of a
+// classic dialog, so GTK's default paddings and minimum heights are taken away.
+constexpr const char* kStyleSheet = R"css(
+.gw-dialog, .gw-dialog * { font-family: Sans; font-size: 8pt; }
+.gw-dialog button { min-height: 0; min-width: 0; padding: 0 4px; }
+.gw-dialog entry { min-height: 0; padding: 0 3px; }
+.gw-dialog combobox button, .gw-dialog combobox entry { min-height: 0; padding-top: 0; padding-bottom: 0; }
+.gw-dialog combobox arrow { min-width: 10px; min-height: 10px; }
+.gw-dialog checkbutton, .gw-dialog radiobutton { min-height: 0; padding: 0; }
+.gw-dialog check, .gw-dialog radio { min-width: 11px; min-height: 11px; margin: 0 4px 0 0; }
+.gw-dialog progressbar trough, .gw-dialog progressbar progress { min-height: 4px; }
+.gw-dialog progressbar { min-height: 0; }
+.gw-dialog treeview { padding: 0; }
+.gw-dialog treeview header button { padding: 0 4px; min-height: 0; }
+.gw-dialog scrollbar slider { min-width: 6px; min-height: 6px; }
+.gw-dialog notebook.gw-tabs > header { padding: 0; }
+.gw-dialog notebook.gw-tabs > header > tabs > tab { min-height: 0; min-width: 0; padding: 2px 6px; }
+.gw-dialog notebook.gw-tabs > stack { background: none; }
+.gw-dialog notebook.gw-tabs { background: none; }
+)css";
+
+using Serial = std::uint64_t;
+
+// WM_LBUTTONDOWN's key-state word: the left button is down.
+constexpr WPARAM kLeftButtonDown = 0x0001;
+
+enum class Holder { None, TopLevel, Child };
+
+// The widgets that show one window of the model.
+struct Native {
+    WindowState* state = nullptr;  // valid while the model keeps a window of this serial
+    ControlKind kind = ControlKind::Custom;
+    GtkWidget* outer = nullptr;   // placed in the parent's fixed (the GtkWindow for top level)
+    GtkWidget* widget = nullptr;  // the control itself
+    GtkWidget* fixed = nullptr;   // dialogs: where their children are placed
+    GtkWidget* radioOff = nullptr;  // radio buttons: the unseen partner that takes the check away
+    GtkWidget* parentFixed = nullptr;
+    GtkListStore* store = nullptr;  // list views and combo boxes
+    bool topLevel = false;
+    bool shownOnce = false;
+    CRect placed{-1, -1, -1, -1};
+    // What the widgets show now, to leave unchanged values alone.
+    std::vector<std::string> comboRows;
+    std::vector<std::string> tabs;
+    std::vector<ListColumn> columns;
+    std::vector<std::vector<std::string>> rows;
+    std::string css;
+    GtkCssProvider* fontProvider = nullptr;
+};
+
+struct Dirty {
+    WindowState* window;
+    Serial serial;
+};
+
+class Backend final : public ModelObserver {
+public:
+    void install();
+
+    // ModelObserver: any thread, model lock held. Only notes the change.
+    void windowChanged(WindowState& window, Change change) override;
+    void wakeUp() override;
+
+    void flush();
+    Native* nativeOf(HWND window);
+    void modalLoop(HWND dialog, const std::function<bool()>& ended);
+
+    // Signal handlers look their window up by serial; null when it has gone.
+    WindowState* liveState(Serial serial);
+    void afterInput(Serial serial) {
+        std::lock_guard lock(mutex_);
+        requestFlushLocked(serial);
+    }
+    bool syncing() const { return syncing_; }
+
+private:
+    void requestFlushLocked(Serial serial);
+    void scheduleFlushLocked();
+    Native* ensureNative(WindowState* w);
+    void createWidgets(WindowState* w, Native& n);
+    void sync(WindowState* w, Native& n);
+    void syncList(WindowState* w, Native& n);
+    void syncCombo(WindowState* w, Native& n);
+    void syncTabs(WindowState* w, Native& n);
+    void syncFont(WindowState* w, Native& n);
+    void destroyNative(Native& n);
+
+    std::mutex mutex_;  // guards dirty_, dirtySet_, doomed_ and the schedule flags
+    std::vector<Dirty> dirty_;
+    std::unordered_set<Serial> dirtySet_;
+    std::vector<Serial> doomed_;
+    bool flushScheduled_ = false;
+    std::atomic<bool> pumpScheduled_{false};
+
+    // User-interface thread only.
+    std::unordered_map<Serial, Native> natives_;
+    bool syncing_ = false;
+    WindowState* shownFocus_ = nullptr;
+    Serial shownFocusSerial_ = 0;
+    std::vector<Serial> modalStack_;
+};
+
+Backend* theBackend = nullptr;
+
+gpointer toPointer(Serial s) { return reinterpret_cast<gpointer>(static_cast<std::uintptr_t>(s)); }
+Serial toSerial(gpointer p) { return static_cast<Serial>(reinterpret_cast<std::uintptr_t>(p)); }
+
+// "&Open" -> "_Open", "&&" -> "&", "_" -> "__": Windows mnemonics as GTK's.
+std::string mnemonicText(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') {
+                out += '&';
+                ++i;
+            } else {
+                out += '_';
+            }
+        } else if (c == '_') {
+            out += "__";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string withoutMnemonics(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '&') {
+            if (i + 1 < text.size() && text[i + 1] == '&') out += '&', ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+// Multi-line edits keep CR LF line ends in the model; GTK shows LF.
+std::string toModelLines(const char* text) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '\n' && (p == text || p[-1] != '\r')) out += '\r';
+        out += *p;
+    }
+    return out;
+}
+
+// GTK widgets take UTF-8 only; text that is not valid UTF-8 is shown with
+// its bad bytes replaced rather than dropped.
+std::string displayable(const std::string& text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) return text;
+    gchar* fixed = g_utf8_make_valid(text.data(), static_cast<gssize>(text.size()));
+    std::string out = fixed;
+    g_free(fixed);
+    return out;
+}
+
+std::string faceFor(const std::string& face) {
+    static const char* const kDialogFaces[] = {"MS Shell Dlg", "MS Shell Dlg 2", "MS Sans Serif", "Microsoft Sans Serif",
+                                               "Tahoma", "System"};
+    for (const char* f : kDialogFaces)
+        if (face == f) return "Sans";
+    return face;
+}
+
+UINT virtualKeyOf(guint keyval) {
+    switch (keyval) {
+        case GDK_KEY_Escape: return VK_ESCAPE;
+        case GDK_KEY_Return:
+        case GDK_KEY_KP_Enter:
+        case GDK_KEY_ISO_Enter: return VK_RETURN;
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left: return VK_LEFT;
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right: return VK_RIGHT;
+        case GDK_KEY_Up:
+        case GDK_KEY_KP_Up: return VK_UP;
+        case GDK_KEY_Down:
+        case GDK_KEY_KP_Down: return VK_DOWN;
+        case GDK_KEY_F4: return VK_F4;
+        default: return 0;
+    }
+}
+
+// ---- signal handlers: a person's actions into the model ----
+
+void onButtonClicked(GtkButton*, gpointer data) {
+    if (!theBackend || theBackend->syncing()) return;
+    Serial serial = toSerial(data);
+    if (WindowState* w = theBackend->liveState(serial)) input::Click(w);
+    // Whatever the model decided (a plain check box does not toggle itself)
+    // is shown again.
+    theBackend->afterInput(serial);
+}
+
+void onEntryChanged(GtkEditable* editable, gpointer data) {
+    if (!theBackend || theBackend->syncing()) return;
+    Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    if (!w) return;
+    const char* text = gtk_entry_get_text(GTK_ENTRY(editable));
+    if (w->kind == ControlKind::ComboBox) {
+        // Choosing a row also writes the entry; only typed text counts here.
+        Native* n = theBackend->nativeOf(w);
+        if (n && gtk_combo_box_get_active(GTK_COMBO_BOX(n->widget)) >= 0) return;
+    }
+    input::TypeText(w, text ? text : "");
+    theBackend->afterInput(serial);
+}
+
+void onTextBufferChanged(GtkTextBuffer* buffer, gpointer data) {
+    if (!theBackend || theBackend->syncing()) return;
+    Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    if (!w) return;
+    GtkTextIter start, end;
+    gtk_text_buffer_get_bounds(buffer, &start, &end);
+    gchar* text = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+    input::TypeText(w, toModelLines(text));
+    g_free(text);
+    theBackend->afterInput(serial);
+}
+
+void onComboChanged(GtkComboBox* combo, gpointer data) {
+    if (!theBackend || theBackend->syncing()) return;
+    Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    if (!w) return;
+    int row = gtk_combo_box_get_active(combo);
+    if (row >= 0) input::ChooseComboRow(w, row);
+    theBackend->afterInput(serial);
+}
+
+void onSwitchPage(GtkNotebook*, GtkWidget*, guint page, gpointer data) {
+    if (!theBackend || theBackend->syncing()) return;
+    Serial serial = toSerial(data);
+    if (WindowState* w = theBackend->liveState(serial)) input::SelectTab(w, static_cast<int>(page));
+    // A page that keeps its tab (TCN_SELCHANGING) gets it shown back.
+    theBackend->afterInput(serial);
+}
+
+gboolean onListButtonPress(GtkWidget* view, GdkEventButton* event, gpointer data) {
+    if (!theBackend || event->button != 1) return FALSE;
+    if (event->window != gtk_tree_view_get_bin_window(GTK_TREE_VIEW(view))) return FALSE;  // the headings
+    Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    if (!w) return TRUE;
+    int row = -1;
+    GtkTreePath* path = nullptr;
+    if (gtk_tree_view_get_path_at_pos(GTK_TREE_VIEW(view), static_cast<gint>(event->x), static_cast<gint>(event->y),
+                                      &path, nullptr, nullptr, nullptr)) {
+        row = gtk_tree_path_get_indices(path)[0];
+        gtk_tree_path_free(path);
+    }
+    gtk_widget_grab_focus(view);
+    if (event->type == GDK_2BUTTON_PRESS) {
+        if (row >= 0) input::DoubleClickListRow(w, row);
+    } else if (event->type == GDK_BUTTON_PRESS) {
+        input::ClickListRow(w, row, (event->state & GDK_CONTROL_MASK) != 0);
+    }
+    theBackend->afterInput(serial);
+    return TRUE;  // the model keeps the selection; the view follows it
+}
+
+gboolean onListKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
+    if (!theBackend) return FALSE;
+    if (event->keyval != GDK_KEY_Up && event->keyval != GDK_KEY_Down && event->keyval != GDK_KEY_KP_Up &&
+        event->keyval != GDK_KEY_KP_Down)
+        return FALSE;
+    Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    if (!w) return TRUE;
+    int row, count;
+    {
+        ModelLock lock(ModelMutex());
+        row = w->selectionMark;
+        count = static_cast<int>(w->rows.size());
+    }
+    const bool up = event->keyval == GDK_KEY_Up || event->keyval == GDK_KEY_KP_Up;
+    int next = row < 0 ? 0 : row + (up ? -1 : 1);
+    if (count > 0 && next >= 0 && next < count) input::ClickListRow(w, next);
+    theBackend->afterInput(serial);
+    return TRUE;
+}
+
+gboolean onFocusIn(GtkWidget*, GdkEvent*, gpointer data) {
+    if (!theBackend || theBackend->syncing()) return FALSE;
+    if (WindowState* w = theBackend->liveState(toSerial(data))) SetFocusWindow(w);
+    return FALSE;
+}
+
+gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    // The close box asks the dialog (SC_CLOSE); the model decides whether it goes.
+    if (theBackend) {
+        Serial serial = toSerial(data);
+        if (WindowState* w = theBackend->liveState(serial)) input::CloseWindow(w);
+        PumpMessages();
+        theBackend->afterInput(serial);
+    }
+    return TRUE;
+}
+
+void onSystemMenuItem(GtkMenuItem* item, gpointer data) {
+    if (!theBackend) return;
+    auto id = static_cast<UINT>(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(item), "gw-command")));
+    Serial serial = toSerial(data);
+    if (WindowState* w = theBackend->liveState(serial)) input::SystemMenuCommand(w, id);
+    theBackend->afterInput(serial);
+}
+
+// The window's system menu: Minimize and Close, then what the dialog appended.
+void showSystemMenu(GtkWidget* window, Serial serial, const GdkEvent* trigger) {
+    WindowState* w = theBackend->liveState(serial);
+    if (!w) return;
+    std::vector<MenuItem> items;
+    {
+        ModelLock lock(ModelMutex());
+        if (!(w->style & WS_SYSMENU)) return;
+        if (w->style & WS_MINIMIZEBOX) items.push_back({MF_STRING, SC_MINIMIZE, "Mi&nimize"});
+        items.push_back({MF_STRING, SC_CLOSE, "&Close"});
+        for (const MenuItem& m : w->systemMenu) items.push_back(m);
+    }
+    GtkWidget* menu = gtk_menu_new();
+    for (const MenuItem& m : items) {
+        GtkWidget* item;
+        if (m.flags & MF_SEPARATOR) {
+            item = gtk_separator_menu_item_new();
+        } else {
+            item = gtk_menu_item_new_with_mnemonic(mnemonicText(displayable(m.text)).c_str());
+            g_object_set_data(G_OBJECT(item), "gw-command", GUINT_TO_POINTER(static_cast<guint>(m.id)));
+            g_signal_connect(item, "activate", G_CALLBACK(onSystemMenuItem), toPointer(serial));
+        }
+        gtk_widget_show(item);
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    gtk_menu_attach_to_widget(GTK_MENU(menu), window, nullptr);
+    g_signal_connect(menu, "deactivate", G_CALLBACK(+[](GtkMenuShell* shell, gpointer) {
+                         // Destroyed once an item's activation has run.
+                         g_idle_add(+[](gpointer m) -> gboolean {
+                             gtk_widget_destroy(GTK_WIDGET(m));
+                             return G_SOURCE_REMOVE;
+                         }, shell);
+                     }),
+                     nullptr);
+    gtk_menu_popup_at_pointer(GTK_MENU(menu), trigger);
+}
+
+gboolean onWindowButtonPress(GtkWidget* window, GdkEventButton* event, gpointer data) {
+    if (!theBackend || event->type != GDK_BUTTON_PRESS) return FALSE;
+    Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    if (!w) return FALSE;
+    if (event->button == 3) {
+        showSystemMenu(window, serial, reinterpret_cast<GdkEvent*>(event));
+        return TRUE;
+    }
+    if (event->button == 1) {
+        // A press on the dialog's own surface (not on a control).
+        if (CWnd* wnd = CWnd::FromHandle(w)) {
+            auto x = static_cast<unsigned>(static_cast<int>(event->x)) & 0xFFFF;
+            auto y = static_cast<unsigned>(static_cast<int>(event->y)) & 0xFFFF;
+            wnd->SendMessage(WM_LBUTTONDOWN, kLeftButtonDown, static_cast<LPARAM>(y << 16 | x));
+        }
+        theBackend->afterInput(serial);
+    }
+    return FALSE;
+}
+
+gboolean onWindowKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) {
+    if (!theBackend) return FALSE;
+    Serial serial = toSerial(data);
+    WindowState* top = theBackend->liveState(serial);
+    if (!top) return FALSE;
+    const bool alt = (event->state & GDK_MOD1_MASK) != 0;
+    if (alt && event->keyval == GDK_KEY_space) {
+        showSystemMenu(window, serial, reinterpret_cast<GdkEvent*>(event));
+        return TRUE;
+    }
+    const UINT vk = virtualKeyOf(event->keyval);
+    if (!vk) return FALSE;
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
+    bool system = false;
+    switch (vk) {
+        case VK_ESCAPE: break;
+        case VK_RETURN:
+            // A focused button is pressed by GTK; a multi-line edit takes the line end.
+            if (focus && (GTK_IS_BUTTON(focus) || GTK_IS_TEXT_VIEW(focus))) return FALSE;
+            break;
+        case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+            // Arrow keys reach the model on the tab control; elsewhere they stay GTK's.
+            if (!focus || !GTK_IS_NOTEBOOK(focus)) return FALSE;
+            break;
+        case VK_F4:
+            if (!alt) return FALSE;
+            system = true;
+            break;
+        default: return FALSE;
+    }
+    HWND target = FocusWindow();
+    {
+        ModelLock lock(ModelMutex());
+        if (!target || target->topLevel() != top) target = top;
+    }
+    input::PressKey(vk, system, target);
+    PumpMessages();
+    theBackend->afterInput(serial);
+    return TRUE;
+}
+
+gboolean pumpSource(gpointer) {
+    PumpMessages();
+    return G_SOURCE_CONTINUE;
+}
+
+// ---- Backend ----
+
+void Backend::install() {
+    // Dialog base units from the template font, as measured on this screen:
+    // the average width of the 52 letters and the font's height.
+    PangoContext* context = gdk_pango_context_get();
+    PangoFontDescription* font = pango_font_description_from_string(kDialogFont);
+    PangoLayout* layout = pango_layout_new(context);
+    pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", -1);
+    int width = 0, height = 0;
+    pango_layout_get_pixel_size(layout, &width, &height);
+    PangoFontMetrics* metrics = pango_context_get_metrics(context, font, nullptr);
+    const int fontHeight =
+        PANGO_PIXELS(pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics));
+    pango_font_metrics_unref(metrics);
+    g_object_unref(layout);
+    pango_font_description_free(font);
+    g_object_unref(context);
+    SetDialogBaseUnits((width / 26 + 1) / 2, fontHeight > 0 ? fontHeight : height);
+
+    GtkCssProvider* css = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(css, kStyleSheet, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+
+    AddModelObserver(this);
+    SetModalLoop([this](HWND dialog, const std::function<bool()>& ended) { modalLoop(dialog, ended); });
+
+    // Timers of the model fall due without a wake-up: a short periodic pump
+    // serves them, also inside nested (modal) loops.
+    GSource* timer = g_timeout_source_new(10);
+    g_source_set_can_recurse(timer, TRUE);
+    g_source_set_callback(timer, pumpSource, nullptr, nullptr);
+    g_source_attach(timer, nullptr);
+    g_source_unref(timer);
+
+    // Windows made before the backend came are shown too.
+    ModelLock lock(ModelMutex());
+    std::function<void(WindowState*)> note = [&](WindowState* w) {
+        windowChanged(*w, Change::Created);
+        for (auto& c : w->children) note(c.get());
+    };
+    for (WindowState* w : TopLevelWindows()) note(w);
+}
+
+void Backend::windowChanged(WindowState& window, Change change) {
+    std::lock_guard lock(mutex_);
+    if (change == Change::Destroyed) {
+        doomed_.push_back(window.serial);
+        scheduleFlushLocked();
+        return;
+    }
+    if (dirtySet_.insert(window.serial).second) dirty_.push_back({&window, window.serial});
+    scheduleFlushLocked();
+}
+
+void Backend::requestFlushLocked(Serial serial) {
+    // Called on the user-interface thread after input: the window's state is
+    // shown again whether or not the model changed it.
+    for (auto& [s, n] : natives_) {
+        if (s == serial && n.state && dirtySet_.insert(serial).second) dirty_.push_back({n.state, serial});
+    }
+    scheduleFlushLocked();
+}
+
+void Backend::scheduleFlushLocked() {
+    if (flushScheduled_) return;
+    flushScheduled_ = true;
+    // Before GTK lays out and draws (those run at lower priorities).
+    g_idle_add_full(G_PRIORITY_HIGH_IDLE, [](gpointer) -> gboolean {
+        if (theBackend) theBackend->flush();
+        return G_SOURCE_REMOVE;
+    }, nullptr, nullptr);
+}
+
+void Backend::wakeUp() {
+    if (pumpScheduled_.exchange(true)) {
+        g_main_context_wakeup(nullptr);
+        return;
+    }
+    g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer) -> gboolean {
+        if (theBackend) theBackend->pumpScheduled_ = false;
+        PumpMessages();
+        return G_SOURCE_REMOVE;
+    }, nullptr, nullptr);
+}
+
+WindowState* Backend::liveState(Serial serial) {
+    auto it = natives_.find(serial);
+    if (it == natives_.end()) return nullptr;
+    ModelLock lock(ModelMutex());
+    WindowState* w = it->second.state;
+    return IsLiveWindow(w) && w->serial == serial ? w : nullptr;
+}
+
+Native* Backend::nativeOf(HWND window) {
+    if (!window) return nullptr;
+    Serial serial;
+    {
+        ModelLock lock(ModelMutex());
+        if (!IsLiveWindow(window)) return nullptr;
+        serial = window->serial;
+    }
+    auto it = natives_.find(serial);
+    return it == natives_.end() ? nullptr : &it->second;
+}
+
+void Backend::destroyNative(Native& n) {
+    if (n.fontProvider) g_object_unref(n.fontProvider);
+    if (n.store) g_object_unref(n.store);
+    if (n.radioOff) {
+        gtk_widget_destroy(n.radioOff);
+        g_object_unref(n.radioOff);
+    }
+    if (n.outer) {
+        gtk_widget_destroy(n.outer);
+        g_object_unref(n.outer);
+    }
+    if (n.widget && n.widget != n.outer) g_object_unref(n.widget);
+    n = Native{};
+}
+
+void Backend::flush() {
+    ModelLock modelLock(ModelMutex());
+    std::vector<Dirty> dirty;
+    std::vector<Serial> doomed;
+    {
+        std::lock_guard lock(mutex_);
+        dirty.swap(dirty_);
+        dirtySet_.clear();
+        doomed.swap(doomed_);
+        flushScheduled_ = false;
+    }
+    syncing_ = true;
+    for (Serial s : doomed) {
+        auto it = natives_.find(s);
+        if (it == natives_.end()) continue;
+        destroyNative(it->second);
+        natives_.erase(it);
+    }
+    for (const Dirty& d : dirty) {
+        if (!IsLiveWindow(d.window) || d.window->serial != d.serial) continue;
+        if (Native* n = ensureNative(d.window)) sync(d.window, *n);
+    }
+    // The focus follows the model's.
+    WindowState* focus = FocusWindow();
+    if (focus != shownFocus_ || (focus && focus->serial != shownFocusSerial_)) {
+        shownFocus_ = focus;
+        shownFocusSerial_ = focus ? focus->serial : 0;
+        if (Native* n = focus ? nativeOf(focus) : nullptr) {
+            if (n->widget && gtk_widget_get_visible(n->widget) && gtk_widget_get_can_focus(n->widget))
+                gtk_widget_grab_focus(n->widget);
+            else if (n->kind == ControlKind::ComboBox && n->widget)
+                if (GtkWidget* entry = gtk_bin_get_child(GTK_BIN(n->widget))) gtk_widget_grab_focus(entry);
+        }
+    }
+    syncing_ = false;
+}
+
+Native* Backend::ensureNative(WindowState* w) {
+    auto it = natives_.find(w->serial);
+    if (it != natives_.end()) return &it->second;
+    GtkWidget* parentFixed = nullptr;
+    if (w->parent) {
+        Native* p = ensureNative(w->parent);
+        if (!p || !p->fixed) return nullptr;  // only dialogs hold controls
+        parentFixed = p->fixed;
+    }
+    Native& n = natives_[w->serial];
+    n.state = w;
+    n.kind = w->kind;
+    n.parentFixed = parentFixed;
+    n.topLevel = w->parent == nullptr;
+    createWidgets(w, n);
+    if (!n.outer) {
+        natives_.erase(w->serial);
+        return nullptr;
+    }
+    g_object_ref(n.outer);
+    if (n.widget != n.outer) g_object_ref(n.widget);
+    if (parentFixed) {
+        gtk_fixed_put(GTK_FIXED(parentFixed), n.outer, 0, 0);
+        gtk_widget_show_all(n.outer);
+        gtk_widget_set_visible(n.outer, FALSE);
+    }
+    // Every sync after this one sees the new widgets.
+    sync(w, n);
+    return &n;
+}
+
+void Backend::createWidgets(WindowState* w, Native& n) {
+    const gpointer data = toPointer(w->serial);
+    const DWORD type = w->style & BS_TYPEMASK;
+    switch (w->kind) {
+        case ControlKind::Dialog: {
+            n.fixed = gtk_fixed_new();
+            if (n.topLevel) {
+                GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+                gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
+                gtk_window_set_position(GTK_WINDOW(window), GTK_WIN_POS_CENTER);
+                gtk_style_context_add_class(gtk_widget_get_style_context(window), "gw-dialog");
+                gtk_container_add(GTK_CONTAINER(window), n.fixed);
+                gtk_widget_show(n.fixed);
+                gtk_widget_add_events(window, GDK_BUTTON_PRESS_MASK);
+                g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), data);
+                g_signal_connect(window, "key-press-event", G_CALLBACK(onWindowKeyPress), data);
+                g_signal_connect(window, "button-press-event", G_CALLBACK(onWindowButtonPress), data);
+                n.outer = n.widget = window;
+            } else {
+                n.outer = n.widget = n.fixed;
+            }
+            break;
+        }
+        case ControlKind::Static:
+            n.outer = n.widget = gtk_label_new(nullptr);
+            gtk_label_set_line_wrap(GTK_LABEL(n.widget), TRUE);
+            gtk_label_set_line_wrap_mode(GTK_LABEL(n.widget), PANGO_WRAP_WORD_CHAR);
+            gtk_label_set_yalign(GTK_LABEL(n.widget), 0.0F);
+            break;
+        case ControlKind::Edit:
+            if (w->style & ES_MULTILINE) {
+                n.widget = gtk_text_view_new();
+                gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(n.widget),
+                                            (w->style & ES_AUTOHSCROLL) ? GTK_WRAP_NONE : GTK_WRAP_WORD_CHAR);
+                n.outer = gtk_scrolled_window_new(nullptr, nullptr);
+                gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(n.outer), GTK_SHADOW_IN);
+                gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(n.outer),
+                                               (w->style & WS_HSCROLL) ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL,
+                                               (w->style & WS_VSCROLL) ? GTK_POLICY_AUTOMATIC : GTK_POLICY_EXTERNAL);
+                gtk_container_add(GTK_CONTAINER(n.outer), n.widget);
+                g_signal_connect(gtk_text_view_get_buffer(GTK_TEXT_VIEW(n.widget)), "changed",
+                                 G_CALLBACK(onTextBufferChanged), data);
+            } else {
+                n.outer = n.widget = gtk_entry_new();
+                gtk_entry_set_width_chars(GTK_ENTRY(n.widget), 1);
+                g_signal_connect(n.widget, "changed", G_CALLBACK(onEntryChanged), data);
+            }
+            g_signal_connect(n.widget, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            break;
+        case ControlKind::PushButton:
+            n.outer = n.widget = gtk_button_new_with_label("");
+            gtk_button_set_use_underline(GTK_BUTTON(n.widget), TRUE);
+            g_signal_connect(n.widget, "clicked", G_CALLBACK(onButtonClicked), data);
+            g_signal_connect(n.widget, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            break;
+        case ControlKind::CheckBox:
+            n.outer = n.widget = gtk_check_button_new_with_label("");
+            gtk_button_set_use_underline(GTK_BUTTON(n.widget), TRUE);
+            if (type == BS_3STATE || type == BS_AUTO3STATE) {
+                // The third state is shown as GTK's inconsistent check.
+            }
+            g_signal_connect(n.widget, "clicked", G_CALLBACK(onButtonClicked), data);
+            g_signal_connect(n.widget, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            break;
+        case ControlKind::RadioButton:
+            // Each radio button has its own GTK group with an unseen partner:
+            // the model says which of a group is checked (possibly none).
+            n.radioOff = gtk_radio_button_new(nullptr);
+            g_object_ref_sink(n.radioOff);
+            n.outer = n.widget = gtk_radio_button_new_with_label_from_widget(GTK_RADIO_BUTTON(n.radioOff), "");
+            gtk_button_set_use_underline(GTK_BUTTON(n.widget), TRUE);
+            g_signal_connect(n.widget, "clicked", G_CALLBACK(onButtonClicked), data);
+            g_signal_connect(n.widget, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            break;
+        case ControlKind::GroupBox:
+            n.outer = n.widget = gtk_frame_new(nullptr);
+            break;
+        case ControlKind::ComboBox: {
+            const bool editable = (w->style & 0x3) != CBS_DROPDOWNLIST;
+            n.widget = editable ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
+            n.outer = n.widget;
+            g_signal_connect(n.widget, "changed", G_CALLBACK(onComboChanged), data);
+            if (editable) {
+                GtkWidget* entry = gtk_bin_get_child(GTK_BIN(n.widget));
+                gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
+                g_signal_connect(entry, "changed", G_CALLBACK(onEntryChanged), data);
+                g_signal_connect(entry, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            } else {
+                g_signal_connect(n.widget, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            }
+            break;
+        }
+        case ControlKind::ListView: {
+            n.widget = gtk_tree_view_new();
+            gtk_tree_view_set_enable_search(GTK_TREE_VIEW(n.widget), FALSE);
+            n.outer = gtk_scrolled_window_new(nullptr, nullptr);
+            gtk_scrolled_window_set_shadow_type(GTK_SCROLLED_WINDOW(n.outer), GTK_SHADOW_IN);
+            gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(n.outer), GTK_POLICY_AUTOMATIC, GTK_POLICY_AUTOMATIC);
+            gtk_container_add(GTK_CONTAINER(n.outer), n.widget);
+            g_signal_connect(n.widget, "button-press-event", G_CALLBACK(onListButtonPress), data);
+            g_signal_connect(n.widget, "key-press-event", G_CALLBACK(onListKeyPress), data);
+            g_signal_connect(n.widget, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            break;
+        }
+        case ControlKind::TabControl:
+            n.outer = n.widget = gtk_notebook_new();
+            gtk_notebook_set_show_border(GTK_NOTEBOOK(n.widget), FALSE);
+            gtk_style_context_add_class(gtk_widget_get_style_context(n.widget), "gw-tabs");
+            g_signal_connect_after(n.widget, "switch-page", G_CALLBACK(onSwitchPage), data);
+            g_signal_connect(n.widget, "focus-in-event", G_CALLBACK(onFocusIn), data);
+            break;
+        case ControlKind::ProgressBar:
+            n.outer = n.widget = gtk_progress_bar_new();
+            break;
+        case ControlKind::Custom:
+            n.outer = n.widget = gtk_drawing_area_new();
+            break;
+    }
+}
+
+void Backend::sync(WindowState* w, Native& n) {
+    const std::string text = displayable(w->text);
+    switch (w->kind) {
+        case ControlKind::Dialog:
+            if (n.topLevel) gtk_window_set_title(GTK_WINDOW(n.outer), text.c_str());
+            break;
+        case ControlKind::Static: {
+            GtkLabel* label = GTK_LABEL(n.widget);
+            const std::string shown = withoutMnemonics(text);
+            if (shown != gtk_label_get_text(label)) gtk_label_set_text(label, shown.c_str());
+            const DWORD align = w->style & 0x3;
+            gtk_label_set_xalign(label, align == SS_CENTER ? 0.5F : align == SS_RIGHT ? 1.0F : 0.0F);
+            gtk_label_set_justify(label, align == SS_CENTER  ? GTK_JUSTIFY_CENTER
+                                         : align == SS_RIGHT ? GTK_JUSTIFY_RIGHT
+                                                             : GTK_JUSTIFY_LEFT);
+            break;
+        }
+        case ControlKind::Edit:
+            if (GTK_IS_TEXT_VIEW(n.widget)) {
+                GtkTextBuffer* buffer = gtk_text_view_get_buffer(GTK_TEXT_VIEW(n.widget));
+                GtkTextIter start, end;
+                gtk_text_buffer_get_bounds(buffer, &start, &end);
+                gchar* now = gtk_text_buffer_get_text(buffer, &start, &end, FALSE);
+                if (toModelLines(now) != text && std::string(now) != text)
+                    gtk_text_buffer_set_text(buffer, text.c_str(), -1);
+                g_free(now);
+                gtk_text_view_set_editable(GTK_TEXT_VIEW(n.widget), !(w->style & ES_READONLY));
+                gtk_text_view_set_cursor_visible(GTK_TEXT_VIEW(n.widget), !(w->style & ES_READONLY));
+            } else {
+                GtkEntry* entry = GTK_ENTRY(n.widget);
+                if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
+                gtk_editable_set_editable(GTK_EDITABLE(entry), !(w->style & ES_READONLY));
+                if (w->textLimit > 0) gtk_entry_set_max_length(entry, w->textLimit);
+            }
+            break;
+        case ControlKind::PushButton:
+        case ControlKind::CheckBox:
+        case ControlKind::RadioButton: {
+            const std::string label = mnemonicText(text);
+            const char* now = gtk_button_get_label(GTK_BUTTON(n.widget));
+            if (!now || label != now) gtk_button_set_label(GTK_BUTTON(n.widget), label.c_str());
+            if (w->kind == ControlKind::PushButton) {
+                gtk_widget_set_can_default(n.widget, TRUE);
+            } else {
+                const bool checked = w->check == BST_CHECKED;
+                if (w->kind == ControlKind::CheckBox)
+                    gtk_toggle_button_set_inconsistent(GTK_TOGGLE_BUTTON(n.widget), w->check == BST_INDETERMINATE);
+                if (checked) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.widget), TRUE);
+                else if (w->kind == ControlKind::RadioButton) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.radioOff), TRUE);
+                else gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(n.widget), FALSE);
+            }
+            break;
+        }
+        case ControlKind::GroupBox: {
+            const std::string label = withoutMnemonics(text);
+            const char* now = gtk_frame_get_label(GTK_FRAME(n.widget));
+            if (label.empty()) {
+                if (now) gtk_frame_set_label(GTK_FRAME(n.widget), nullptr);
+            } else if (!now || label != now) {
+                gtk_frame_set_label(GTK_FRAME(n.widget), label.c_str());
+            }
+            break;
+        }
+        case ControlKind::ComboBox: syncCombo(w, n); break;
+        case ControlKind::ListView: syncList(w, n); break;
+        case ControlKind::TabControl: syncTabs(w, n); break;
+        case ControlKind::ProgressBar: {
+            const int span = w->rangeHigh - w->rangeLow;
+            double fraction = span > 0 ? static_cast<double>(w->position - w->rangeLow) / span : 0.0;
+            fraction = std::clamp(fraction, 0.0, 1.0);
+            gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(n.widget), fraction);
+            break;
+        }
+        case ControlKind::Custom: break;
+    }
+
+    syncFont(w, n);
+    gtk_widget_set_sensitive(n.outer, w->enabled);
+
+    // Placement: children at their rectangle in the parent dialog's client
+    // area; a top-level window takes the size of its client area.
+    const CRect& r = w->rect;
+    const int width = std::max(0, static_cast<int>(r.Width()));
+    const int height = std::max(0, static_cast<int>(r.Height()));
+    if (n.topLevel) {
+        if (r != n.placed) {
+            gtk_widget_set_size_request(n.fixed, width, height);
+            gtk_window_resize(GTK_WINDOW(n.outer), std::max(1, width), std::max(1, height));
+            if (n.placed.left != -1 && (r.left != n.placed.left || r.top != n.placed.top))
+                gtk_window_move(GTK_WINDOW(n.outer), r.left, r.top);
+            n.placed = r;
+        }
+    } else if (r != n.placed) {
+        gtk_fixed_move(GTK_FIXED(n.parentFixed), n.outer, r.left, r.top);
+        // A combo box's rectangle includes its dropped-down list: the box
+        // itself is one line high.
+        gtk_widget_set_size_request(n.outer, width, w->kind == ControlKind::ComboBox ? -1 : height);
+        if (w->kind == ControlKind::ListView || w->kind == ControlKind::Edit || w->kind == ControlKind::Static)
+            gtk_widget_set_size_request(n.widget, -1, -1);
+        n.placed = r;
+    }
+
+    if (n.topLevel) {
+        if (w->visible && !w->minimized) {
+            if (!gtk_widget_get_visible(n.outer)) {
+                // A later top-level window stays above the one it came from.
+                for (auto& [s, other] : natives_) {
+                    if (&other != &n && other.topLevel && other.outer && gtk_widget_get_visible(other.outer))
+                        gtk_window_set_transient_for(GTK_WINDOW(n.outer), GTK_WINDOW(other.outer));
+                }
+                gtk_widget_show(n.outer);
+                n.shownOnce = true;
+            }
+            if (gtk_widget_get_realized(n.outer) &&
+                (gdk_window_get_state(gtk_widget_get_window(n.outer)) & GDK_WINDOW_STATE_ICONIFIED))
+                gtk_window_deiconify(GTK_WINDOW(n.outer));
+        } else if (w->visible && w->minimized) {
+            if (!gtk_widget_get_visible(n.outer)) gtk_widget_show(n.outer);
+            gtk_window_iconify(GTK_WINDOW(n.outer));
+        } else if (gtk_widget_get_visible(n.outer)) {
+            gtk_widget_hide(n.outer);
+        }
+    } else if (gtk_widget_get_visible(n.outer) != static_cast<gboolean>(w->visible)) {
+        gtk_widget_set_visible(n.outer, w->visible);
+    }
+    gtk_widget_queue_draw(n.outer);
+}
+
+void Backend::syncFont(WindowState* w, Native& n) {
+    std::string css;
+    const FontDescription& f = w->font;
+    if (w->kind != ControlKind::Dialog && (!f.face.empty() || f.pointsTimes10 > 0 || f.weight != 400 || f.italic)) {
+        css = "* {";
+        if (!f.face.empty()) css += " font-family: \"" + faceFor(f.face) + "\";";
+        if (f.pointsTimes10 > 0) css += " font-size: " + std::to_string(f.pointsTimes10 / 10) + "." +
+                                        std::to_string(f.pointsTimes10 % 10) + "pt;";
+        if (f.weight != 400 && f.weight > 0) css += " font-weight: " + std::to_string(f.weight) + ";";
+        if (f.italic) css += " font-style: italic;";
+        css += " }";
+    }
+    if (css == n.css) return;
+    GtkStyleContext* context = gtk_widget_get_style_context(n.widget);
+    if (n.fontProvider) {
+        gtk_style_context_remove_provider(context, GTK_STYLE_PROVIDER(n.fontProvider));
+        g_object_unref(n.fontProvider);
+        n.fontProvider = nullptr;
+    }
+    n.css = css;
+    if (css.empty()) return;
+    // Quotes in a face name would end the CSS string: such faces are not used.
+    if (f.face.find_first_of("\"\\;{}") != std::string::npos) return;
+    n.fontProvider = gtk_css_provider_new();
+    gtk_css_provider_load_from_data(n.fontProvider, css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(n.fontProvider),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+}
+
+void Backend::syncCombo(WindowState* w, Native& n) {
+    GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(n.widget);
+    std::vector<std::string> rows;
+    rows.reserve(w->comboRows.size());
+    for (const ComboRow& r : w->comboRows) rows.push_back(displayable(r.text));
+    if (rows != n.comboRows) {
+        gtk_combo_box_text_remove_all(combo);
+        for (const std::string& r : rows) gtk_combo_box_text_append_text(combo, r.c_str());
+        n.comboRows = rows;
+    }
+    const int selection = w->comboSelection < static_cast<int>(rows.size()) ? w->comboSelection : -1;
+    if (gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) != selection) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), selection);
+    if (gtk_combo_box_get_has_entry(GTK_COMBO_BOX(combo))) {
+        GtkEntry* entry = GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo)));
+        const std::string text = displayable(w->text);
+        if (text != gtk_entry_get_text(entry)) gtk_entry_set_text(entry, text.c_str());
+    }
+}
+
+void Backend::syncTabs(WindowState* w, Native& n) {
+    GtkNotebook* book = GTK_NOTEBOOK(n.widget);
+    std::vector<std::string> tabs;
+    for (const std::string& t : w->tabs) tabs.push_back(displayable(t));
+    if (tabs != n.tabs) {
+        while (gtk_notebook_get_n_pages(book) > 0) gtk_notebook_remove_page(book, -1);
+        for (const std::string& t : tabs) {
+            // The tab control shows only its tabs: the pages are dialogs of their own.
+            GtkWidget* empty = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+            gtk_widget_show(empty);
+            GtkWidget* label = gtk_label_new_with_mnemonic(mnemonicText(t).c_str());
+            gtk_notebook_append_page(book, empty, label);
+        }
+        n.tabs = tabs;
+    }
+    if (w->tabSelection >= 0 && w->tabSelection < static_cast<int>(tabs.size()) &&
+        gtk_notebook_get_current_page(book) != w->tabSelection)
+        gtk_notebook_set_current_page(book, w->tabSelection);
+}
+
+void Backend::syncList(WindowState* w, Native& n) {
+    GtkTreeView* view = GTK_TREE_VIEW(n.widget);
+    const bool columnsChanged =
+        n.columns.size() != w->columns.size() ||
+        !std::equal(n.columns.begin(), n.columns.end(), w->columns.begin(), [](const ListColumn& a, const ListColumn& b) {
+            return a.heading == b.heading && a.format == b.format && a.width == b.width;
+        });
+    const int columnCount = std::max<int>(1, static_cast<int>(w->columns.size()));
+    if (columnsChanged) {
+        while (GtkTreeViewColumn* c = gtk_tree_view_get_column(view, 0)) gtk_tree_view_remove_column(view, c);
+        if (n.store) g_object_unref(n.store);
+        std::vector<GType> types(static_cast<size_t>(columnCount), G_TYPE_STRING);
+        n.store = gtk_list_store_newv(columnCount, types.data());
+        gtk_tree_view_set_model(view, GTK_TREE_MODEL(n.store));
+        for (int i = 0; i < static_cast<int>(w->columns.size()); ++i) {
+            const ListColumn& col = w->columns[static_cast<size_t>(i)];
+            GtkCellRenderer* cell = gtk_cell_renderer_text_new();
+            const float align = col.format == LVCFMT_RIGHT ? 1.0F : col.format == LVCFMT_CENTER ? 0.5F : 0.0F;
+            g_object_set(cell, "xalign", align, "ypad", 0, nullptr);
+            GtkTreeViewColumn* c = gtk_tree_view_column_new_with_attributes(displayable(col.heading).c_str(), cell,
+                                                                            "text", i, nullptr);
+            gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+            gtk_tree_view_column_set_fixed_width(c, std::max(1, col.width));
+            gtk_tree_view_column_set_resizable(c, TRUE);
+            gtk_tree_view_column_set_alignment(c, align);
+            gtk_tree_view_append_column(view, c);
+        }
+        n.columns = w->columns;
+        n.rows.clear();
+    }
+    gtk_tree_view_set_grid_lines(view, (w->listExStyle & LVS_EX_GRIDLINES) ? GTK_TREE_VIEW_GRID_LINES_BOTH
+                                                                          : GTK_TREE_VIEW_GRID_LINES_NONE);
+    gtk_tree_view_set_headers_visible(view, !w->columns.empty());
+
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(w->rows.size());
+    for (const ListRow& r : w->rows) {
+        std::vector<std::string> cells(static_cast<size_t>(columnCount));
+        for (size_t c = 0; c < cells.size() && c < r.cells.size(); ++c) cells[c] = displayable(r.cells[c]);
+        rows.push_back(std::move(cells));
+    }
+    if (rows != n.rows) {
+        gtk_list_store_clear(n.store);
+        for (const auto& cells : rows) {
+            GtkTreeIter it;
+            gtk_list_store_append(n.store, &it);
+            for (int c = 0; c < columnCount; ++c) {
+                GValue v = G_VALUE_INIT;
+                g_value_init(&v, G_TYPE_STRING);
+                g_value_set_string(&v, cells[static_cast<size_t>(c)].c_str());
+                gtk_list_store_set_value(n.store, &it, c, &v);
+                g_value_unset(&v);
+            }
+        }
+        n.rows = std::move(rows);
+    }
+    GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
+    gtk_tree_selection_set_mode(selection, (w->style & LVS_SINGLESEL) ? GTK_SELECTION_SINGLE : GTK_SELECTION_MULTIPLE);
+    for (size_t i = 0; i < w->rows.size(); ++i) {
+        GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
+        const bool selected = (w->rows[i].state & LVIS_SELECTED) != 0;
+        if (selected != static_cast<bool>(gtk_tree_selection_path_is_selected(selection, path))) {
+            if (selected) gtk_tree_selection_select_path(selection, path);
+            else gtk_tree_selection_unselect_path(selection, path);
+        }
+        gtk_tree_path_free(path);
+    }
+}
+
+void Backend::modalLoop(HWND dialog, const std::function<bool()>& ended) {
+    Serial serial;
+    {
+        ModelLock lock(ModelMutex());
+        serial = dialog ? dialog->serial : 0;
+    }
+    modalStack_.push_back(serial);
+    bool madeModal = false;
+    while (!ended()) {
+        PumpMessages();
+        flush();
+        if (!madeModal) {
+            if (Native* n = nativeOf(dialog); n && n->topLevel) {
+                gtk_window_set_modal(GTK_WINDOW(n->outer), TRUE);
+                madeModal = true;
+            }
+        }
+        if (ended()) break;
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    modalStack_.pop_back();
+}
+
+}  // namespace
+
+void InstallBackend() {
+    if (theBackend) return;
+    SetUiThread();
+    theBackend = new Backend;  // lives as long as the process: workers may notify late
+    theBackend->install();
+}
+
+bool BackendInstalled() { return theBackend != nullptr; }
+
+void ApplyPendingChanges() {
+    if (theBackend) theBackend->flush();
+}
+
+bool RunLoopUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (true) {
+        PumpMessages();
+        ApplyPendingChanges();
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        if (done()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        g_usleep(2000);
+    }
+}
+
+void RunLoopFor(std::chrono::milliseconds settle) {
+    RunLoopUntil([] { return false; }, settle);
+}
+
+void* WidgetOf(HWND window) {
+    Native* n = theBackend ? theBackend->nativeOf(window) : nullptr;
+    return n ? n->widget : nullptr;
+}
+
+void* OuterWidgetOf(HWND window) {
+    Native* n = theBackend ? theBackend->nativeOf(window) : nullptr;
+    return n ? n->outer : nullptr;
+}
+
+void* TopLevelWindowOf(HWND window) {
+    if (!window || !theBackend) return nullptr;
+    HWND top;
+    {
+        ModelLock lock(ModelMutex());
+        if (!IsLiveWindow(window)) return nullptr;
+        top = window->topLevel();
+    }
+    auto* widget = static_cast<GtkWidget*>(OuterWidgetOf(top));
+    return widget && GTK_IS_WINDOW(widget) ? widget : nullptr;
+}
+
+bool SaveWindowImage(HWND topLevel, const std::string& path) {
+    auto* widget = static_cast<GtkWidget*>(OuterWidgetOf(topLevel));
+    if (!widget || !GTK_IS_WINDOW(widget) || !gtk_widget_get_mapped(widget)) return false;
+    GdkWindow* window = gtk_widget_get_window(widget);
+    const int width = gdk_window_get_width(window);
+    const int height = gdk_window_get_height(window);
+    GdkPixbuf* pixels = gdk_pixbuf_get_from_window(window, 0, 0, width, height);
+    if (!pixels) return false;
+    const bool saved = gdk_pixbuf_save(pixels, path.c_str(), "png", nullptr, nullptr) != FALSE;
+    g_object_unref(pixels);
+    return saved;
+}
+
+}  // namespace platform::gtk

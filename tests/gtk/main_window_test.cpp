@@ -1,0 +1,359 @@
+// The main window in real GTK widgets under Xvfb: the eleven tabs and the
+// "Static" page are shown, mouse clicks and keys sent through the X server
+// reach the pages as their messages, workers' writes reach the screen and
+// a modal dialog runs its own loop.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "app/resources/resources.h"
+#include "app/resources/templates.h"
+#include "app/shell/pelmora_dlg.h"
+#include "platform/gtk/gtk_backend.h"
+#include "platform/gtk/user_dialog_probe.h"
+#include "platform/gtk/user_dialogs_gtk.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/input.h"
+#include "platform/ui/user_dialogs.h"
+#include "tests/gtk/test_display.h"
+#include "widgets/wiz_dialog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::gtk::RunLoopFor;
+using platform::gtk::RunLoopUntil;
+
+GtkWidget* widgetOf(HWND window) { return static_cast<GtkWidget*>(platform::gtk::WidgetOf(window)); }
+GtkWidget* outerOf(HWND window) { return static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(window)); }
+
+HWND controlOf(CWnd* dialog, int id) {
+    HWND h = nullptr;
+    dialog->GetDlgItem(id, &h);
+    return h;
+}
+
+// Where a widget's point lies in its top-level window.
+void pointIn(GtkWidget* widget, int* x, int* y, int atX = -1, int atY = -1) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), atX >= 0 ? atX : a.width / 2,
+                                     atY >= 0 ? atY : a.height / 2, x, y);
+}
+
+// A left click through the X server at the middle of the widget.
+void clickWidget(GtkWidget* widget) {
+    int x = 0, y = 0;
+    pointIn(widget, &x, &y);
+    GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(widget));
+    ASSERT_TRUE(gdk_test_simulate_button(window, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS));
+    ASSERT_TRUE(gdk_test_simulate_button(window, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_RELEASE));
+}
+
+void pressKey(GtkWidget* topLevel, guint keyval, GdkModifierType modifiers = static_cast<GdkModifierType>(0)) {
+    GdkWindow* window = gtk_widget_get_window(topLevel);
+    ASSERT_TRUE(gdk_test_simulate_key(window, 5, 5, keyval, modifiers, GDK_KEY_PRESS));
+    ASSERT_TRUE(gdk_test_simulate_key(window, 5, 5, keyval, modifiers, GDK_KEY_RELEASE));
+}
+
+bool visibleInModel(HWND window) {
+    platform::ModelLock lock(platform::ModelMutex());
+    return platform::IsLiveWindow(window) && window->visible;
+}
+
+// Allocation of a widget in its top-level window's coordinates.
+GdkRectangle placeOf(GtkWidget* widget) {
+    GtkAllocation a;
+    gtk_widget_get_allocation(widget, &a);
+    int x = 0, y = 0;
+    gtk_widget_translate_coordinates(widget, gtk_widget_get_toplevel(widget), 0, 0, &x, &y);
+    return GdkRectangle{x, y, a.width, a.height};
+}
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!gtktest::OpenTestDisplay(&skipReason())) return;
+        platform::gtk::InstallBackend();
+        resources::RegisterResources();
+        // Never deleted, as in the program: the pages refer to it until the end.
+        auto* dialog = new CPelmoraDlg;
+        if (!dialog->Create(resources::IDD_MAIN)) {
+            skipReason() = "the main dialog could not be created";
+            return;
+        }
+        dialog->ShowWindow(SW_SHOW);
+        main() = dialog;
+        RunLoopUntil(
+            [] {
+                GtkWidget* w = outerOf(main()->m_hWnd);
+                return w && gtk_widget_get_mapped(w) && gdk_window_is_viewable(gtk_widget_get_window(w));
+            },
+            10s);
+        RunLoopFor(300ms);
+    }
+
+    void SetUp() override {
+        if (!main()) GTEST_SKIP() << skipReason();
+        // Every test starts on the "Static" tab.
+        platform::input::SelectTab(main()->m_TabCtrl.m_hWnd, 0);
+        RunLoopFor(50ms);
+    }
+
+    static CPelmoraDlg*& main() {
+        static CPelmoraDlg* dialog = nullptr;
+        return dialog;
+    }
+    static std::string& skipReason() {
+        static std::string reason;
+        return reason;
+    }
+    GtkWidget* mainWindow() { return outerOf(main()->m_hWnd); }
+    GtkNotebook* tabs() { return GTK_NOTEBOOK(widgetOf(main()->m_TabCtrl.m_hWnd)); }
+};
+
+TEST_F(MainWindowTest, ShowsTheElevenTabsAndTheStaticPageFillingThePlaceholder) {
+    GtkWidget* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(gtk_widget_get_mapped(window));
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(window)), "Quorvix d240320_o20055");
+
+    // The screenshot is kept in the build folder for a person to look at.
+    const std::string shot = gtktest::OutputFolder() + "/main_window.png";
+    ASSERT_TRUE(platform::gtk::SaveWindowImage(main()->m_hWnd, shot)) << shot;
+    int width = 0, height = 0;
+    ASSERT_NE(gdk_pixbuf_get_file_info(shot.c_str(), &width, &height), nullptr);
+    CRect client;
+    main()->GetClientRect(&client);
+    EXPECT_EQ(width, client.Width());
+    EXPECT_EQ(height, client.Height());
+
+    // The model: eleven tabs with the table's captions, the first selected.
+    ASSERT_EQ(main()->m_TabCtrl.GetItemCount(), kTabCount);
+    for (int i = 0; i < kTabCount; ++i) EXPECT_EQ(std::string(main()->m_TabCtrl.GetItemText(i)), kTabs[i].caption);
+    EXPECT_EQ(main()->m_TabCtrl.GetCurSel(), 0);
+
+    // GTK: the same tabs, every one of them inside the tab control's width,
+    // which lies inside the dialog.
+    GtkNotebook* book = tabs();
+    ASSERT_EQ(gtk_notebook_get_n_pages(book), kTabCount);
+    EXPECT_EQ(gtk_notebook_get_current_page(book), 0);
+    const GdkRectangle bookPlace = placeOf(GTK_WIDGET(book));
+    EXPECT_LE(bookPlace.x + bookPlace.width, client.Width());
+    for (int i = 0; i < kTabCount; ++i) {
+        GtkWidget* label = gtk_notebook_get_tab_label(book, gtk_notebook_get_nth_page(book, i));
+        ASSERT_NE(label, nullptr);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label)), kTabs[i].caption);
+        EXPECT_TRUE(gtk_widget_get_mapped(label)) << kTabs[i].caption << " is not shown";
+        const GdkRectangle at = placeOf(label);
+        EXPECT_LE(at.x + at.width, bookPlace.x + bookPlace.width) << kTabs[i].caption << " lies beyond the tabs";
+    }
+
+    // The "Static" page fills the placeholder and shows its controls.
+    CWizDialog* page = main()->PageOfTab(0);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(visibleInModel(page->m_hWnd));
+    CRect placeholder;
+    main()->GetDlgItem(IDC_PLACEHOLDER)->GetWindowRect(&placeholder);
+    main()->ScreenToClient(&placeholder);
+    const GdkRectangle pagePlace = placeOf(outerOf(page->m_hWnd));
+    EXPECT_EQ(pagePlace.x, placeholder.left);
+    EXPECT_EQ(pagePlace.y, placeholder.top);
+    EXPECT_EQ(pagePlace.width, placeholder.Width());
+    EXPECT_EQ(pagePlace.height, placeholder.Height());
+    EXPECT_LE(placeholder.bottom, client.Height());
+    for (int id : {1006, 1009, 1308, 1004}) {
+        HWND control = controlOf(page, id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_TRUE(visibleInModel(control)) << id;
+        ASSERT_NE(outerOf(control), nullptr) << id;
+        EXPECT_TRUE(gtk_widget_get_mapped(outerOf(control))) << id << " is not on the screen";
+    }
+    // Only the "Static" page is shown although all eleven exist.
+    for (int tab = 1; tab < kTabCount; ++tab) {
+        CWizDialog* other = main()->PageOfTab(tab);
+        ASSERT_NE(other, nullptr);
+        EXPECT_FALSE(visibleInModel(other->m_hWnd)) << kTabs[tab].caption;
+        EXPECT_FALSE(gtk_widget_get_visible(outerOf(other->m_hWnd))) << kTabs[tab].caption;
+    }
+}
+
+TEST_F(MainWindowTest, AClickOnATabShowsItsPageAndTheKeyFilterHolds) {
+    GtkNotebook* book = tabs();
+    GtkWidget* dynamicTab = gtk_notebook_get_tab_label(book, gtk_notebook_get_nth_page(book, 1));
+    clickWidget(dynamicTab);
+    ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == 1; }, 5s));
+    RunLoopFor(50ms);
+    EXPECT_TRUE(visibleInModel(main()->PageOfTab(1)->m_hWnd));
+    EXPECT_FALSE(visibleInModel(main()->PageOfTab(0)->m_hWnd));
+    EXPECT_TRUE(gtk_widget_get_visible(outerOf(main()->PageOfTab(1)->m_hWnd)));
+    EXPECT_FALSE(gtk_widget_get_visible(outerOf(main()->PageOfTab(0)->m_hWnd)));
+
+    // The arrow keys do not move between tabs and Esc does not close the window.
+    gtk_widget_grab_focus(GTK_WIDGET(book));
+    pressKey(mainWindow(), GDK_KEY_Right);
+    pressKey(mainWindow(), GDK_KEY_Escape);
+    RunLoopFor(150ms);
+    EXPECT_EQ(main()->m_TabCtrl.GetCurSel(), 1);
+    EXPECT_EQ(gtk_notebook_get_current_page(book), 1);
+    EXPECT_TRUE(visibleInModel(main()->m_hWnd));
+    EXPECT_TRUE(gtk_widget_get_visible(mainWindow()));
+}
+
+TEST_F(MainWindowTest, ClicksAndChoicesInGtkReachTheStaticPage) {
+    CWizDialog* page = main()->PageOfTab(0);
+    HWND report = controlOf(page, 1308);
+    ASSERT_EQ(page->IsDlgButtonChecked(1308), static_cast<UINT>(BST_UNCHECKED));
+    clickWidget(widgetOf(report));
+    ASSERT_TRUE(RunLoopUntil([&] { return page->IsDlgButtonChecked(1308) == BST_CHECKED; }, 5s));
+    RunLoopFor(50ms);
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgetOf(report))));
+    clickWidget(widgetOf(report));
+    ASSERT_TRUE(RunLoopUntil([&] { return page->IsDlgButtonChecked(1308) == BST_UNCHECKED; }, 5s));
+    RunLoopFor(50ms);
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgetOf(report))));
+
+    // A row chosen in the drop-down list becomes the model's selection.
+    auto* combo = static_cast<CComboBox*>(page->GetDlgItem(1009));
+    const int before = combo->GetCount();
+    combo->AddString("first");
+    combo->AddString("second");
+    RunLoopFor(50ms);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(widgetOf(combo->m_hWnd)), before + 1);
+    RunLoopFor(50ms);
+    EXPECT_EQ(combo->GetCurSel(), before + 1);
+    EXPECT_EQ(std::string(combo->GetWindowTextString()), "second");
+    combo->DeleteString(static_cast<UINT>(before + 1));
+    combo->DeleteString(static_cast<UINT>(before));
+}
+
+TEST_F(MainWindowTest, WritesOfAWorkerThreadReachTheScreen) {
+    CWizDialog* page = main()->PageOfTab(0);
+    auto* list = static_cast<CListCtrl*>(page->GetDlgItem(1006));
+    HWND process = controlOf(page, 1004);
+    const int columns = list->GetHeaderCtrl()->GetItemCount();
+    std::thread worker([&] {
+        // As a page's worker does: the model takes its lock, GTK is not touched.
+        if (columns == 0) list->InsertColumn(0, "File", LVCFMT_LEFT, 200);
+        for (int i = 0; i < 3; ++i) list->InsertItem(list->GetItemCount(), ("log" + std::to_string(i)).c_str());
+        page->EnableCtrl(1004, FALSE);
+        page->CheckDlgButton(1308, BST_CHECKED);
+    });
+    worker.join();
+    GtkTreeModel* rows = nullptr;
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            rows = gtk_tree_view_get_model(GTK_TREE_VIEW(widgetOf(list->m_hWnd)));
+            return rows && gtk_tree_model_iter_n_children(rows, nullptr) == list->GetItemCount() &&
+                   !gtk_widget_get_sensitive(widgetOf(process));
+        },
+        5s));
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgetOf(controlOf(page, 1308)))));
+
+    // A click on a row selects it in the model.
+    const int last = list->GetItemCount() - 1;
+    GtkTreeView* view = GTK_TREE_VIEW(widgetOf(list->m_hWnd));
+    GtkTreePath* path = gtk_tree_path_new_from_indices(last, -1);
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(view, path, nullptr, &cell);
+    gtk_tree_path_free(path);
+    int bx = 0, by = 0;
+    gtk_tree_view_convert_bin_window_to_widget_coords(view, cell.x + 5, cell.y + cell.height / 2, &bx, &by);
+    int x = 0, y = 0;
+    pointIn(GTK_WIDGET(view), &x, &y, bx, by);
+    GdkWindow* top = gtk_widget_get_window(mainWindow());
+    gdk_test_simulate_button(top, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS);
+    gdk_test_simulate_button(top, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_RELEASE);
+    EXPECT_TRUE(RunLoopUntil([&] { return list->GetItemState(last, LVIS_SELECTED) == LVIS_SELECTED; }, 5s));
+    EXPECT_EQ(list->GetSelectedCount(), 1U);
+
+    list->DeleteAllItems();
+    page->EnableCtrl(1004, TRUE);
+    page->CheckDlgButton(1308, BST_UNCHECKED);
+    RunLoopFor(50ms);
+}
+
+TEST_F(MainWindowTest, TheAboutBoxRunsModallyAndItsOkButtonEndsIt) {
+    struct Watch {
+        bool seenModal = false;
+        int clicks = 0;
+        std::chrono::steady_clock::time_point lastClick{};
+    } watch;
+    // While the About box's own loop runs, find it and press its OK button by mouse.
+    guint tick = g_timeout_add(
+        50,
+        +[](gpointer data) -> gboolean {
+            auto* w = static_cast<Watch*>(data);
+            for (HWND top : platform::TopLevelWindows()) {
+                if (top->templateId != resources::IDD_ABOUTBOX) continue;
+                auto* window = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(top));
+                HWND ok = top->child(IDOK);
+                if (!window || !gtk_widget_get_mapped(window) || !ok) return G_SOURCE_CONTINUE;
+                if (!gdk_window_is_viewable(gtk_widget_get_window(window))) return G_SOURCE_CONTINUE;
+                w->seenModal = gtk_window_get_modal(GTK_WINDOW(window));
+                // On a loaded machine the first click can reach the server before the
+                // window is on the screen: the box is clicked again while it stays open.
+                const auto now = std::chrono::steady_clock::now();
+                if (w->clicks == 0 || now - w->lastClick > 700ms) {
+                    ++w->clicks;
+                    w->lastClick = now;
+                    clickWidget(static_cast<GtkWidget*>(platform::gtk::WidgetOf(ok)));
+                }
+            }
+            return G_SOURCE_CONTINUE;
+        },
+        &watch);
+    // A safety net: a box still open after ten seconds is closed.
+    guint net = g_timeout_add(10000, +[](gpointer) -> gboolean {
+        for (HWND top : platform::TopLevelWindows())
+            if (top->templateId == resources::IDD_ABOUTBOX) platform::input::CloseWindow(top);
+        return G_SOURCE_CONTINUE;
+    }, nullptr);
+
+    const auto started = std::chrono::steady_clock::now();
+    platform::input::SystemMenuCommand(main()->m_hWnd, IDM_ABOUTBOX);
+    g_source_remove(tick);
+    g_source_remove(net);
+
+    EXPECT_GT(watch.clicks, 0);
+    EXPECT_TRUE(watch.seenModal);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 9s) << "the OK button did not end the box";
+    for (HWND top : platform::TopLevelWindows()) EXPECT_NE(top->templateId, static_cast<UINT>(resources::IDD_ABOUTBOX));
+    RunLoopFor(50ms);
+    EXPECT_TRUE(gtk_widget_get_visible(mainWindow()));
+}
+
+TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {
+    platform::UserDialogService* before = platform::SetUserDialogs(nullptr);
+    platform::gtk::InstallUserDialogs();
+    platform::gtk::SetOwnerWindowResolver(&platform::gtk::TopLevelWindowOf);
+    const unsigned watchdog = platform::gtk::probe::DestroyUserDialogsAfter(20s);
+
+    // "Delete One Item" with no log listed asks for one first.
+    CWizDialog* page = main()->PageOfTab(0);
+    auto* list = static_cast<CListCtrl*>(page->GetDlgItem(1006));
+    ASSERT_EQ(list->GetItemCount(), 0);
+    std::string shownText;
+    bool answered = false;
+    platform::gtk::probe::WhenShown([](const platform::gtk::probe::ShownDialog& d) { return !d.buttons.empty(); },
+                                    [&] {
+                                        if (auto d = platform::gtk::probe::Shown()) shownText = d->text;
+                                        platform::gtk::probe::SavePicture(gtktest::OutputFolder() + "/message_box.png");
+                                        answered = platform::gtk::probe::ClickButton("OK");
+                                    });
+    clickWidget(widgetOf(controlOf(page, 1014)));
+    EXPECT_TRUE(RunLoopUntil([&] { return answered; }, 15s));
+    RunLoopFor(100ms);
+    EXPECT_EQ(shownText, "Please Choose ASCII File Firstly!");
+    EXPECT_FALSE(platform::gtk::probe::Shown().has_value()) << "the box stayed open";
+    EXPECT_TRUE(visibleInModel(main()->m_hWnd));
+
+    platform::gtk::probe::CancelTimer(watchdog);
+    platform::SetUserDialogs(before);
+}
+
+}  // namespace
