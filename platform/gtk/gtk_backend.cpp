@@ -851,8 +851,6 @@ void Backend::sync(WindowState* w, Native& n) {
         // A combo box's rectangle includes its dropped-down list: the box
         // itself is one line high.
         gtk_widget_set_size_request(n.outer, width, w->kind == ControlKind::ComboBox ? -1 : height);
-        if (w->kind == ControlKind::ListView || w->kind == ControlKind::Edit || w->kind == ControlKind::Static)
-            gtk_widget_set_size_request(n.widget, -1, -1);
         n.placed = r;
     }
 
