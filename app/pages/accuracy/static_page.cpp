@@ -690,6 +690,7 @@ UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
         CopyText(page->m_copiedPath[i], result.logs[i].copyPath);
         page->m_started[i] = 0;
     }
+    page->m_runProblems = result.problems;
     page->m_lastRunStatus = result.plotToolMissing     ? kStaticExitPlotterMissing
                             : !result.problems.empty() ? kStaticExitIncomplete
                                                        : 0;
@@ -713,6 +714,13 @@ BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
         SetDlgItemText(IDC_CHANGE_PATH, "");
         enableRunControls(TRUE);
         UpdateData(FALSE);
+        // What the run could not do, told once it is over (standard error has it too).
+        if (!m_runProblems.empty()) {
+            std::string text = "The run finished, but:";
+            for (const std::string& problem : m_runProblems) text += "\n" + problem;
+            m_runProblems.clear();
+            MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
         return TRUE;
     }
     return CWizDialog::PreTranslateMessage(msg);

@@ -23,6 +23,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/pages/accuracy/static_process_run.h"
 #include "app/shell/auto_test_config.h"
@@ -112,6 +113,8 @@ public:
     bool m_setUpComplete = false;
     // The end status of the last processing run (0, or one of the statuses above).
     int m_lastRunStatus = 0;
+    // What the last processing run could not do (shown when its end message is handled).
+    std::vector<std::string> m_runProblems;
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;

@@ -286,6 +286,22 @@ TEST_F(StaticPageTest, ProcessRunsEveryLogAndGivesTheControlsBack) {
     EXPECT_EQ(std::vector<std::string>(plots[1].begin() + 6, plots[1].end()),
               (std::vector<std::string>{"3", "0", "2"}));
     EXPECT_TRUE(platform::MissingControlLookups().empty());
+    EXPECT_TRUE(driver.messageTexts().empty());
+}
+
+// A log that went missing after it was listed: the others are processed, the
+// page is usable again and says what it could not do.
+TEST_F(StaticPageTest, ProcessTellsWhatItCouldNotDo) {
+    testsupport::writeWholeFile(logs + "/gone.log", "x");
+    AddLogs({logs + "/gone.log", logs + "/a.log"});
+    ASSERT_TRUE(platform::deleteFile(logs + "/gone.log"));
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    ASSERT_TRUE(driver.waitForWorkers());
+    driver.pumpUntilIdle();
+    ASSERT_EQ(driver.messageTexts().size(), 1u);
+    EXPECT_EQ(driver.messageTexts()[0], "The run finished, but:\nCannot read the log " + logs + "/gone.log");
+    EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+    EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 1u);
 }
 
 TEST_F(StaticPageTest, ProcessRefusalsLeaveThePageAsItWas) {
