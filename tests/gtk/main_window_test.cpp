@@ -182,6 +182,32 @@ TEST_F(MainWindowTest, ShowsTheElevenTabsAndTheStaticPageFillingThePlaceholder) 
     }
 }
 
+TEST_F(MainWindowTest, EveryTabShowsItsPageInThePlaceholderAlone) {
+    CRect placeholder;
+    main()->GetDlgItem(IDC_PLACEHOLDER)->GetWindowRect(&placeholder);
+    main()->ScreenToClient(&placeholder);
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        gtk_notebook_set_current_page(tabs(), tab);
+        ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == tab; }, 5s)) << kTabs[tab].caption;
+        RunLoopFor(30ms);
+        CWizDialog* page = main()->PageOfTab(tab);
+        GtkWidget* shown = outerOf(page->m_hWnd);
+        ASSERT_NE(shown, nullptr) << kTabs[tab].caption;
+        EXPECT_TRUE(gtk_widget_get_mapped(shown)) << kTabs[tab].caption;
+        const GdkRectangle at = placeOf(shown);
+        EXPECT_EQ(at.x, placeholder.left) << kTabs[tab].caption;
+        EXPECT_EQ(at.y, placeholder.top) << kTabs[tab].caption;
+        EXPECT_EQ(at.width, placeholder.Width()) << kTabs[tab].caption;
+        EXPECT_EQ(at.height, placeholder.Height()) << kTabs[tab].caption;
+        for (int other = 0; other < kTabCount; ++other) {
+            if (other == tab) continue;
+            EXPECT_FALSE(gtk_widget_get_visible(outerOf(main()->PageOfTab(other)->m_hWnd))) << kTabs[other].caption;
+        }
+        platform::gtk::SaveWindowImage(main()->m_hWnd,
+                                       gtktest::OutputFolder() + "/tab_" + std::string(kTabs[tab].caption) + ".png");
+    }
+}
+
 TEST_F(MainWindowTest, AClickOnATabShowsItsPageAndTheKeyFilterHolds) {
     GtkNotebook* book = tabs();
     GtkWidget* dynamicTab = gtk_notebook_get_tab_label(book, gtk_notebook_get_nth_page(book, 1));
