@@ -167,11 +167,11 @@ char* PutBlankInt(char* p, int value) {
     if (value < 0) *p++ = '-';
     const std::uint64_t magnitude =
         value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value)) : static_cast<std::uint64_t>(value);
-    char digits[24];
-    char* end = digits + sizeof digits;
-    char* first = DigitsBackwards(end, magnitude);
-    std::memcpy(p, first, static_cast<std::size_t>(end - first));
-    return p + (end - first);
+    // Written in place, right to left: at most ten digits.
+    int digits = 1;
+    for (std::uint64_t limit = 10; magnitude >= limit && digits < 10; limit *= 10) ++digits;
+    DigitsBackwards(p + digits, magnitude);
+    return p + digits;
 }
 
 // A blank and "%.3f" (Decimals 3) or "%.6f" (Decimals 6) of a value below

@@ -1,8 +1,12 @@
 #include "app/extraction/number_format.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace rowformat {
@@ -487,38 +491,98 @@ void AppendFixed(std::string& out, double value, int precision) {
     formatFloating(out, spec, a);
 }
 
+namespace {
+
+// The count of decimal digits of q (0 for 0).
+inline int decimalDigits(std::uint64_t q) {
+    static constexpr std::uint64_t kPowers[] = {1ull,
+                                                 10ull,
+                                                 100ull,
+                                                 1000ull,
+                                                 10000ull,
+                                                 100000ull,
+                                                 1000000ull,
+                                                 10000000ull,
+                                                 100000000ull,
+                                                 1000000000ull,
+                                                 10000000000ull,
+                                                 100000000000ull,
+                                                 1000000000000ull,
+                                                 10000000000000ull,
+                                                 100000000000000ull,
+                                                 1000000000000000ull,
+                                                 10000000000000000ull,
+                                                 100000000000000000ull,
+                                                 1000000000000000000ull,
+                                                 10000000000000000000ull};
+    // 1233 / 4096 is just above log10(2): t is the digit count or one less.
+    const int t = (std::bit_width(q) * 1233) >> 12;
+    return t + (q >= kPowers[t] ? 1 : 0);
+}
+
+// q split at its last `P` digits, with divisions by constants.
+template <int P>
+void splitDigits(std::uint64_t q, std::uint64_t& whole, std::uint64_t& fraction) {
+    std::uint64_t unit = 1;
+    for (int k = 0; k < P; ++k) unit *= 10;
+    whole = q / unit;
+    fraction = q - whole * unit;
+}
+
+template <int... P>
+constexpr auto makeSplitTable(std::integer_sequence<int, P...>) {
+    using Split = void (*)(std::uint64_t, std::uint64_t&, std::uint64_t&);
+    return std::array<Split, sizeof...(P)>{&splitDigits<P>...};
+}
+
+constexpr auto kSplitDigits = makeSplitTable(std::make_integer_sequence<int, kFixedFastMaximumPrecision + 1>());
+
+// Exactly `count` digits of v (leading zeros included) ending at `end`.
+inline void fixedDigitsBackwards(char* end, std::uint64_t v, std::size_t count) {
+    for (; count >= 2; count -= 2) {
+        end -= 2;
+        std::memcpy(end, kTwoDigits + 2 * (v % 100), 2);
+        v /= 100;
+    }
+    if (count != 0) *--end = static_cast<char>('0' + v);
+}
+
+}  // namespace
+
 char* WriteFixed(char* out, double value, int precision) {
     std::uint64_t q;
     bool negative;
     if (!scaledDigits(value, precision, q, negative)) return nullptr;
-    // The digits are formed backwards in the middle of `digits`, so that the
-    // two fixed 32-byte copies below never read outside it.
-    char digits[64];
-    char* const end = digits + 32;
-    char* first = digitsBackwards(end, q);
-    const std::size_t p = static_cast<std::size_t>(precision);
-    while (static_cast<std::size_t>(end - first) <= p) *--first = '0';  // at least one integer digit
-    const std::size_t integerDigits = static_cast<std::size_t>(end - first) - p;
+    // The digits go straight to their places, right to left: reading back
+    // freshly written digits with wider loads would stall the stores.
+    std::uint64_t whole;
+    std::uint64_t fraction;
+    kSplitDigits[static_cast<std::size_t>(precision)](q, whole, fraction);
     if (negative) *out++ = '-';  // printf keeps the sign of values that round to 0
-    std::memcpy(out, first, 32);  // at most 20 integer digits
-    out += integerDigits;
-    if (p == 0) return out;
-    *out = '.';
-    std::memcpy(out + 1, first + integerDigits, 32);  // at most 17 decimals
-    return out + 1 + p;
+    const int wholeDigits = std::max(decimalDigits(whole), 1);
+    out += wholeDigits;
+    digitsBackwards(out, whole);
+    if (precision == 0) return out;
+    *out++ = '.';
+    const std::size_t p = static_cast<std::size_t>(precision);
+    if (p > 8) {
+        // Two groups: the last eight digits, then the others.
+        fixedDigitsBackwards(out + p, fraction % 100000000, 8);
+        fixedDigitsBackwards(out + p - 8, fraction / 100000000, p - 8);
+    } else {
+        fixedDigitsBackwards(out + p, fraction, p);
+    }
+    return out + p;
 }
 
 void RowBuilder::putInt(int value) {
     const bool negative = value < 0;
     const std::uint64_t magnitude =
         negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value)) : static_cast<std::uint64_t>(value);
-    // At most 11 characters, formed so that the fixed copy stays inside.
-    char digits[32];
-    char* const end = digits + 16;
-    char* first = digitsBackwards(end, magnitude);
-    if (negative) *--first = '-';
-    std::memcpy(at_, first, 16);  // the room check left kFixedRoom bytes
-    at_ += end - first;
+    // Written in place, right to left (the room check left kFixedRoom bytes).
+    if (negative) *at_++ = '-';
+    at_ += std::max(decimalDigits(magnitude), 1);
+    digitsBackwards(at_, magnitude);
 }
 
 std::string& RowBuilder::spill() {

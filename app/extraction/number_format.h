@@ -271,8 +271,8 @@ void AppendFixed(std::string& out, double value, int precision);  // "%.<precisi
 // "%.<precision>f" of a value written at `out`, exactly as printf writes it;
 // nullptr (nothing written) for an infinite or not-a-number value, a
 // magnitude of 2^63 / 10^precision or more, or a precision above
-// kFixedFastMaximumPrecision. Up to 32 bytes past the text's end may be
-// overwritten: `out` needs kFixedRoom bytes.
+// kFixedFastMaximumPrecision. `out` needs kFixedRoom bytes (the longest
+// text is 39 characters).
 inline constexpr std::size_t kFixedRoom = 80;
 char* WriteFixed(char* out, double value, int precision);
 
