@@ -351,4 +351,30 @@ TEST_F(StaticPageTest, CompareEphemaOnTheFirstLogComparesTheTwoLogsAtOnce) {
     EXPECT_EQ(List().GetItemCount(), 0);
 }
 
+// The browsed save folder (a second choice is appended to the first) takes the
+// run folder; "Copy ASCII Files" leaves the copy there and the engine reads it.
+TEST_F(StaticPageTest, SaveFolderAndCopiesByClick) {
+    const std::string out = dir.file("out");
+    ASSERT_TRUE(platform::createFolderTree(out + "/sub"));
+    driver.answerNextFolder(out);
+    ASSERT_TRUE(driver.click(page, Page::IDC_SET_SAVE_PATH));
+    driver.answerNextFolder(std::string("/sub"));
+    ASSERT_TRUE(driver.click(page, Page::IDC_SET_SAVE_PATH));
+    driver.answerNextFolder(std::nullopt);
+    ASSERT_TRUE(driver.click(page, Page::IDC_SET_SAVE_PATH));
+    EXPECT_EQ(Text(Page::IDC_SAVE_PATH), CString(out + "/sub"));
+
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 1));
+    AddLogs({logs + "/a.log"});
+    ASSERT_TRUE(driver.click(page, Page::IDC_COPY_ASCII));
+    EXPECT_EQ(page->m_copyAscii, 1);
+    const std::string runFolder = out + "/sub/RTKStatic" + page->m_timeText;
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    ASSERT_TRUE(driver.waitForWorkers());
+    driver.pumpUntilIdle();
+    EXPECT_EQ(testsupport::readWholeFile(runFolder + "/a/a.log"), testsupport::readWholeFile(logs + "/a.log"));
+    EXPECT_GT(platform::fileSize(runFolder + "/a/bestpos.txt").value_or(0), 0u);
+    EXPECT_EQ(page->m_savePath[0], '\0');
+}
+
 }  // namespace
