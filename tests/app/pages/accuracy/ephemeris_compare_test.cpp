@@ -217,6 +217,7 @@ TEST(WriteEphemerisDiff, RecordsAreAppendedToAnExistingResult) {
 
 constexpr const char* kRecordVariable = "GW_STAND_IN_PLOTTER_RECORD";
 constexpr const char* kListingsVariable = "GW_STAND_IN_PLOTTER_LISTINGS";
+constexpr const char* kMeetVariable = "GW_STAND_IN_PLOTTER_MEET";
 
 std::vector<std::string> Split(const std::string& line, char sep) {
     std::vector<std::string> parts;
@@ -265,6 +266,7 @@ struct CompareBench {
     ~CompareBench() {
         unsetenv(kRecordVariable);
         unsetenv(kListingsVariable);
+        unsetenv(kMeetVariable);
     }
 
     StaticRunHooks Hooks() {
@@ -405,6 +407,10 @@ TEST(RunCompareEphemeris, ThreeLogsOnlyTheFirstTwoExtracted) {
 
 TEST(RunCompareEphemeris, BothPlotsRunTogetherThenSatellitesAreCompared) {
     CompareBench bench;
+    // Each plot waits for the other to have started: started one after the
+    // other, the first would wait its minute out and end before the second.
+    platform::createFolder(bench.dir.file("meet"));
+    setenv(kMeetVariable, (bench.dir.file("meet") + ":2").c_str(), 1);
     const std::string a = ListingLine(2449, "7200", 5) + ListingLine(2449, "14400", 5);
     bench.Listing("a", 5, a);
     bench.Listing("b c", 5, ListingLine(2449, "7200", 5) + ListingLine(2449, "14400", 5, {{3, "1"}}));

@@ -46,6 +46,24 @@ std::vector<std::vector<std::string>> ReadPlotterRuns(const std::string& recordP
 
 namespace {
 
+// Leaves this run's mark and waits until the asked number of runs left theirs.
+void MeetSiblings() {
+    const char* meet = std::getenv(kMeetVariable);
+    if (meet == nullptr) return;
+    const std::string spec = meet;
+    const std::size_t colon = spec.rfind(':');
+    if (colon == std::string::npos) return;
+    const std::string folder = spec.substr(0, colon);
+    const std::size_t count = std::strtoul(spec.c_str() + colon + 1, nullptr, 10);
+    testsupport::writeWholeFile(folder + "/" + std::to_string(getpid()), "");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const auto entries = platform::listFolder(folder);
+        if (entries && entries->size() >= count) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 // Runs before main: when this program was started as "Zembrik.exe" it acts
 // as the plotter and ends here.
 struct StandInPlotter {
@@ -64,6 +82,7 @@ struct StandInPlotter {
         }
         if (args.empty() || platform::fileName(args[0]) != "Zembrik.exe") return;
         const long long start = NowNs();
+        MeetSiblings();
         std::this_thread::sleep_for(std::chrono::milliseconds(kPlotMilliseconds));
         if (args.size() > 1) {
             const std::string fig = platform::fileName(args[1]) + "/FIG";

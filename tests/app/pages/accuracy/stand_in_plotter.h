@@ -3,7 +3,8 @@
 // working folder's "EXE"). It waits a little, leaves a figure in
 // "<log name>/FIG" of its current folder, copies the files of
 // "<kListingsVariable folder>/<log name>" into "<log name>" (as the real
-// program writes its per-satellite listings) and appends one record line
+// program writes its per-satellite listings), meets its siblings when
+// kMeetVariable asks it to, and appends one record line
 // "start end cwd args..." (fields split by 0x1F, times in ns) to the file
 // named by the environment variable kRecordVariable, then ends with 0.
 #pragma once
@@ -15,6 +16,10 @@ namespace standin {
 
 constexpr const char* kRecordVariable = "GW_STAND_IN_PLOTTER_RECORD";
 constexpr const char* kListingsVariable = "GW_STAND_IN_PLOTTER_LISTINGS";
+// "<folder>:<count>": each run leaves a mark in <folder> and waits (up to a
+// minute) until <count> runs have marked it before it plots, so runs that are
+// started together provably overlap however slowly the machine starts them.
+constexpr const char* kMeetVariable = "GW_STAND_IN_PLOTTER_MEET";
 constexpr int kPlotMilliseconds = 400;
 
 // Wall-clock nanoseconds (the stand-in's start and end times use the same clock).
