@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gtk/gtk_session.h"
 #include "platform/gtk/user_dialog_probe.h"
+#include "tests/gtk/test_display.h"
 
 namespace {
 
@@ -223,24 +223,19 @@ TEST(FontMapping, DescriptionGivesTheChoosersStartingFont) {
 // On a display
 // ---------------------------------------------------------------------------
 
-bool DisplayOpen() {
-    static const bool open = [] {
-        // The choosers keep their settings in memory: no desktop settings
-        // service is needed, and none of the user's is changed.
-        setenv("GSETTINGS_BACKEND", "memory", 0);
-        int argc = 1;
-        char name[] = "gtk_tests";
-        char* args[] = {name, nullptr};
-        char** argv = args;
-        return platform::gtk::OpenDisplay(&argc, &argv);
-    }();
-    return open;
+// The display of the test program (its own Xvfb server when there is one).
+bool DisplayOpen(std::string* why = nullptr) {
+    // The choosers keep their settings in memory: no desktop settings
+    // service is needed, and none of the user's is changed.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    return gtktest::OpenTestDisplay(why);
 }
 
 class GtkUserDialogs : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!DisplayOpen()) GTEST_SKIP() << "no display could be opened (set DISPLAY, e.g. to an Xvfb server)";
+        std::string why;
+        if (!DisplayOpen(&why)) GTEST_SKIP() << why;
         previous_ = platform::SetUserDialogs(nullptr);
         platform::gtk::InstallUserDialogs();
         // A test whose answer went astray fails on the default answer instead of hanging.
@@ -374,7 +369,7 @@ TEST_F(GtkUserDialogs, ChineseTextIsDrawnWithACjkFont) {
     EXPECT_EQ(shown->text, "程序所在文件路径过长，文件名称有超过256字节的风险！\n请设置路径！");
     EXPECT_EQ(shown->missingGlyphs, 0) << "no font on this machine covers the Chinese text";
     // For a look by eye: the picture lands in the build folder.
-    const std::string picture = (fs::current_path() / "user_dialog_cjk.png").string();
+    const std::string picture = (fs::path(gtktest::OutputFolder()) / "user_dialog_cjk.png").string();
     ASSERT_TRUE(probe::SavePicture(picture));
     EXPECT_GT(fs::file_size(picture), 1000u);
     ASSERT_TRUE(probe::ClickButton("OK"));
