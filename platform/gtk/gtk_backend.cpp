@@ -503,9 +503,9 @@ void Backend::windowChanged(WindowState& window, Change change) {
 void Backend::requestFlushLocked(Serial serial) {
     // Called on the user-interface thread after input: the window's state is
     // shown again whether or not the model changed it.
-    for (auto& [s, n] : natives_) {
-        if (s == serial && n.state && dirtySet_.insert(serial).second) dirty_.push_back({n.state, serial});
-    }
+    auto it = natives_.find(serial);
+    if (it != natives_.end() && it->second.state && dirtySet_.insert(serial).second)
+        dirty_.push_back({it->second.state, serial});
     scheduleFlushLocked();
 }
 
