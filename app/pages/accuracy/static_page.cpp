@@ -652,11 +652,22 @@ void llherroRTKStatic::CompareEphemeris() {
     const accuracy::StaticRunSettings settings = runSettings();
     accuracy::StaticRunHooks hooks;
     hooks.extract = accuracy::EngineExtractFunction(m_crcCheck, m_nmeaCrcCheck, &m_perfStatHeaderPending);
-    hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
+    // Only "Process" is held while the comparison runs in the click.
+    hooks.status = [this](const std::string& text) {
+        SetDlgItemText(IDC_STATUS, text.c_str());
+        if (text == "Status:Processing") GetDlgItem(IDC_PROCESS)->EnableWindow(FALSE);
+    };
     const accuracy::EphemerisCompareResult result =
         accuracy::RunCompareEphemeris(settings, hooks, TheExtractionState());
     if (result.refused) MessageBox(result.message.c_str());
     if (result.clearList) OnDeleteAllItems();
+    if (!result.refused) {
+        SetDlgItemText(IDC_LOG_PATH, "");
+        SetDlgItemText(IDC_SAVE_PATH, "");
+        GetDlgItem(IDC_PROCESS)->EnableWindow(TRUE);
+        UpdateData(TRUE);
+        UpdateData(FALSE);
+    }
     const bool plotToolMissing = !platform::fileExists(settings.plotToolPath);
     m_lastRunStatus = result.refused            ? kStaticExitRefused
                       : plotToolMissing         ? kStaticExitPlotterMissing

@@ -349,6 +349,9 @@ TEST_F(StaticPageTest, CompareEphemaOnTheFirstLogComparesTheTwoLogsAtOnce) {
     EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 2u);
     EXPECT_EQ(Text(Page::IDC_STATUS), "Status:Finished");
     EXPECT_EQ(List().GetItemCount(), 0);
+    EXPECT_EQ(Text(Page::IDC_LOG_PATH), "");
+    EXPECT_EQ(Text(Page::IDC_SAVE_PATH), "");
+    EXPECT_TRUE(page->GetDlgItem(Page::IDC_PROCESS)->IsWindowEnabled());
 }
 
 // The browsed save folder (a second choice is appended to the first) takes the
