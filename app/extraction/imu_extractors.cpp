@@ -174,39 +174,13 @@ char* PutBlankInt(char* p, int value) {
     return p + digits;
 }
 
-// A blank and "%.3f" (Decimals 3) or "%.6f" (Decimals 6) of a value below
-// 1e9 in magnitude, written at p, as printf rounds it: value * 10^Decimals is
-// formed exactly from the double's mantissa in 128 bits and rounded half to
-// even on the bits shifted out. Returns the new end.
+// A blank, the sign and the digits of q / 10^Decimals with Decimals
+// decimals, written at p (q below 1e9 * 10^Decimals); returns the new end.
 template <int Decimals>
-char* PutBlankFixed(char* p, double value) {
+char* writeScaled(char* p, std::uint64_t q, bool negative) {
     constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 1000000;
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    if (exponent == 0) {
-        exponent = 1;  // subnormal
-    } else {
-        mantissa |= std::uint64_t{1} << 52;
-    }
-    const int shift = exponent - 1075;  // value = mantissa * 2^shift
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kUnit;
-    std::uint64_t q;
-    if (shift >= 0) {
-        q = static_cast<std::uint64_t>(scaled << shift);  // below 1e15: fits
-    } else if (shift <= -128) {
-        q = 0;  // far below half a unit of the last decimal
-    } else {
-        const int s = -shift;
-        const unsigned __int128 quotient = scaled >> s;
-        const unsigned __int128 rest = scaled - (quotient << s);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
-        q = static_cast<std::uint64_t>(quotient);
-        if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-    }
     *p++ = ' ';
-    if ((bits >> 63) != 0) *p++ = '-';  // printf keeps the sign of values that round to 0
+    if (negative) *p++ = '-';  // printf keeps the sign of values that round to 0
     // Below 1e9 * 10^Decimals: the whole part fits 32 bits.
     auto whole = static_cast<std::uint32_t>(q / kUnit);
     auto fraction = static_cast<std::uint32_t>(q % kUnit);
@@ -235,6 +209,58 @@ char* PutBlankFixed(char* p, double value) {
     }
     if (Decimals % 2 != 0) *--f = static_cast<char>('0' + fraction);
     return p + Decimals + 1;
+}
+
+// A blank and "%.3f" (Decimals 3) or "%.6f" (Decimals 6) of a value below
+// 1e9 in magnitude, written at p, as printf rounds it: value * 10^Decimals is
+// formed exactly from the double's mantissa (in 64 bits for three decimals,
+// 128 for six) and rounded half to even on the bits shifted out. Returns the
+// new end.
+template <int Decimals>
+char* PutBlankFixed(char* p, double value) {
+    constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 1000000;
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0) {
+        exponent = 1;  // subnormal
+    } else {
+        mantissa |= std::uint64_t{1} << 52;
+    }
+    const int shift = exponent - 1075;  // value = mantissa * 2^shift
+    std::uint64_t q;
+    if constexpr (Decimals == 3) {
+        // mantissa * 1000 stays below 2^63: the same rounding in 64 bits.
+        const std::uint64_t scaled = mantissa * kUnit;
+        if (shift >= 0) {
+            q = shift < 64 ? scaled << shift : 0;  // values of 2^52 and more: the callers pass none
+        } else if (shift <= -64) {
+            q = 0;  // below half a unit of the last decimal
+        } else {
+            const int s = -shift;
+            const std::uint64_t quotient = scaled >> s;
+            const std::uint64_t rest = scaled & ((std::uint64_t{1} << s) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (s - 1);
+            q = quotient;
+            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        }
+    } else {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kUnit;
+        if (shift >= 0) {
+            q = static_cast<std::uint64_t>(scaled << shift);  // below 1e15: fits
+        } else if (shift <= -128) {
+            q = 0;  // far below half a unit of the last decimal
+        } else {
+            const int s = -shift;
+            const unsigned __int128 quotient = scaled >> s;
+            const unsigned __int128 rest = scaled - (quotient << s);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+            q = static_cast<std::uint64_t>(quotient);
+            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        }
+    }
+    return writeScaled<Decimals>(p, q, (bits >> 63) != 0);
 }
 
 }  // namespace

@@ -240,7 +240,13 @@ TEST_F(ImuExtractors, RowBuilderPrintsWhatTheFormatPrints) {
     std::uniform_real_distribution<double> wide(-1e7, 1e7);
     std::uniform_real_distribution<double> narrow(-2.0, 2.0);
     auto pick = [&](int n) {
-        switch (n % 8) {
+        switch (n % 9) {
+            case 8: {
+                // Exact binary ties of the last printed digit: k/16 (three
+                // decimals) and k/128 (six decimals), k odd.
+                const double k = static_cast<double>(2 * (random() % 5000) + 1) - 5000.0;
+                return random() % 2 ? std::ldexp(k, -4) : std::ldexp(k, -7);
+            }
             case 5: return 1e12 * narrow(random);  // past the quick digits
             case 6: return -HUGE_VAL;
             case 7: return std::nan("");
