@@ -165,6 +165,13 @@ bool TypeName(const std::string& name) {
 bool SelectAll() {
     GtkFileChooser* chooser = Chooser();
     if (!chooser) return false;
+    // Until the chooser has read its folder its list has no rows to select.
+    std::vector<GtkWidget*> all;
+    CollectAll(GTK_WIDGET(chooser), all);
+    bool listed = false;
+    for (GtkWidget* w : all)
+        if (GTK_IS_TREE_VIEW(w) && gtk_widget_get_mapped(w) && gtk_tree_view_get_model(GTK_TREE_VIEW(w))) listed = true;
+    if (!listed) return false;
     gtk_file_chooser_select_all(chooser);
     return true;
 }
