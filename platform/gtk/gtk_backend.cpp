@@ -343,8 +343,10 @@ void showSystemMenu(GtkWidget* window, Serial serial, const GdkEvent* trigger) {
     WindowState* w = theBackend->liveState(serial);
     if (!w) return;
     std::vector<MenuItem> items;
+    std::vector<UINT> grayed;
     {
         ModelLock lock(ModelMutex());
+        grayed = w->grayedSystemCommands;
         if (!(w->style & WS_SYSMENU)) return;
         if (w->style & WS_MINIMIZEBOX) items.push_back({MF_STRING, SC_MINIMIZE, "Mi&nimize"});
         items.push_back({MF_STRING, SC_CLOSE, "&Close"});
@@ -359,6 +361,8 @@ void showSystemMenu(GtkWidget* window, Serial serial, const GdkEvent* trigger) {
             item = gtk_menu_item_new_with_mnemonic(mnemonicText(displayable(m.text)).c_str());
             g_object_set_data(G_OBJECT(item), "gw-command", GUINT_TO_POINTER(static_cast<guint>(m.id)));
             g_signal_connect(item, "activate", G_CALLBACK(onSystemMenuItem), toPointer(serial));
+            const auto command = static_cast<UINT>(m.id);
+            if (std::find(grayed.begin(), grayed.end(), command) != grayed.end()) gtk_widget_set_sensitive(item, FALSE);
         }
         gtk_widget_show(item);
         gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
@@ -758,7 +762,14 @@ void Backend::sync(WindowState* w, Native& n) {
     const std::string text = displayable(w->text);
     switch (w->kind) {
         case ControlKind::Dialog:
-            if (n.topLevel) gtk_window_set_title(GTK_WINDOW(n.outer), text.c_str());
+            if (n.topLevel) {
+                gtk_window_set_title(GTK_WINDOW(n.outer), text.c_str());
+                // A grayed Close leaves the window without its close box.
+                const bool closable = std::find(w->grayedSystemCommands.begin(), w->grayedSystemCommands.end(),
+                                                static_cast<UINT>(SC_CLOSE)) == w->grayedSystemCommands.end();
+                if (static_cast<bool>(gtk_window_get_deletable(GTK_WINDOW(n.outer))) != closable)
+                    gtk_window_set_deletable(GTK_WINDOW(n.outer), closable);
+            }
             break;
         case ControlKind::Static: {
             GtkLabel* label = GTK_LABEL(n.widget);

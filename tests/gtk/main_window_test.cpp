@@ -101,7 +101,8 @@ protected:
         if (!main()) GTEST_SKIP() << skipReason();
         // Every test starts on the "Static" tab.
         platform::input::SelectTab(main()->m_TabCtrl.m_hWnd, 0);
-        RunLoopFor(50ms);
+        RunLoopUntil([] { return gtk_widget_get_mapped(outerOf(main()->PageOfTab(0)->m_hWnd)) != FALSE; }, 5s);
+        RunLoopFor(100ms);
     }
 
     static CPelmoraDlg*& main() {
@@ -280,7 +281,8 @@ TEST_F(MainWindowTest, WritesOfAWorkerThreadReachTheScreen) {
         5s));
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgetOf(controlOf(page, 1308)))));
 
-    // A click on a row selects it in the model.
+    // A click on a row selects it in the model (once the rows are laid out).
+    RunLoopFor(100ms);
     const int last = list->GetItemCount() - 1;
     GtkTreeView* view = GTK_TREE_VIEW(widgetOf(list->m_hWnd));
     GtkTreePath* path = gtk_tree_path_new_from_indices(last, -1);
@@ -351,6 +353,16 @@ TEST_F(MainWindowTest, TheAboutBoxRunsModallyAndItsOkButtonEndsIt) {
     for (HWND top : platform::TopLevelWindows()) EXPECT_NE(top->templateId, static_cast<UINT>(resources::IDD_ABOUTBOX));
     RunLoopFor(50ms);
     EXPECT_TRUE(gtk_widget_get_visible(mainWindow()));
+}
+
+TEST_F(MainWindowTest, AGrayedCloseTakesTheCloseBoxAway) {
+    CMenu* menu = main()->GetSystemMenu(FALSE);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(gtk_window_get_deletable(GTK_WINDOW(mainWindow())));
+    menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    EXPECT_TRUE(RunLoopUntil([&] { return !gtk_window_get_deletable(GTK_WINDOW(mainWindow())); }, 5s));
+    menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+    EXPECT_TRUE(RunLoopUntil([&] { return gtk_window_get_deletable(GTK_WINDOW(mainWindow())) != FALSE; }, 5s));
 }
 
 TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {

@@ -26,20 +26,36 @@ namespace fs = std::filesystem;
 
 constexpr const char* kMainTitle = "Quorvix d240320_o20055";
 
-// The first window below `parent` (depth first) whose WM_NAME is `title`.
-Window findWindow(Display* display, Window parent, const std::string& title) {
+// The process that made a window (_NET_WM_PID), or 0.
+long ownerOf(Display* display, Window window) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &type, &format, &count, &left, &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return pid;
+}
+
+// The first window below `parent` (depth first) of process `pid` whose
+// WM_NAME is `title` (this test program may show a window of that name too).
+Window findWindow(Display* display, Window parent, const std::string& title, pid_t pid) {
     char* name = nullptr;
     if (XFetchName(display, parent, &name) && name) {
         const bool match = title == name;
         XFree(name);
-        if (match) return parent;
+        if (match && ownerOf(display, parent) == pid) return parent;
     }
     Window root = 0, up = 0;
     Window* children = nullptr;
     unsigned count = 0;
     if (!XQueryTree(display, parent, &root, &up, &children, &count)) return 0;
     Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) found = findWindow(display, children[i], title);
+    for (unsigned i = 0; i < count && !found; ++i) found = findWindow(display, children[i], title, pid);
     if (children) XFree(children);
     return found;
 }
@@ -91,7 +107,7 @@ TEST(QuorvixWindow, StartedForAPersonItShowsTheMainWindowAndItsCloseEndsIt) {
     // The window is named as it is made and shown a moment later.
     Window window = 0;
     auto shown = [&] {
-        window = findWindow(display, DefaultRootWindow(display), kMainTitle);
+        window = findWindow(display, DefaultRootWindow(display), kMainTitle, pid);
         XWindowAttributes attributes{};
         return window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
     };
