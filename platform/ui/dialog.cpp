@@ -160,9 +160,12 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
     UINT command = 0;
     {
         ModelLock lock(ModelMutex());
-        // Enter and Esc belong to the top-level dialog that holds the focus.
-        if (m_hWnd->style & WS_CHILD) return FALSE;
-        if (!msg->hwnd || msg->hwnd->topLevel() != m_hWnd) return FALSE;
+        // Enter and Esc belong to the innermost dialog that holds the focus:
+        // in a page (a child dialog) they are the page's OK and Cancel, not
+        // the dialog around it.
+        const WindowState* owner = msg->hwnd;
+        while (owner && owner->kind != ControlKind::Dialog) owner = owner->parent;
+        if (!owner || owner != m_hWnd) return FALSE;
         if (msg->wParam == VK_ESCAPE) {
             command = IDCANCEL;
         } else if (msg->wParam == VK_RETURN) {

@@ -283,15 +283,22 @@ TEST_F(WizDialogTest, EnterAndEscDoNothingUntilEnabled) {
     driver.closeWindow(&host);
     EXPECT_TRUE(host.IsWindowVisible());
     EXPECT_TRUE(host.m_bShown);
+    // In a page, Enter and Esc are the page's own OK and Cancel: the host's
+    // flags do not close it from there.
     host.EnableCancle(TRUE);
+    host.EnableOK(TRUE);
     driver.pressKey(VK_ESCAPE, false, a.GetDlgItem(2001));
+    driver.pressKey(VK_RETURN, false, a.GetDlgItem(2001));
+    EXPECT_TRUE(host.IsWindowVisible());
+    EXPECT_TRUE(host.m_bShown);
+    // On the host's own controls they are the host's.
+    driver.pressKey(VK_ESCAPE, false, host.GetDlgItem(1100));
     EXPECT_FALSE(host.IsWindowVisible());
     EXPECT_FALSE(host.m_bCreated);
     EXPECT_FALSE(host.m_bShown);
     host.ShowWindow(SW_SHOW);
     host.m_bShown = TRUE;
-    host.EnableOK(TRUE);
-    driver.pressKey(VK_RETURN, false, a.GetDlgItem(2001));
+    driver.pressKey(VK_RETURN, false, host.GetDlgItem(1100));
     EXPECT_FALSE(host.IsWindowVisible());
     EXPECT_FALSE(host.m_bShown);
 }

@@ -125,6 +125,12 @@ TEST_F(MainDialogTest, TheKeyFilterSwallowsEscArrowsAndAltF4) {
     EXPECT_TRUE(dialog.IsWindow());
     EXPECT_TRUE(dialog.IsWindowVisible());
     EXPECT_EQ(dialog.m_TabCtrl.GetCurSel(), 0);
+    // Enter in a page's edit is the page's (which ignores it), not the end of the program.
+    CWnd* edit = dialog.GetPage(0)->GetDlgItem(1000);
+    ASSERT_NE(edit, nullptr);
+    driver.pressKey(VK_RETURN, false, edit);
+    driver.pumpUntilIdle();
+    EXPECT_TRUE(dialog.IsWindowVisible());
     MSG enter;
     enter.hwnd = dialog.m_hWnd;
     enter.message = WM_KEYDOWN;
