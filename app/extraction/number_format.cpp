@@ -11,6 +11,28 @@
 
 namespace rowformat {
 
+// 10^0 .. 10^19: every power of ten a 64-bit digit count needs.
+constexpr std::uint64_t kPowersOfTen[] = {1ull,
+                                          10ull,
+                                          100ull,
+                                          1000ull,
+                                          10000ull,
+                                          100000ull,
+                                          1000000ull,
+                                          10000000ull,
+                                          100000000ull,
+                                          1000000000ull,
+                                          10000000000ull,
+                                          100000000000ull,
+                                          1000000000000ull,
+                                          10000000000000ull,
+                                          100000000000000ull,
+                                          1000000000000000ull,
+                                          10000000000000000ull,
+                                          100000000000000000ull,
+                                          1000000000000000000ull,
+                                          10000000000000000000ull};
+
 namespace {
 
 struct Spec {
@@ -159,24 +181,6 @@ bool plainSpec(const Spec& spec) {
 // on the bits shifted out, which is what the C library prints. False when the
 // value or the precision is outside the 64-bit digit range.
 bool scaledDigits(double value, int precision, std::uint64_t& q, bool& negative) {
-    static constexpr std::uint64_t kPow10[] = {1ull,
-                                                10ull,
-                                                100ull,
-                                                1000ull,
-                                                10000ull,
-                                                100000ull,
-                                                1000000ull,
-                                                10000000ull,
-                                                100000000ull,
-                                                1000000000ull,
-                                                10000000000ull,
-                                                100000000000ull,
-                                                1000000000000ull,
-                                                10000000000000ull,
-                                                100000000000000ull,
-                                                1000000000000000ull,
-                                                10000000000000000ull,
-                                                100000000000000000ull};
     if (precision < 0 || precision > kFixedFastMaximumPrecision) return false;
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -190,7 +194,7 @@ bool scaledDigits(double value, int precision, std::uint64_t& q, bool& negative)
         mantissa |= std::uint64_t{1} << 52;
     }
     const int shift = exponent - 1075;  // value = mantissa * 2^shift
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPow10[precision];
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[precision];
     if (shift >= 0) {
         if (shift > 10) return false;
         const unsigned __int128 whole = scaled << shift;
@@ -495,29 +499,9 @@ namespace {
 
 // The count of decimal digits of q (0 for 0).
 inline int decimalDigits(std::uint64_t q) {
-    static constexpr std::uint64_t kPowers[] = {1ull,
-                                                 10ull,
-                                                 100ull,
-                                                 1000ull,
-                                                 10000ull,
-                                                 100000ull,
-                                                 1000000ull,
-                                                 10000000ull,
-                                                 100000000ull,
-                                                 1000000000ull,
-                                                 10000000000ull,
-                                                 100000000000ull,
-                                                 1000000000000ull,
-                                                 10000000000000ull,
-                                                 100000000000000ull,
-                                                 1000000000000000ull,
-                                                 10000000000000000ull,
-                                                 100000000000000000ull,
-                                                 1000000000000000000ull,
-                                                 10000000000000000000ull};
     // 1233 / 4096 is just above log10(2): t is the digit count or one less.
     const int t = (std::bit_width(q) * 1233) >> 12;
-    return t + (q >= kPowers[t] ? 1 : 0);
+    return t + (q >= kPowersOfTen[t] ? 1 : 0);
 }
 
 // q split at its last `P` digits, with divisions by constants.

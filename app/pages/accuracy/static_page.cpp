@@ -279,19 +279,27 @@ int llherroRTKStatic::AddLogFolder(CString folder) {
     return 0;
 }
 
-void llherroRTKStatic::OnBrowseLogFolder() {
+namespace {
+// The folder a person picks in the folder browser; empty when none was picked.
+std::string BrowseForFolder(const char* title) {
     BROWSEINFO info;
     info.hwndOwner = nullptr;
-    info.lpszTitle = "请选择需要的目录";
+    info.lpszTitle = title;
     info.ulFlags = BIF_EDITBOX;
     LPITEMIDLIST item = SHBrowseForFolder(&info);
-    if (item == nullptr) return;
+    if (item == nullptr) return {};
     char folder[1024] = {};
     const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
     CoTaskMemFree(item);
-    if (!found) return;
-    AddLogFolder(folder);
-    if (GetDlgItem(IDC_LOG_FOLDER) != nullptr) SetDlgItemText(IDC_LOG_FOLDER, folder);
+    return found ? std::string(folder) : std::string();
+}
+}  // namespace
+
+void llherroRTKStatic::OnBrowseLogFolder() {
+    const std::string folder = BrowseForFolder("请选择需要的目录");
+    if (folder.empty()) return;
+    AddLogFolder(CString(folder));
+    if (GetDlgItem(IDC_LOG_FOLDER) != nullptr) SetDlgItemText(IDC_LOG_FOLDER, folder.c_str());
 }
 
 void llherroRTKStatic::OnOpenAsciiFile() {
@@ -321,16 +329,8 @@ void llherroRTKStatic::OnSelectBoardType() {
 }
 
 void llherroRTKStatic::OnSetSavePath() {
-    BROWSEINFO info;
-    info.hwndOwner = nullptr;
-    info.lpszTitle = "Select a folder";
-    info.ulFlags = BIF_EDITBOX;
-    LPITEMIDLIST item = SHBrowseForFolder(&info);
-    if (item == nullptr) return;
-    char folder[1024] = {};
-    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
-    CoTaskMemFree(item);
-    if (!found) return;
+    const std::string folder = BrowseForFolder("Select a folder");
+    if (folder.empty()) return;
     // A second choice before a run is appended to the first.
     if (!CopyText(m_savePath, std::string(m_savePath) + folder)) {
         MessageBox("The save folder would be longer than 1023 characters; it is left as it was.");
