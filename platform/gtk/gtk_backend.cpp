@@ -100,6 +100,15 @@ public:
     }
     bool syncing() const { return syncing_; }
 
+    // The last left-button press on a window's surface, for a drag the page asks for.
+    void notePress(const GdkEventButton& event) {
+        pressButton_ = event.button;
+        pressX_ = static_cast<int>(event.x_root);
+        pressY_ = static_cast<int>(event.y_root);
+        pressTime_ = event.time;
+    }
+    void beginMove(HWND window);
+
 private:
     void requestFlushLocked(Serial serial);
     void scheduleFlushLocked();
@@ -125,6 +134,10 @@ private:
     WindowState* shownFocus_ = nullptr;
     Serial shownFocusSerial_ = 0;
     std::vector<Serial> modalStack_;
+    guint pressButton_ = 0;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    guint32 pressTime_ = 0;
 };
 
 Backend* theBackend = nullptr;
@@ -390,6 +403,7 @@ gboolean onWindowButtonPress(GtkWidget* window, GdkEventButton* event, gpointer 
     }
     if (event->button == 1) {
         // A press on the dialog's own surface (not on a control).
+        theBackend->notePress(*event);
         if (CWnd* wnd = CWnd::FromHandle(w)) {
             auto x = static_cast<unsigned>(static_cast<int>(event->x)) & 0xFFFF;
             auto y = static_cast<unsigned>(static_cast<int>(event->y)) & 0xFFFF;
@@ -475,6 +489,7 @@ void Backend::install() {
 
     AddModelObserver(this);
     SetModalLoop([this](HWND dialog, const std::function<bool()>& ended) { modalLoop(dialog, ended); });
+    SetWindowMoveHandler([this](HWND window) { beginMove(window); });
 
     // Timers of the model fall due without a wake-up: a short periodic pump
     // serves them, also inside nested (modal) loops.
@@ -1052,6 +1067,20 @@ void Backend::modalLoop(HWND dialog, const std::function<bool()>& ended) {
 }
 
 }  // namespace
+
+// The window manager moves the window while the button that pressed its
+// surface is held; a press already released moves nothing.
+void Backend::beginMove(HWND window) {
+    Native* n = nativeOf(window);
+    if (!n || !n->topLevel || !n->outer || pressButton_ == 0) return;
+    GdkWindow* surface = gtk_widget_get_window(n->outer);
+    if (!surface) return;
+    GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(surface)));
+    GdkModifierType held = static_cast<GdkModifierType>(0);
+    gdk_window_get_device_position(surface, pointer, nullptr, nullptr, &held);
+    if ((held & GDK_BUTTON1_MASK) == 0) return;
+    gtk_window_begin_move_drag(GTK_WINDOW(n->outer), static_cast<gint>(pressButton_), pressX_, pressY_, pressTime_);
+}
 
 void InstallBackend() {
     if (theBackend) return;

@@ -626,6 +626,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             DestroyWindow();
             return 0;
+        case WM_NCLBUTTONDOWN:
+            if (wParam == HTCAPTION && m_hWnd) platform::RequestWindowMove(m_hWnd);
+            return 0;
         case WM_CTLCOLOR: {
             static CBrush face(GetSysColor(COLOR_BTNFACE));
             return reinterpret_cast<LRESULT>(face.GetSafeHandle());

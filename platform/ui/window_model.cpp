@@ -468,6 +468,30 @@ ModalLoop SetModalLoop(ModalLoop loop) {
     return old;
 }
 
+namespace {
+WindowMoveHandler& moveHandler() {
+    static WindowMoveHandler handler;
+    return handler;
+}
+}  // namespace
+
+WindowMoveHandler SetWindowMoveHandler(WindowMoveHandler handler) {
+    ModelLock lock(ModelMutex());
+    WindowMoveHandler old = std::move(moveHandler());
+    moveHandler() = std::move(handler);
+    return old;
+}
+
+void RequestWindowMove(HWND window) {
+    WindowMoveHandler handler;
+    {
+        ModelLock lock(ModelMutex());
+        if (!model().live.count(window) || window->parent) return;
+        handler = moveHandler();
+    }
+    if (handler) handler(window);
+}
+
 void RunModalLoop(HWND dialog, const std::function<bool()>& ended) {
     ModalLoop loop;
     {

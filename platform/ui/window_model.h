@@ -248,4 +248,12 @@ using ModalLoop = std::function<void(HWND dialog, const std::function<bool()>& e
 ModalLoop SetModalLoop(ModalLoop loop);
 void RunModalLoop(HWND dialog, const std::function<bool()>& ended);
 
+// ---- moving windows ----
+// A press on a top-level window's caption (WM_NCLBUTTONDOWN with HTCAPTION)
+// asks the window backend to let the person drag the window. Without a
+// backend nothing moves. SetWindowMoveHandler returns the handler before.
+using WindowMoveHandler = std::function<void(HWND window)>;
+WindowMoveHandler SetWindowMoveHandler(WindowMoveHandler handler);
+void RequestWindowMove(HWND window);
+
 }  // namespace platform

@@ -281,6 +281,17 @@ TEST_F(DialogTest, KeysPassPreTranslateMessageThenEnterAndEscEndTheDialog) {
     EXPECT_FALSE(form.IsWindowVisible());
 }
 
+TEST_F(DialogTest, APressOnTheCaptionAsksTheBackendToMoveTheWindow) {
+    std::vector<HWND> moved;
+    const WindowMoveHandler before = SetWindowMoveHandler([&](HWND w) { moved.push_back(w); });
+    form.PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    form.PostMessage(WM_NCLBUTTONDOWN, HTCAPTION + 1, 0);         // not the caption
+    form.GetDlgItem(1015)->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);  // a control is no window to move
+    driver.pumpUntilIdle();
+    SetWindowMoveHandler(before);
+    EXPECT_EQ(moved, std::vector<HWND>{form.m_hWnd});
+}
+
 TEST_F(DialogTest, ModalDialogRunsUntilEnded) {
     form.DestroyWindow();
     Form modal;
