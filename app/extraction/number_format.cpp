@@ -389,6 +389,21 @@ void formatText(std::string& out, const Spec& spec, const Arg& arg) {
     emitNumber(out, spec, {}, 0, std::string_view(text, length), false);
 }
 
+// One conversion of any kind, as printf writes it.
+void formatConversion(std::string& out, const Spec& spec, const Arg& arg) {
+    switch (spec.conversion) {
+        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
+            formatInteger(out, spec, arg);
+            break;
+        case 's':
+            formatText(out, spec, arg);
+            break;
+        default:
+            formatFloating(out, spec, arg);
+            break;
+    }
+}
+
 }  // namespace
 
 void AppendFormatted(std::string& out, std::string_view format, const Arg* args, std::size_t count) {
@@ -459,17 +474,7 @@ void AppendFormatted(std::string& out, std::string_view format, const Arg* args,
             continue;
         }
         flushLocal();
-        switch (spec.conversion) {
-            case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
-                formatInteger(out, spec, arg);
-                break;
-            case 's':
-                formatText(out, spec, arg);
-                break;
-            default:
-                formatFloating(out, spec, arg);
-                break;
-        }
+        formatConversion(out, spec, arg);
     }
     flushLocal();
 }
@@ -607,17 +612,7 @@ void RowBuilder::general(const Step& step, const Arg& arg) {
     Spec spec;
     const std::size_t at = parseSpec(format_, step.literalBegin + step.literalLength + 1u, spec);
     spec.conversion = format_[at];
-    switch (spec.conversion) {
-        case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'c':
-            formatInteger(out, spec, arg);
-            break;
-        case 's':
-            formatText(out, spec, arg);
-            break;
-        default:
-            formatFloating(out, spec, arg);
-            break;
-    }
+    formatConversion(out, spec, arg);
 }
 
 void RowBuilder::appendTo(std::string& out) {

@@ -371,7 +371,8 @@ void llherroRTKStatic::OnDeleteOneItem() {
     --m_fileCount;
 }
 
-void llherroRTKStatic::OnDeleteAllItems() {
+// Empties the list and every log's paths; the next run gets a new time text.
+void llherroRTKStatic::clearLogList() {
     m_fileList.DeleteAllItems();
     for (int i = 0; i < kStaticMaxLogs; ++i) {
         m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = '\0';
@@ -381,6 +382,10 @@ void llherroRTKStatic::OnDeleteAllItems() {
     m_savePath[0] = '\0';
     m_fileCount = 0;
     newTimeText();
+}
+
+void llherroRTKStatic::OnDeleteAllItems() {
+    clearLogList();
     static_cast<CComboBox*>(GetDlgItem(IDC_BOARD_TYPE))->SetCurSel(0);
     static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE))->SetCurSel(0);
 }
@@ -569,15 +574,7 @@ void llherroRTKStatic::OnGenerate() {
         MessageBox(result.message.c_str());
         return;
     }
-    m_fileList.DeleteAllItems();
-    for (int i = 0; i < kStaticMaxLogs; ++i) {
-        m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = '\0';
-        m_outDir[i][0] = m_copiedPath[i][0] = '\0';
-    }
-    m_lastPath[0] = '\0';
-    m_savePath[0] = '\0';
-    m_fileCount = 0;
-    newTimeText();
+    clearLogList();
     if (result.hasMean) {
         m_editLat = result.latitude;
         m_editLon = result.longitude;

@@ -159,6 +159,7 @@ private:
     // The page's settings as a run reads them (members and controls).
     accuracy::StaticRunSettings runSettings();
     void newTimeText();
+    void clearLogList();
     void enableRunControls(BOOL enable);
     void rewriteRealValueFile(bool elevenDecimals);
     // Ends the process of a batch or automatic run with the status.
