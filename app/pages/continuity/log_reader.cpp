@@ -1,0 +1,110 @@
+#include "app/pages/continuity/log_reader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "app/extraction/log_frames.h"
+#include "platform/base/file_mapping.h"
+#include "platform/base/files.h"
+
+namespace continuity {
+
+namespace {
+bool IsMark(unsigned char c) { return c == '#' || c == '$' || c == '%'; }
+}  // namespace
+
+LogLineReader::LogLineReader(const LogReadSizes& sizes) : sizes_(sizes) {
+    sizes_.lineBuffer = std::max<std::size_t>(sizes_.lineBuffer, 4);
+    sizes_.readChunk = std::max<std::size_t>(sizes_.readChunk, 1);
+    sizes_.mappedPiece = std::max<std::size_t>(sizes_.mappedPiece, 1);
+    line_.assign(sizes_.lineBuffer, 0);
+}
+
+int LogLineReader::ProcessLogBlock(unsigned char* buffer, std::size_t valid, std::size_t& tail, const LineSink& sink) {
+    const unsigned char* position = buffer;
+    int remaining = static_cast<int>(valid);
+    const int capacity = static_cast<int>(line_.size());
+    while (remaining > 0) {
+        // The line buffer starts zeroed for every line: what the last call wrote is cleared.
+        std::memset(line_.data(), 0, lineUsed_);
+        lineUsed_ = 0;
+        const unsigned char* next = position;
+        int length = 0;
+        const int result = NextLogFrame(position, remaining, next, line_.data(), length, capacity);
+        if (result > 0) {
+            lineUsed_ = static_cast<std::size_t>(length) + 1;
+            position = next;
+            sink(reinterpret_cast<const char*>(line_.data()), length);
+        } else if (result == -2) {
+            // A dropped line may have been copied (cut to the buffer).
+            lineUsed_ = std::min<std::size_t>(static_cast<std::size_t>(next - position) + 1, line_.size());
+            position = next;
+        } else {
+            break;
+        }
+    }
+    const unsigned char* end = buffer + valid;
+    // Only a line start and what follows it can become a line.
+    const unsigned char* start = position;
+    while (start < end && !IsMark(*start)) ++start;
+    std::size_t rest = static_cast<std::size_t>(end - start);
+    if (rest + 1 >= line_.size()) {
+        // The open line can no longer fit the line buffer: it is passed over.
+        // Only its last byte was not looked at yet, and it may start the next line.
+        start = end - 1;
+        rest = IsMark(*start) ? 1 : 0;
+    }
+    if (rest > 0 && start != buffer) std::memmove(buffer, start, rest);
+    tail = rest;
+    return 0;
+}
+
+int LogLineReader::ReadLogFile(const std::string& path, const LineSink& sink) {
+    std::FILE* log = platform::openFile(path, "rb");
+    if (log == nullptr) return kCannotOpen;
+    const std::uint64_t size = platform::fileSize(path).value_or(0);
+    if (size > sizes_.bufferedLimit) {
+        std::fclose(log);
+        return ReadLogFileMapped(path, sink);
+    }
+    // Room for the longest unfinished line and one read behind it.
+    std::vector<unsigned char> buffer(line_.size() + sizes_.readChunk);
+    std::size_t tail = 0;
+    int result = kReadDone;
+    for (;;) {
+        const std::size_t got = std::fread(buffer.data() + tail, 1, sizes_.readChunk, log);
+        if (got == 0) {
+            if (std::ferror(log)) result = kReadFailed;
+            break;
+        }
+        ProcessLogBlock(buffer.data(), tail + got, tail, sink);
+    }
+    std::fclose(log);
+    return result;
+}
+
+int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& sink) {
+    platform::FileMapping mapping;
+    if (!mapping.open(path)) return kCannotOpen;
+    const std::uint64_t size = mapping.size();
+    const std::uint64_t viewSize =
+        sizes_.viewSize > 0 ? sizes_.viewSize : platform::FileMapping::allocationGranularity() * 1000;
+    std::vector<unsigned char> buffer(line_.size() + sizes_.mappedPiece);
+    std::size_t tail = 0;
+    for (std::uint64_t offset = 0; offset < size;) {
+        const std::size_t length = static_cast<std::size_t>(std::min(viewSize, size - offset));
+        const platform::MappedView view = mapping.mapView(offset, length);
+        if (!view.valid()) return kReadFailed;
+        for (std::size_t at = 0; at < view.size();) {
+            const std::size_t piece = std::min(sizes_.mappedPiece, view.size() - at);
+            std::memcpy(buffer.data() + tail, view.data() + at, piece);
+            ProcessLogBlock(buffer.data(), tail + piece, tail, sink);
+            at += piece;
+        }
+        offset += view.size();
+    }
+    return kReadDone;
+}
+
+}  // namespace continuity
