@@ -1,9 +1,455 @@
 #include "app/pages/continuity/continue_page.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "app/pages/continuity/continuity_run.h"
 #include "app/resources/templates.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/ui/thread.h"
+#include "platform/ui/user_dialogs.h"
+#include "platform/ui/window_model.h"
 
+using continuity::kLogKindBoxCount;
+using continuity::kLogKindBoxes;
 
-CRecordTimeDlg::CRecordTimeDlg(CWnd* parent) : CWizDialog(resources::IDD_CONTINUE, parent) {}
+namespace {
+
+template <std::size_t N>
+bool CopyText(char (&target)[N], const std::string& text) {
+    if (text.size() >= N) return false;
+    std::memcpy(target, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+const int CRecordTimeDlg::kBoxesResetAfterRun[37] = {
+    1213, 1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1324, 1325, 1326, 1329,
+    1330, 1331, 1332, 1333, 1334, 1335, 1336, 1337, 1341, 1342, 1343, 1344, 1345, 1389, 1390, 1393, 1394, 1395,
+};
+
+CRecordTimeDlg::CRecordTimeDlg(CWnd* parent) : CWizDialog(resources::IDD_CONTINUE, parent) {
+    if (CWinApp* app = AfxGetApp()) SetIcon(app->LoadIcon(resources::IDR_MAINFRAME), TRUE);
+    m_endWhenDone = FALSE;
+}
+
+CRecordTimeDlg::~CRecordTimeDlg() = default;
+
+void CRecordTimeDlg::DoDataExchange(CDataExchange* dx) {
+    CWizDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_FILE_LIST, m_fileList);
+}
 
 BEGIN_MESSAGE_MAP(CRecordTimeDlg, CWizDialog)
+    ON_BN_CLICKED(IDC_SELECT_FILE, &CRecordTimeDlg::OnSelectAsciiFile)
+    ON_BN_CLICKED(IDC_PROCESS, &CRecordTimeDlg::OnProcess)
+    ON_BN_CLICKED(IDC_DELETE_ALL, &CRecordTimeDlg::OnDeleteAllItems)
+    ON_BN_CLICKED(IDC_SELECT_ALL, &CRecordTimeDlg::OnSelectAllLog)
+    ON_BN_CLICKED(IDC_DELETE_ONE, &CRecordTimeDlg::OnDeleteOneItem)
+    ON_BN_CLICKED(IDC_CANCEL_ALL, &CRecordTimeDlg::OnCancelAllLog)
 END_MESSAGE_MAP()
+
+void CRecordTimeDlg::newTimeText() {
+    std::memset(m_timeText, 0, sizeof m_timeText);
+    m_fileUtil.GetTimeStamp(m_timeText);
+}
+
+BOOL CRecordTimeDlg::OnInitDialog() {
+    CWizDialog::OnInitDialog();
+    m_workDir = platform::currentFolder().c_str();
+    m_toolName = continuity::kToolName;
+    m_secondToolName = continuity::kSecondToolName;
+    m_toolPath = CString(platform::joinPath(platform::joinPath(m_workDir.str(), "EXE"), m_toolName.str()));
+    m_secondToolPath =
+        CString(platform::joinPath(platform::joinPath(m_workDir.str(), "EXE"), m_secondToolName.str()));
+
+    m_lastPath[0] = '\0';
+    m_outputRoot[0] = '\0';
+    newTimeText();
+    m_fileCount = 0;
+    ClearLogList();
+
+    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
+    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 90);
+    m_fileList.InsertColumn(2, "TYPE", LVCFMT_LEFT, 70);
+    m_fileList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
+
+    CheckDlgButton(IDC_CRC, 1);
+    CheckDlgButton(IDC_NMEA_CRC, 1);
+    m_crcCheck = TRUE;
+    m_nmeaCrcCheck = TRUE;
+    m_logMask.clear();
+
+    CheckDlgButton(IDC_CANCEL_ALL, 0);
+    for (const continuity::LogKindBox& box : kLogKindBoxes) CheckDlgButton(box.id, 1);
+    UpdateData(FALSE);
+
+    const std::vector<std::string>& words = platform::CommandLineWords();
+    m_argc = 0;
+    for (const std::string& word : words) {
+        if (m_argc == kContinueMaxWords) break;
+        m_argv[m_argc++] = word.c_str();
+    }
+    // Four words exactly: the program, "-CT", "-PATH" and the test folder.
+    if (m_argc == 4 && m_argv[1] == "-CT" && m_argv[2] == "-PATH") {
+        m_endWhenDone = TRUE;
+        const CString folder = m_argv[3];
+        autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
+        m_autoConfig = autoConfig_.get();
+        const std::string listFile = platform::joinPath(CAutoTestConfig::ConfigFolder(folder).str(), "filelist.ini");
+        if (!platform::fileExists(listFile)) {
+            MessageBox(("No auto-test configuration in " + folder).GetString());
+            endUnattendedRun(kContinueExitRefused);
+        } else if (m_autoConfig->m_runContinue) {
+            bool listed = true;
+            for (int i = 0; i < m_autoConfig->m_fileCount && listed; ++i)
+                listed = AddLogFile(CString(platform::joinPath(folder.str(), m_autoConfig->m_fileNames[i].str())));
+            if (listed) {
+                OnProcess();
+            } else {
+                endUnattendedRun(kContinueExitRefused);
+            }
+        } else {
+            // Nothing asked of this page: the copy did what it was asked.
+            endUnattendedRun(0);
+        }
+    }
+    return TRUE;
+}
+
+// ---- log list ----
+
+bool CRecordTimeDlg::AddLogFile(CString path) {
+    const int n = m_fileCount;
+    if (n >= kContinueMaxLogs) {
+        MessageBox("The list holds at most 100 logs; delete some before adding more.");
+        return false;
+    }
+    const std::string full = path.str();
+    const std::string name = platform::fileStem(full);
+    const std::string extension = platform::fileExtension(full);
+    std::string folder = platform::parentPath(full);
+    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
+    if (full.size() >= sizeof m_lastPath || extension.size() >= sizeof m_lastExt) {
+        MessageBox(("Cannot list " + path + ": the path is longer than 1023 characters or its extension longer than 9")
+                       .GetString());
+        return false;
+    }
+    m_currentPath = path;
+    CopyText(m_lastPath, full);
+    m_lastDrive[0] = '\0';  // paths here have no drive
+    CopyText(m_lastDir, folder);
+    CopyText(m_lastName, name);
+    CopyText(m_lastExt, extension);
+    CopyText(m_logPath[n], full);
+    CopyText(m_logDir[n], folder);
+    CopyText(m_logName[n], name);
+    CopyText(m_logNameExt[n], name + extension);
+
+    SetDlgItemText(IDC_FILE, m_lastPath);
+    CString id;
+    id.Format("%d", n + 1);
+    m_fileList.InsertItem(n, id);
+    m_fileList.SetItemText(n, 1, m_logName[n]);
+    m_fileList.SetItemText(n, 2, "Korvana");
+    m_fileList.SetItemText(n, 3, m_logDir[n]);
+    ++m_fileCount;
+    UpdateData(FALSE);
+    return true;
+}
+
+int CRecordTimeDlg::AddLogFolder(CString folder) {
+    if (folder.IsEmpty()) return -1;
+    const std::string base = platform::withoutTrailingSeparator(folder.str());
+    const auto entries = platform::listFolder(base);
+    if (!entries) return 0;
+    for (const platform::FolderEntry& entry : *entries) {
+        if (entry.isFolder) continue;
+        // The search pattern "*ap.*".
+        if (entry.name.find("ap.") == std::string::npos) continue;
+        const std::string extension = platform::fileExtension(entry.name);
+        if (extension != ".log" && extension != ".LOG" && extension != ".Log" && extension != ".ASC") continue;
+        if (!AddLogFile(CString(platform::joinPath(base, entry.name)))) break;
+    }
+    return 0;
+}
+
+void CRecordTimeDlg::OnSelectAsciiFile() {
+    UpdateData(TRUE);
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+                       "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||", nullptr);
+    std::vector<char> names(8320, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    if (dialog.DoModal() != IDOK) return;
+    for (POSITION p = dialog.GetStartPosition(); p;) {
+        if (!AddLogFile(dialog.GetNextPathName(p))) break;
+    }
+}
+
+void CRecordTimeDlg::OnDeleteOneItem() {
+    if (m_fileCount == 0) {
+        MessageBox("Please Choose ASCII File Firstly!");
+        return;
+    }
+    POSITION p = m_fileList.GetFirstSelectedItemPosition();
+    const int selected = p != nullptr ? m_fileList.GetNextSelectedItem(p) : -1;
+    if (selected < 0 || selected >= m_fileCount) {
+        MessageBox("Please Choose Item to be deleted!");
+        return;
+    }
+    m_fileList.DeleteItem(selected);
+    for (int i = selected; i < m_fileCount - 1; ++i) {
+        std::memcpy(m_logDir[i], m_logDir[i + 1], sizeof m_logDir[i]);
+        std::memcpy(m_logName[i], m_logName[i + 1], sizeof m_logName[i]);
+        std::memcpy(m_logNameExt[i], m_logNameExt[i + 1], sizeof m_logNameExt[i]);
+        std::memcpy(m_logPath[i], m_logPath[i + 1], sizeof m_logPath[i]);
+        std::memcpy(m_logOutDir[i], m_logOutDir[i + 1], sizeof m_logOutDir[i]);
+        m_batchPath[i] = m_batchPath[i + 1];
+        m_secondBatchPath[i] = m_secondBatchPath[i + 1];
+        CString id;
+        id.Format("%d", i + 1);
+        m_fileList.SetItemText(i, 0, id);
+    }
+    const int last = m_fileCount - 1;
+    m_logDir[last][0] = m_logName[last][0] = m_logNameExt[last][0] = m_logPath[last][0] = '\0';
+    m_logOutDir[last][0] = '\0';
+    m_batchPath[last].Empty();
+    m_secondBatchPath[last].Empty();
+    --m_fileCount;
+}
+
+void CRecordTimeDlg::ClearLogList() {
+    m_fileCount = 0;
+    for (int i = 0; i < kContinueMaxLogs; ++i) {
+        m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = '\0';
+        m_logOutDir[i][0] = '\0';
+        m_batchPath[i].Empty();
+        m_secondBatchPath[i].Empty();
+    }
+    m_outputRoot[0] = '\0';
+}
+
+void CRecordTimeDlg::OnDeleteAllItems() {
+    m_fileList.DeleteAllItems();
+    ClearLogList();
+    m_lastPath[0] = '\0';
+    newTimeText();
+}
+
+// ---- log kinds ----
+
+void CRecordTimeDlg::setLogKindBoxes(bool ticked, bool enabled) {
+    for (const continuity::LogKindBox& box : kLogKindBoxes) {
+        CheckDlgButton(box.id, ticked ? 1 : 0);
+        EnableCtrl(static_cast<DWORD>(box.id), enabled ? TRUE : FALSE);
+    }
+    CheckDlgButton(IDC_OTHER_GGA, ticked ? 1 : 0);
+    EnableCtrl(IDC_OTHER_GGA, enabled ? TRUE : FALSE);
+}
+
+void CRecordTimeDlg::OnSelectAllLog() {
+    UpdateData(TRUE);
+    if (IsDlgButtonChecked(IDC_SELECT_ALL)) {
+        CheckDlgButton(IDC_CANCEL_ALL, 0);
+        setLogKindBoxes(true, false);
+        m_logMask.setAll();
+    } else {
+        for (const continuity::LogKindBox& box : kLogKindBoxes) EnableCtrl(static_cast<DWORD>(box.id), TRUE);
+        EnableCtrl(IDC_OTHER_GGA, TRUE);
+        m_logMask.clear();
+    }
+}
+
+void CRecordTimeDlg::OnCancelAllLog() {
+    UpdateData(TRUE);
+    if (IsDlgButtonChecked(IDC_CANCEL_ALL)) {
+        CheckDlgButton(IDC_SELECT_ALL, 0);
+        setLogKindBoxes(false, false);
+        m_logMask.clear();
+    } else {
+        for (const continuity::LogKindBox& box : kLogKindBoxes) EnableCtrl(static_cast<DWORD>(box.id), TRUE);
+        EnableCtrl(IDC_OTHER_GGA, TRUE);
+    }
+}
+
+void CRecordTimeDlg::BuildLogMask() {
+    if (IsDlgButtonChecked(IDC_SELECT_ALL)) {
+        m_logMask.setAll();
+        return;
+    }
+    for (const continuity::LogKindBox& box : kLogKindBoxes)
+        if (IsDlgButtonChecked(box.id)) m_logMask.setBits(box.bits);
+}
+
+// ---- helpers no control invokes ----
+
+int CRecordTimeDlg::WritePrnStatistics(CString path) {
+    if (path.IsEmpty()) return 0;
+    std::FILE* in = platform::openFile(path.str(), "r");
+    if (in == nullptr) return 0;
+    const std::string full = path.str();
+    const std::size_t slash = full.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : full.substr(0, slash + 1);
+    std::FILE* out = platform::openFile(folder + "StatisticsPRN.txt", "w");
+    if (out == nullptr) {
+        std::fclose(in);
+        return 0;
+    }
+    int previousWeek = 0;
+    double previousSeconds = 0.0;
+    int count = 0;
+    for (;;) {
+        int week = 0, prn = 0;
+        double seconds = 0.0, difference = 0.0;
+        const int got = std::fscanf(in, "%d", &week);
+        if (got == EOF) break;
+        if (got != 1) {
+            MessageBox("Read week error!");
+            break;
+        }
+        if (std::fscanf(in, "%lf", &seconds) != 1) {
+            MessageBox("Read weeksec error!");
+            break;
+        }
+        if (std::fscanf(in, "%lf", &difference) != 1) {
+            MessageBox("Read diff time error!");
+            break;
+        }
+        if (std::fscanf(in, "%d", &prn) != 1) {
+            MessageBox("Read PRN error!");
+            break;
+        }
+        if (previousWeek > 0 && std::fabs((week - previousWeek) * 604800.0 + seconds - previousSeconds) > 0.001) {
+            std::fprintf(out, "%6d %12.4lf %6d\n", previousWeek, previousSeconds, count);
+            count = 1;
+        } else {
+            ++count;
+        }
+        previousWeek = week;
+        previousSeconds = seconds;
+    }
+    std::fclose(in);
+    std::fclose(out);
+    MessageBox("Read file finish!");
+    return 1;
+}
+
+// ---- "Process" ----
+
+void CRecordTimeDlg::OnProcess() {
+    UpdateData(TRUE);
+    // The run's settings are taken here, on this thread; the worker gets its own copy.
+    continuity::ContinuityRunSettings settings;
+    // The mask follows the boxes of this run: what an earlier run or an
+    // earlier tick left in it does not select log kinds now.
+    m_logMask.clear();
+    BuildLogMask();
+    m_crcCheck = IsDlgButtonChecked(IDC_CRC) ? TRUE : FALSE;
+    m_nmeaCrcCheck = IsDlgButtonChecked(IDC_NMEA_CRC) ? TRUE : FALSE;
+    m_otherGga = IsDlgButtonChecked(IDC_OTHER_GGA) ? TRUE : FALSE;
+    for (int i = 0; i < m_fileCount; ++i) settings.logs.push_back({m_logDir[i], m_logName[i], m_logPath[i]});
+    settings.lines.mask = m_logMask;
+    settings.lines.crcCheck = m_crcCheck != 0;
+    settings.lines.nmeaCheck = m_nmeaCrcCheck != 0;
+    settings.lines.otherGga = m_otherGga != 0;
+    for (int i = 0; i < kLogKindBoxCount; ++i)
+        settings.ticked[static_cast<std::size_t>(i)] = IsDlgButtonChecked(kLogKindBoxes[i].id) != 0;
+    settings.timeText = m_timeText;
+    settings.outputRoot = m_outputRoot;
+    settings.toolPath = m_toolPath.str();
+    settings.sizes = m_readSizes;
+    {
+        std::lock_guard<std::mutex> lock(runMutex_);
+        pendingRun_ = std::move(settings);
+    }
+    AfxBeginThread(&CRecordTimeDlg::RecordTimeWorker, this);
+}
+
+void CRecordTimeDlg::endUnattendedRun(int status) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    platform::EndProcess(status);
+}
+
+UINT CRecordTimeDlg::RecordTimeWorker(LPVOID parameter) {
+    auto* page = static_cast<CRecordTimeDlg*>(parameter);
+    if (page == nullptr) return static_cast<UINT>(-1);
+    continuity::ContinuityRunSettings settings;
+    bool endWhenDone = false;
+    {
+        std::lock_guard<std::mutex> lock(page->runMutex_);
+        settings = page->pendingRun_;
+        endWhenDone = page->m_endWhenDone != 0;
+    }
+
+    continuity::ContinuityRunHooks hooks;
+    hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
+    hooks.started = [page] { page->EnableCtrl(IDC_PROCESS, FALSE); };
+
+    continuity::ContinuityRunResult result = continuity::RunContinuity(settings, hooks);
+    if (result.refused) {
+        page->MessageBox(result.message.c_str());
+        if (endWhenDone) page->endUnattendedRun(kContinueExitRefused);
+        return 0;
+    }
+    const int status = result.toolMissing         ? kContinueExitToolMissing
+                       : !result.problems.empty() ? kContinueExitIncomplete
+                                                  : 0;
+    if (endWhenDone) {
+        page->endUnattendedRun(status);
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> lock(page->runMutex_);
+        page->finishedRun_ = std::move(result);
+        page->finishedStatus_ = status;
+    }
+    page->PostMessage(WM_USER + 1);
+    return 0;
+}
+
+BOOL CRecordTimeDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->hwnd == m_hWnd && msg->message == WM_USER + 1) {
+        {
+            // What the run made, kept until the list is emptied below.
+            std::lock_guard<std::mutex> lock(runMutex_);
+            const continuity::ContinuityRunResult& result = finishedRun_;
+            CopyText(m_outputRoot, result.outputRoot);
+            for (std::size_t i = 0; i < result.logs.size() && i < static_cast<std::size_t>(kContinueMaxLogs); ++i) {
+                CopyText(m_logOutDir[i], result.logs[i].outFolder);
+                m_batchPath[i] = result.logs[i].batchPath.c_str();
+                m_secondBatchPath[i] = result.logs[i].secondBatchPath.c_str();
+                m_started[i] = result.logs[i].toolStarted ? TRUE : FALSE;
+            }
+            m_runProblems = result.problems;
+            m_lastRunStatus = finishedStatus_;
+        }
+        OnDeleteAllItems();
+        SetDlgItemText(IDC_STATUS, "Status:Finished");
+        SetDlgItemText(IDC_FILE, "");
+        EnableCtrl(IDC_PROCESS, TRUE);
+        CheckDlgButton(IDC_CANCEL_ALL, 0);
+        for (const int id : kBoxesResetAfterRun) {
+            CheckDlgButton(id, 1);
+            EnableCtrl(static_cast<DWORD>(id), TRUE);
+        }
+        CheckDlgButton(IDC_OTHER_GGA, 0);
+        EnableCtrl(IDC_OTHER_GGA, TRUE);
+        m_logMask.setAll();
+        if (!m_runProblems.empty()) {
+            std::string text = "The run finished, but:";
+            for (const std::string& problem : m_runProblems) text += "\n" + problem;
+            m_runProblems.clear();
+            MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+        }
+        return TRUE;
+    }
+    return CWizDialog::PreTranslateMessage(msg);
+}

@@ -1,0 +1,118 @@
+#include "app/pages/continuity/continuity_run.h"
+
+#include <cstdio>
+#include <set>
+
+#include "app/shell/file_util.h"
+#include "platform/base/batch_runner.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+namespace continuity {
+
+std::string ContinuityBatchText(const std::string& folder) {
+    CFileUtil util;
+    const std::string drive = util.GetPathPart(CString(folder), 1).str();
+    return drive + "\ncd \"" + folder + "\"\n" + kToolName + " \"" + folder + "\"\n \r\n " + "exit\n";
+}
+
+std::vector<std::string> LogOutputFolders(const std::string& outputRoot, const std::vector<ContinuityLog>& logs) {
+    std::vector<std::string> folders;
+    std::set<std::string> used;
+    for (const ContinuityLog& log : logs) {
+        std::string name = log.name;
+        for (int n = 2; used.count(name) != 0; ++n) name = log.name + "_" + std::to_string(n);
+        used.insert(name);
+        folders.push_back(platform::joinPath(outputRoot, name));
+    }
+    return folders;
+}
+
+namespace {
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::FILE* f = platform::openFile(path, "w");
+    if (f == nullptr) return false;
+    const bool written = std::fputs(text.c_str(), f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+}  // namespace
+
+ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const ContinuityRunHooks& hooks) {
+    ContinuityRunResult result;
+    if (s.logs.empty()) {
+        result.refused = true;
+        result.message = "Please choose ascii file firstly!";
+        return result;
+    }
+    if (s.lines.mask.empty()) {
+        result.refused = true;
+        result.message = "Please choose LogType !";
+        return result;
+    }
+    if (hooks.status) hooks.status("Status:Processing...");
+    if (hooks.started) hooks.started();
+
+    result.outputRoot = s.outputRoot;
+    if (result.outputRoot.empty()) {
+        result.outputRoot = platform::joinPath(s.logs[0].folder, "Continue" + s.timeText);
+    }
+    if (!platform::folderExists(result.outputRoot) && !platform::createFolder(result.outputRoot))
+        result.problems.push_back("Cannot create the folder " + result.outputRoot);
+    result.toolMissing = !platform::fileExists(s.toolPath);
+    if (result.toolMissing) result.problems.push_back("Continuity tool not found: " + s.toolPath);
+
+    const std::vector<std::string> folders = LogOutputFolders(result.outputRoot, s.logs);
+    std::vector<platform::ProcessHandle> tools(s.logs.size());
+    result.logs.resize(s.logs.size());
+    LineTimeRecord carried;  // the line record lives from log to log
+    LogLineReader reader(s.sizes);
+    for (std::size_t i = 0; i < s.logs.size(); ++i) {
+        const ContinuityLog& log = s.logs[i];
+        ContinuityLogRun& run = result.logs[i];
+        run.outFolder = folders[i];
+        if (!platform::folderExists(run.outFolder) && !platform::createFolder(run.outFolder))
+            result.problems.push_back("Cannot create the folder " + run.outFolder);
+        {
+            TimeFileSet files;
+            files.Open(run.outFolder, s.lines.mask, s.ticked);
+            LogTimeWriter writer(files, s.lines);
+            writer.record = carried;
+            writer.ResetRmcDay();
+            writer.ResetGgaDay();
+            run.readResult = reader.ReadLogFile(log.path, [&writer](const char* line, int length) {
+                writer.ProcessLine(line, length);
+            });
+            carried = writer.record;
+            files.Close();
+        }
+        if (run.readResult == kCannotOpen) result.problems.push_back("Cannot read the log " + log.path);
+        if (run.readResult == kReadFailed) result.problems.push_back("Could not read all of the log " + log.path);
+
+        // A copy already in the folder is kept.
+        platform::copyFile(s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
+        run.batchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + ".bat");
+        run.secondBatchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + "2.bat");
+        run.batchWritten = WriteTextFile(run.batchPath, ContinuityBatchText(run.outFolder));
+        if (!run.batchWritten) {
+            result.problems.push_back("Cannot write " + run.batchPath);
+            continue;
+        }
+        tools[i] = platform::StartBatchFile(run.batchPath);
+        run.toolStarted = tools[i].started();
+        if (!run.toolStarted) result.problems.push_back("Cannot start " + run.batchPath);
+    }
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        if (!tools[i].started()) continue;
+        ContinuityLogRun& run = result.logs[i];
+        run.toolStatus = tools[i].wait();
+        if (run.toolStatus != 0 && !result.toolMissing) {
+            result.problems.push_back("The continuity tool ended with status " + std::to_string(run.toolStatus) +
+                                      " on " + run.outFolder);
+        }
+    }
+    for (const std::string& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    std::fflush(stderr);
+    return result;
+}
+
+}  // namespace continuity

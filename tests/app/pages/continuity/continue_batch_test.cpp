@@ -1,0 +1,191 @@
+// The "continue" batch mode, the "-CT" automatic copy and an "-AUTO" run
+// with the "Continue" item, as scripts use them: the built program started
+// as a real process in a working folder whose "EXE" holds the stand-in
+// continuity tool, its exit status and standard error read back.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/shell/auto_test_config.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args, const std::string& errFile) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.err = platform::fileExists(errFile) ? testsupport::readWholeFile(errFile) : "";
+    return outcome;
+}
+
+std::vector<std::vector<std::string>> ToolRuns(const std::string& record) {
+    std::vector<std::vector<std::string>> runs;
+    if (!platform::fileExists(record)) return runs;
+    std::istringstream in(testsupport::readWholeFile(record));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string f; std::getline(parts, f, '\x1f');) fields.push_back(f);
+        runs.push_back(fields);
+    }
+    return runs;
+}
+
+struct WorkingFolder {
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs = dir.file("logs $x");
+    std::string record = dir.file("record.txt");
+    std::string err = dir.file("err.txt");
+
+    explicit WorkingFolder(bool withTool = true) {
+        platform::createFolderTree(work + "/EXE");
+        platform::createFolder(work + "/Config");
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
+        platform::createFolder(logs);
+        if (withTool) {
+            EXPECT_TRUE(platform::copyFile(GW_STAND_IN_TOOL_PATH, work + "/EXE/Jorvenna.exe", false));
+        }
+        const std::string range = testsupport::LongHeaderLine("RANGEA", {}, {"0"});
+        testsupport::writeWholeFile(logs + "/a.log", range + range);
+        testsupport::writeWholeFile(logs + "/b.log", range);
+        setenv("GW_STAND_IN_TOOL_RECORD", record.c_str(), 1);
+    }
+    ~WorkingFolder() { unsetenv("GW_STAND_IN_TOOL_RECORD"); }
+
+    std::vector<std::string> ContinueFolders() const {
+        std::vector<std::string> found;
+        for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.isFolder && e.name.rfind("Continue", 0) == 0) found.push_back(logs + "/" + e.name);
+        return found;
+    }
+    void SaveConfiguration(bool runContinue) const {
+        CAutoTestConfig config;
+        config.m_folder = logs.c_str();
+        config.m_runContinue = runContinue;
+        config.m_fileCount = 2;
+        config.m_filePaths[0] = (logs + "/a.log").c_str();
+        config.m_filePaths[1] = (logs + "/b.log").c_str();
+        ASSERT_TRUE(config.Save());
+    }
+};
+
+const std::string kRow = "  2200  123456.0000 5103 2000000\r\n";
+
+TEST(ContinueBatchMode, ARunEndsZeroWithEachLogsFilesAndToolRun) {
+    WorkingFolder wf;
+    const Outcome o = RunQuorvix(wf.work, {wf.logs + "/a.log", wf.logs + "/b.log", "Run_CONTINUE"}, wf.err);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto roots = wf.ContinueFolders();
+    ASSERT_EQ(roots.size(), 1u);
+    // The hour and "0000" name the run.
+    EXPECT_EQ(roots[0].substr(roots[0].size() - 4), "0000");
+    EXPECT_EQ(testsupport::readWholeFile(roots[0] + "/a/RangeTime.txt"), kRow + kRow);
+    EXPECT_EQ(testsupport::readWholeFile(roots[0] + "/b/RangeTime.txt"), kRow);
+    const std::string timeText = roots[0].substr(roots[0].size() - 6);
+    EXPECT_TRUE(platform::fileExists(roots[0] + "/b/Plot" + timeText + ".bat"));
+    const auto runs = ToolRuns(wf.record);
+    ASSERT_EQ(runs.size(), 2u);
+    for (const auto& run : runs) EXPECT_EQ(run[0], "Jorvenna.exe");
+}
+
+TEST(ContinueBatchMode, WhatTheRunCouldNotDoEndsNonZeroAndIsNamed) {
+    {
+        WorkingFolder wf(false);
+        const Outcome o = RunQuorvix(wf.work, {wf.logs + "/a.log", wf.logs + "/b.log", "continue"}, wf.err);
+        EXPECT_EQ(o.status, 4);
+        EXPECT_NE(o.err.find("Continuity tool not found: " + wf.work + "/EXE/Jorvenna.exe"), std::string::npos)
+            << o.err;
+        const auto roots = wf.ContinueFolders();
+        ASSERT_EQ(roots.size(), 1u);
+        EXPECT_EQ(testsupport::readWholeFile(roots[0] + "/a/RangeTime.txt"), kRow + kRow);
+    }
+    {
+        WorkingFolder wf;
+        const Outcome o = RunQuorvix(wf.work, {wf.logs + "/a.log", wf.logs + "/gone.log", "continue"}, wf.err);
+        EXPECT_EQ(o.status, 5);
+        EXPECT_NE(o.err.find("Cannot read the log " + wf.logs + "/gone.log"), std::string::npos) << o.err;
+    }
+}
+
+TEST(ContinueAutomaticRun, CtProcessesTheConfiguredLogsAndEndsZero) {
+    WorkingFolder wf;
+    wf.SaveConfiguration(true);
+    const Outcome o = RunQuorvix(wf.work, {"-CT", "-PATH", wf.logs}, wf.err);
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto roots = wf.ContinueFolders();
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(testsupport::readWholeFile(roots[0] + "/b/RangeTime.txt"), kRow);
+    EXPECT_EQ(ToolRuns(wf.record).size(), 2u);
+
+    // Without the Continue item: nothing to do, status 0 at once.
+    wf.SaveConfiguration(false);
+    platform::deleteFile(wf.record);
+    EXPECT_EQ(RunQuorvix(wf.work, {"-CT", "-PATH", wf.logs}, wf.err).status, 0);
+    EXPECT_TRUE(ToolRuns(wf.record).empty());
+
+    // No configuration in the folder: refused.
+    const Outcome none = RunQuorvix(wf.work, {"-CT", "-PATH", wf.dir.file("nowhere")}, wf.err);
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("No auto-test configuration in"), std::string::npos) << none.err;
+}
+
+TEST(ContinueAutomaticRun, AnAutoRunStartsTheContinueCopyAndEndsZero) {
+    WorkingFolder wf;
+    {
+        CAutoTestConfig config;
+        config.m_folder = wf.logs.c_str();
+        config.m_runContinue = true;  // the only item
+        config.m_fileCount = 1;
+        config.m_filePaths[0] = (wf.logs + "/a.log").c_str();
+        ASSERT_TRUE(config.Save());
+    }
+    const Outcome o = RunQuorvix(wf.work, {"-AUTO", "-PATH", wf.logs}, wf.err);
+    // The run's other items may fail while their pages do not take automatic
+    // runs; the "Continue" item must not.
+    EXPECT_EQ(o.err.find("Continue ("), std::string::npos) << o.err;
+    const auto roots = wf.ContinueFolders();
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(testsupport::readWholeFile(roots[0] + "/a/RangeTime.txt"), kRow + kRow);
+    const auto runs = ToolRuns(wf.record);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0][2], roots[0] + "/a");
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The continuity run over its settings, end to end with the stand-in tool:
+// the output root and the log folders, the batch file byte-exact, the tool
+// started per log on its folder, refusals, a missing tool, same-name logs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/pages/continuity/continuity_run.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/app/pages/continuity/continuity_test_support.h"
+#include "tests/support/fixture_writer.h"
+
+namespace {
+
+using continuity::ContinuityRunSettings;
+
+// The stand-in tool's records: name, current folder, arguments, "--", files found.
+std::vector<std::vector<std::string>> ToolRuns(const std::string& record) {
+    std::vector<std::vector<std::string>> runs;
+    if (!platform::fileExists(record)) return runs;
+    std::istringstream in(testsupport::readWholeFile(record));
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        for (std::string f; std::getline(parts, f, '\x1f');) fields.push_back(f);
+        runs.push_back(fields);
+    }
+    return runs;
+}
+
+bool Holds(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+struct RunFolder {
+    testsupport::TempFolder dir;
+    std::string exe = dir.file("work/EXE");
+    std::string logs = dir.file("logs $x");
+    std::string other = dir.file("other");
+    std::string record = dir.file("record.txt");
+
+    explicit RunFolder(bool withTool = true) {
+        platform::createFolderTree(exe);
+        platform::createFolder(logs);
+        platform::createFolder(other);
+        if (withTool) {
+            EXPECT_TRUE(platform::copyFile(GW_STAND_IN_TOOL_PATH, exe + "/Jorvenna.exe", false));
+            EXPECT_TRUE(platform::copyFile(GW_STAND_IN_TOOL_PATH, exe + "/Trasmodi.exe", false));
+        }
+        setenv("GW_STAND_IN_TOOL_RECORD", record.c_str(), 1);
+    }
+    ~RunFolder() { unsetenv("GW_STAND_IN_TOOL_RECORD"); }
+
+    ContinuityRunSettings Settings(const std::vector<std::string>& paths) const {
+        ContinuityRunSettings s;
+        for (const std::string& p : paths)
+            s.logs.push_back({platform::withTrailingSeparator(platform::parentPath(p)), platform::fileStem(p), p});
+        s.lines.mask = continuitytest::MaskOf({0, 2});
+        s.timeText = "101500";
+        s.toolPath = exe + "/Jorvenna.exe";
+        return s;
+    }
+};
+
+TEST(ContinuityRun, TheBatchFileIsByteExact) {
+    EXPECT_EQ(continuity::ContinuityBatchText("/data/Continue101500/x"),
+              "\ncd \"/data/Continue101500/x\"\nJorvenna.exe \"/data/Continue101500/x\"\n \r\n exit\n");
+    // A drive, where a path has one, is the text before the first separator.
+    EXPECT_EQ(continuity::ContinuityBatchText("C:/a/Continue101500/x"),
+              "C:\ncd \"C:/a/Continue101500/x\"\nJorvenna.exe \"C:/a/Continue101500/x\"\n \r\n exit\n");
+}
+
+TEST(ContinuityRun, EachLogGetsItsFolderItsTimeFilesAndItsToolRun) {
+    RunFolder rf;
+    const std::string range = testsupport::LongHeaderLine("RANGEA", {}, {"0"});
+    const std::string bestpos = testsupport::LongHeaderLine("BESTPOSA", {}, {"1"});
+    testsupport::writeWholeFile(rf.logs + "/x.log", range + range + bestpos);
+    testsupport::writeWholeFile(rf.other + "/x.log", range);
+    testsupport::writeWholeFile(rf.other + "/y.log", bestpos);
+    const ContinuityRunSettings s =
+        rf.Settings({rf.logs + "/x.log", rf.other + "/x.log", rf.other + "/y.log"});
+    std::vector<std::string> statuses;
+    continuity::ContinuityRunHooks hooks;
+    hooks.status = [&statuses](const std::string& t) { statuses.push_back(t); };
+    const continuity::ContinuityRunResult r = continuity::RunContinuity(s, hooks);
+
+    ASSERT_FALSE(r.refused);
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(statuses, std::vector<std::string>{"Status:Processing..."});
+    const std::string root = rf.logs + "/Continue101500";
+    EXPECT_EQ(r.outputRoot, root);
+    // Same-name logs of two folders never share one.
+    const std::vector<std::string> folders = {root + "/x", root + "/x_2", root + "/y"};
+    ASSERT_EQ(r.logs.size(), 3u);
+    const std::string row = "  2200  123456.0000 5103 2000000\r\n";
+    const std::string rangeWant[] = {row + row, row, ""};
+    const std::string bestposWant[] = {row, "", row};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const continuity::ContinuityLogRun& log = r.logs[i];
+        EXPECT_EQ(log.outFolder, folders[i]);
+        EXPECT_EQ(testsupport::readWholeFile(folders[i] + "/RangeTime.txt"), rangeWant[i]) << folders[i];
+        EXPECT_EQ(testsupport::readWholeFile(folders[i] + "/BestPosTime.txt"), bestposWant[i]) << folders[i];
+        EXPECT_EQ(log.batchPath, folders[i] + "/Plot101500.bat");
+        EXPECT_EQ(testsupport::readWholeFile(log.batchPath),
+                  "\r\ncd \"" + folders[i] + "\"\r\nJorvenna.exe \"" + folders[i] + "\"\r\n \r\r\n exit\r\n");
+        EXPECT_TRUE(platform::fileExists(folders[i] + "/Jorvenna.exe"));
+        // The second batch file is named but neither written nor started.
+        EXPECT_EQ(log.secondBatchPath, folders[i] + "/Plot1015002.bat");
+        EXPECT_FALSE(platform::fileExists(log.secondBatchPath));
+        EXPECT_TRUE(log.toolStarted);
+        EXPECT_EQ(log.toolStatus, 0);
+    }
+    const auto runs = ToolRuns(rf.record);
+    ASSERT_EQ(runs.size(), 3u);
+    std::vector<std::string> seen;
+    for (const auto& run : runs) {
+        ASSERT_GE(run.size(), 4u);
+        EXPECT_EQ(run[0], "Jorvenna.exe");  // Trasmodi never runs
+        EXPECT_EQ(run[1], run[2]);          // started in the folder it is given
+        EXPECT_EQ(run[3], "--");
+        EXPECT_TRUE(Holds(run, "RangeTime.txt"));
+        EXPECT_TRUE(Holds(run, "GPSSUBFRAME"));
+        EXPECT_TRUE(Holds(run, "Plot101500.bat"));
+        seen.push_back(run[2]);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, folders);
+}
+
+TEST(ContinuityRun, RefusalsCreateNothing) {
+    RunFolder rf;
+    testsupport::writeWholeFile(rf.logs + "/x.log", "");
+    ContinuityRunSettings noLogs = rf.Settings({});
+    const auto a = continuity::RunContinuity(noLogs, {});
+    EXPECT_TRUE(a.refused);
+    EXPECT_EQ(a.message, "Please choose ascii file firstly!");
+    ContinuityRunSettings noKinds = rf.Settings({rf.logs + "/x.log"});
+    noKinds.lines.mask.clear();
+    const auto b = continuity::RunContinuity(noKinds, {});
+    EXPECT_TRUE(b.refused);
+    EXPECT_EQ(b.message, "Please choose LogType !");
+    EXPECT_FALSE(platform::folderExists(rf.logs + "/Continue101500"));
+}
+
+// Without the tool the time files are still made and the run names what is missing.
+TEST(ContinuityRun, AMissingToolIsNamedAndTheTimeFilesStay) {
+    RunFolder rf(false);
+    testsupport::writeWholeFile(rf.logs + "/x.log", testsupport::LongHeaderLine("RANGEA", {}, {"0"}));
+    const auto r = continuity::RunContinuity(rf.Settings({rf.logs + "/x.log", rf.logs + "/gone.log"}), {});
+    EXPECT_TRUE(r.toolMissing);
+    ASSERT_FALSE(r.problems.empty());
+    EXPECT_NE(r.problems[0].find("Continuity tool not found: " + rf.exe + "/Jorvenna.exe"), std::string::npos);
+    bool namedLog = false;
+    for (const auto& p : r.problems) namedLog = namedLog || p == "Cannot read the log " + rf.logs + "/gone.log";
+    EXPECT_TRUE(namedLog);
+    EXPECT_EQ(testsupport::readWholeFile(r.outputRoot + "/x/RangeTime.txt"), "  2200  123456.0000 5103 2000000\r\n");
+    EXPECT_TRUE(platform::fileExists(r.outputRoot + "/gone/RangeTime.txt"));
+    EXPECT_TRUE(ToolRuns(rf.record).empty());
+}
+
+TEST(ContinuityRun, AToolRunThatFailsIsReported) {
+    RunFolder rf;
+    testsupport::writeWholeFile(rf.logs + "/x.log", "");
+    setenv("GW_STAND_IN_TOOL_STATUS", "3", 1);
+    const auto r = continuity::RunContinuity(rf.Settings({rf.logs + "/x.log"}), {});
+    unsetenv("GW_STAND_IN_TOOL_STATUS");
+    ASSERT_EQ(r.logs.size(), 1u);
+    EXPECT_EQ(r.logs[0].toolStatus, 3);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0], "The continuity tool ended with status 3 on " + r.outputRoot + "/x");
+}
+
+}  // namespace
