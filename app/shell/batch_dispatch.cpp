@@ -1,6 +1,7 @@
 #include "app/shell/batch_dispatch.h"
 
 #include "app/pages/accuracy/static_batch.h"
+#include "app/pages/continuity/continue_batch.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -11,7 +12,7 @@ const BatchModeRow kBatchModes[7] = {
     {"heading", "Heading", 10, nullptr},
     {"rangeplot", "RangePlot", 5, nullptr},
     {"static", "Static", 8, &RunStaticBatchMode},
-    {"continue", "Continue", 2, nullptr},
+    {"continue", "Continue", 2, &RunContinueBatchMode},
     {"kml", "Nema", 5, nullptr},
     {"test", "Initial", 10, nullptr},
     {"mfg", "Noise", 14, nullptr},

@@ -199,7 +199,7 @@ struct AutomaticReceiver {
 };
 constexpr AutomaticReceiver kAutomaticReceivers[] = {
     {"-RS", "Static", true},
-    {"-CT", "Continue", false},
+    {"-CT", "Continue", true},
     {"-N", "Noise", false},
 };
 

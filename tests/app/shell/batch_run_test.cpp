@@ -29,7 +29,7 @@ TEST(BatchRunTest, CommandLinesEndRefusedOrShowTheWindow) {
         {{"quorvix", "a", "b", "nothing"}, {kExitNoMode}, true},             // no keyword
         {{"quorvix", "a", "b", "RUN_STATIC_1"}, {kExitNoMode}, true},        // too few for "static"
         {{"quorvix", "a.log", "1", "2", "3", "kml"}, {kExitPageNotReady}, true},
-        {{"quorvix", "-CT", "-PATH", "/tmp/x"}, {kExitPageNotReady}, true},  // receiver not there yet
+        {{"quorvix", "-CT", "-PATH", "/nonexistent/x"}, {1}, true},  // no configuration: the page refuses
         {{"quorvix", "-RS", "-X", "/tmp/x"}, {kExitNoMode}, true},
     };
     for (const Case& c : cases) {
