@@ -36,21 +36,34 @@ std::uint64_t WriteLog(const std::string& path, const std::string& block, std::u
     return written;
 }
 
-// One log as the run reads it; seconds taken.
-double ReadOne(const std::string& logPath, const std::string& outFolder) {
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+struct Timing {
+    double wall = 0.0;
+    double cpu = 0.0;  // user and system time of this (single-threaded) process
+};
+
+// One log as the run reads it.
+Timing ReadOne(const std::string& logPath, const std::string& outFolder) {
     mkdir(outFolder.c_str(), 0755);
     continuity::LineSettings settings;
     settings.mask.setAll();
     continuity::BoxTicks ticked{};
     ticked.fill(true);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     continuity::TimeFileSet files;
     files.Open(outFolder, settings.mask, ticked);
     continuity::LogTimeWriter writer(files, settings);
     continuity::LogLineReader reader;
     reader.ReadLogFile(logPath, [&writer](const char* line, int length) { writer.ProcessLine(line, length); });
     files.Close();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpuStart};
 }
 
 double PeakMiB() {
@@ -78,21 +91,25 @@ int main(int argc, char** argv) {
     block.clear();
     block.shrink_to_fit();
 
-    const double smallSeconds = ReadOne(smallPath, folder + "/continuity_bench_small_out");
+    const Timing smallRun = ReadOne(smallPath, folder + "/continuity_bench_small_out");
     const double smallPeak = PeakMiB();
     const double wcSeconds = testsupport::TimeWcLines(logPath);
-    const double seconds = ReadOne(logPath, folder + "/continuity_bench_out");
+    const Timing run = ReadOne(logPath, folder + "/continuity_bench_out");
     const double peak = PeakMiB();
+    double load[1] = {0.0};
+    getloadavg(load, 1);
 
     const double mb = static_cast<double>(written) / 1e6;
     std::printf("log: %.0f MB (600 generated seconds repeated), read through %s\n", mb,
                 written > (1ull << 30) ? "mapped views" : "buffered reads");
-    std::printf("continuity reading, all boxes ticked: %.3f s, %.1f MB/s\n", seconds, mb / seconds);
+    std::printf("continuity reading, all boxes ticked: %.3f s, %.1f MB/s (CPU time %.3f s, %.1f MB/s per core)\n",
+                run.wall, mb / run.wall, run.cpu, mb / run.cpu);
     std::printf("wc -l on the same file: %.3f s, %.1f MB/s; continuity time / wc time = %.2f\n", wcSeconds,
-                mb / wcSeconds, seconds / wcSeconds);
+                mb / wcSeconds, run.wall / wcSeconds);
+    std::printf("machine load (1 min) at the end: %.1f\n", load[0]);
     std::printf("small log: %.0f MB in %.3f s; peak resident memory after it %.1f MiB, after the large log %.1f MiB "
                 "(a view is %llu MiB)\n",
-                static_cast<double>(small) / 1e6, smallSeconds, smallPeak, peak,
+                static_cast<double>(small) / 1e6, smallRun.wall, smallPeak, peak,
                 static_cast<unsigned long long>(1000 * platform::FileMapping::allocationGranularity() >> 20));
     std::remove(logPath.c_str());
     std::remove(smallPath.c_str());

@@ -34,7 +34,7 @@ const int CRecordTimeDlg::kBoxesResetAfterRun[37] = {
 };
 
 CRecordTimeDlg::CRecordTimeDlg(CWnd* parent) : CWizDialog(resources::IDD_CONTINUE, parent) {
-    if (CWinApp* app = AfxGetApp()) SetIcon(app->LoadIcon(resources::IDR_MAINFRAME), TRUE);
+    if (CWinApp* app = AfxGetApp()) m_hIcon = app->LoadIcon(resources::IDR_MAINFRAME);
     m_endWhenDone = FALSE;
 }
 
@@ -61,6 +61,8 @@ void CRecordTimeDlg::newTimeText() {
 
 BOOL CRecordTimeDlg::OnInitDialog() {
     CWizDialog::OnInitDialog();
+    SetIcon(m_hIcon, TRUE);
+    SetIcon(m_hIcon, FALSE);
     m_workDir = platform::currentFolder().c_str();
     m_toolName = continuity::kToolName;
     m_secondToolName = continuity::kSecondToolName;

@@ -55,6 +55,7 @@ public:
     // The log-kind boxes a finished run ticks and enables again.
     static const int kBoxesResetAfterRun[37];
 
+    HICON m_hIcon = nullptr;  // the program icon, shown as the page's
     CFileUtil m_fileUtil;
     char m_timeText[20] = {};
     unsigned char m_fileCount = 0;

@@ -3,7 +3,9 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "app/extraction/field_cursor.h"
 #include "app/extraction/log_checks.h"
@@ -47,6 +49,7 @@ struct Needle {
     int anywhere = -1;
     constexpr Needle() = default;
     consteval Needle(const char* t) : text(t) {  // NOLINT: texts of the tables below
+        if (text.size() < 2) throw "texts are at least two characters long";
         if (!IsMark(text[0])) {
             for (int i = 0; i < kAnywhereCount; ++i)
                 if (kAnywhereTexts[i] == text) anywhere = i;
@@ -92,19 +95,36 @@ public:
         if (markOverflow_) return view().find(n.text) != std::string_view::npos;
         for (int i = 0; i < markCount_; ++i) {
             const std::size_t at = marks_[i];
-            if (text_[at] == n.text[0] && length_ - at >= n.text.size() &&
-                std::memcmp(text_ + at, n.text.data(), n.text.size()) == 0)
-                return true;
+            // The first two characters decide most tests without a call.
+            if (text_[at] != n.text[0] || length_ - at < n.text.size() || text_[at + 1] != n.text[1]) continue;
+            if (std::memcmp(text_ + at + 2, n.text.data() + 2, n.text.size() - 2) == 0) return true;
         }
         return false;
     }
     bool holds(Anywhere a) const { return (anywhere_ >> a) & 1u; }
+    // The line's only mark is its first character (the cutter hands on no other lines).
+    bool markedAtStartOnly() const { return markCount_ == 1 && marks_[0] == 0 && !markOverflow_ && length_ >= 2; }
+    unsigned char second() const { return static_cast<unsigned char>(text_[1]); }
 
 private:
     void scan() {
+        typedef unsigned char Bytes16 __attribute__((vector_size(16)));
         const unsigned char* p = reinterpret_cast<const unsigned char*>(text_);
         const std::size_t n = length_;
         for (std::size_t i = 0; i < n; ++i) {
+            // Sixteen bytes without a capital letter or a mark at a time.
+            while (n - i >= 16) {
+                Bytes16 v;
+                std::memcpy(&v, p + i, sizeof v);
+                const auto hit = ((v >= static_cast<unsigned char>('A')) & (v <= static_cast<unsigned char>('Z'))) |
+                                 (v == static_cast<unsigned char>('#')) | (v == static_cast<unsigned char>('$')) |
+                                 (v == static_cast<unsigned char>('%'));
+                std::uint64_t halves[2];
+                std::memcpy(halves, &hit, sizeof halves);
+                if ((halves[0] | halves[1]) != 0) break;
+                i += 16;
+            }
+            if (i >= n) break;
             const unsigned char c = kClasses[p[i]];
             if (c == 0) continue;
             if (c == 2) {
@@ -383,6 +403,63 @@ constexpr KindText kKindTexts[] = {
     {"#TIMEDWHEELDATAA", -1, 28}, {"#BASESATSA", -1, 29},
 };
 
+// The entries of a table that a line whose only mark is its first character
+// can hold, by the line's second character, in table order; entries with a
+// text searched anywhere are in every list. Lines with other marks walk the
+// whole table.
+struct Candidates {
+    std::array<std::vector<std::uint16_t>, 256> bySecond;
+    std::vector<std::uint16_t> all;
+};
+
+template <class Entry, std::size_t N, class TextsOf>
+Candidates BuildCandidates(const Entry (&table)[N], TextsOf textsOf) {
+    Candidates c;
+    for (std::size_t i = 0; i < N; ++i) {
+        c.all.push_back(static_cast<std::uint16_t>(i));
+        bool everywhere = false;
+        std::array<bool, 256> seconds{};
+        for (const Needle& n : textsOf(table[i])) {
+            if (n.text.empty()) continue;
+            if (n.anywhere >= 0) {
+                everywhere = true;
+            } else {
+                seconds[static_cast<unsigned char>(n.text[1])] = true;
+            }
+        }
+        for (int ch = 0; ch < 256; ++ch)
+            if (everywhere || seconds[static_cast<std::size_t>(ch)]) c.bySecond[static_cast<std::size_t>(ch)].push_back(static_cast<std::uint16_t>(i));
+    }
+    return c;
+}
+
+const std::vector<std::uint16_t>& CandidatesFor(const Candidates& c, bool markedAtStartOnly, unsigned char second) {
+    return markedAtStartOnly ? c.bySecond[second] : c.all;
+}
+
+const Candidates& SelectionCandidates() {
+    static const Candidates c = BuildCandidates(kSelectionRules, [](const SelectionRule& r) {
+        return std::span<const Needle>(r.texts);
+    });
+    return c;
+}
+const Candidates& AlwaysSelectedCandidates() {
+    static const Candidates c =
+        BuildCandidates(kAlwaysSelected, [](const Needle& n) { return std::span<const Needle>(&n, 1); });
+    return c;
+}
+const Candidates& SelfWrittenCandidates() {
+    static const Candidates c = BuildCandidates(kSelfWritten, [](const SelfWrittenKind& k) {
+        return std::span<const Needle>(k.texts);
+    });
+    return c;
+}
+const Candidates& KindCandidates() {
+    static const Candidates c =
+        BuildCandidates(kKindTexts, [](const KindText& k) { return std::span<const Needle>(&k.text, 1); });
+    return c;
+}
+
 // Lines whose epoch is not a rover epoch.
 constexpr Needle kNotRover[] = {"BASE", "SBAS", "#EVENT", "#MATCHED", "#REFSTATIONA", "#RTKDATA",
                                 "#RTCSTATUS", "MPPP", "E6", "PPPB2BINFO"};
@@ -483,7 +560,10 @@ int LogTimeWriter::classify(const Line& line) {
 
     bool allSbasBits = true;
     for (int bit = 41; bit <= 55; ++bit) allSbasBits = allSbasBits && mask.test(bit);
-    for (const SelectionRule& rule : kSelectionRules) {
+    const bool simple = line.markedAtStartOnly();
+    const unsigned char second = simple ? line.second() : 0;
+    for (const std::uint16_t index : CandidatesFor(SelectionCandidates(), simple, second)) {
+        const SelectionRule& rule = kSelectionRules[index];
         if (rule.bit >= 0 ? !mask.test(rule.bit) : !allSbasBits) continue;
         for (const Needle& n : rule.texts) {
             if (n.text.empty() || !line.holds(n)) continue;
@@ -491,10 +571,11 @@ int LogTimeWriter::classify(const Line& line) {
             return 1;
         }
     }
-    for (const Needle& n : kAlwaysSelected)
-        if (line.holds(n)) return 1;
+    for (const std::uint16_t index : CandidatesFor(AlwaysSelectedCandidates(), simple, second))
+        if (line.holds(kAlwaysSelected[index])) return 1;
 
-    for (int i = 0; i < static_cast<int>(std::size(kSelfWritten)); ++i) {
+    for (const std::uint16_t index : CandidatesFor(SelfWrittenCandidates(), simple, second)) {
+        const int i = index;
         const SelfWrittenKind& k = kSelfWritten[i];
         bool held = false;
         for (const Needle& n : k.texts) held = held || (!n.text.empty() && line.holds(n));
@@ -675,7 +756,9 @@ void LogTimeWriter::writeLogTime(const Line& line) {
     if (line.first() != '#') return;
 
     int kind = -1, subKind = 0;
-    for (const KindText& k : kKindTexts) {
+    const bool simple = line.markedAtStartOnly();
+    for (const std::uint16_t index : CandidatesFor(KindCandidates(), simple, simple ? line.second() : 0)) {
+        const KindText& k = kKindTexts[index];
         if (!line.holds(k.text)) continue;
         kind = k.kind;
         subKind = k.subKind;

@@ -5,11 +5,6 @@
 
 namespace continuity {
 
-bool LogTimeMask::test(int bit) const {
-    if (bit < 0 || bit > 63) return false;
-    return bit < 32 ? ((low >> bit) & 1u) != 0 : ((high >> (bit - 32)) & 1u) != 0;
-}
-
 void LogTimeMask::set(int bit) {
     if (bit < 0 || bit > 63) return;
     if (bit < 32) {

@@ -21,7 +21,10 @@ struct LogTimeMask {
     std::uint32_t low = 0;
     std::uint32_t high = 0;
 
-    bool test(int bit) const;
+    bool test(int bit) const {
+        if (bit < 0 || bit > 63) return false;
+        return bit < 32 ? ((low >> bit) & 1u) != 0 : ((high >> (bit - 32)) & 1u) != 0;
+    }
     void set(int bit);
     void setBits(std::uint64_t bits);
     void setAll() { low = high = 0xFFFFFFFFu; }
