@@ -36,16 +36,23 @@ std::uint64_t WriteLog(const std::string& path, const std::string& block, std::u
     return written;
 }
 
+double SystemSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_stime.tv_sec) + static_cast<double>(usage.ru_stime.tv_usec) / 1e6;
+}
+
 double CpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) / 1e6 +
+           SystemSeconds();
 }
 
 struct Timing {
     double wall = 0.0;
-    double cpu = 0.0;  // user and system time of this (single-threaded) process
+    double cpu = 0.0;     // user and system time of this (single-threaded) process
+    double system = 0.0;  // the system part of it
 };
 
 // One log as the run reads it.
@@ -57,13 +64,15 @@ Timing ReadOne(const std::string& logPath, const std::string& outFolder) {
     ticked.fill(true);
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = CpuSeconds();
+    const double systemStart = SystemSeconds();
     continuity::TimeFileSet files;
     files.Open(outFolder, settings.mask, ticked);
     continuity::LogTimeWriter writer(files, settings);
     continuity::LogLineReader reader;
     reader.ReadLogFile(logPath, [&writer](const char* line, int length) { writer.ProcessLine(line, length); });
     files.Close();
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpuStart};
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), CpuSeconds() - cpuStart,
+            SystemSeconds() - systemStart};
 }
 
 double PeakMiB() {
@@ -102,8 +111,9 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(written) / 1e6;
     std::printf("log: %.0f MB (600 generated seconds repeated), read through %s\n", mb,
                 written > (1ull << 30) ? "mapped views" : "buffered reads");
-    std::printf("continuity reading, all boxes ticked: %.3f s, %.1f MB/s (CPU time %.3f s, %.1f MB/s per core)\n",
-                run.wall, mb / run.wall, run.cpu, mb / run.cpu);
+    std::printf("continuity reading, all boxes ticked: %.3f s, %.1f MB/s (CPU time %.3f s of which system %.3f s, "
+                "%.1f MB/s per core)\n",
+                run.wall, mb / run.wall, run.cpu, run.system, mb / run.cpu);
     std::printf("wc -l on the same file: %.3f s, %.1f MB/s; continuity time / wc time = %.2f\n", wcSeconds,
                 mb / wcSeconds, run.wall / wcSeconds);
     std::printf("machine load (1 min) at the end: %.1f\n", load[0]);

@@ -1,10 +1,13 @@
 #include "app/pages/continuity/line_times.h"
 
 #include <array>
+#include <charconv>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "app/extraction/field_cursor.h"
@@ -152,6 +155,102 @@ private:
     int markCount_ = 0;
     bool markOverflow_ = false;
 };
+
+namespace {
+
+// Time files are opened in binary mode and written as a text-mode stream
+// writes them: every "\n" of a row reaches the file as CR LF (a "\r\n" of a
+// form as CR CR LF).
+void PutTextMode(std::FILE* file, std::string_view row) {
+    char bytes[512];
+    std::size_t n = 0;
+    for (const char c : row) {
+        if (n + 2 > sizeof bytes) {
+            fwrite_unlocked(bytes, 1, n, file);
+            n = 0;
+        }
+        if (c == '\n') bytes[n++] = '\r';
+        bytes[n++] = c;
+    }
+    fwrite_unlocked(bytes, 1, n, file);
+}
+
+// One number of a row as its conversion asks: "%[0][width][.precision]" then
+// "d" or "lf", padded as printf pads (blanks in front, or zeros after the
+// sign). The digits come from the exact writers of the extraction.
+void PutNumber(std::string& row, bool zeroPad, int width, int precision, bool integer, long long i, double d) {
+    char digits[rowformat::kFixedRoom + 32];
+    char* end = nullptr;
+    if (integer) {
+        end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    } else {
+        end = rowformat::WriteFixed(digits, d, precision);
+        if (end == nullptr) end = digits + std::snprintf(digits, sizeof digits, "%.*f", precision, d);
+    }
+    const std::size_t length = static_cast<std::size_t>(end - digits);
+    const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > length ? width - length : 0;
+    if (pad == 0) {
+        row.append(digits, length);
+    } else if (!zeroPad || !std::isdigit(static_cast<unsigned char>(digits[length - 1]))) {
+        // Not-a-number and infinity are padded with blanks, as printf does.
+        row.append(pad, ' ');
+        row.append(digits, length);
+    } else {
+        const std::size_t sign = digits[0] == '-' ? 1 : 0;
+        row.append(digits, sign);
+        row.append(pad, '0');
+        row.append(digits + sign, length - sign);
+    }
+}
+
+struct RowValue {
+    bool integer = false;
+    long long i = 0;
+    double d = 0.0;
+};
+template <class T>
+RowValue MakeRowValue(const T& value) {
+    if constexpr (std::is_integral_v<T>) {
+        return {true, static_cast<long long>(value), 0.0};
+    } else {
+        return {false, 0, static_cast<double>(value)};
+    }
+}
+
+// A row of a time file: the form (checked against the values when the
+// program is compiled) uses only literal text, "%d" and "%lf" conversions
+// with the flag "0", a width and a precision.
+template <class... Args>
+void TimeRow(std::FILE* file, rowformat::Format<std::type_identity_t<Args>...> format, const Args&... args) {
+    if (file == nullptr) return;
+    const std::array<RowValue, sizeof...(Args)> values = {MakeRowValue(args)...};
+    thread_local std::string row;
+    row.clear();
+    const std::string_view text = format.text();
+    std::size_t next = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k] != '%') {
+            row.push_back(text[k]);
+            continue;
+        }
+        ++k;
+        const bool zeroPad = text[k] == '0';
+        int width = 0;
+        while (text[k] >= '0' && text[k] <= '9') width = width * 10 + (text[k++] - '0');
+        int precision = 6;
+        if (text[k] == '.') {
+            precision = 0;
+            ++k;
+            while (text[k] >= '0' && text[k] <= '9') precision = precision * 10 + (text[k++] - '0');
+        }
+        while (text[k] == 'l') ++k;
+        const RowValue& v = values[next++];
+        PutNumber(row, zeroPad, width, precision, text[k] == 'd', v.i, v.d);
+    }
+    PutTextMode(file, row);
+}
+
+}  // namespace
 
 PairingEpochs& ThePairingEpochs() {
     static PairingEpochs epochs;
@@ -552,7 +651,7 @@ int LogTimeWriter::classify(const Line& line) {
         int week = 0;
         double seconds = 0.0;
         ReadWeekSeconds(c, week, seconds);
-        WriteRow(files_.file(kMixmatched), "%d  %.3lf  0  999\r\n", week, seconds);
+        TimeRow(files_.file(kMixmatched), "%d  %.3lf  0  999\r\n", week, seconds);
         return 1;
     }
     const LogTimeMask& mask = settings_.mask;
@@ -618,7 +717,7 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
                 if (read == 3 && c.literal(',') && SkipFields(c, 2) && c.skipField() && c.literal(',') &&
                     c.readInt(skipped) && c.literal(';'))
                     c.readInt(bodyValue1);
-                WriteRow(file, "%d  %.3lf  %d  999\r\n", week, seconds, bodyValue1);
+                TimeRow(file, "%d  %.3lf  %d  999\r\n", week, seconds, bodyValue1);
                 return;
             }
             if (k.row == SelfRow::Event) {
@@ -630,16 +729,16 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
                         b.readInt(v6) && b.literal(','))
                         b.readInt(v7);
                 }
-                WriteRow(file, "%d  %.3lf  0  %d  %4d  %6d  %d\r\n", week, seconds, v1, v5, v6, v7);
+                TimeRow(file, "%d  %.3lf  0  %d  %4d  %6d  %d\r\n", week, seconds, v1, v5, v6, v7);
                 return;
             }
-            WriteRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
+            TimeRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
             return;
         }
         case SelfRow::HeaderAB: {
             int a = 0, b = 0;
             if (ReadWeekSeconds(c, week, seconds) == 2) ReadInts(c, {&a, &b});
-            WriteRow(file, "%d  %.3lf %d  %d\r\n", week, seconds, a, b);
+            TimeRow(file, "%d  %.3lf %d  %d\r\n", week, seconds, a, b);
             return;
         }
         case SelfRow::Short:
@@ -648,26 +747,26 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
             if (SkipFields(c, 1) && c.readInt(week) && c.literal(',')) c.readInt(milliseconds);
             seconds = milliseconds / 1000.0;
             if (k.row == SelfRow::RawCan) {
-                WriteRow(file, "%d  %.3lf    \r\n", week, seconds);
+                TimeRow(file, "%d  %.3lf    \r\n", week, seconds);
             } else {
-                WriteRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
+                TimeRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
             }
             return;
         }
         case SelfRow::RawCanData:
             ReadWeekSeconds(c, week, seconds);
-            WriteRow(file, "%d  %.3lf\r\n", week, seconds);
+            TimeRow(file, "%d  %.3lf\r\n", week, seconds);
             return;
         case SelfRow::Matched:
             ReadWeekSeconds(c, week, seconds);
-            WriteRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
+            TimeRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
             return;
         case SelfRow::SatInfo: {
             double field4 = 0.0;
             if (SkipFields(c, 3) && c.readDouble(field4) && c.literal(',') && SkipFields(c, 1) && c.readInt(week) &&
                 c.literal(','))
                 c.readDouble(seconds);
-            WriteRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
+            TimeRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
             return;
         }
     }
@@ -778,7 +877,7 @@ void LogTimeWriter::writeLogTime(const Line& line) {
         if (pairing.baseWeek > 0 && pairing.roverWeek > 0) {
             double difference = pairing.roverSeconds - pairing.baseSeconds;
             if (pairing.roverWeek != pairing.baseWeek) difference += 604800.0;
-            WriteRow(files_.file(kRangeBaserangeTime), "%d  %.3lf, %d %.3lf  %.3lf\r\n", pairing.roverWeek,
+            TimeRow(files_.file(kRangeBaserangeTime), "%d  %.3lf, %d %.3lf  %.3lf\r\n", pairing.roverWeek,
                      pairing.roverSeconds, pairing.baseWeek, pairing.baseSeconds, difference);
         }
     }
@@ -902,17 +1001,17 @@ void LogTimeWriter::WriteTimeRow() {
 
     if (ggaKind) {
         const TimeFileId file = kind == 27 ? kGgabase2 : kGPGGATime;
-        WriteRow(files_.file(file), "%4d %12.4lf %02d%02d%07.4lf\n", ggaDayCounter + 1, r.ggaTime, r.nmeaHour,
+        TimeRow(files_.file(file), "%4d %12.4lf %02d%02d%07.4lf\n", ggaDayCounter + 1, r.ggaTime, r.nmeaHour,
                  r.nmeaMinute, r.nmeaSeconds);
         if (settings_.otherGga && kind >= 28) {
             const TimeFileId only = kind == 28 ? kOnlyGNGGATime : kind == 29 ? kOnlyGPGGATime : kOnlyBDGGATime;
-            WriteRow(files_.file(only), "%4d %12.4lf %02d%02d%07.4lf\n", ggaDayCounter + 1, r.ggaTime, r.nmeaHour,
+            TimeRow(files_.file(only), "%4d %12.4lf %02d%02d%07.4lf\n", ggaDayCounter + 1, r.ggaTime, r.nmeaHour,
                      r.nmeaMinute, r.nmeaSeconds);
         }
         return clear();
     }
     if (kind == 35) {
-        WriteRow(files_.file(kGNRMCTime), "%4d %12.4lf %02d%02d%07.4lf\n", rmcDayCounter + 1, r.rmcTime, r.nmeaHour,
+        TimeRow(files_.file(kGNRMCTime), "%4d %12.4lf %02d%02d%07.4lf\n", rmcDayCounter + 1, r.rmcTime, r.nmeaHour,
                  r.nmeaMinute, r.nmeaSeconds);
         return clear();
     }
@@ -929,8 +1028,8 @@ void LogTimeWriter::WriteTimeRow() {
                                                                                             : kBdsB3Subframes;
             perPrn = number >= 161 && number <= 223 ? files_.perPrn(set, number) : nullptr;
         }
-        WriteRow(perPrn, "%6d %12.4lf %d %d\n", r.week, r.seconds, r.headerValueB, r.headerValueA);
-        WriteRow(files_.file(KindFile(kind)), "%6d %12.4lf %d\n", r.week, r.seconds,
+        TimeRow(perPrn, "%6d %12.4lf %d %d\n", r.week, r.seconds, r.headerValueB, r.headerValueA);
+        TimeRow(files_.file(KindFile(kind)), "%6d %12.4lf %d\n", r.week, r.seconds,
                  kind == 39 ? repeatedSignalBand : 0);
         return clear();
     }
@@ -943,24 +1042,24 @@ void LogTimeWriter::WriteTimeRow() {
         file = id < kTimeFileCount ? files_.file(id) : nullptr;
     }
     if (kind == 10) {
-        WriteRow(file, "%6d %12.4lf %d %d %d\n", r.week, r.seconds, r.headerValueB, r.quotedValue, r.headerValueA);
+        TimeRow(file, "%6d %12.4lf %d %d %d\n", r.week, r.seconds, r.headerValueB, r.quotedValue, r.headerValueA);
     } else if (kind >= 41 && kind <= 55) {
-        WriteRow(file, "%6d %12.4lf \n", r.week, r.seconds);
+        TimeRow(file, "%6d %12.4lf \n", r.week, r.seconds);
     } else if (kind == 60 || kind == 61) {
-        WriteRow(file, "%6d %12.4lf %d %d %d %d %d \n", r.week, r.seconds, r.headerValueB, r.headerValueA,
+        TimeRow(file, "%6d %12.4lf %d %d %d %d %d \n", r.week, r.seconds, r.headerValueB, r.headerValueA,
                  r.bodyValue5, r.bodyValue6, r.bodyValue7);
     } else if (kind < 0 && (sub == 9 || sub == 16 || sub == 17 || sub == 18)) {
-        WriteRow(file, "%6d %12.4lf \n", r.week, r.seconds);
+        TimeRow(file, "%6d %12.4lf \n", r.week, r.seconds);
     } else if (kind < 0 && (sub == 12 || sub == 13 || sub == 14)) {
-        WriteRow(file, "%6d %12.4lf %d  %d\n", r.week, r.seconds, r.systemIndex, r.ssrValue);
+        TimeRow(file, "%6d %12.4lf %d  %d\n", r.week, r.seconds, r.systemIndex, r.ssrValue);
     } else if (kind < 0 && (sub == 20 || sub == 24 || sub == 26 || sub == 32)) {
-        WriteRow(file, "%6d %12.4lf %d\n", r.week, r.seconds, 0);
+        TimeRow(file, "%6d %12.4lf %d\n", r.week, r.seconds, 0);
     } else if (kind < 0 && sub == 21) {
-        WriteRow(file, "%6d %12.4lf %d\n", r.week, r.seconds, galileoSignal);
+        TimeRow(file, "%6d %12.4lf %d\n", r.week, r.seconds, galileoSignal);
     } else if (kind < 0 && sub == 23) {
-        WriteRow(file, "%6d %12.4lf %d\n", r.week, r.seconds, b3SubframeSignal);
+        TimeRow(file, "%6d %12.4lf %d\n", r.week, r.seconds, b3SubframeSignal);
     } else {
-        WriteRow(file, "%6d %12.4lf %d %d\n", r.week, r.seconds, r.headerValueB, r.headerValueA);
+        TimeRow(file, "%6d %12.4lf %d %d\n", r.week, r.seconds, r.headerValueB, r.headerValueA);
     }
     clear();
 }

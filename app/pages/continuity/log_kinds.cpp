@@ -126,7 +126,8 @@ const SubframeFolder kSubframeFolders[kSubframeSetCount] = {
 
 void TimeFileSet::openFile(TimeFileId id, const std::string& folder) {
     if (files_[id] != nullptr) return;
-    files_[id] = platform::openFile(platform::joinPath(folder, TimeFileName(id)), "w");
+    // Binary: the rows do the text-mode line ends themselves.
+    files_[id] = platform::openFile(platform::joinPath(folder, TimeFileName(id)), "wb");
 }
 
 int TimeFileSet::Open(const std::string& folder, const LogTimeMask& mask, const BoxTicks& ticked) {
@@ -148,7 +149,7 @@ int TimeFileSet::Open(const std::string& folder, const LogTimeMask& mask, const 
             const std::string path = platform::joinPath(subFolder, std::to_string(number) + ".txt");
             // An existing file is left as it is and gets no rows.
             if (platform::fileExists(path)) continue;
-            handle = platform::openFile(path, "w");
+            handle = platform::openFile(path, "wb");
         }
     }
     return 1;

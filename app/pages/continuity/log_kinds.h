@@ -101,12 +101,13 @@ public:
     TimeFileSet(const TimeFileSet&) = delete;
     TimeFileSet& operator=(const TimeFileSet&) = delete;
 
-    // Opens, in text mode for writing (emptying an existing file), the 81
+    // Opens for writing (emptying an existing file) the 81
     // files made for every log, the files of every box whose bit is set
     // (boxes with opensWhenTicked: whose box is ticked), then creates the
     // five subframe folders when absent and opens each of their numbered
     // files that does not exist yet. A file that cannot be opened stays
-    // closed. Returns 1.
+    // closed. Returns 1. The streams are binary: their writers put CR LF
+    // where a text-mode stream would (see line_times.cpp).
     int Open(const std::string& folder, const LogTimeMask& mask, const BoxTicks& ticked);
     // Closes every open stream. Returns 1.
     int Close();

@@ -22,7 +22,13 @@ LogLineReader::LogLineReader(const LogReadSizes& sizes) : sizes_(sizes) {
 }
 
 int LogLineReader::ProcessLogBlock(unsigned char* buffer, std::size_t valid, std::size_t& tail, const LineSink& sink) {
-    const unsigned char* position = buffer;
+    processBytes(buffer, valid, buffer, tail, sink);
+    return 0;
+}
+
+void LogLineReader::processBytes(const unsigned char* data, std::size_t valid, unsigned char* rest, std::size_t& tail,
+                                 const LineSink& sink) {
+    const unsigned char* position = data;
     int remaining = static_cast<int>(valid);
     const int capacity = static_cast<int>(line_.size());
     while (remaining > 0) {
@@ -44,20 +50,29 @@ int LogLineReader::ProcessLogBlock(unsigned char* buffer, std::size_t valid, std
             break;
         }
     }
-    const unsigned char* end = buffer + valid;
+    const unsigned char* end = data + valid;
     // Only a line start and what follows it can become a line.
     const unsigned char* start = position;
     while (start < end && !IsMark(*start)) ++start;
-    std::size_t rest = static_cast<std::size_t>(end - start);
-    if (rest + 1 >= line_.size()) {
+    std::size_t kept = static_cast<std::size_t>(end - start);
+    if (kept + 1 >= line_.size()) {
         // The open line can no longer fit the line buffer: it is passed over.
         // Only its last byte was not looked at yet, and it may start the next line.
         start = end - 1;
-        rest = IsMark(*start) ? 1 : 0;
+        kept = IsMark(*start) ? 1 : 0;
     }
-    if (rest > 0 && start != buffer) std::memmove(buffer, start, rest);
-    tail = rest;
-    return 0;
+    if (kept > 0 && start != rest) std::memmove(rest, start, kept);
+    tail = kept;
+}
+
+void LogLineReader::finish(unsigned char* buffer, std::size_t tail, const LineSink& sink) {
+    // The cutter never looks at the last byte it is given: a log whose last
+    // line ends with a lone line feed would lose that line. One more line
+    // feed behind it lets the line be cut; an unfinished line stays dropped.
+    if (tail == 0 || buffer[tail - 1] != '\n') return;
+    buffer[tail] = '\n';
+    std::size_t rest = 0;
+    processBytes(buffer, tail + 1, buffer, rest, sink);
 }
 
 int LogLineReader::ReadLogFile(const std::string& path, const LineSink& sink) {
@@ -80,6 +95,7 @@ int LogLineReader::ReadLogFile(const std::string& path, const LineSink& sink) {
         }
         ProcessLogBlock(buffer.data(), tail + got, tail, sink);
     }
+    finish(buffer.data(), tail, sink);
     std::fclose(log);
     return result;
 }
@@ -97,6 +113,12 @@ int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& si
         const platform::MappedView view = mapping.mapView(offset, length);
         if (!view.valid()) return kReadFailed;
         for (std::size_t at = 0; at < view.size();) {
+            if (tail == 0) {
+                // No unfinished line: the view's lines are cut where they are.
+                processBytes(view.data() + at, view.size() - at, buffer.data(), tail, sink);
+                break;
+            }
+            // An unfinished line goes on in the view: pieces behind it until it is done.
             const std::size_t piece = std::min(sizes_.mappedPiece, view.size() - at);
             std::memcpy(buffer.data() + tail, view.data() + at, piece);
             ProcessLogBlock(buffer.data(), tail + piece, tail, sink);
@@ -104,6 +126,7 @@ int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& si
         }
         offset += view.size();
     }
+    finish(buffer.data(), tail, sink);
     return kReadDone;
 }
 

@@ -3,7 +3,8 @@
 // sink one by one. Logs up to 1 GiB are read with buffered reads of 102,400
 // bytes; larger ones through mapped views of 1000 allocation granules,
 // copied in pieces of 204,800 bytes. Memory stays the same whatever the
-// log's size.
+// log's size. (Views are cut where they lie; only a line that runs on from
+// one view or piece into the next is copied behind the unfinished rest.)
 //
 // A line longer than the line buffer, and any run of bytes that cannot
 // become a line (a zero-filled tail, binary junk), is passed over without
@@ -55,6 +56,11 @@ public:
     const LogReadSizes& sizes() const { return sizes_; }
 
 private:
+    // The end of the log: a last line ending in a lone line feed is cut too.
+    void finish(unsigned char* buffer, std::size_t tail, const LineSink& sink);
+    // Cuts `valid` bytes of `data` into lines and copies the unfinished rest to `rest`.
+    void processBytes(const unsigned char* data, std::size_t valid, unsigned char* rest, std::size_t& tail,
+                      const LineSink& sink);
     LogReadSizes sizes_;
     std::vector<unsigned char> line_;
     std::size_t lineUsed_ = 0;  // bytes of the line buffer written since it was last cleared

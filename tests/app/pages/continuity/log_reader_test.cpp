@@ -97,6 +97,21 @@ TEST(LogReader, TheBufferedLimitChoosesViewsOneByteAbove) {
     EXPECT_EQ(ReadLines(path, belowSize).size(), 2u);
 }
 
+// A log of lone line feeds keeps its last line, in every read mode.
+TEST(LogReader, TheLastLineEndingInALineFeedIsRead) {
+    testsupport::TempFolder dir;
+    const std::string line = testsupport::LongHeaderLine("RANGEA", {}, {"0"}, "\n");
+    const std::string path = dir.file("a.log");
+    testsupport::writeWholeFile(path, line + line);
+    LogReadSizes mapped;
+    mapped.bufferedLimit = 0;
+    LogReadSizes smallPieces = mapped;
+    smallPieces.mappedPiece = 3;
+    smallPieces.viewSize = platform::FileMapping::allocationGranularity();
+    for (const LogReadSizes& sizes : {LogReadSizes{}, mapped, smallPieces})
+        EXPECT_EQ(ReadLines(path, sizes), (std::vector<std::string>{line, line}));
+}
+
 TEST(LogReader, UnfinishedLastLineAndMissingLog) {
     testsupport::TempFolder dir;
     const std::string line = testsupport::LongHeaderLine("RANGEA", {}, {"0"});
