@@ -232,6 +232,18 @@ TEST_F(LineTimes, OtherGgaAlsoWritesTheOnlyFiles) {
     EXPECT_EQ(folder.Bytes("OnlyBDGGATime.txt"), "   1    3725.0000 010205.0000\r\n");
 }
 
+// Second-base GGA sentences (holding "GGA," and "GGABASE2" but no talker's
+// "..GGA,") get GGA rows in their own file; "$AHGH" sentences are selected
+// but carry no row.
+TEST_F(LineTimes, GgaBase2RowsAndNoAhghRows) {
+    TimeFolder folder(MaskOf({9, 11}));
+    folder.Write({NmeaSentence({"GGABASE2", "010203.50", "GGA", "4004.74026"}), Gga("GPGGABASE2", "010204.00"),
+                  NmeaSentence({"AHGH", "20221214", "3723.5", "1", "2"})});
+    EXPECT_EQ(folder.Bytes("ggabase2.txt"), "   1    3723.5000 010203.5000\r\n");
+    EXPECT_EQ(folder.Bytes("GPGGATime.txt"), "");
+    EXPECT_EQ(folder.Bytes("AHGHTime.txt"), "");
+}
+
 TEST_F(LineTimes, RmcRowsCountTheirOwnDays) {
     TimeFolder folder(MaskOf({35}));
     folder.Write({NmeaSentence({"GNRMC", "235958.25", "A"}), NmeaSentence({"GNRMC", "000000.75", "A"})});

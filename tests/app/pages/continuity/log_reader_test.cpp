@@ -4,6 +4,7 @@
 // longer than the line buffer) passed over without losing what follows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,10 +22,13 @@ using continuity::LogReadSizes;
 std::vector<std::string> ReadLines(const std::string& path, const LogReadSizes& sizes, int* result = nullptr) {
     std::vector<std::string> lines;
     LogLineReader reader(sizes);
-    const int r = reader.ReadLogFile(path, [&lines](const char* line, int length) {
-        // The line ends with a zero byte.
-        EXPECT_EQ(line[length], '\0');
-        lines.emplace_back(line, static_cast<std::size_t>(length));
+    std::size_t longest = 0;
+    const int r = reader.ReadLogFile(path, [&lines, &longest, &sizes](const char* line, int length) {
+        // The line buffer is zero behind the line, also where a longer line stood before.
+        const std::size_t n = static_cast<std::size_t>(length);
+        longest = std::max(longest, n);
+        for (std::size_t k = n; k <= longest && k < sizes.lineBuffer; ++k) ASSERT_EQ(line[k], '\0') << k;
+        lines.emplace_back(line, n);
     });
     if (result != nullptr) *result = r;
     return lines;
