@@ -346,6 +346,9 @@ int CRecordTimeDlg::WritePrnStatistics(CString path) {
 // ---- "Process" ----
 
 void CRecordTimeDlg::OnProcess() {
+    // One run at a time: a second click before the first run has disabled
+    // "Process" starts nothing.
+    if (runActive_.exchange(true)) return;
     UpdateData(TRUE);
     // The run's settings are taken here, on this thread; the worker gets its own copy.
     continuity::ContinuityRunSettings settings;
@@ -397,6 +400,7 @@ UINT CRecordTimeDlg::RecordTimeWorker(LPVOID parameter) {
 
     continuity::ContinuityRunResult result = continuity::RunContinuity(settings, hooks);
     if (result.refused) {
+        page->runActive_ = false;
         page->MessageBox(result.message.c_str());
         if (endWhenDone) page->endUnattendedRun(kContinueExitRefused);
         return 0;
@@ -434,6 +438,7 @@ BOOL CRecordTimeDlg::PreTranslateMessage(MSG* msg) {
             m_lastRunStatus = finishedStatus_;
         }
         OnDeleteAllItems();
+        runActive_ = false;
         SetDlgItemText(IDC_STATUS, "Status:Finished");
         SetDlgItemText(IDC_FILE, "");
         EnableCtrl(IDC_PROCESS, TRUE);

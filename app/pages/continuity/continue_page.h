@@ -19,6 +19,7 @@
 // of a "-CT" start lives as long as the page.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -135,6 +136,7 @@ private:
     std::unique_ptr<CAutoTestConfig> autoConfig_;
     // Handed between the user-interface thread and the run's worker.
     std::mutex runMutex_;
+    std::atomic<bool> runActive_{false};
     continuity::ContinuityRunSettings pendingRun_;
     continuity::ContinuityRunResult finishedRun_;
     int finishedStatus_ = 0;
