@@ -1,0 +1,87 @@
+// The files of a "Dynamic" run as their bytes: the reference words of each
+// combo row, "duration.txt" and a pair's batch file.
+#include "app/pages/accuracy/dynamic_run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace accuracy {
+namespace {
+
+TEST(DynamicRun, ReferenceWordsOfEveryRow) {
+    struct Case {
+        DynamicReference kind;
+        int row;
+        const char* word;
+    };
+    const Case cases[] = {
+        {DynamicReference::Position, 0, "auto "},     {DynamicReference::Position, 1, "matchedpos "},
+        {DynamicReference::Position, 2, "rtkpos "},   {DynamicReference::Position, 3, "bestpos "},
+        {DynamicReference::Position, 4, "psrpos "},   {DynamicReference::Position, 5, "gga "},
+        {DynamicReference::Position, 6, "sban "},     {DynamicReference::Position, 7, "drpva "},
+        {DynamicReference::Position, 8, "ppppos "},   {DynamicReference::Position, 9, "INS "},
+        {DynamicReference::Position, 10, "inspva "},  {DynamicReference::Position, 11, "inspvax "},
+        {DynamicReference::Position, 12, "inspvas "}, {DynamicReference::Position, 13, "ksxt "},
+        {DynamicReference::Position, 14, "BestPosNarrowInt "}, {DynamicReference::Position, 15, "none "},
+        {DynamicReference::Position, 16, "auto "},    {DynamicReference::Position, -1, "auto "},
+        {DynamicReference::Velocity, 0, "auto "},     {DynamicReference::Velocity, 1, "bestvel "},
+        {DynamicReference::Velocity, 2, "rtkvel "},   {DynamicReference::Velocity, 3, "psrvel "},
+        {DynamicReference::Velocity, 4, "gnrmc "},    {DynamicReference::Velocity, 5, "drpva "},
+        {DynamicReference::Velocity, 6, "inspva "},   {DynamicReference::Velocity, 7, "rtkdopplervel "},
+        {DynamicReference::Velocity, 8, "inspvax "},  {DynamicReference::Velocity, 9, "inspvas "},
+        {DynamicReference::Velocity, 10, "ksxt "},    {DynamicReference::Velocity, 11, "none "},
+        {DynamicReference::Velocity, 12, "canspeed "}, {DynamicReference::Velocity, 13, "auto "},
+        {DynamicReference::Attitude, 0, "auto "},     {DynamicReference::Attitude, 1, "inspva "},
+        {DynamicReference::Attitude, 2, "drpva "},    {DynamicReference::Attitude, 3, "heading "},
+        {DynamicReference::Attitude, 4, "rtkvel "},   {DynamicReference::Attitude, 5, "psrvel "},
+        {DynamicReference::Attitude, 6, "inspvax "},  {DynamicReference::Attitude, 7, "inspvas "},
+        {DynamicReference::Attitude, 8, "codeangle "}, {DynamicReference::Attitude, 9, "auto "},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(DynamicReferenceWord(c.kind, c.row), c.word) << c.row;
+}
+
+TEST(DynamicRun, TypeTextsOfTheLists) {
+    const char* sources[] = {"Korvana", "Novatel", "Trimble", "Korvana", "Korvana"};
+    const char* references[] = {"Novatel", "Trimble", "SiNan", "Else", "Novatel"};
+    for (int type = 0; type < 5; ++type) {
+        EXPECT_STREQ(DynamicSourceTypeText(type), sources[type]);
+        EXPECT_STREQ(DynamicReferenceTypeText(type), references[type]);
+    }
+}
+
+TEST(DynamicRun, DurationAndBatchFileBytes) {
+    EXPECT_EQ(DurationText(0, 0.0, 0, 0.0), "0,0.000\n0,0.000\n");
+    EXPECT_EQ(DurationText(2449, 345600.1236, 2450, -1.5), "2449,345600.124\n2450,-1.500\n");
+    DynamicPair pair{"a-b", "/logs/src \"x\" $HOME.log", "/ref/b.log", 14, 7, 3};
+    EXPECT_EQ(DynamicBatchText("/out/RTKDynamic101500/a-b", pair, 3),
+              "\n"
+              "cd \"/out/RTKDynamic101500/a-b\"\n"
+              "Fenwarra.exe \"/ref/b.log\" \"/logs/src \"x\" $HOME.log\" BestPosNarrowInt rtkdopplervel heading  3\n"
+              "cd \"/out/RTKDynamic101500/a-b\"\n"
+              "move *.fig ./FIG\n"
+              "exit\n");
+    EXPECT_EQ(FolderFailedMessage("/out/x"), "Creat Folder/out/xis Failed!");
+}
+
+// Without a chosen folder the run folder lies beside source log 0; an empty
+// run reports a folder it cannot make and writes nothing.
+TEST(DynamicRun, RunFolderThatCannotBeMadeEndsTheRun) {
+    DynamicRunSettings s;
+    s.sourceCount = s.referenceCount = 1;
+    s.pairPicks = 2;
+    s.pairs = {{"a-b", "/x/a.log", "/x/b.log", 0, 0, 0}};
+    s.firstSourceFolder = "/nonexistent folder/";
+    s.timeText = "101500";
+    std::vector<std::string> messages;
+    DynamicRunHooks hooks;
+    hooks.message = [&](const std::string& m) { messages.push_back(m); };
+    const DynamicRunResult r = RunDynamicProcess(s, hooks);
+    EXPECT_FALSE(r.refused);
+    EXPECT_EQ(r.runFolder, "/nonexistent folder/RTKDynamic101500");
+    EXPECT_EQ(messages, (std::vector<std::string>{"Creat Folder/nonexistent folder/RTKDynamic101500is Failed!"}));
+    EXPECT_TRUE(r.pairs.empty());
+}
+
+}  // namespace
+}  // namespace accuracy
