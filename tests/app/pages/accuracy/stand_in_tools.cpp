@@ -33,7 +33,7 @@ std::string Unescape(const std::string& text) {
 }  // namespace
 
 bool InstallStandInTool(const std::string& exeFolder, const std::string& name) {
-    return symlink(GW_STAND_IN_TOOL_PATH, platform::joinPath(exeFolder, name).c_str()) == 0;
+    return symlink(GW_STAND_IN_PROGRAM_PATH, platform::joinPath(exeFolder, name).c_str()) == 0;
 }
 
 std::vector<ToolRun> ReadToolRuns(const std::string& recordPath) {
