@@ -433,6 +433,7 @@ TEST_F(DynamicPageTest, MissingProgramAndFolderAreReported) {
     Pair(0, 0);
     Pair(1, 0);
     const std::string runFolder = ChooseSaveFolder();
+    const std::string t = page->m_timeText;
     // A file where the second pair's folder would go.
     testsupport::writeWholeFile(runFolder + "/gavlab_ParsingData-gavlab_test2_rcvr1", "in the way");
     driver.answerNextMessageBox(IDOK);
@@ -442,8 +443,7 @@ TEST_F(DynamicPageTest, MissingProgramAndFolderAreReported) {
     const std::string p1 = runFolder + "/gavlab_OneEach-gavlab_test2_rcvr1";
     const std::string p2 = runFolder + "/gavlab_ParsingData-gavlab_test2_rcvr1";
     EXPECT_TRUE(standin::ReadToolRuns(record).empty());
-    EXPECT_EQ(Entries(p1), (std::vector<std::string>{"Molvane.exe", std::string("RTKDPlot") + page->m_timeText + ".bat",
-                                                     "duration.txt"}));
+    EXPECT_EQ(Entries(p1), (std::vector<std::string>{"Molvane.exe", "RTKDPlot" + t + ".bat", "duration.txt"}));
     EXPECT_EQ(testsupport::readWholeFile(p2), "in the way");
     const std::vector<std::string> texts = driver.messageTexts();
     ASSERT_EQ(texts.size(), 2u);
