@@ -2,6 +2,7 @@
 
 #include "app/pages/accuracy/static_batch.h"
 #include "app/pages/continuity/continue_batch.h"
+#include "app/pages/tests/initial_batch.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -14,7 +15,7 @@ const BatchModeRow kBatchModes[7] = {
     {"static", "Static", 8, &RunStaticBatchMode},
     {"continue", "Continue", 2, &RunContinueBatchMode},
     {"kml", "Nema", 5, nullptr},
-    {"test", "Initial", 10, nullptr},
+    {"test", "Initial", 10, &RunTestBatchMode},
     {"mfg", "Noise", 14, nullptr},
 };
 

@@ -127,6 +127,8 @@ bool ChooseComboRow(HWND combo, int row) {
     SetFocusWindow(combo);
     static_cast<CComboBox*>(CWnd::FromHandle(combo))->SetCurSel(row);
     notifyCommand(combo, CBN_SELCHANGE);
+    // The choice is taken as it stands (the list closes on it).
+    notifyCommand(combo, CBN_SELENDOK);
     return true;
 }
 

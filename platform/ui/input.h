@@ -20,7 +20,7 @@ bool Click(HWND control);
 // Replaces an edit's text (EN_CHANGE) or a drop-down combo box's edit text
 // (CBN_EDITCHANGE).
 bool TypeText(HWND control, const std::string& text);
-// Chooses a combo box row: CBN_SELCHANGE.
+// Chooses a combo box row: CBN_SELCHANGE, then CBN_SELENDOK.
 bool ChooseComboRow(HWND combo, int row);
 // Selects one list row (the others are deselected; with `extend` it is added
 // to the selection): LVN_ITEMCHANGED for every row whose state changed,

@@ -1,9 +1,175 @@
 #include "app/pages/tests/ins_page.h"
 
-#include "app/resources/templates.h"
+#include <cstring>
+#include <string>
+#include <vector>
 
+#include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/tests/ins_run.h"
+#include "app/resources/templates.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+#include "platform/base/batch_runner.h"
+#include "platform/ui/user_dialogs.h"
+
+namespace {
+
+template <std::size_t N>
+void CopyCut(char (&target)[N], const std::string& text) {
+    const std::size_t n = text.size() < N - 1 ? text.size() : N - 1;
+    std::memcpy(target, text.data(), n);
+    target[n] = '\0';
+}
+
+const char kLogFilter[] = "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||";
+
+// The paths a multi-select open dialog gave, in order; empty when cancelled.
+std::vector<std::string> ChooseLogs(CWnd* owner) {
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, kLogFilter, owner);
+    std::vector<char> names(8320, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    std::vector<std::string> paths;
+    if (dialog.DoModal() != IDOK) return paths;
+    for (POSITION p = dialog.GetStartPosition(); p;) paths.push_back(dialog.GetNextPathName(p).str());
+    return paths;
+}
+
+}  // namespace
 
 PVTProcess::PVTProcess(CWnd* parent) : CWizDialog(resources::IDD_INS, parent) {}
 
+PVTProcess::~PVTProcess() { closeStreams(); }
+
+void PVTProcess::DoDataExchange(CDataExchange* dx) {
+    CWizDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_SOURCE_PATH, m_sourcePath);
+    DDX_Text(dx, IDC_REFERENCE_PATH, m_referencePath);
+    DDX_Text(dx, IDC_OUTPUT_FOLDER, m_outputFolder);
+    DDX_Text(dx, IDC_CONFIG_TEXT, m_configText);
+}
+
 BEGIN_MESSAGE_MAP(PVTProcess, CWizDialog)
+    ON_BN_CLICKED(IDC_OPEN_SOURCE, &PVTProcess::OnBnClickedOpenSource)
+    ON_BN_CLICKED(IDC_OPEN_REFERENCE, &PVTProcess::OnBnClickedOpenReference)
+    ON_BN_CLICKED(IDC_PROCESS, &PVTProcess::OnBnClickedProcess)
 END_MESSAGE_MAP()
+
+BOOL PVTProcess::OnInitDialog() {
+    CWizDialog::OnInitDialog();
+    closeStreams();
+    m_configText = "可选";
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void PVTProcess::closeStreams() {
+    for (std::FILE** stream : {&m_sourceStream, &m_referenceStream, &m_sourceRowStream, &m_referenceRowStream}) {
+        if (*stream != nullptr) std::fclose(*stream);
+        *stream = nullptr;
+    }
+}
+
+void PVTProcess::FilterRawImuLines(std::FILE* input, std::FILE* output) { instest::FilterRawImuLines(input, output); }
+
+void PVTProcess::OnBnClickedOpenSource() {
+    UpdateData(TRUE);
+    const std::vector<std::string> paths = ChooseLogs(this);
+    if (paths.empty()) return;
+    for (const std::string& path : paths) {
+        m_sourcePath = path.c_str();
+        const std::string folder = platform::withTrailingSeparator(platform::parentPath(path));
+        CopyCut(m_sourceDrive, accuracy::DriveLine(folder));
+        CopyCut(m_sourceFolderPart, folder.substr(std::strlen(m_sourceDrive)));
+        CopyCut(m_sourceName, platform::fileStem(path));
+        CopyCut(m_sourceExt, platform::fileExtension(path));
+        m_outputFolder = folder.c_str();
+        UpdateData(FALSE);
+    }
+    CopyCut(m_sourcePathCopy, m_sourcePath.str());
+    if (m_sourceStream != nullptr) std::fclose(m_sourceStream);
+    m_sourceStream = platform::openTextModeFile(m_sourcePathCopy, "r");
+}
+
+void PVTProcess::OnBnClickedOpenReference() {
+    UpdateData(TRUE);
+    const std::vector<std::string> paths = ChooseLogs(this);
+    if (paths.empty()) return;
+    for (const std::string& path : paths) {
+        m_referencePath = path.c_str();
+        UpdateData(FALSE);
+    }
+    CopyCut(m_referencePathCopy, m_referencePath.str());
+    if (m_referenceStream != nullptr) std::fclose(m_referenceStream);
+    m_referenceStream = platform::openTextModeFile(m_referencePathCopy, "r");
+}
+
+void PVTProcess::OnBnClickedProcess() {
+    UpdateData(TRUE);
+    EnableCtrl(IDC_PROCESS, FALSE);
+    if (m_referencePath.IsEmpty() || m_sourcePath.IsEmpty()) return;
+
+    const std::string source = m_sourcePath.str();
+    const std::string sourceFolder = platform::withTrailingSeparator(platform::parentPath(source));
+    CopyCut(m_sourceDrive, accuracy::DriveLine(sourceFolder));
+    CopyCut(m_sourceFolderPart, sourceFolder.substr(std::strlen(m_sourceDrive)));
+    CopyCut(m_sourceName, platform::fileStem(source));
+    CopyCut(m_sourceExt, platform::fileExtension(source));
+    const std::string referenceName = platform::fileStem(m_referencePath.str());
+    char timeText[16] = {};
+    CFileUtil().GetTimeStamp(timeText);
+
+    const std::string runFolder = instest::InsRunFolder(m_outputFolder.str(), m_sourceName, referenceName, timeText);
+    if (!platform::folderExists(runFolder) && !platform::createFolder(runFolder)) {
+        // Nothing of the run can be written: say so instead of filtering into
+        // files that do not exist.
+        closeStreams();
+        MessageBox(("Cannot create the run folder " + runFolder).c_str());
+        return;
+    }
+    CopyCut(m_sourceRowPath, platform::joinPath(runFolder, "SrcRawimux.txt"));
+    CopyCut(m_referenceRowPath, platform::joinPath(runFolder, "RefRawimux.txt"));
+    m_sourceRowStream = platform::openTextModeFile(m_sourceRowPath, "w");
+    m_referenceRowStream = platform::openTextModeFile(m_referenceRowPath, "w");
+    std::string problems;
+    if (m_sourceRowStream == nullptr) problems += std::string("Cannot create ") + m_sourceRowPath + "\n";
+    if (m_referenceRowStream == nullptr) problems += std::string("Cannot create ") + m_referenceRowPath + "\n";
+
+    FilterRawImuLines(m_sourceStream, m_sourceRowStream);
+    FilterRawImuLines(m_referenceStream, m_referenceRowStream);
+    for (std::FILE* rows : {m_sourceRowStream, m_referenceRowStream}) {
+        if (rows != nullptr && std::ferror(rows)) problems += "Cannot write the raw IMU rows\n";
+    }
+    for (std::FILE** stream : {&m_sourceRowStream, &m_referenceRowStream}) {
+        if (*stream != nullptr && std::fclose(*stream) != 0) problems += "Cannot write the raw IMU rows\n";
+        *stream = nullptr;
+    }
+    closeStreams();
+    if (!problems.empty()) {
+        MessageBox(problems.c_str());
+        return;
+    }
+
+    const std::string batchPath = platform::joinPath(runFolder, "VelkarisPlot.bat");
+    if (!accuracy::WriteBatchFile(batchPath, instest::VelkarisBatchText(m_sourceDrive, runFolder))) {
+        MessageBox("Open bat file error!");
+        return;
+    }
+    const std::string program = platform::joinPath(platform::currentFolder(), "EXE/Velkaris.exe");
+    if (!platform::copyFile(program, platform::joinPath(runFolder, "Velkaris.exe"), true)) {
+        MessageBox("copy Velkaris.exe error!");
+        return;
+    }
+    platform::ProcessHandle run = platform::StartBatchFile(batchPath);
+    if (run.started()) run.wait();
+    ResetInputs();
+}
+
+void PVTProcess::ResetInputs() {
+    m_sourcePath.Empty();
+    m_referencePath.Empty();
+    m_outputFolder.Empty();
+    EnableCtrl(IDC_PROCESS, TRUE);
+    UpdateData(FALSE);
+}
