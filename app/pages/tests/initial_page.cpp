@@ -117,9 +117,9 @@ BOOL PPSReacquisition::OnInitDialog() {
     m_workingFolder = platform::currentFolder().c_str();
 
     // Without "parameter.txt" no run can be described to the start-up test
-    // program; the page is still set up whole, and "Process" refuses.
-    m_parameterRead = ReadParameterFile();
-    if (!m_parameterRead) MessageBox("请检查parameter.txt");
+    // program. The page is still set up whole and nobody is stopped at the
+    // program's start: a run asks for the file again and refuses without it.
+    m_parameterRead = ReadParameterFile(false);
 
     const std::string exe = platform::joinPath(m_workingFolder.str(), "EXE");
     m_bralmorPath = platform::joinPath(exe, "Bralmor.exe").c_str();
@@ -172,12 +172,12 @@ BOOL PPSReacquisition::OnInitDialog() {
     return TRUE;
 }
 
-bool PPSReacquisition::ReadParameterFile() {
+bool PPSReacquisition::ReadParameterFile(bool sayWhenMissing) {
     m_parameterText.Empty();
     std::FILE* file =
         platform::openTextModeFile(platform::joinPath(m_workingFolder.str(), "Config/parameter.txt"), "r");
     if (file == nullptr) {
-        MessageBox("请确认parameter.txt文件存在！");
+        if (sayWhenMissing) MessageBox("请确认parameter.txt文件存在！");
         return false;
     }
     std::string text;
@@ -540,8 +540,8 @@ void PPSReacquisition::RunInitialSets() {
         m_lastRunStatus = kInitialExitRefused;
         return;
     }
+    if (!m_parameterRead) m_parameterRead = ReadParameterFile(true);
     if (!m_parameterRead) {
-        MessageBox("请确认parameter.txt文件存在！");
         m_lastRunStatus = kInitialExitRefused;
         return;
     }

@@ -71,8 +71,8 @@ public:
     BOOL OnInitDialog() override;
 
     // Reads "Config/parameter.txt" into the parameter text; false (after its
-    // message) when it cannot be opened.
-    bool ReadParameterFile();
+    // message, when asked for) when it cannot be opened.
+    bool ReadParameterFile(bool sayWhenMissing);
     void FillReferenceCombos();
     void RunPpsSets();
     void RunInitialSets();

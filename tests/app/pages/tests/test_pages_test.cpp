@@ -582,12 +582,12 @@ TEST_F(InitialPageTest, PpsRunStartsTheAnalysisPerFileAndRemovesItsBatchFiles) {
     EXPECT_EQ(page()->m_csvSet, 0);
 }
 
-TEST_F(InitialPageTest, AMissingParameterFileLeavesThePageSetUpButRefusesRuns) {
+TEST_F(InitialPageTest, AMissingParameterFileStopsNobodyAtStartButARunAsksForIt) {
     dialog.DestroyWindow();
     ASSERT_TRUE(platform::deleteFile(work + "/Config/parameter.txt"));
     CPelmoraDlg second;
     ASSERT_TRUE(second.Create(resources::IDD_MAIN));
-    EXPECT_EQ(Messages(), (std::vector<std::string>{"请确认parameter.txt文件存在！", "请检查parameter.txt"}));
+    EXPECT_TRUE(Messages().empty());
     second.ShowWindow(SW_SHOW);
     ASSERT_TRUE(driver.selectTab(&second, IDC_MAIN_TAB, 3));
     PPSReacquisition* initial = second.m_pInitial;
@@ -596,8 +596,12 @@ TEST_F(InitialPageTest, AMissingParameterFileLeavesThePageSetUpButRefusesRuns) {
     driver.answerNextFileDialog({logs + "/ttff.log"});
     ASSERT_TRUE(driver.click(initial, PPSReacquisition::IDC_OPEN_FILE));
     ASSERT_TRUE(driver.click(initial, PPSReacquisition::IDC_PROCESS));
-    EXPECT_EQ(Messages().back(), "请确认parameter.txt文件存在！");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"请确认parameter.txt文件存在！"}));
     EXPECT_TRUE(ReadToolRuns(record).empty());
+    // Once the file is there, the next run takes it.
+    testsupport::writeWholeFile(work + "/Config/parameter.txt", "P\n");
+    ASSERT_TRUE(driver.click(initial, PPSReacquisition::IDC_PROCESS));
+    EXPECT_EQ(ReadToolRuns(record).size(), 1u);
     second.DestroyWindow();
 }
 
