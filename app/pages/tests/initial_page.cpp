@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
@@ -567,11 +568,17 @@ void PPSReacquisition::RunInitialSets() {
     for (const CString* program : {&m_gristanePath, &m_pomerlyPath, &m_molvanePath}) {
         if (!platform::fileExists(program->str())) runProblems_.push_back(program->str() + " is missing");
     }
+    // Two sets of one log name and log type would share a folder, and the
+    // later control file would replace the earlier one: the later set gets
+    // "_2", "_3" ... after its folder name.
+    std::map<std::string, int> folderUses;
     for (int slot = 0; slot < inittest::kMaxSets && made; ++slot) {
         inittest::ProcessSet& set = m_sets[slot];
         if (set.fileName[0] == '\0') continue;
+        const std::string folderName = inittest::Stem(set.fileName) + "_" + set.logType;
+        const int use = ++folderUses[folderName];
         const std::string work =
-            platform::joinPath(outputFolder, inittest::Stem(set.fileName) + "_" + set.logType);
+            platform::joinPath(outputFolder, use == 1 ? folderName : folderName + "_" + std::to_string(use));
         if (!EnsureFolder(work)) {
             runProblems_.push_back("cannot create " + work);
             continue;

@@ -558,6 +558,24 @@ TEST_F(InitialPageTest, SetsRunOneAfterAnotherWithTheirControlFiles) {
     EXPECT_EQ(Text(page(), PPSReacquisition::IDC_STATUS), "Status: Finished");
 }
 
+TEST_F(InitialPageTest, SetsOfOneLogNameAndTypeKeepTheirOwnControlFiles) {
+    ASSERT_TRUE(platform::createFolder(logs + "/day2"));
+    OpenLogs({logs + "/ttff.log"});
+    ASSERT_TRUE(driver.pickComboRow(page(), PPSReacquisition::IDC_PROCESS_TYPE, 1));
+    ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_ADD));
+    OpenLogs({logs + "/day2/ttff.log"});
+    ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_PROCESS));
+    const std::vector<ToolRun> runs = ReadToolRuns(record);
+    ASSERT_EQ(runs.size(), 3u);
+    const std::string run = platform::parentPath(runs[0].folder);
+    EXPECT_EQ(runs[0].folder, run + "/ttff_gga");
+    EXPECT_EQ(runs[1].folder, run + "/ttff_gga_2");
+    EXPECT_EQ(runs[2].folder, run + "/ttff_gga_3");
+    EXPECT_EQ(runs[2].args[0], logs + "/day2/ttff.log");
+    EXPECT_EQ(testsupport::readWholeFile(run + "/ttff_gga/Control.txt").substr(0, 16), "TestType: TTFF\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(run + "/ttff_gga_2/Control.txt").substr(0, 17), "TestType: REACQ\r\n");
+}
+
 TEST_F(InitialPageTest, PpsRunStartsTheAnalysisPerFileAndRemovesItsBatchFiles) {
     testsupport::writeWholeFile(logs + "/pps1.csv", "1,2\n");
     testsupport::writeWholeFile(logs + "/pps2.CSV", "1,2\n");
