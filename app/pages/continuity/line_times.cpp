@@ -1,6 +1,7 @@
 #include "app/pages/continuity/line_times.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cctype>
 #include <cstdio>
@@ -114,36 +115,46 @@ private:
         typedef unsigned char Bytes16 __attribute__((vector_size(16)));
         const unsigned char* p = reinterpret_cast<const unsigned char*>(text_);
         const std::size_t n = length_;
-        for (std::size_t i = 0; i < n; ++i) {
-            // Sixteen bytes without a capital letter or a mark at a time.
-            while (n - i >= 16) {
-                Bytes16 v;
-                std::memcpy(&v, p + i, sizeof v);
-                const auto hit = ((v >= static_cast<unsigned char>('A')) & (v <= static_cast<unsigned char>('Z'))) |
-                                 (v == static_cast<unsigned char>('#')) | (v == static_cast<unsigned char>('$')) |
-                                 (v == static_cast<unsigned char>('%'));
-                std::uint64_t halves[2];
-                std::memcpy(halves, &hit, sizeof halves);
-                if ((halves[0] | halves[1]) != 0) break;
-                i += 16;
-            }
-            if (i >= n) break;
-            const unsigned char c = kClasses[p[i]];
-            if (c == 0) continue;
-            if (c == 2) {
-                if (markCount_ < kMarkRoom) {
-                    marks_[markCount_++] = i;
-                } else {
-                    markOverflow_ = true;
+        std::size_t i = 0;
+        // Sixteen bytes at a time: only capital letters and marks are looked at.
+        for (; n - i >= 16; i += 16) {
+            Bytes16 v;
+            std::memcpy(&v, p + i, sizeof v);
+            const auto hit = ((v >= static_cast<unsigned char>('A')) & (v <= static_cast<unsigned char>('Z'))) |
+                             (v == static_cast<unsigned char>('#')) | (v == static_cast<unsigned char>('$')) |
+                             (v == static_cast<unsigned char>('%'));
+            std::uint64_t halves[2];
+            std::memcpy(halves, &hit, sizeof halves);
+            static_assert(std::endian::native == std::endian::little, "byte i of a half is its bits 8i..8i+7");
+            for (int h = 0; h < 2; ++h) {
+                // Each hit is a byte of all ones in its half.
+                std::uint64_t bits = halves[h];
+                while (bits != 0) {
+                    const int bit = __builtin_ctzll(bits);
+                    look(p, i + static_cast<std::size_t>(h) * 8 + static_cast<std::size_t>(bit) / 8, n);
+                    bits &= ~(std::uint64_t{0xFF} << (bit & ~7));
                 }
-                continue;
             }
-            for (int a = 0; a < kAnywhereCount; ++a) {
-                const std::string_view t = kAnywhereTexts[a];
-                if (static_cast<unsigned char>(t[0]) == p[i] && n - i >= t.size() &&
-                    std::memcmp(p + i, t.data(), t.size()) == 0)
-                    anywhere_ |= 1u << a;
+        }
+        for (; i < n; ++i) look(p, i, n);
+    }
+
+    void look(const unsigned char* p, std::size_t i, std::size_t n) {
+        const unsigned char c = kClasses[p[i]];
+        if (c == 0) return;
+        if (c == 2) {
+            if (markCount_ < kMarkRoom) {
+                marks_[markCount_++] = i;
+            } else {
+                markOverflow_ = true;
             }
+            return;
+        }
+        for (int a = 0; a < kAnywhereCount; ++a) {
+            const std::string_view t = kAnywhereTexts[a];
+            if (static_cast<unsigned char>(t[0]) == p[i] && n - i >= t.size() &&
+                std::memcmp(p + i, t.data(), t.size()) == 0)
+                anywhere_ |= 1u << a;
         }
     }
 
@@ -160,25 +171,36 @@ namespace {
 
 // Time files are opened in binary mode and written as a text-mode stream
 // writes them: every "\n" of a row reaches the file as CR LF (a "\r\n" of a
-// form as CR CR LF).
-void PutTextMode(std::FILE* file, std::string_view row) {
-    char bytes[512];
-    std::size_t n = 0;
-    for (const char c : row) {
-        if (n + 2 > sizeof bytes) {
-            fwrite_unlocked(bytes, 1, n, file);
-            n = 0;
-        }
-        if (c == '\n') bytes[n++] = '\r';
-        bytes[n++] = c;
+// form as CR CR LF). A row is built in a buffer on the stack.
+class RowBytes {
+public:
+    void put(char c) {
+        if (c == '\n') bytes_[n_++] = '\r';
+        bytes_[n_++] = c;
     }
-    fwrite_unlocked(bytes, 1, n, file);
-}
+    void append(const char* text, std::size_t length) {
+        std::memcpy(bytes_ + n_, text, length);
+        n_ += length;
+    }
+    void fill(char c, std::size_t count) {
+        std::memset(bytes_ + n_, c, count);
+        n_ += count;
+    }
+    void writeTo(std::FILE* file) const { fwrite_unlocked(bytes_, 1, n_, file); }
+    // Room left for one more conversion and the literal text after it.
+    bool roomy() const { return n_ + kNumberRoom + 64 < sizeof bytes_; }
+
+    static constexpr std::size_t kNumberRoom = rowformat::kFixedRoom + 64;
+
+private:
+    char bytes_[1024];
+    std::size_t n_ = 0;
+};
 
 // One number of a row as its conversion asks: "%[0][width][.precision]" then
 // "d" or "lf", padded as printf pads (blanks in front, or zeros after the
 // sign). The digits come from the exact writers of the extraction.
-void PutNumber(std::string& row, bool zeroPad, int width, int precision, bool integer, long long i, double d) {
+void PutNumber(RowBytes& row, bool zeroPad, int width, int precision, bool integer, long long i, double d) {
     char digits[rowformat::kFixedRoom + 32];
     char* end = nullptr;
     if (integer) {
@@ -193,12 +215,12 @@ void PutNumber(std::string& row, bool zeroPad, int width, int precision, bool in
         row.append(digits, length);
     } else if (!zeroPad || !std::isdigit(static_cast<unsigned char>(digits[length - 1]))) {
         // Not-a-number and infinity are padded with blanks, as printf does.
-        row.append(pad, ' ');
+        row.fill(' ', pad);
         row.append(digits, length);
     } else {
         const std::size_t sign = digits[0] == '-' ? 1 : 0;
         row.append(digits, sign);
-        row.append(pad, '0');
+        row.fill('0', pad);
         row.append(digits + sign, length - sign);
     }
 }
@@ -219,18 +241,17 @@ RowValue MakeRowValue(const T& value) {
 
 // A row of a time file: the form (checked against the values when the
 // program is compiled) uses only literal text, "%d" and "%lf" conversions
-// with the flag "0", a width and a precision.
+// with the flag "0", a width (at most 99) and a precision.
 template <class... Args>
 void TimeRow(std::FILE* file, rowformat::Format<std::type_identity_t<Args>...> format, const Args&... args) {
     if (file == nullptr) return;
     const std::array<RowValue, sizeof...(Args)> values = {MakeRowValue(args)...};
-    thread_local std::string row;
-    row.clear();
+    RowBytes row;
     const std::string_view text = format.text();
     std::size_t next = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (text[k] != '%') {
-            row.push_back(text[k]);
+            row.put(text[k]);
             continue;
         }
         ++k;
@@ -245,9 +266,10 @@ void TimeRow(std::FILE* file, rowformat::Format<std::type_identity_t<Args>...> f
         }
         while (text[k] == 'l') ++k;
         const RowValue& v = values[next++];
-        PutNumber(row, zeroPad, width, precision, text[k] == 'd', v.i, v.d);
+        if (!row.roomy()) break;  // no row form comes near it
+        PutNumber(row, zeroPad, width > 99 ? 99 : width, precision, text[k] == 'd', v.i, v.d);
     }
-    PutTextMode(file, row);
+    row.writeTo(file);
 }
 
 }  // namespace
