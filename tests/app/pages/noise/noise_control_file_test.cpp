@@ -1,0 +1,231 @@
+// control.txt as the noise processor reads it: byte for byte on disk (text
+// mode: CR LF, and CR CR LF after the reference PRNs), for the scene, the
+// station rows, the time rules, the system-pair codes and the boxes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/pages/noise/noise_control_file.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using noise::NoiseControlSettings;
+
+NoiseControlSettings Defaults() {
+    NoiseControlSettings s;
+    s.sceneRow = 0;
+    s.refStationRow = 0;
+    s.initStationRow = 0;
+    s.baseStation = "KORVANA";
+    s.refLatitude = 22.5;
+    s.refLongitude = 113.25;
+    s.refHeight = 30.5;
+    s.initLatitude = 22.75;
+    s.initLongitude = 113.5;
+    s.initHeight = -4.125;
+    return s;
+}
+
+// A log whose first range observation is a RANGEA line of that week and second.
+std::string RangeLog(const testsupport::TempFolder& dir, const char* name, int week, const char* seconds) {
+    testsupport::LongHeader header;
+    header.week = week;
+    header.seconds = seconds;
+    const std::string path = dir.file(name);
+    testsupport::writeWholeFile(path, testsupport::LongHeaderLine("RANGEA", header, {"1", "4", "0", "21491230.859"}));
+    return path;
+}
+
+std::string Written(const testsupport::TempFolder& dir, const NoiseControlSettings& s, char code,
+                    noise::ControlTimes* times = nullptr) {
+    const std::string path = dir.file("control.txt");
+    EXPECT_TRUE(noise::WriteNoiseControlFile(path, s, code, times));
+    return testsupport::readWholeFile(path);
+}
+
+TEST(NoiseControlFile, LinesOnDiskByteForByte) {
+    testsupport::TempFolder dir;
+    struct Case {
+        const char* name;
+        NoiseControlSettings settings;
+        char code;
+        std::string expected;
+    };
+    std::vector<Case> cases;
+    {
+        cases.push_back({"static scene, same station rows, code 4", Defaults(), '4',
+                         "SetRefCoor 22.500000000 113.250000000 30.500000\r\n"
+                         "SetMatchedInterval 10\r\n"
+                         "SetEleMask 5.000000\r\n"
+                         "SetElECNO 20.000000\r\n"
+                         "SetUseGloInRTK false\r\n"
+                         "SetUseBD2InRTK false\r\n"
+                         "SETRECEIVERTYPE KORVANA\r\n"});
+    }
+    {
+        NoiseControlSettings s = Defaults();
+        s.initStationRow = 1;
+        s.matchedInterval = 20;
+        s.elevationMask = 12.5;
+        s.cn0Mask = 35.25;
+        s.baseStation = "TRIMBLE";
+        cases.push_back({"station rows differ, code 1", s, '1',
+                         "SetRefCoor 22.500000000 113.250000000 30.500000\r\n"
+                         "SetInitCoor 22.750000000 113.500000000 -4.125000\r\n"
+                         "SetMatchedInterval 20\r\n"
+                         "SetEleMask 12.500000\r\n"
+                         "SetElECNO 35.250000\r\n"
+                         "SetUseBD2InRTK false\r\n"
+                         "SetUseGalInRTK false\r\n"
+                         "SETRECEIVERTYPE TRIMBLE\r\n"});
+    }
+    {
+        NoiseControlSettings s = Defaults();
+        s.sceneRow = 1;
+        s.refStationRow = 0;
+        s.initStationRow = 2;
+        s.rangeH = true;
+        s.onlyRH = true;
+        s.gpsRefPrn = 5;
+        s.bd2RefPrn = 200;
+        cases.push_back({"dynamic scene, RH boxes, PRNs, code 0", s, '0',
+                         "SetMatchedInterval 10\r\n"
+                         "SetEleMask 5.000000\r\n"
+                         "SetElECNO 20.000000\r\n"
+                         "SETRANGEH\r\n"
+                         "ONLYRANGEH\r\n"
+                         "SETREFPRN 5 200\r\r\n"
+                         "SETRECEIVERTYPE KORVANA\r\n"});
+    }
+    {
+        NoiseControlSettings s = Defaults();
+        s.sceneRow = -1;
+        s.refStationRow = -1;
+        s.initStationRow = -1;
+        s.gpsRefPrn = 33;  // not valid: no PRN line
+        s.gloRefPrn = 40;
+        s.bd2RefPrn = 160;
+        cases.push_back({"no scene row, codes 2 and 3", s, '2',
+                         "SetMatchedInterval 10\r\n"
+                         "SetEleMask 5.000000\r\n"
+                         "SetElECNO 20.000000\r\n"
+                         "SetUseGpsInRTK false\r\n"
+                         "SetUseGloInRTK false\r\n"
+                         "SETREFPRN 40\r\r\n"
+                         "SETRECEIVERTYPE KORVANA\r\n"});
+    }
+    {
+        NoiseControlSettings s = Defaults();
+        s.refStationRow = -1;
+        s.initStationRow = -1;
+        cases.push_back({"both stations without selection, code 5", s, '5',
+                         "SetRefCoor 22.500000000 113.250000000 30.500000\r\n"
+                         "SetMatchedInterval 10\r\n"
+                         "SetEleMask 5.000000\r\n"
+                         "SetElECNO 20.000000\r\n"
+                         "SetUseGpsInRTK false\r\n"
+                         "SetUseGalInRTK false\r\n"
+                         "SETRECEIVERTYPE KORVANA\r\n"});
+    }
+    {
+        NoiseControlSettings s = Defaults();
+        s.sceneRow = 1;
+        cases.push_back({"code 3", s, '3',
+                         "SetMatchedInterval 10\r\nSetEleMask 5.000000\r\nSetElECNO 20.000000\r\n"
+                         "SetUseGloInRTK false\r\nSetUseGalInRTK false\r\nSETRECEIVERTYPE KORVANA\r\n"});
+    }
+    for (const Case& c : cases) EXPECT_EQ(Written(dir, c.settings, c.code), c.expected) << c.name;
+}
+
+// Only the time lines of a file, for the time rules.
+std::string TimeLines(const std::string& file) {
+    std::string lines;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        const std::size_t end = file.find('\n', at);
+        const std::string line = file.substr(at, end - at + 1);
+        if (line.rfind("SetStartTime", 0) == 0 || line.rfind("SetEndTime", 0) == 0) lines += line;
+        at = end + 1;
+    }
+    return lines;
+}
+
+TEST(NoiseControlFile, TimeRules) {
+    testsupport::TempFolder dir;
+    const std::string earlyLog = RangeLog(dir, "early.log", 2200, "1000.000");
+    const std::string lateLog = RangeLog(dir, "late.log", 2200, "604679.500");
+    struct Case {
+        const char* name;
+        int startWeek;
+        double startSeconds;
+        int endWeek;
+        double endSeconds;
+        double cut;
+        bool production;
+        bool timeBox;
+        std::string log;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"typed start, cut 1 h crosses the week", 2300, 604000, 0, 0, 1, false, false, "",
+         "SetStartTime 2300 604000.000000\r\nSetEndTime 2301 2800.000000\r\n"},
+        {"typed end with the default cut: never written", 2300, 100, 2300, 900, 24, false, false, "",
+         "SetStartTime 2300 100.000000\r\nSetEndTime 2300 86500.000000\r\n"},
+        {"cut 0: the typed end", 2300, 100, 2301, 50.5, 0, false, false, "",
+         "SetStartTime 2300 100.000000\r\nSetEndTime 2301 50.500000\r\n"},
+        {"start week 0: no start, and with a cut no end", 0, 100, 2301, 50, 24, false, false, "", ""},
+        {"start week 0, cut 0: the typed end alone", 0, 100, 2301, 50, 0, false, false, "",
+         "SetEndTime 2301 50.000000\r\n"},
+        {"box Time, cut 0, no typed end: one hour", 2300, 7, 0, 0, 0, false, true, earlyLog,
+         "SetStartTime 2200 1000.000000\r\nSetEndTime 2200 4600.000000\r\n"},
+        {"box Time, cut 0, typed end", 2300, 7, 2201, 9, 0, false, true, earlyLog,
+         "SetStartTime 2200 1000.000000\r\nSetEndTime 2201 9.000000\r\n"},
+        {"box Time with no rover log: week 0", 2300, 7, 0, 0, 2, false, true, "",
+         "SetStartTime 0 0.000000\r\nSetEndTime 0 7200.000000\r\n"},
+        {"production: offset lands half a second before the week's end", 0, 0, 0, 0, 24, true, false, lateLog,
+         "SetStartTime 2201 -0.500000\r\nSetEndTime 2201 86399.500000\r\n"},
+        {"production, cut 0: one hour", 5, 5, 5, 5, 0, true, true, earlyLog,
+         "SetStartTime 2200 1120.000000\r\nSetEndTime 2200 4720.000000\r\n"},
+        {"production with an unreadable log: the offset alone", 0, 0, 0, 0, 24, true, false,
+         dir.file("missing.log"), "SetStartTime 0 120.000000\r\nSetEndTime 0 86520.000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        NoiseControlSettings s = Defaults();
+        s.startWeek = c.startWeek;
+        s.startSeconds = c.startSeconds;
+        s.endWeek = c.endWeek;
+        s.endSeconds = c.endSeconds;
+        s.cutTimeHours = c.cut;
+        s.production = c.production;
+        s.firstMfgLog = c.log;
+        s.timeBox = c.timeBox;
+        s.timeLog = c.log;
+        EXPECT_EQ(TimeLines(Written(dir, s, '0')), c.expected) << c.name;
+    }
+}
+
+TEST(NoiseControlFile, ProductionStartFromARealLogAndTheStoredTimes) {
+    GW_REQUIRE_SHARED_DATA(log, "oem/gavlab_test2_rcvr1_decompressed.ASC");
+    testsupport::TempFolder dir;
+    NoiseControlSettings s = Defaults();
+    s.production = true;
+    s.firstMfgLog = log;
+    noise::ControlTimes times;
+    // The first RANGEA line is of week 1761, second 317088.
+    EXPECT_EQ(TimeLines(Written(dir, s, '4', &times)),
+              "SetStartTime 1761 317208.000000\r\nSetEndTime 1761 403608.000000\r\n");
+    EXPECT_EQ(times.startWeek, 1761);
+    EXPECT_EQ(times.startSeconds, 317208.0);
+    EXPECT_EQ(times.endWeek, 1761);
+    EXPECT_EQ(times.endSeconds, 403608.0);
+}
+
+TEST(NoiseControlFile, AFileThatCannotBeMadeIsReported) {
+    testsupport::TempFolder dir;
+    EXPECT_FALSE(noise::WriteNoiseControlFile(dir.file("no such folder/control.txt"), Defaults(), '4'));
+}
+
+}  // namespace
