@@ -1,19 +1,660 @@
 #include "app/pages/noise/noise_page.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/pages/noise/noise_boards.h"
+#include "app/pages/noise/noise_run.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/ui/thread.h"
+#include "platform/ui/user_dialogs.h"
+#include "platform/ui/window_model.h"
 
-GenNoise::GenNoise(CWnd* parent) : CWizDialog(resources::IDD_NOISE, parent) {}
+int CurrentJob = 0;
+int HalduneFlag = 0;
 
-void GenNoise::FillStationCombos() {
-    for (int id : {1132, 1144}) {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
-        if (!combo) continue;
-        combo->ResetContent();
-        for (int i = 0; i < kRealValueCount && RealValueTable[i].name[0] != '\0'; ++i)
-            combo->AddString(RealValueTable[i].name);
-    }
+namespace {
+
+template <std::size_t N>
+void CopyText(char (&target)[N], const std::string& text) {
+    std::snprintf(target, N, "%s", text.c_str());
+}
+
+std::string BrowseForFolder(const char* title) {
+    BROWSEINFO info;
+    info.hwndOwner = nullptr;
+    info.lpszTitle = title;
+    info.ulFlags = BIF_EDITBOX;
+    LPITEMIDLIST item = SHBrowseForFolder(&info);
+    if (item == nullptr) return {};
+    char folder[1024] = {};
+    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
+    CoTaskMemFree(item);
+    return found ? std::string(folder) : std::string();
+}
+
+}  // namespace
+
+GenNoise::GenNoise(CWnd* parent) : CWizDialog(resources::IDD_NOISE, parent) {
+    CutTimeHours = 24;
+    MfgStartOffset = 120;
+    BoardIndex = -1;
+}
+
+GenNoise::~GenNoise() = default;
+
+void GenNoise::DoDataExchange(CDataExchange* dx) {
+    CWizDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_BOARD_TYPE, BoardTypeCombo);
+    DDX_Control(dx, IDC_REF_STATION, RefStationCombo);
+    DDX_Control(dx, IDC_INIT_STATION, InitStationCombo);
+    DDX_Control(dx, IDC_FILE_LIST, FileList);
+    DDX_Control(dx, IDC_PAIR_LIST, PairList);
+    DDX_Text(dx, IDC_SAVE_FOLDER, SaveFolder);
+    DDX_Text(dx, IDC_LAST_PATH, LastFilePath);
+    DDX_Text(dx, IDC_MFG_FOLDER, MfgFolder);
+    DDX_Text(dx, IDC_GOLDEN_PATH, GoldenPath);
+    DDX_Text(dx, IDC_LOCK_TIME, LockTime);
+    DDX_Text(dx, IDC_CN0, CN0Mask);
+    DDX_Text(dx, IDC_ELEVATION, ElevationMask);
+    DDX_Text(dx, IDC_REF_LAT, RefLat);
+    DDX_Text(dx, IDC_REF_LON, RefLon);
+    DDX_Text(dx, IDC_REF_HEIGHT, RefHeight);
+    DDX_Text(dx, IDC_INIT_LAT, InitLat);
+    DDX_Text(dx, IDC_INIT_LON, InitLon);
+    DDX_Text(dx, IDC_INIT_HEIGHT, InitHeight);
+    DDX_Text(dx, IDC_START_WEEK, StartWeek);
+    DDX_Text(dx, IDC_START_SECONDS, StartSeconds);
+    DDV_MinMaxDouble(dx, StartSeconds, 0, 604800);
+    DDX_Text(dx, IDC_END_WEEK, EndWeek);
+    DDX_Text(dx, IDC_END_SECONDS, EndSeconds);
+    DDV_MinMaxDouble(dx, EndSeconds, 0, 604800);
+    DDX_Text(dx, IDC_INTERVAL, MatchedInterval);
+    DDX_Text(dx, IDC_GPS_PRN, GpsRefPrn);
+    DDX_Text(dx, IDC_GLO_PRN, GloRefPrn);
+    DDX_Text(dx, IDC_BD2_PRN, Bd2RefPrn);
+    DDX_Text(dx, IDC_CUT_TIME, CutTimeHours);
 }
 
 BEGIN_MESSAGE_MAP(GenNoise, CWizDialog)
+    ON_CBN_SELCHANGE(IDC_BOARD_TYPE, &GenNoise::OnSelchangeBoardType)
+    ON_BN_CLICKED(IDC_OPEN_BINARY, &GenNoise::OnBnClickedOpenBinaryFile)
+    ON_BN_CLICKED(IDC_SET_SAVE_PATH, &GenNoise::OnBnClickedSetSavePath)
+    ON_BN_CLICKED(IDC_DELETE_ONE_FILE, &GenNoise::OnBnClickedDeleteOneFile)
+    ON_BN_CLICKED(IDC_DELETE_ALL_FILES, &GenNoise::OnBnClickedDeleteAllFiles)
+    ON_BN_CLICKED(IDC_DELETE_ONE_PAIR, &GenNoise::OnBnClickedDeleteOnePair)
+    ON_NOTIFY(NM_DBLCLK, IDC_FILE_LIST, &GenNoise::OnDblclkFileList)
+    ON_BN_CLICKED(IDC_DELETE_ALL_PAIRS, &GenNoise::OnBnClickedDeleteAllPairs)
+    ON_BN_CLICKED(IDC_CLEAR_ALL, &GenNoise::OnBnClickedClearAll)
+    ON_BN_CLICKED(IDOK, &GenNoise::OnBnClickedProcess)
+    ON_CBN_SELCHANGE(IDC_REF_STATION, &GenNoise::OnSelchangeRefStation)
+    ON_CBN_SELCHANGE(IDC_INIT_STATION, &GenNoise::OnSelchangeInitStation)
+    ON_BN_CLICKED(IDC_SBAS_IRNSS, &GenNoise::OnBnClickedSbasIrnss)
+    ON_BN_CLICKED(IDC_OPEN_FOLDER, &GenNoise::OnBnClickedOpenFolder)
+    ON_BN_CLICKED(IDC_MFG_PROCESS, &GenNoise::OnBnClickedMfgProcess)
+    ON_COMMAND(IDC_CLEAN_RESULTS, &GenNoise::CleanResultTextFiles)
+    ON_BN_CLICKED(IDC_ONLY_TXT, &GenNoise::OnBnClickedOnlyTxt)
+    ON_BN_CLICKED(IDC_GOLDEN_FILE, &GenNoise::OnBnClickedGoldenFile)
+    ON_BN_CLICKED(IDC_BR_R, &GenNoise::OnBnClickedBrR)
+    ON_BN_CLICKED(IDC_RH_R, &GenNoise::OnBnClickedRhR)
 END_MESSAGE_MAP()
+
+void GenNoise::newTimeText() {
+    TimeText[0] = '\0';
+    FileUtil.GetTimeStamp(TimeText);
+}
+
+void GenNoise::splitPath(const std::string& path) {
+    CopyText(PathFull, path);
+    PathDrive[0] = '\0';  // paths here have no drive
+    const std::string folder = platform::parentPath(path);
+    CopyText(PathDir, folder.empty() ? std::string() : platform::withTrailingSeparator(folder));
+    CopyText(PathName, platform::fileStem(path));
+    CopyText(PathExt, platform::fileExtension(path));
+}
+
+int GenNoise::selectedRow(int comboId) const {
+    const auto* combo = static_cast<const CComboBox*>(GetDlgItem(comboId));
+    return combo != nullptr ? combo->GetCurSel() : -1;
+}
+
+void GenNoise::refuse(const std::string& text) {
+    MessageBox(text.c_str());
+    if (unattended()) {
+        RunStatus = kNoiseExitRefused;
+        endUnattendedRun();
+    }
+}
+
+void GenNoise::noteProblem(const std::string& text, int status) {
+    RunProblems.push_back(text);
+    if (RunStatus == 0 || status == kNoiseExitProgramMissing) RunStatus = status;
+}
+
+void GenNoise::endUnattendedRun() {
+    for (const std::string& problem : RunProblems) std::fprintf(stderr, "quorvix: %s\n", problem.c_str());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    platform::EndProcess(RunStatus);
+}
+
+BOOL GenNoise::OnInitDialog() {
+    CWizDialog::OnInitDialog();
+    AutoRunFlag = 0;
+    ProductionFlag = 0;
+    MfgFileCount = 0;
+    GoldenPath.Empty();
+    GoldenName.Empty();
+    PairMemberCount = 0;
+    FileCount = 0;
+    SaveFolder.Empty();
+    RunFolder.Empty();
+    newTimeText();
+
+    WorkFolder = platform::currentFolder().c_str();
+    PlotterExe = "Vimbrel.exe";
+    PlotterPath = CString(platform::joinPath(WorkFolder.str(), "EXE/" + PlotterExe.str()));
+    MfgResultTemplate = CString(platform::joinPath(WorkFolder.str(), "Config/MFGResult.xlsx"));
+    NoiseReportTemplate = CString(platform::joinPath(WorkFolder.str(), "Config/Noise_report.xlsx"));
+    WorkNoiseBatch = CString(platform::joinPath(WorkFolder.str(), std::string("Noise") + TimeText + ".bat"));
+    WorkPlotBatch = CString(platform::joinPath(WorkFolder.str(), std::string("PlotNoise") + TimeText + ".bat"));
+    WorkCleanupBatch = CString(platform::joinPath(WorkFolder.str(), std::string("Del") + TimeText + ".bat"));
+
+    // The command line first: an automatic start that cannot set the page up
+    // must not leave a hidden process waiting.
+    const std::vector<std::string>& words = platform::CommandLineWords();
+    ArgCount = 0;
+    for (const std::string& word : words) {
+        if (ArgCount == kNoiseMaxWords) break;
+        Args[ArgCount++] = word.c_str();
+    }
+    const bool automaticStart = ArgCount == 4 && Args[1] == "-N";
+
+    std::FILE* plotter = platform::openFile(PlotterPath.str(), "r+b");
+    if (plotter == nullptr) {
+        MessageBox("Vimbrel.exe doesn't exist in the same folder with Quorvix.exe");
+        if (automaticStart) {
+            AutoRunFlag = 1;
+            noteProblem("The noise plotter " + PlotterPath.str() + " does not exist", kNoiseExitProgramMissing);
+            endUnattendedRun();
+        }
+        return FALSE;
+    }
+    std::fclose(plotter);
+
+    for (int i = 0; i < kNoiseMaxLogs; ++i) {
+        FileNames[i].Empty();
+        FilePaths[i].Empty();
+    }
+    for (int i = 0; i < 2 * kNoiseMaxPairs; ++i) {
+        PairMemberFile[i] = 0;
+        PairLogPaths[i].Empty();
+    }
+    for (int i = 0; i < kNoiseMaxPairs; ++i) {
+        PairNames[i].Empty();
+        JobFolders[i].Empty();
+    }
+    for (CString& w : PairWork) w.Empty();
+
+    for (CListCtrl* list : {&FileList, &PairList}) {
+        list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        list->InsertColumn(0, "ID", LVCFMT_LEFT, 30);
+    }
+    FileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 220);
+    PairList.InsertColumn(1, "BASE-ROVER", LVCFMT_LEFT, 300);
+
+    const auto fill = [this](int id, const char* const* rows, int count) {
+        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+        combo->ResetContent();
+        for (int i = 0; i < count; ++i) combo->AddString(rows[i]);
+        combo->SetCurSel(0);
+    };
+    fill(IDC_SCENE, noise::kSceneRows, 2);
+    fill(IDC_BOARD_TYPE, noise::kBoardTypeRows, noise::kBoardRowCount);
+    fill(IDC_NOISE_TYPE, noise::kNoiseTypeRows, 5);
+    fill(IDC_BASE_STATION, noise::kBaseStationRows, 2);
+    InitStationCombo.SetCurSel(0);
+    CheckDlgButton(IDC_SBAS_IRNSS, 0);
+    CheckDlgButton(IDC_BR_R, 0);
+    CheckDlgButton(IDC_RH_R, 0);
+    SbasIrnss = 0;
+    OnlyTxtFlag = 0;
+
+    FillStationCombos();
+    RefStationCombo.SetCurSel(0);
+    InitStationCombo.SetCurSel(0);
+    OnSelchangeRefStation();
+
+    ElevationMask = 5;
+    CN0Mask = 20;
+    LockTime = -10;
+    MatchedInterval = 10;
+    UpdateData(FALSE);
+    SubSatNumText = "10";
+    SubObsNumText = "20";
+    SubMaxCnoText = "2";
+    SubTotalCnoText = "0.5";
+    ClockDriftText = "1";
+    SetDlgItemText(IDC_SUB_SAT_NUM, SubSatNumText);
+    SetDlgItemText(IDC_SUB_OBS_NUM, SubObsNumText);
+    SetDlgItemText(IDC_SUB_MAX_CNO, SubMaxCnoText);
+    SetDlgItemText(IDC_SUB_TOTAL_CNO, SubTotalCnoText);
+    SetDlgItemText(IDC_CLOCK_DRIFT, ClockDriftText);
+    CheckDlgButton(IDC_INS, 0);
+    InsState = "0";
+    SetUpComplete = true;
+
+    if (automaticStart) RunAutomaticStart();
+    UpdateData(FALSE);
+    return TRUE;
+}
+
+void GenNoise::FillStationCombos() {
+    RefStationCombo.ResetContent();
+    InitStationCombo.ResetContent();
+    for (int i = 0; i < kRealValueCount && RealValueTable[i].name[0] != '\0'; ++i) {
+        RefStationCombo.AddString(RealValueTable[i].name);
+        InitStationCombo.AddString(RealValueTable[i].name);
+    }
+    UpdateData(FALSE);
+}
+
+// ---- log list and pairs ----
+
+void GenNoise::OnSelchangeBoardType() {
+    ClockDriftText = "1";
+    const int row = BoardTypeCombo.GetCurSel();
+    int target = FileList.GetSelectionMark();
+    if (target < 0 || target >= FileCount) target = FileCount - 1;
+    auto* noiseType = static_cast<CComboBox*>(GetDlgItem(IDC_NOISE_TYPE));
+    if ((row >= 0 && row <= 3) || (row >= 5 && row <= 18)) noiseType->SetCurSel(0);
+    if (row == 4) noiseType->SetCurSel(3);
+    if (row == 14 || row == 16 || row == 18) ClockDriftText = "3";
+    SetDlgItemText(IDC_CLOCK_DRIFT, ClockDriftText);
+    const char* suffix = noise::BoardSuffix(row);
+    if (target >= 0 && suffix != nullptr) FileList.SetItemText(target, 1, FileNames[target] + suffix);
+    if (auto* edit = static_cast<CEdit*>(GetDlgItem(IDC_LAST_PATH))) edit->SetReadOnly(FALSE);
+    UpdateData(FALSE);
+}
+
+bool GenNoise::AddBinaryFile(const CString& path) {
+    if (FileCount >= kNoiseMaxLogs) {
+        MessageBox("The list holds at most 17 logs; delete some before adding more.");
+        return false;
+    }
+    splitPath(path.str());
+    const int n = FileCount;
+    FilePaths[n] = path;
+    FileNames[n] = PathName;
+    LastFilePath = path;
+    CString id;
+    id.Format("%d", n + 1);
+    FileList.InsertItem(n, id);
+    FileList.SetItemText(n, 1, FileNames[n]);
+    FileList.SetItemState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    FileList.SetItemState(n, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    FileList.SetSelectionMark(n);
+    ++FileCount;
+    OnSelchangeBoardType();
+    UpdateData(FALSE);
+    return true;
+}
+
+void GenNoise::OnBnClickedOpenBinaryFile() {
+    UpdateData(TRUE);
+    CFileDialog dialog(TRUE, "bin", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                       "BIN Files (*.bin)|*.bin|(*.BIN)|*.BIN|All Files (*.*)|*.*||", this);
+    std::vector<char> names(8320, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    if (dialog.DoModal() != IDOK) return;
+    for (POSITION p = dialog.GetStartPosition(); p;) {
+        if (!AddBinaryFile(dialog.GetNextPathName(p))) break;
+    }
+}
+
+void GenNoise::OnBnClickedSetSavePath() {
+    const std::string folder = BrowseForFolder("Select a folder");
+    if (folder.empty()) return;
+    SaveFolder = folder.c_str();
+    UpdateData(FALSE);
+}
+
+void GenNoise::OnBnClickedDeleteOneFile() {
+    if (FileCount == 0) {
+        MessageBox("Please Choose Binary File Firstly!");
+        return;
+    }
+    POSITION p = FileList.GetFirstSelectedItemPosition();
+    const int s = p != nullptr ? FileList.GetNextSelectedItem(p) : -1;
+    if (s < 0 || s >= FileCount) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    FileList.DeleteItem(s);
+    for (int i = s; i < FileCount - 1; ++i) {
+        FilePaths[i] = FilePaths[i + 1];
+        FileNames[i] = FileNames[i + 1];
+        CString id;
+        id.Format("%d", i + 1);
+        FileList.SetItemText(i, 0, id);
+    }
+    FilePaths[FileCount - 1].Empty();
+    FileNames[FileCount - 1].Empty();
+    --FileCount;
+}
+
+void GenNoise::OnBnClickedDeleteAllFiles() {
+    FileList.DeleteAllItems();
+    for (int i = 0; i < kNoiseMaxLogs; ++i) {
+        FilePaths[i].Empty();
+        FileNames[i].Empty();
+    }
+    FileCount = 0;
+}
+
+void GenNoise::OnDblclkFileList(NMHDR*, LRESULT* result) {
+    *result = 0;
+    POSITION p = FileList.GetFirstSelectedItemPosition();
+    if (p == nullptr) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    while (p != nullptr) {
+        const int r = FileList.GetNextSelectedItem(p);
+        const int m = PairMemberCount;
+        if (m >= 2 * kNoiseMaxPairs || r < 0 || r >= kNoiseMaxLogs) break;  // the page has room for 32 pairs
+        PairMemberFile[m] = static_cast<unsigned char>(r);
+        PairWork[m % 2] = FileNames[r];
+        if (m % 2 == 0) {
+            PairWork[2].Format("%d", m / 2 + 1);
+            PairList.InsertItem(m / 2, PairWork[2]);
+            PairList.SetItemText(m / 2, 1, PairWork[0]);
+        }
+        ++PairMemberCount;
+    }
+    if (PairMemberCount > 0 && PairMemberCount % 2 == 0) {
+        const int pair = PairMemberCount / 2 - 1;
+        if (PairWork[0] == PairWork[1]) {
+            MessageBox("You could not select the same file");
+            --PairMemberCount;
+        } else {
+            const CString text = PairWork[0] + "-" + PairWork[1];
+            PairList.SetItemText(pair, 1, text);
+            PairNames[pair] = text;
+        }
+    }
+}
+
+void GenNoise::OnBnClickedDeleteOnePair() {
+    if (PairMemberCount == 0) {
+        MessageBox("Please Set DD Files Firstly!");
+        return;
+    }
+    POSITION p = PairList.GetFirstSelectedItemPosition();
+    const int s = p != nullptr ? PairList.GetNextSelectedItem(p) : -1;
+    if (s < 0) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    const int rows = PairList.GetItemCount();
+    if (rows == 1) {
+        OnBnClickedDeleteAllPairs();
+        return;
+    }
+    PairList.DeleteItem(s);
+    for (int i = s; i < rows - 1 && i + 1 < kNoiseMaxPairs; ++i) {
+        PairMemberFile[2 * i] = PairMemberFile[2 * i + 2];
+        PairMemberFile[2 * i + 1] = PairMemberFile[2 * i + 3];
+        PairLogPaths[2 * i] = PairLogPaths[2 * i + 2];
+        PairLogPaths[2 * i + 1] = PairLogPaths[2 * i + 3];
+        PairNames[i] = PairNames[i + 1];
+        JobFolders[i] = JobFolders[i + 1];
+        CString id;
+        id.Format("%d", i + 1);
+        PairList.SetItemText(i, 0, id);
+    }
+    const int last = rows - 1;
+    if (last < kNoiseMaxPairs) {
+        PairMemberFile[2 * last] = PairMemberFile[2 * last + 1] = 0;
+        PairLogPaths[2 * last].Empty();
+        PairLogPaths[2 * last + 1].Empty();
+        PairNames[last].Empty();
+        JobFolders[last].Empty();
+    }
+    PairMemberCount = static_cast<signed char>(PairMemberCount - 2 < 0 ? 0 : PairMemberCount - 2);
+}
+
+void GenNoise::OnBnClickedDeleteAllPairs() {
+    PairList.DeleteAllItems();
+    for (CString& w : PairWork) w.Empty();
+    for (int i = 0; i < 2 * kNoiseMaxPairs; ++i) {
+        PairMemberFile[i] = 0;
+        PairLogPaths[i].Empty();
+    }
+    for (int i = 0; i < kNoiseMaxPairs; ++i) {
+        PairNames[i].Empty();
+        JobFolders[i].Empty();
+    }
+    PairMemberCount = 0;
+}
+
+void GenNoise::OnBnClickedClearAll() {
+    OnBnClickedDeleteAllFiles();
+    OnBnClickedDeleteAllPairs();
+    SaveFolder.Empty();
+    RunFolder.Empty();
+    newTimeText();
+}
+
+// ---- stations and boxes ----
+
+void GenNoise::OnSelchangeRefStation() {
+    UpdateData(TRUE);
+    const int row = RefStationCombo.GetCurSel();
+    if (row >= 0) {
+        CString name;
+        RefStationCombo.GetLBText(row, name);
+        const int entry = FindRealValue(name.Left(63));
+        if (entry >= 0) {
+            RefLat = InitLat = RealValueTable[entry].latitude;
+            RefLon = InitLon = RealValueTable[entry].longitude;
+            RefHeight = InitHeight = RealValueTable[entry].height;
+        }
+    }
+    InitStationCombo.SetCurSel(row);
+    UpdateData(FALSE);
+}
+
+void GenNoise::OnSelchangeInitStation() {
+    UpdateData(TRUE);
+    const int row = InitStationCombo.GetCurSel();
+    if (row >= 0) {
+        CString name;
+        InitStationCombo.GetLBText(row, name);
+        const int entry = FindRealValue(name.Left(63));
+        if (entry >= 0) {
+            InitLat = RealValueTable[entry].latitude;
+            InitLon = RealValueTable[entry].longitude;
+            InitHeight = RealValueTable[entry].height;
+        }
+    }
+    UpdateData(FALSE);
+}
+
+void GenNoise::OnBnClickedSbasIrnss() {
+    SbasIrnss = IsDlgButtonChecked(IDC_SBAS_IRNSS) ? 1 : 0;
+    PlotterExe = SbasIrnss != 0 ? "Vimbrel_IRNSS_SBAS.exe" : "Vimbrel.exe";
+    PlotterPath = CString(platform::joinPath(WorkFolder.str(), "EXE/" + PlotterExe.str()));
+}
+
+void GenNoise::OnBnClickedOnlyTxt() { OnlyTxtFlag = IsDlgButtonChecked(IDC_ONLY_TXT) ? 1 : 0; }
+
+void GenNoise::OnBnClickedBrR() {
+    if (IsDlgButtonChecked(IDC_BR_R)) CheckDlgButton(IDC_RH_R, 0);
+}
+
+void GenNoise::OnBnClickedRhR() {
+    if (IsDlgButtonChecked(IDC_RH_R)) CheckDlgButton(IDC_BR_R, 0);
+}
+
+COLORREF GenNoise::StatusTextColor() const { return RGB(0, 50, 255); }
+
+// ---- control file ----
+
+noise::NoiseControlSettings GenNoise::controlSettings() {
+    noise::NoiseControlSettings s;
+    s.sceneRow = selectedRow(IDC_SCENE);
+    s.refStationRow = RefStationCombo.GetCurSel();
+    s.initStationRow = InitStationCombo.GetCurSel();
+    const int baseRow = selectedRow(IDC_BASE_STATION);
+    if (baseRow >= 0) {
+        CString text;
+        static_cast<CComboBox*>(GetDlgItem(IDC_BASE_STATION))->GetLBText(baseRow, text);
+        s.baseStation = text.str();
+    }
+    s.refLatitude = RefLat;
+    s.refLongitude = RefLon;
+    s.refHeight = RefHeight;
+    s.initLatitude = InitLat;
+    s.initLongitude = InitLon;
+    s.initHeight = InitHeight;
+    s.matchedInterval = MatchedInterval;
+    s.elevationMask = ElevationMask;
+    s.cn0Mask = CN0Mask;
+    s.startWeek = StartWeek;
+    s.startSeconds = StartSeconds;
+    s.endWeek = EndWeek;
+    s.endSeconds = EndSeconds;
+    s.cutTimeHours = CutTimeHours;
+    s.production = ProductionFlag == 1;
+    s.firstMfgLog = FirstMfgLog.str();
+    s.mfgStartOffset = MfgStartOffset;
+    s.timeBox = IsDlgButtonChecked(IDC_TIME) != 0;
+    s.timeLog = controlTimeLog_;
+    s.rangeH = IsDlgButtonChecked(IDC_RH_R) != 0;
+    s.onlyRH = IsDlgButtonChecked(IDC_ONLY_RH) != 0;
+    s.gpsRefPrn = GpsRefPrn;
+    s.gloRefPrn = GloRefPrn;
+    s.bd2RefPrn = Bd2RefPrn;
+    return s;
+}
+
+bool GenNoise::WriteNoiseControlFile(const std::string& path, char code) {
+    UpdateData(TRUE);
+    noise::ControlTimes times;
+    const bool written = noise::WriteNoiseControlFile(path, controlSettings(), code, &times);
+    StartWeek = times.startWeek;
+    StartSeconds = times.startSeconds;
+    EndWeek = times.endWeek;
+    EndSeconds = times.endSeconds;
+    return written;
+}
+
+// ---- "Process" ----
+
+void GenNoise::OnBnClickedProcess() {
+    UpdateData(TRUE);
+    if (IsDlgButtonChecked(IDC_REF_XYZ)) {
+        noise::XyzToBlh(noise::kNoiseSemiMajorAxis, noise::kNoiseFlattening, RefLat, RefLon, RefHeight, RefLat, RefLon,
+                        RefHeight);
+    }
+    if (IsDlgButtonChecked(IDC_INIT_XYZ)) {
+        noise::XyzToBlh(noise::kNoiseSemiMajorAxis, noise::kNoiseFlattening, InitLat, InitLon, InitHeight, InitLat,
+                        InitLon, InitHeight);
+    }
+    UpdateData(FALSE);
+
+    noise::NoiseRunInput in;
+    for (int i = 0; i < FileCount; ++i) {
+        in.fileNames.push_back(FileNames[i].str());
+        in.filePaths.push_back(FilePaths[i].str());
+    }
+    if (FileCount == 0) in.filePaths.push_back(FilePaths[0].str());
+    for (int i = 0; i < PairMemberCount / 2 * 2; ++i) in.pairMemberFile.push_back(PairMemberFile[i]);
+    for (int k = 0; k < PairMemberCount / 2; ++k) in.pairNames.push_back(PairNames[k].str());
+    in.brR = IsDlgButtonChecked(IDC_BR_R) != 0;
+    in.rhR = IsDlgButtonChecked(IDC_RH_R) != 0;
+    in.boardRow = BoardTypeCombo.GetCurSel();
+    in.noiseTypeRow = selectedRow(IDC_NOISE_TYPE);
+    in.sbasIrnss = SbasIrnss != 0;
+    in.gpsRefPrn = GpsRefPrn;
+    in.gloRefPrn = GloRefPrn;
+    in.bd2RefPrn = Bd2RefPrn;
+    CString typed;
+    GetDlgItemText(IDC_SAVE_FOLDER, typed);
+    in.typedSaveFolder = typed.str();
+    in.saveFolder = SaveFolder.str();
+    in.runFolder = RunFolder.str();
+    in.report = IsDlgButtonChecked(IDC_REPORT) != 0;
+    in.deleteTxt = IsDlgButtonChecked(IDC_DEL_TXT) != 0;
+    in.deleteFig = IsDlgButtonChecked(IDC_DEL_FIG) != 0;
+    in.onlyTxt = OnlyTxtFlag != 0;
+    in.workFolder = WorkFolder.str();
+    in.previousProcessorExe = ProcessorExe.str();
+    in.plotterExe = PlotterExe.str();
+    in.pathExt = PathExt;
+    in.elevationMask = ElevationMask;
+    in.lockTime = LockTime;
+    in.cn0Mask = CN0Mask;
+
+    noise::NoiseRunHooks hooks;
+    hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
+    hooks.started = [this, &in] {
+        GetDlgItem(IDOK)->EnableWindow(FALSE);
+        newTimeText();
+        in.timeText = TimeText;
+    };
+    hooks.message = [this](const std::string& text) {
+        MessageBox(text.c_str());
+    };
+    hooks.writeControl = [this](const std::string& path, char code, int job, const std::string& rover) {
+        CurrentJob = job;
+        controlTimeLog_ = rover;
+        return WriteNoiseControlFile(path, code);
+    };
+    // The time text names the run folder: it is taken once the run is past its refusals.
+    in.timeText = TimeText;
+    const noise::NoiseRunResult result = noise::RunNoiseProcess(in, hooks);
+    controlTimeLog_.clear();
+    if (result.refused) {
+        refuse(result.message);
+        return;
+    }
+    ProcessorExe = result.processorExe.c_str();
+    ProcessorPath = result.processorPath.c_str();
+    BoardText = result.boardText.c_str();
+    if (result.checkIns) CheckDlgButton(IDC_INS, 1);
+    RunFolder = result.runFolder.c_str();
+    ElevMaskText.Format("%.2lf", ElevationMask);
+    LockTimeText.Format("%.2lf", LockTime);
+    CN0MaskText.Format("%.2lf", CN0Mask);
+    for (std::size_t k = 0; k < result.jobs.size() && k < static_cast<std::size_t>(kNoiseMaxPairs); ++k) {
+        const noise::NoiseJobRun& job = result.jobs[k];
+        JobFolders[k] = job.folder.c_str();
+        if (result.selfMode) PairNames[k] = job.name.c_str();
+        PairLogPaths[2 * k] = job.baseLog.c_str();
+        PairLogPaths[2 * k + 1] = job.roverLog.c_str();
+        NoiseBatchPaths[k] = job.noiseBatch.c_str();
+        PlotBatchPaths[k] = job.plotBatch.c_str();
+        CleanupBatchPaths[k] = job.cleanupBatch.c_str();
+        RunStarted[k] = 0;
+    }
+    for (const std::string& problem : result.problems)
+        noteProblem(problem, result.programMissing ? kNoiseExitProgramMissing : kNoiseExitIncomplete);
+
+    SetDlgItemText(IDC_STATUS, "Status: Finished");
+    SetDlgItemText(IDC_LAST_PATH, "");
+    SetDlgItemText(IDC_SAVE_FOLDER, "");
+    OnBnClickedClearAll();
+    GetDlgItem(IDOK)->EnableWindow(TRUE);
+    CheckDlgButton(IDC_BR_R, 0);
+    CheckDlgButton(IDC_RH_R, 0);
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+}

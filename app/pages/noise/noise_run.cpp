@@ -1,0 +1,310 @@
+#include "app/pages/noise/noise_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/pages/noise/noise_boards.h"
+#include "app/shell/file_util.h"
+#include "platform/base/batch_runner.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+
+namespace noise {
+
+namespace {
+
+constexpr char Q = '"';
+
+std::string Quoted(const std::string& text) { return Q + text + Q; }
+
+std::string Fixed2(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2lf", value);
+    return text;
+}
+
+// Writes batch text in text mode; false when the file cannot be made.
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::FILE* file = platform::openFile(path, "w");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
+
+bool MakeJobFolder(const std::string& path, const std::string& prefix,
+                   const std::function<void(const std::string&)>& tell,
+                   const std::function<void(const std::string&)>& failed) {
+    if (platform::folderExists(path)) {
+        tell(prefix + path + "is Failed!");
+        return true;
+    }
+    if (platform::createFolder(path)) return true;
+    failed(prefix + path + "is Failed!");
+    return false;
+}
+
+namespace {
+
+void Pause(int milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+}  // namespace
+
+std::string DriveOf(const std::string& path) {
+    CFileUtil util;
+    return util.GetPathPart(CString(path), 1).str();
+}
+
+std::string ProcessorCommand(const std::string& exe, const std::string& base, const std::string& rover, bool self) {
+    if (self) return exe + " -c control.txt -r " + Quoted(base);
+    return exe + " -c control.txt -b " + Quoted(base) + " -r " + Quoted(rover);
+}
+
+std::string NoiseBatchText(const NoiseBatchInput& in) {
+    std::string text = DriveOf(in.jobFolder) + "\r\n";
+    for (std::size_t i = 0; i < in.subFolders.size(); ++i) {
+        if (i > 0) text += "\r\n";
+        text += "cd " + Quoted(in.subFolders[i]) + "\r\n";
+        text += in.command + "\r\n";
+        text += "move ADR*.txt ..\r\n";
+        text += "move PSR*.txt ..\r\n";
+        text += "move pvt.txt ..\r\n";
+    }
+    text += "exit\r\n";
+    return text;
+}
+
+std::string NoisePlotBatchText(const std::string& jobFolder, const std::string& plotterExe,
+                               const std::string& boardText, const std::string& elevText, const std::string& lockText,
+                               const std::string& cn0Text, int jobNumber) {
+    std::string text = DriveOf(jobFolder) + "\n";
+    text += "cd " + Quoted(jobFolder) + "\n";
+    text += plotterExe + " " + Quoted(jobFolder) + "  " + Quoted(boardText) + " " + elevText + " 1 " + lockText + " " +
+            cn0Text + "    " + std::to_string(jobNumber) + " \n";
+    text += "exit\n";
+    return text;
+}
+
+std::string NoiseCleanupBatchText(const NoiseCleanupInput& in) {
+    const std::string& j = in.jobFolder;
+    const std::string d = DriveOf(j);
+    std::string text;
+    bool inJobFolder = false;
+    if (in.sbasIrnss) {
+        text += d + "\n" + "cd " + j + "\n";
+        // "del *" alone would name every file of the job folder: only a
+        // pattern with an extension is written.
+        if (!in.pathExt.empty()) text += "del *" + in.pathExt + "\n";
+        inJobFolder = true;
+    }
+    if (!in.deleteTxt && !in.deleteFig) {
+        text += d + "\n" + "cd " + j + "\n" + "cd GPSGAL\n" + "del Trevanik.exe\n" + "cd..\n" + "cd BD2GLO\n" +
+                "del Trevanik.exe\n" + "cd..\n" + "\n" + "cd JPG\n" + "del *.fig\n";
+    }
+    static const char* const kKept[3] = {"half_cycle.txt", "half_cycle_glo.txt", "big_psr_res.txt"};
+    if (in.deleteTxt) {
+        text += d + "\n" + "cd " + j + "\n";
+        inJobFolder = true;
+        bool present[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            present[i] = platform::fileExists(platform::joinPath(j, kKept[i]));
+            if (present[i]) {
+                text += "copy " + platform::joinPath(j, kKept[i]) + " " + platform::joinPath(j, std::string("JPG/") + kKept[i]) +
+                        "\n";
+            }
+        }
+        text += "del *.txt\n";
+        text += "del Trevanik.exe\n";
+        for (int i = 0; i < 3; ++i) {
+            if (!present[i]) continue;
+            text += "copy " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + " " + platform::joinPath(j, kKept[i]) +
+                    "\n";
+            text += "del " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + "\n";
+        }
+    }
+    if (in.deleteFig) {
+        if (!inJobFolder) text += d + "\n" + "cd " + j + "\n";
+        text += "del Vimbrel.exe\n";
+        text += d + "\n" + "cd " + j + "/JPG\n";
+        text += "del *.fig\n";
+    }
+    text += "exit\n";
+    return text;
+}
+
+NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hooks) {
+    NoiseRunResult result;
+    const auto status = [&](const std::string& text) {
+        result.message = text;
+        if (hooks.status) hooks.status(text);
+    };
+    const auto refuse = [&](const std::string& text) {
+        result.refused = true;
+        result.message = text;
+        return result;
+    };
+    const auto problem = [&](const std::string& text) {
+        result.problems.push_back(text);
+        if (hooks.message) hooks.message(text);
+    };
+    if (in.filePaths.empty() || in.filePaths[0].empty()) return refuse("Please Choose Binary File Firstly!");
+    if (in.gpsRefPrn != 0 && (in.gpsRefPrn < 1 || in.gpsRefPrn > 32)) return refuse("Please Check GPS Ref PRN , 1~37");
+    if (in.gloRefPrn != 0 && (in.gloRefPrn < 38 || in.gloRefPrn > 61))
+        return refuse("Please Check GLONASS PRN, 38~69");
+    if (in.bd2RefPrn != 0 && (in.bd2RefPrn < 161 || in.bd2RefPrn > 223))
+        return refuse("Please Check BD2 Ref PRN, 161-223");
+
+    const bool selfCommand = in.brR || in.rhR;
+    result.processorExe = NoiseProcessorExe(in.noiseTypeRow, in.sbasIrnss, in.previousProcessorExe);
+    result.processorPath = platform::joinPath(in.workFolder, "EXE/" + result.processorExe);
+    result.plotterPath = platform::joinPath(in.workFolder, "EXE/" + in.plotterExe);
+    result.boardText = NoiseBoardText(in.boardRow);
+    result.checkIns = in.boardRow == 23;
+
+    std::vector<int> members = in.pairMemberFile;
+    std::vector<std::string> pairNames = in.pairNames;
+    if (members.empty()) {
+        if (!selfCommand) return refuse("Please Set DD Files Firstly!");
+        result.selfMode = true;
+        members.assign(2 * in.fileNames.size(), 0);
+        pairNames = in.fileNames;
+    }
+    const std::size_t jobCount = members.size() / 2;
+    if (hooks.started) hooks.started();
+
+    // The run folder: under the typed save folder, else beside the first log.
+    // A run folder left by a production job goes under the save folder; with
+    // no save folder it would land in the root folder, so the first log's
+    // folder takes its place then.
+    const std::string base = !in.runFolder.empty() && !in.saveFolder.empty() ? in.saveFolder
+                             : !in.typedSaveFolder.empty()                  ? in.typedSaveFolder
+                                                                            : platform::parentPath(in.filePaths[0]);
+    result.runFolder = platform::joinPath(base, "Noise" + in.timeText);
+    if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
+        problem("Create Folder" + result.runFolder + "is Failed!");
+        status("Status: Finished");
+        return result;
+    }
+    if (in.report) {
+        platform::copyFile(platform::joinPath(in.workFolder, "Config/Noise_report.xlsx"),
+                           platform::joinPath(result.runFolder, "Noise_report.xlsx"), true);
+    }
+    status("Status: Processing");
+    const bool processorFound = platform::fileExists(result.processorPath);
+    const bool plotterFound = platform::fileExists(result.plotterPath);
+    if (!processorFound) problem("The noise processor " + result.processorPath + " does not exist");
+    if (!plotterFound && !in.onlyTxt) problem("The noise plotter " + result.plotterPath + " does not exist");
+    result.programMissing = !processorFound || (!plotterFound && !in.onlyTxt);
+
+    const std::vector<SystemPairFolder> kinds = NoiseJobFolders(in.boardRow);
+    result.jobs.resize(jobCount);
+    for (std::size_t k = 0; k < jobCount; ++k) {
+        NoiseJobRun& job = result.jobs[k];
+        job.name = k < pairNames.size() ? pairNames[k] : std::string();
+        job.folder = platform::joinPath(result.runFolder, job.name);
+        if (!result.selfMode) {
+            const int b = members[2 * k], r = members[2 * k + 1];
+            if (b >= 0 && static_cast<std::size_t>(b) < in.filePaths.size()) job.baseLog = in.filePaths[b];
+            if (r >= 0 && static_cast<std::size_t>(r) < in.filePaths.size()) job.roverLog = in.filePaths[r];
+        }
+        const std::string selfLog = k < in.filePaths.size() ? in.filePaths[k] : std::string();
+        const auto tell = [&](const std::string& text) {
+            if (hooks.message) hooks.message(text);
+        };
+        bool ok = !job.name.empty() && MakeJobFolder(job.folder, "Create Folder", tell, problem);
+        if (job.name.empty()) problem("Create Folder" + job.folder + "is Failed!");
+        std::vector<std::string> subFolders;
+        for (const SystemPairFolder& kind : kinds) {
+            const std::string sub = platform::joinPath(job.folder, kind.name);
+            subFolders.push_back(sub);
+            if (ok) ok = MakeJobFolder(sub, "Create Folder", tell, problem);
+        }
+        // Nothing is written into a folder that could not be made.
+        if (!ok) continue;
+        platform::copyFile(result.plotterPath, platform::joinPath(job.folder, in.plotterExe), false);
+        for (std::size_t i = 0; i < kinds.size() && ok; ++i) {
+            platform::copyFile(result.processorPath, platform::joinPath(subFolders[i], result.processorExe), false);
+            const std::string control = platform::joinPath(subFolders[i], "control.txt");
+            if (hooks.writeControl && !hooks.writeControl(control, kinds[i].code, static_cast<int>(k), job.roverLog)) {
+                problem("Cannot write " + control);
+                ok = false;
+            }
+        }
+        if (!ok) continue;
+        NoiseBatchInput batch;
+        batch.jobFolder = job.folder;
+        batch.subFolders = subFolders;
+        batch.command = selfCommand ? ProcessorCommand(result.processorExe, selfLog, "", true)
+                                    : ProcessorCommand(result.processorExe, job.baseLog, job.roverLog, false);
+        job.noiseBatch = platform::joinPath(job.folder, "Noise" + in.timeText + ".bat");
+        if (!WriteTextFile(job.noiseBatch, NoiseBatchText(batch))) {
+            problem("Cannot write " + job.noiseBatch);
+            continue;
+        }
+        job.made = true;
+    }
+
+    std::vector<platform::ProcessHandle> noiseRuns(jobCount);
+    for (std::size_t k = 0; k < jobCount; ++k) {
+        if (!result.jobs[k].made) continue;
+        noiseRuns[k] = platform::StartBatchFile(result.jobs[k].noiseBatch);
+        result.jobs[k].noiseStarted = noiseRuns[k].started();
+        Pause(in.startPauseMs);
+    }
+    const std::string elevText = Fixed2(in.elevationMask);
+    const std::string lockText = Fixed2(in.lockTime);
+    const std::string cn0Text = Fixed2(in.cn0Mask);
+    std::vector<platform::ProcessHandle> plotRuns(jobCount);
+    for (std::size_t k = 0; k < jobCount; ++k) {
+        NoiseJobRun& job = result.jobs[k];
+        if (!noiseRuns[k].started()) continue;
+        noiseRuns[k].wait();
+        job.plotBatch = platform::joinPath(job.folder, "Vimbrel" + in.timeText + ".bat");
+        if (!WriteTextFile(job.plotBatch, NoisePlotBatchText(job.folder, in.plotterExe, result.boardText, elevText,
+                                                              lockText, cn0Text, static_cast<int>(k) + 1))) {
+            problem("Cannot write " + job.plotBatch);
+            continue;
+        }
+        if (!in.onlyTxt) {
+            plotRuns[k] = platform::StartBatchFile(job.plotBatch);
+            job.plotStarted = plotRuns[k].started();
+        }
+    }
+    for (std::size_t k = 0; k < jobCount; ++k) {
+        NoiseJobRun& job = result.jobs[k];
+        if (!plotRuns[k].started()) continue;
+        plotRuns[k].wait();
+        NoiseCleanupInput cleanup;
+        cleanup.jobFolder = job.folder;
+        cleanup.sbasIrnss = in.sbasIrnss;
+        cleanup.pathExt = in.pathExt;
+        cleanup.deleteTxt = in.deleteTxt;
+        cleanup.deleteFig = in.deleteFig;
+        job.cleanupBatch = platform::joinPath(job.folder, "Del" + in.timeText + ".bat");
+        if (!WriteTextFile(job.cleanupBatch, NoiseCleanupBatchText(cleanup))) {
+            problem("Cannot write " + job.cleanupBatch);
+            continue;
+        }
+        job.cleanupWritten = true;
+        if (in.deleteTxt) platform::deleteFile(job.noiseBatch);
+        if (in.deleteFig) platform::deleteFile(job.plotBatch);
+        if (!in.deleteTxt && !in.deleteFig) continue;
+        platform::BatchOptions options;
+        options.workingFolder = job.folder;
+        platform::ProcessHandle run = platform::StartBatchFile(job.cleanupBatch, options);
+        if (run.started()) {
+            run.wait();
+            job.cleanupRun = true;
+            platform::deleteFile(job.cleanupBatch);
+        }
+    }
+    status("Status: Finished");
+    return result;
+}
+
+}  // namespace noise

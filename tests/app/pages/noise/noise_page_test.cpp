@@ -1,0 +1,247 @@
+// The "Noise" page in the main dialog, driven headless as a person would:
+// its set-up, the station combos refilled on a tab change, the log list and
+// the pairs, "Process" with stand-ins for the outside programs, and the
+// "xyz" rows.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/pages/noise/noise_page.h"
+#include "app/resources/resources.h"
+#include "app/resources/templates.h"
+#include "app/shell/pelmora_dlg.h"
+#include "app/shell/real_value_table.h"
+#include "platform/base/files.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/driver.h"
+#include "tests/app/pages/noise/noise_stand_ins.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Page = GenNoise;
+
+class NoisePageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterResources();
+        platform::ClearMissingControlLookups();
+        ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
+        ASSERT_TRUE(platform::createFolder(logs));
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt",
+                                    "Roof,22.5,113.25,30.5\nGate,23.125,114.5,12.25\n");
+        ASSERT_TRUE(noisetest::InstallStandIns(work + "/EXE", {"Vimbrel.exe", "Trevanik.exe"}));
+        for (const char* log : {"base", "rover", "third"}) testsupport::writeWholeFile(logs + "/" + log + ".bin", "log");
+        setenv(noisetest::kRecordVariable, record.c_str(), 1);
+        before = platform::currentFolder();
+        ASSERT_EQ(::chdir(work.c_str()), 0);
+        const char* words[] = {"quorvix"};
+        platform::SetCommandLine(1, words);
+        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
+        dialog.ShowWindow(SW_SHOW);
+        page = dialog.m_pNoise;
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 2));
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        EXPECT_EQ(::chdir(before.c_str()), 0);
+        unsetenv(noisetest::kRecordVariable);
+        ClearRealValueTable();
+    }
+
+    CString Text(int id) const {
+        CString text;
+        page->GetDlgItemText(id, text);
+        return text;
+    }
+    CComboBox* Combo(int id) const { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
+    void AddLogs(const std::vector<std::string>& names) {
+        std::vector<std::string> paths;
+        for (const std::string& n : names) paths.push_back(logs + "/" + n + ".bin");
+        driver.answerNextFileDialog(paths);
+        ASSERT_TRUE(driver.click(page, Page::IDC_OPEN_BINARY));
+    }
+    std::vector<std::string> Rows(CListCtrl& list) const {
+        std::vector<std::string> rows;
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.push_back(list.GetItemText(i, 0).str() + " " + list.GetItemText(i, 1).str());
+        return rows;
+    }
+
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs = dir.file("logs");
+    std::string record = dir.file("record.txt");
+    std::string before;
+    platform::HeadlessDriver driver;
+    CPelmoraDlg dialog;
+    Page* page = nullptr;
+};
+
+using V = std::vector<std::string>;
+
+TEST_F(NoisePageTest, SetUpFillsTheControls) {
+    const int ids[] = {1, 1001, 1002, 1003, 1004, 1005, 1006, 1013, 1027, 1028, 1040, 1046, 1051, 1052, 1053, 1054,
+                       1058, 1087, 1132, 1137, 1138, 1139, 1141, 1142, 1143, 1144, 1173, 1182, 1184, 1185, 1186, 1187,
+                       1188, 1190, 1191, 1192, 1193, 1194, 1201, 1203, 1204, 1213, 1214, 1216, 1300, 1301, 1302, 1303,
+                       1304, 1308, 1330, 1338, 1340, 1341, 1342, 1411, 1412, 1413, 1414};
+    EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_NOISE, ids).empty());
+    EXPECT_TRUE(driver.messageTexts().empty());
+    EXPECT_TRUE(page->SetUpComplete);
+    ASSERT_EQ(Combo(Page::IDC_BOARD_TYPE)->GetCount(), 33);
+    CString row;
+    Combo(Page::IDC_BOARD_TYPE)->GetLBText(32, row);
+    EXPECT_EQ(row, "KED242");
+    Combo(Page::IDC_BOARD_TYPE)->GetLBText(29, row);
+    EXPECT_EQ(row, "KE230L_RAWDATA");
+    Combo(Page::IDC_NOISE_TYPE)->GetLBText(4, row);
+    EXPECT_EQ(row, "KA120");
+    Combo(Page::IDC_BASE_STATION)->GetLBText(1, row);
+    EXPECT_EQ(row, "TRIMBLE");
+    for (int id : {Page::IDC_BOARD_TYPE, Page::IDC_SCENE, Page::IDC_NOISE_TYPE, Page::IDC_BASE_STATION,
+                   Page::IDC_REF_STATION, Page::IDC_INIT_STATION})
+        EXPECT_EQ(Combo(id)->GetCurSel(), 0) << id;
+    EXPECT_EQ(Combo(Page::IDC_REF_STATION)->GetCount(), 2);
+    EXPECT_EQ(Text(Page::IDC_REF_LAT), "22.5");
+    EXPECT_EQ(Text(Page::IDC_INIT_HEIGHT), "30.5");
+    const std::pair<int, const char*> texts[] = {
+        {Page::IDC_SUB_SAT_NUM, "10"}, {Page::IDC_SUB_OBS_NUM, "20"}, {Page::IDC_SUB_MAX_CNO, "2"},
+        {Page::IDC_SUB_TOTAL_CNO, "0.5"}, {Page::IDC_CLOCK_DRIFT, "1"}, {Page::IDC_ELEVATION, "5"},
+        {Page::IDC_CN0, "20"}, {Page::IDC_LOCK_TIME, "-10"}, {Page::IDC_CUT_TIME, "24"}, {Page::IDC_INTERVAL, "10"},
+        {Page::IDC_START_WEEK, "0"}, {Page::IDC_END_SECONDS, "0"}, {Page::IDC_STATUS, "Status:"}};
+    for (const auto& [id, text] : texts) EXPECT_EQ(Text(id), text) << id;
+    EXPECT_EQ(page->PlotterPath, CString(work + "/EXE/Vimbrel.exe"));
+    EXPECT_EQ(page->WorkNoiseBatch, CString(work + "/Noise" + page->TimeText + ".bat"));
+    EXPECT_EQ(page->InsState, "0");
+    EXPECT_EQ(page->MfgStartOffset, 120);
+    EXPECT_EQ(page->BoardIndex, -1);
+}
+
+TEST_F(NoisePageTest, ATabChangeRefillsTheStationCombos) {
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_REF_STATION, 1));
+    EXPECT_EQ(Text(Page::IDC_REF_LAT), "23.125");
+    EXPECT_EQ(Text(Page::IDC_INIT_LON), "114.5");
+    EXPECT_EQ(Combo(Page::IDC_INIT_STATION)->GetCurSel(), 1);
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_INIT_STATION, 0));
+    EXPECT_EQ(Text(Page::IDC_INIT_LON), "113.25");
+    EXPECT_EQ(Text(Page::IDC_REF_LON), "114.5");
+    // A name the "Static" page added meanwhile shows after the switch; the first row is chosen again.
+    std::snprintf(RealValueTable[2].name, sizeof RealValueTable[2].name, "%s", "Yard");
+    ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 0));
+    ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 2));
+    EXPECT_EQ(Combo(Page::IDC_REF_STATION)->GetCount(), 3);
+    EXPECT_EQ(Combo(Page::IDC_INIT_STATION)->GetCount(), 3);
+    EXPECT_EQ(Combo(Page::IDC_REF_STATION)->GetCurSel(), 0);
+    EXPECT_EQ(Combo(Page::IDC_INIT_STATION)->GetCurSel(), 0);
+    // The coordinates keep their values until a row is picked.
+    EXPECT_EQ(Text(Page::IDC_REF_LAT), "23.125");
+}
+
+TEST_F(NoisePageTest, LogListBoardRowsAndPairs) {
+    AddLogs({"base", "rover", "third"});
+    EXPECT_EQ(Rows(page->FileList), (V{"1 base-KA150", "2 rover-KA150", "3 third-KA150"}));
+    EXPECT_EQ(page->FileCount, 3);
+    EXPECT_EQ(Text(Page::IDC_LAST_PATH), CString(logs + "/third.bin"));
+    // Board row 4: the suffix "-KA150" on the selected log and noise type "L5".
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1));
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 4));
+    EXPECT_EQ(Combo(Page::IDC_NOISE_TYPE)->GetCurSel(), 3);
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 14));
+    EXPECT_EQ(Text(Page::IDC_CLOCK_DRIFT), "3");
+    EXPECT_EQ(Rows(page->FileList)[1], "2 rover-KE210");
+    EXPECT_EQ(Combo(Page::IDC_NOISE_TYPE)->GetCurSel(), 0);
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 0));
+
+    // One row at a time: the pair row shows the base alone until its rover comes.
+    ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_FILE_LIST, 0));
+    EXPECT_EQ(Rows(page->PairList), (V{"1 base"}));
+    ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_FILE_LIST, 0));
+    EXPECT_EQ(driver.messageTexts(), (V{"You could not select the same file"}));
+    EXPECT_EQ(page->PairMemberCount, 1);
+    ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_FILE_LIST, 1));
+    EXPECT_EQ(Rows(page->PairList), (V{"1 base-rover"}));
+    EXPECT_EQ(page->PairNames[0], "base-rover");
+    // Two rows selected together: one pair, the upper row the base.
+    // (A double-click of the driver selects its row alone: the notification comes straight.)
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1));
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 2, true));
+    LRESULT result = 1;
+    page->OnDblclkFileList(nullptr, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Rows(page->PairList), (V{"1 base-rover", "2 rover-third"}));
+
+    // Deleting a log renumbers the logs and leaves the pairs.
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_FILE));
+    EXPECT_EQ(Rows(page->FileList), (V{"1 rover-KA150", "2 third-KA150"}));
+    EXPECT_EQ(page->FilePaths[0], CString(logs + "/rover.bin"));
+    EXPECT_EQ(page->PairList.GetItemCount(), 2);
+    // Deleting the first pair moves the second up and renumbers it.
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_PAIR_LIST, 0));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_PAIR));
+    EXPECT_EQ(Rows(page->PairList), (V{"1 rover-third"}));
+    EXPECT_EQ(page->PairNames[0], "rover-third");
+    EXPECT_EQ(page->PairMemberCount, 2);
+    // The only pair row left: deleting it empties every pair member.
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_PAIR_LIST, 0));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_PAIR));
+    EXPECT_EQ(page->PairMemberCount, 0);
+    EXPECT_EQ(page->PairNames[0], "");
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_PAIR));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_FILES));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_FILE));
+    EXPECT_EQ(driver.messageTexts(), (V{"You could not select the same file", "Please Set DD Files Firstly!",
+                                        "Please Choose Binary File Firstly!"}));
+}
+
+TEST_F(NoisePageTest, ProcessRunsThePairAndClearsThePage) {
+    AddLogs({"base", "rover"});
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
+    LRESULT result = 1;
+    page->OnDblclkFileList(nullptr, &result);
+    ASSERT_EQ(page->PairNames[0], "base-rover");
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 6));
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_INIT_STATION, 1));
+    ASSERT_TRUE(driver.click(page, IDOK));
+    EXPECT_TRUE(driver.messageTexts().empty()) << driver.messageTexts()[0];
+    const auto plots = noisetest::RunsOf(noisetest::ReadToolRuns(record), "Vimbrel.exe");
+    ASSERT_EQ(plots.size(), 1u);
+    const std::string j = plots[0].folder;
+    EXPECT_EQ(j.substr(0, logs.size() + 6), logs + "/Noise");
+    EXPECT_EQ(j.substr(j.size() - 11), "/base-rover");
+    EXPECT_EQ(page->RunFolder, "");  // "ClearAll" at the end of the run
+    // The station rows differ; no time typed: no time lines.
+    EXPECT_EQ(testsupport::readWholeFile(j + "/GPSGLO/control.txt"),
+              "SetRefCoor 22.500000000 113.250000000 30.500000\r\n"
+              "SetInitCoor 23.125000000 114.500000000 12.250000\r\n"
+              "SetMatchedInterval 10\r\nSetEleMask 5.000000\r\nSetElECNO 20.000000\r\n"
+              "SetUseBD2InRTK false\r\nSetUseGalInRTK false\r\nSETRECEIVERTYPE KORVANA\r\n");
+    EXPECT_EQ(plots[0].args[1], "KA122");
+    EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished");
+    EXPECT_EQ(page->FileList.GetItemCount(), 0);
+    EXPECT_EQ(page->PairList.GetItemCount(), 0);
+    EXPECT_TRUE(page->GetDlgItem(IDOK)->IsWindowEnabled());
+    EXPECT_EQ(page->BoardText, "KA122");
+}
+
+TEST_F(NoisePageTest, XyzRowsAreConvertedBeforeTheRunLooksAtTheLogs) {
+    page->CheckDlgButton(Page::IDC_REF_XYZ, 1);
+    ASSERT_TRUE(driver.type(page, Page::IDC_REF_LAT, "0"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_REF_LON, "-6378137"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_REF_HEIGHT, "0"));
+    ASSERT_TRUE(driver.click(page, IDOK));
+    EXPECT_EQ(driver.messageTexts(), (V{"Please Choose Binary File Firstly!"}));
+    EXPECT_EQ(Text(Page::IDC_REF_LAT), "0");
+    EXPECT_EQ(Text(Page::IDC_REF_LON), "270");
+    EXPECT_EQ(Text(Page::IDC_REF_HEIGHT), "0");
+    EXPECT_EQ(Text(Page::IDC_INIT_LAT), "22.5");  // its box is not ticked
+    EXPECT_TRUE(page->IsDlgButtonChecked(Page::IDC_REF_XYZ));
+}
+
+}  // namespace
