@@ -3,6 +3,7 @@
 #include "app/pages/accuracy/static_batch.h"
 #include "app/pages/continuity/continue_batch.h"
 #include "app/pages/tests/initial_batch.h"
+#include "app/pages/noise/mfg_batch.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -16,7 +17,7 @@ const BatchModeRow kBatchModes[7] = {
     {"continue", "Continue", 2, &RunContinueBatchMode},
     {"kml", "Nema", 5, nullptr},
     {"test", "Initial", 10, &RunTestBatchMode},
-    {"mfg", "Noise", 14, nullptr},
+    {"mfg", "Noise", 14, &RunMfgBatchMode},
 };
 
 int SelectBatchMode(std::string_view lowered) {

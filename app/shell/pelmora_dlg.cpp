@@ -200,7 +200,7 @@ struct AutomaticReceiver {
 constexpr AutomaticReceiver kAutomaticReceivers[] = {
     {"-RS", "Static", true},
     {"-CT", "Continue", true},
-    {"-N", "Noise", false},
+    {"-N", "Noise", true},
 };
 
 void refuse(int status, const std::string& text) {

@@ -1,0 +1,379 @@
+#include "app/pages/noise/mfg_mode.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "app/pages/noise/noise_run.h"
+#include "platform/base/batch_runner.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+namespace noise {
+
+namespace {
+
+constexpr char Q = '"';
+
+std::string Quoted(const std::string& text) { return Q + text + Q; }
+
+bool WriteTextFile(const std::string& path, const std::string& text) {
+    std::FILE* file = platform::openFile(path, "w");
+    if (file == nullptr) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
+}
+
+MfgStep JobStep(const std::string& base, const std::string& rover, int row, bool onlyRH) {
+    return {MfgStep::Job, base, rover, row, onlyRH};
+}
+MfgStep VerdictStep(const std::string& base, const std::string& rover) {
+    return {MfgStep::Verdict, base, rover, 0, false};
+}
+
+// The ring's pairs: each log with the next, and the last with the first
+// when there are three or more.
+std::vector<std::pair<std::string, std::string>> RingPairs(const std::vector<std::string>& logs) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const std::size_t n = logs.size();
+    for (std::size_t i = 0; i + 1 < n; ++i) pairs.emplace_back(logs[i], logs[i + 1]);
+    if (n >= 3) pairs.emplace_back(logs[n - 1], logs[0]);
+    return pairs;
+}
+
+}  // namespace
+
+MfgPlan MfgGoldenPlan(const std::vector<std::string>& logs, const std::string& golden, const MfgBoard& board,
+                      bool onlyRH) {
+    MfgPlan plan;
+    for (const std::string& log : logs) {
+        if (log == golden) continue;
+        plan.steps.push_back(JobStep(golden, log, board.row, onlyRH));
+        if (board.self) plan.steps.push_back(JobStep(log, log, 0, onlyRH));
+        if (board.rh || board.rhGoldenOnly) {
+            plan.steps.push_back(JobStep(golden, log, board.row, true));
+            onlyRH = false;
+            plan.steps.push_back(VerdictStep(golden, log));
+        }
+    }
+    plan.onlyRhAfter = onlyRH;
+    return plan;
+}
+
+MfgPlan MfgRingPlan(const std::vector<std::string>& logs, const MfgBoard& board, bool onlyRH) {
+    MfgPlan plan;
+    if (!board.rh) {
+        for (const auto& [base, rover] : RingPairs(logs)) plan.steps.push_back(JobStep(base, rover, 0, onlyRH));
+        if (board.self)
+            for (const std::string& log : logs) plan.steps.push_back(JobStep(log, log, 0, onlyRH));
+    } else {
+        onlyRH = false;
+        for (const auto& [base, rover] : RingPairs(logs)) {
+            plan.steps.push_back(JobStep(base, rover, 0, false));
+            plan.steps.push_back(JobStep(base, rover, board.row, true));
+            plan.steps.push_back(VerdictStep(base, rover));
+        }
+    }
+    plan.onlyRhAfter = onlyRH;
+    return plan;
+}
+
+MfgPlan MfgCommandLinePlan(const std::vector<std::string>& logs, const std::string& golden, bool self,
+                           bool onlyRH) {
+    MfgPlan plan;
+    if (!golden.empty()) {
+        for (const std::string& log : logs) {
+            if (log == golden) continue;
+            plan.steps.push_back(JobStep(golden, log, 0, onlyRH));
+            if (self) plan.steps.push_back(JobStep(log, log, 0, onlyRH));
+        }
+    } else {
+        for (const auto& [base, rover] : RingPairs(logs)) plan.steps.push_back(JobStep(base, rover, 0, onlyRH));
+        if (self)
+            for (const std::string& log : logs) plan.steps.push_back(JobStep(log, log, 0, onlyRH));
+    }
+    plan.onlyRhAfter = onlyRH;
+    return plan;
+}
+
+std::string LogStem(const std::string& path) { return platform::fileStem(path); }
+
+std::string SizeText(unsigned long long bytes) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.5f", static_cast<double>(bytes / 1024) / 1024.0);
+    return text;
+}
+
+std::string MfgNoiseBatchText(const std::string& j, const std::vector<std::string>& subFolders,
+                              const std::string& base, const std::string& rover, bool haldune) {
+    const bool self = base == rover;
+    std::string text = DriveOf(j);
+    for (const std::string& sub : subFolders) {
+        text += "\r\ncd " + Quoted(platform::joinPath(j, sub)) + "\r\n";
+        text += self ? "Trevanik.exe -c control.txt -r " + Quoted(base) + "\r\n"
+                     : "Trevanik.exe -c control.txt -b " + Quoted(base) + " -r " + Quoted(rover) + "\r\n";
+        text += "move ADR*.txt ..\r\n";
+        text += "move PSR*.txt ..\r\n";
+        text += "move pvt.txt ..\r\n";
+    }
+    if (subFolders.size() != 1) {
+        text += "\r\ncd  " + Quoted(j) + "\r\n";
+        // The folder argument ends with a doubled separator, as the tool expects.
+        if (haldune) text += "Haldune.exe  " + Quoted(rover) + " " + Quoted(j + "//") + "\r\n";
+    }
+    text += "exit\r\n";
+    return text;
+}
+
+std::string MfgPlotBatchText(const MfgJobInput& in, const std::string& j, const std::string& baseSize,
+                             const std::string& roverSize) {
+    std::string text = DriveOf(j);
+    text += "\ncd " + Quoted(j) + "\n";
+    if (in.boardRow == 30) {
+        text += "Pextral.exe -r " + in.rover + " -c config.txt\r\n";
+        text += "Sorvelin.exe\r\n";
+    }
+    const std::string board = in.boardRow == 26 && in.onlyRH   ? "KE242V"
+                              : in.boardRow == 32 && in.onlyRH ? "KED242V"
+                                                               : in.boardText;
+    text += in.plotterExe + " " + Quoted(j) + " " + Quoted(board) + " " + in.elevText + " 0 " + in.lockText + " " +
+            in.cn0Text + " " + baseSize + " " + roverSize + " ";
+    for (const std::string* t : {&in.subSatNum, &in.subObsNum, &in.subMaxCno, &in.subTotalCno, &in.clockDrift})
+        text += *t + " ";
+    text += in.insState + " 0 " + Quoted(in.mfgResultPath) + "   " + Quoted(in.programVersion) + "\n";
+    text += "exit\n";
+    return text;
+}
+
+std::string MfgCleanupBatchText(const std::string& j, const std::vector<std::string>& subs, bool sbasIrnss,
+                                const std::string& pathExt, bool deleteTxt, bool deleteFig) {
+    const std::string d = DriveOf(j);
+    const std::string del = "del Trevanik.exe /s /q\n";
+    // Into each sub-folder the job has and back: a "cd .." after a "cd" into
+    // a folder that is not there would climb out of the job folder, and the
+    // deletions after it would hit the production folder.
+    std::string subFolders;
+    for (std::size_t i = 0; i < subs.size(); ++i) subFolders += (i > 0 ? "cd ..\n" : "") + ("cd " + subs[i] + "\n") + del;
+    std::string text;
+    if (sbasIrnss) {
+        text += d + "\ncd " + j + "\n";
+        // "del *" alone would name every file of the job folder.
+        if (!pathExt.empty()) text += "del *" + pathExt + "\n";
+    }
+    if (!deleteTxt && !deleteFig) {
+        text += d + "\ncd " + j + "\n" + subFolders + "\ncd " + j + "\n" + "exit\n";
+        return text;
+    }
+    static const char* const kKept[3] = {"half_cycle.txt", "half_cycle_glo.txt", "big_psr_res.txt"};
+    if (deleteTxt) {
+        text += d + "\ncd " + j + "\n" + subFolders + "cd ..\n";
+        bool present[3] = {};
+        for (int i = 0; i < 3; ++i) {
+            present[i] = platform::fileExists(platform::joinPath(j, kKept[i]));
+            if (present[i])
+                text += "copy " + platform::joinPath(j, kKept[i]) + " " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + "\n";
+        }
+        text += "del *.txt\n";
+        text += "del Trevanik.exe\n";
+        for (int i = 0; i < 3; ++i) {
+            if (!present[i]) continue;
+            text += "copy " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + " " + platform::joinPath(j, kKept[i]) + "\n";
+            text += "del " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + "\n";
+        }
+    }
+    if (deleteFig) {
+        text += "del Vimbrel.exe\n";
+        text += d + "\ncd " + j + "\n" + subFolders + "cd ..\n" + "cd JPG/FIG\n" + "del *.fig\n";
+    }
+    text += "exit\n";
+    return text;
+}
+
+MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
+    MfgJobResult result;
+    const auto status = [&](const std::string& text) {
+        if (hooks.status) hooks.status(text);
+    };
+    const auto tell = [&](const std::string& text) {
+        if (hooks.message) hooks.message(text);
+    };
+    const auto problem = [&](const std::string& text) {
+        result.problems.push_back(text);
+        tell(text);
+    };
+    const bool self = in.base == in.rover;
+    result.name = self ? LogStem(in.base) : LogStem(in.base) + "--" + LogStem(in.rover) + (in.onlyRH ? "--H" : "");
+    result.runFolder = platform::joinPath(in.folder, "Noise" + in.timeText);
+    if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
+        problem("Creat Folder" + result.runFolder + "is Failed!");
+        status("Status: Finished");
+        return result;
+    }
+    status("Status: Processing");
+    result.folder = platform::joinPath(result.runFolder, result.name);
+    const std::string& j = result.folder;
+    if (!MakeJobFolder(j, "Creat Folder", tell, problem)) {
+        status("Status: Finished");
+        return result;
+    }
+    for (const char* table : {"drpva.txt", "gyoacc.txt"}) {
+        const std::string source = platform::joinPath(in.folder, table);
+        if (platform::fileExists(source)) platform::copyFile(source, platform::joinPath(j, table), true);
+    }
+    const std::vector<SystemPairFolder> kinds = MfgJobFolders(in.comboRow);
+    std::vector<std::string> subNames;
+    for (const SystemPairFolder& kind : kinds) {
+        subNames.push_back(kind.name);
+        if (!MakeJobFolder(platform::joinPath(j, kind.name), "Creat Folder", tell, problem)) {
+            status("Status: Finished");
+            return result;
+        }
+    }
+    const std::string exe = platform::joinPath(in.workFolder, "EXE");
+    const std::string plotterPath = platform::joinPath(exe, in.plotterExe);
+    const std::string pextral = platform::joinPath(exe, "Pextral.exe");
+    const std::string sorvelin = platform::joinPath(exe, "Sorvelin.exe");
+    platform::copyFile(plotterPath, platform::joinPath(j, in.plotterExe), false);
+    platform::copyFile(in.mfgResultTemplate, platform::joinPath(j, "MFGResult.xlsx"), false);
+    platform::copyFile(in.haldunePath, platform::joinPath(j, "Haldune.exe"), false);
+    platform::copyFile(pextral, platform::joinPath(j, "Pextral.exe"), false);
+    platform::copyFile(sorvelin, platform::joinPath(j, "Sorvelin.exe"), false);
+    platform::copyFile(platform::joinPath(in.workFolder, "Config/config.txt"), platform::joinPath(j, "config.txt"),
+                       false);
+    std::vector<std::string> needed = {in.processorPath, plotterPath};
+    if (in.haldune && kinds.size() != 1) needed.push_back(in.haldunePath);
+    if (in.boardRow == 30) {
+        needed.push_back(pextral);
+        needed.push_back(sorvelin);
+    }
+    for (const std::string& program : needed) {
+        if (platform::fileExists(program)) continue;
+        problem("The outside program " + program + " does not exist");
+        result.programMissing = true;
+    }
+
+    if (self && hooks.setRangeH) hooks.setRangeH(true);
+    bool controlsWritten = true;
+    for (const SystemPairFolder& kind : kinds) {
+        const std::string sub = platform::joinPath(j, kind.name);
+        platform::copyFile(in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false);
+        const std::string control = platform::joinPath(sub, "control.txt");
+        if (hooks.writeControl && !hooks.writeControl(control, kind.code)) {
+            problem("Cannot write " + control);
+            controlsWritten = false;
+            break;
+        }
+    }
+    if (self && hooks.setRangeH) hooks.setRangeH(false);
+    if (!controlsWritten) {
+        status("Status: Finished");
+        return result;
+    }
+
+    platform::BatchOptions inJob;
+    inJob.workingFolder = j;
+    result.noiseBatch = platform::joinPath(j, "Noise" + in.timeText + ".bat");
+    if (!WriteTextFile(result.noiseBatch, MfgNoiseBatchText(j, subNames, in.base, in.rover, in.haldune))) {
+        problem("Cannot write " + result.noiseBatch);
+        status("Status: Finished");
+        return result;
+    }
+    result.made = true;
+    platform::ProcessHandle noiseRun = platform::StartBatchFile(result.noiseBatch, inJob);
+    if (in.startPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(in.startPauseMs));
+    result.noiseStarted = noiseRun.started();
+    if (!result.noiseStarted) {
+        status("Status: Finished");
+        return result;
+    }
+    noiseRun.wait();
+    const auto baseSize = platform::fileSize(in.base);
+    const auto roverSize = platform::fileSize(in.rover);
+    if (!baseSize || !roverSize) {
+        result.logsUnreadable = true;
+        problem("Cannot read the log " + (!baseSize ? in.base : in.rover));
+        return result;
+    }
+    result.plotBatch = platform::joinPath(j, "Vimbrel" + in.timeText + ".bat");
+    if (!WriteTextFile(result.plotBatch, MfgPlotBatchText(in, j, SizeText(*baseSize), SizeText(*roverSize)))) {
+        problem("Cannot write " + result.plotBatch);
+        status("Status: Finished");
+        return result;
+    }
+    platform::ProcessHandle plotRun = platform::StartBatchFile(result.plotBatch, inJob);
+    result.plotStarted = plotRun.started();
+    if (!result.plotStarted) {
+        status("Status: Finished");
+        return result;
+    }
+    plotRun.wait();
+    result.cleanupBatch = platform::joinPath(j, "Del" + in.timeText + ".bat");
+    // The clean-up visits the sub-folders last made first.
+    const std::vector<std::string> cleanupOrder(subNames.rbegin(), subNames.rend());
+    const bool cleanupWritten = WriteTextFile(
+        result.cleanupBatch, MfgCleanupBatchText(j, cleanupOrder, in.sbasIrnss, in.pathExt, in.deleteTxt, in.deleteFig));
+    if (in.deleteTxt) platform::deleteFile(result.noiseBatch);
+    if (in.deleteFig) platform::deleteFile(result.plotBatch);
+    if (!cleanupWritten) {
+        problem("Cannot write " + result.cleanupBatch);
+    } else {
+        platform::ProcessHandle cleanup = platform::StartBatchFile(result.cleanupBatch, inJob);
+        if (cleanup.started()) {
+            cleanup.wait();
+            result.cleanupRun = true;
+            platform::deleteFile(result.cleanupBatch);
+        }
+    }
+    status("Status: Finished");
+    return result;
+}
+
+std::string MfgVerdictLine(const std::string& name, const std::string& before, const std::string& last) {
+    const char* verdict = before.find("NG") != std::string::npos && last.find("NG") != std::string::npos ? "NG"
+                          : before.find("Yes") != std::string::npos && last.find("Yes") != std::string::npos
+                              ? "Yes"
+                              : "No";
+    return "***********" + name + "," + verdict + ",**************\n";
+}
+
+namespace {
+
+struct ResultFields {
+    char field1[256] = {};
+    char field2[256] = {};
+    char field3[8] = {};
+};
+
+// The first three comma-ended fields of a line; false unless all three were read.
+bool ReadFields(const std::string& line, ResultFields& f) {
+    return std::sscanf(line.c_str(), "%255[^,],%255[^,],%7[^,],", f.field1, f.field2, f.field3) == 3;
+}
+
+}  // namespace
+
+bool AppendMfgVerdict(const std::string& resultPath, const std::string& baseLog, const std::string& roverLog) {
+    if (resultPath.empty() || baseLog.empty() || roverLog.empty()) return false;
+    std::FILE* file = platform::openFile(resultPath, "r");
+    if (file == nullptr) return false;
+    // Lines as they are read, in pieces of at most 1023 characters.
+    std::vector<std::string> lines;
+    char piece[1024];
+    while (std::fgets(piece, sizeof piece, file) != nullptr) lines.emplace_back(piece);
+    std::fclose(file);
+    std::size_t count = 0;
+    for (const std::string& line : lines)
+        if (!line.empty() && line.back() == '\n') ++count;
+    if (count < 2) return false;
+    ResultFields before;
+    ResultFields last;
+    if (!ReadFields(lines[count - 2], before) || roverLog.find(before.field2) == std::string::npos) return false;
+    if (!ReadFields(lines[count - 1], last) || roverLog.find(last.field2) == std::string::npos) return false;
+    std::FILE* out = platform::openFile(resultPath, "a");
+    if (out == nullptr) return false;
+    const std::string line = MfgVerdictLine(last.field2, before.field3, last.field3);
+    const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    return std::fclose(out) == 0 && written;
+}
+
+}  // namespace noise

@@ -1,0 +1,382 @@
+// The "Noise" page's production-line mode and its helpers: "Open Folder",
+// "Golden File", "MFGProcess", the production batch of the "-N" start, one
+// production job, the verdict lines, and the log probe and converters.
+#include <fnmatch.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/pages/noise/mfg_mode.h"
+#include "app/pages/noise/noise_boards.h"
+#include "app/pages/noise/noise_logs.h"
+#include "app/pages/noise/noise_page.h"
+#include "app/shell/pelmora_dlg.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/ui/user_dialogs.h"
+
+namespace {
+
+std::vector<std::string> Strings(const std::vector<CString>& texts) {
+    std::vector<std::string> out;
+    for (const CString& t : texts) out.push_back(t.str());
+    return out;
+}
+
+}  // namespace
+
+void GenNoise::OnBnClickedOpenFolder() {
+    UpdateData(TRUE);
+    BROWSEINFO info;
+    info.hwndOwner = nullptr;
+    info.lpszTitle = "Select a folder";
+    info.ulFlags = BIF_EDITBOX;
+    LPITEMIDLIST item = SHBrowseForFolder(&info);
+    if (item == nullptr) return;
+    char folder[1024] = {};
+    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
+    CoTaskMemFree(item);
+    if (!found) return;
+    MfgFolder = folder;
+    UpdateData(FALSE);
+}
+
+void GenNoise::OnBnClickedGoldenFile() {
+    UpdateData(TRUE);
+    CFileDialog dialog(TRUE, "bin", nullptr, OFN_HIDEREADONLY,
+                       "Bin Files (*.bin)|*.bin|Bin Files (*.BIN)|*.BIN|Bin Files (*.Bin)|*.Bin|All Files (*.*)|*.*||",
+                       this);
+    if (dialog.DoModal() != IDOK) return;
+    GoldenPath = dialog.GetPathName();
+    GoldenName = dialog.GetFileTitle();
+    UpdateData(FALSE);
+}
+
+void GenNoise::OnBnClickedMfgProcess() {
+    HalduneFlag = 0;
+    UpdateData(TRUE);
+    ProductionFlag = 1;
+    CString typed;
+    GetDlgItemText(IDC_MFG_FOLDER, typed);
+    if (!typed.IsEmpty()) MfgFolder = typed;
+    if (MfgFolder.IsEmpty()) {
+        ProductionFlag = 0;
+        refuse("Please Choose MFG Folder Firstly!");
+        return;
+    }
+    if (MfgFolder.GetLength() > 1 && MfgFolder.Right(1) == "/") MfgFolder = MfgFolder.Left(MfgFolder.GetLength() - 1);
+    splitPath(MfgFolder.str());
+    MfgResultPath = MfgFolder + "/MFGResult_" + CString(TimeText).Left(8) + ".txt";
+    CString golden;
+    GetDlgItemText(IDC_GOLDEN_PATH, golden);
+    if (!golden.IsEmpty()) {
+        GoldenPath = golden;
+        UpdateData(FALSE);
+        GoldenName = CString(platform::fileName(GoldenPath.str()));
+    }
+    ProcessorExe = noise::MfgProcessorExe(selectedRow(IDC_NOISE_TYPE), ProcessorExe.str()).c_str();
+    ProcessorPath = CString(platform::joinPath(WorkFolder.str(), "EXE/" + ProcessorExe.str()));
+    HaldunePath = CString(platform::joinPath(WorkFolder.str(), "EXE/Haldune.exe"));
+
+    std::vector<CString> logs;
+    ListLogFiles(MfgFolder, logs);
+    const char* refusal = logs.size() > kMfgMaxLogs ? "Make sure no more than 100 binary files in the path!"
+                          : logs.empty()            ? "No binary files in the choosing folder, please check the path!"
+                          : logs.size() == 1        ? "Only 1 binary file in the choosing folder, make sure more than 2!"
+                                                    : nullptr;
+    if (refusal != nullptr) {
+        ProductionFlag = 0;
+        refuse(refusal);
+        return;
+    }
+    SetDlgItemText(IDC_STATUS, "Status: Processing");
+    if (BoardText.IsEmpty()) BoardIndex = BoardTypeCombo.GetCurSel();
+    const noise::MfgBoard board = noise::ResolveMfgBoard(BoardIndex, BoardText.str());
+    BoardText = board.name;
+    BoardIndex = board.row;
+    if (board.haldune) HalduneFlag = 1;
+    FirstMfgLog = logs[0];
+
+    const bool onlyRh = IsDlgButtonChecked(IDC_ONLY_RH) != 0;
+    const noise::MfgPlan plan = GoldenPath.IsEmpty() ? noise::MfgRingPlan(Strings(logs), board, onlyRh)
+                                                     : noise::MfgGoldenPlan(Strings(logs), GoldenPath.str(), board, onlyRh);
+    for (const noise::MfgStep& step : plan.steps) {
+        if (step.kind == noise::MfgStep::Job) {
+            CheckDlgButton(IDC_ONLY_RH, step.onlyRH ? 1 : 0);
+            RunMfgNoiseJob(MfgFolder, CString(step.base), CString(step.rover), step.row);
+        } else if (!MfgResultPath.IsEmpty()) {
+            AppendMfgVerdict(MfgResultPath, CString(step.base), CString(step.rover));
+        }
+    }
+    CheckDlgButton(IDC_ONLY_RH, plan.onlyRhAfter ? 1 : 0);
+
+    SetDlgItemText(IDC_MFG_FOLDER, "");
+    SetDlgItemText(IDC_GOLDEN_PATH, "");
+    GoldenName.Empty();
+    ProductionFlag = 0;
+    SetDlgItemText(IDC_STATUS, "Status: Finished");
+    if (MfgBatchFlag != 0) endUnattendedRun();
+}
+
+void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow) {
+    if (MfgFolder.IsEmpty()) {
+        refuse("Command line error!");
+        return;
+    }
+    splitPath(MfgFolder.str());
+    MfgResultPath = CString(PathDrive) + PathDir + "MFGResult_" + CString(TimeText).Left(8) + ".txt";
+    if (!GoldenBinPath.IsEmpty()) GoldenName = CString(platform::fileName(GoldenBinPath.str()));
+    ProcessorExe = noise::MfgProcessorExe(noiseTypeRow, ProcessorExe.str()).c_str();
+    ProcessorPath = CString(platform::joinPath(WorkFolder.str(), "EXE/" + ProcessorExe.str()));
+    const int n = MfgFileCount;
+    if (n > kMfgMaxLogs || n == 0 || n == 1) {
+        // An automatic run that cannot go on says why and ends.
+        refuse("The test folder must list 2 to 100 logs for the noise test (it lists " + std::to_string(n) + ")");
+        return;
+    }
+    SetDlgItemText(IDC_STATUS, "Status: Processing");
+    const bool self = boardName == "KA120";
+    BoardText = boardName;
+    std::vector<std::string> logs;
+    for (int i = 0; i < n; ++i) logs.push_back(MfgBinPaths[i].str());
+    const noise::MfgPlan plan =
+        noise::MfgCommandLinePlan(logs, GoldenBinPath.str(), self, IsDlgButtonChecked(IDC_ONLY_RH) != 0);
+    for (const noise::MfgStep& step : plan.steps)
+        RunMfgNoiseJob(MfgFolder, CString(step.base), CString(step.rover), step.row);
+    if (AutoRunFlag != 0) {
+        endUnattendedRun();
+        return;
+    }
+    SetDlgItemText(IDC_MFG_FOLDER, "");
+    SetDlgItemText(IDC_GOLDEN_PATH, "");
+    GoldenName.Empty();
+    SetDlgItemText(IDC_STATUS, "Status: Finished");
+}
+
+void GenNoise::RunAutomaticStart() {
+    AutoRunFlag = 1;
+    for (int i = 2; i + 1 < ArgCount; ++i) {
+        if (Args[i] != "-PATH") continue;
+        MfgFolder = Args[i + 1];
+        autoConfig_ = std::make_unique<CAutoTestConfig>(MfgFolder);
+        AutoConfig = autoConfig_.get();
+        break;
+    }
+    if (AutoConfig == nullptr) {
+        refuse("Command line error!");
+        return;
+    }
+    if (!platform::fileExists(platform::joinPath(CAutoTestConfig::ConfigFolder(MfgFolder).str(), "filelist.ini"))) {
+        refuse(("No auto-test configuration in " + MfgFolder).GetString());
+        return;
+    }
+    if (!AutoConfig->m_runNoise) {
+        refuse("The auto-test configuration asks for no noise run");
+        return;
+    }
+    if (!platform::fileExists(platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe")))
+        noteProblem("The log converter " + platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe") + " does not exist",
+                    kNoiseExitProgramMissing);
+    for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m)
+        MfgBinPaths[m] = ConvertLogToBin(CString(platform::joinPath(MfgFolder.str(), AutoConfig->m_fileNames[m].str())));
+    MfgFileCount = AutoConfig->m_fileCount;
+    if (!AutoConfig->m_goldenName.IsEmpty())
+        GoldenBinPath = ConvertLogToBin(CString(platform::joinPath(MfgFolder.str(), AutoConfig->m_goldenName.str())));
+    RunCommandLineMfgBatch("", 0);
+}
+
+void GenNoise::RunMfgNoiseJob(const CString& folder, const CString& baseLog, const CString& roverLog, int boardRow) {
+    UpdateData(TRUE);
+    if (IsDlgButtonChecked(IDC_INS)) ProbeInsData(roverLog);
+    noise::MfgJobInput in;
+    in.comboRow = BoardTypeCombo.GetCurSel();
+    const struct {
+        int id;
+        CString* member;
+    } thresholds[] = {{IDC_SUB_SAT_NUM, &SubSatNumText},
+                      {IDC_SUB_OBS_NUM, &SubObsNumText},
+                      {IDC_SUB_MAX_CNO, &SubMaxCnoText},
+                      {IDC_SUB_TOTAL_CNO, &SubTotalCnoText},
+                      {IDC_CLOCK_DRIFT, &ClockDriftText}};
+    for (const auto& t : thresholds) {
+        CString text;
+        GetDlgItemText(t.id, text);
+        if (text != *t.member) *t.member = text;
+    }
+    ElevMaskText.Format("%.2lf", ElevationMask);
+    CN0MaskText.Format("%.2lf", CN0Mask);
+    LockTimeText.Format("%.2lf", LockTime);
+    GetDlgItem(IDOK)->EnableWindow(FALSE);
+
+    in.folder = folder.str();
+    in.base = baseLog.str();
+    in.rover = roverLog.str();
+    in.boardRow = boardRow;
+    in.timeText = TimeText;
+    in.workFolder = WorkFolder.str();
+    in.plotterExe = PlotterExe.str();
+    in.processorPath = ProcessorPath.str();
+    in.haldunePath = HaldunePath.str();
+    in.mfgResultTemplate = MfgResultTemplate.str();
+    in.mfgResultPath = MfgResultPath.str();
+    in.programVersion = ProgramVersionText;
+    in.insState = InsState.str();
+    in.boardText = BoardText.str();
+    in.onlyRH = IsDlgButtonChecked(IDC_ONLY_RH) != 0;
+    in.haldune = HalduneFlag != 0;
+    in.deleteTxt = IsDlgButtonChecked(IDC_DEL_TXT) != 0;
+    in.deleteFig = IsDlgButtonChecked(IDC_DEL_FIG) != 0;
+    in.sbasIrnss = SbasIrnss != 0;
+    in.pathExt = PathExt;
+    in.subSatNum = SubSatNumText.str();
+    in.subObsNum = SubObsNumText.str();
+    in.subMaxCno = SubMaxCnoText.str();
+    in.subTotalCno = SubTotalCnoText.str();
+    in.clockDrift = ClockDriftText.str();
+    in.elevText = ElevMaskText.str();
+    in.lockText = LockTimeText.str();
+    in.cn0Text = CN0MaskText.str();
+
+    noise::MfgJobHooks hooks;
+    hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
+    hooks.message = [this](const std::string& text) { MessageBox(text.c_str()); };
+    hooks.writeControl = [this](const std::string& path, char code) {
+        controlTimeLog_.clear();  // no job of an ordinary run is current
+        return WriteNoiseControlFile(path, code);
+    };
+    hooks.setRangeH = [this](bool on) { CheckDlgButton(IDC_RH_R, on ? 1 : 0); };
+    const noise::MfgJobResult result = noise::RunMfgJob(in, hooks);
+    PairNames[0] = result.name.c_str();
+    RunFolder = result.runFolder.c_str();
+    JobFolders[0] = result.folder.c_str();
+    PairLogPaths[0] = baseLog;
+    PairLogPaths[1] = roverLog;
+    NoiseBatchPaths[0] = result.noiseBatch.c_str();
+    PlotBatchPaths[0] = result.plotBatch.c_str();
+    CleanupBatchPaths[0] = result.cleanupBatch.c_str();
+    for (const std::string& problem : result.problems)
+        noteProblem(problem, result.programMissing ? kNoiseExitProgramMissing : kNoiseExitIncomplete);
+    GetDlgItem(IDOK)->EnableWindow(TRUE);
+}
+
+void GenNoise::AppendMfgVerdict(const CString& resultPath, const CString& baseLog, const CString& roverLog) {
+    noise::AppendMfgVerdict(resultPath.str(), baseLog.str(), roverLog.str());
+}
+
+void GenNoise::RunMfgFixedRover() {
+    CString typed;
+    GetDlgItemText(IDC_MFG_FOLDER, typed);
+    if (!typed.IsEmpty()) MfgFolder = typed;
+    if (MfgFolder.IsEmpty()) {
+        MessageBox("Please Choose MFG Folder Firstly!");
+        return;
+    }
+    const std::string folder = MfgFolder.str();
+    std::string rover;
+    for (const char* name : {"130.BIN", "130.bin"})
+        if (rover.empty() && platform::fileExists(platform::joinPath(folder, name))) rover = platform::joinPath(folder, name);
+    if (rover.empty()) {
+        MessageBox("130.BIN is not exist!");
+        return;
+    }
+    int jobs = 0;
+    for (const platform::FolderEntry& entry : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+        const std::string extension = platform::fileExtension(entry.name);
+        const std::string path = platform::joinPath(folder, entry.name);
+        if (entry.isFolder || (extension != ".bin" && extension != ".BIN") || path == rover) continue;
+        RunMfgNoiseJob(MfgFolder, CString(path), CString(rover), 0);
+        ++jobs;
+    }
+    if (jobs == 0) MessageBox("No binary files in the choosing folder, please check the path!");
+}
+
+void GenNoise::CleanResultTextFiles() {
+    CString typed;
+    GetDlgItemText(IDC_MFG_FOLDER, typed);
+    if (!typed.IsEmpty()) MfgFolder = typed;
+    if (MfgFolder.IsEmpty()) {
+        MessageBox("Please Choose MFG Folder Firstly!");
+        return;
+    }
+    SetDlgItemText(IDC_STATUS, "Status: Processing");
+    const std::string folder = MfgFolder.str();
+    static const char* const kSkipped[] = {"half_cycle_glo.txt", "half_cycle.txt", "pvt.txt", "control.txt",
+                                           "big_psr_res.txt"};
+    for (const platform::FolderEntry& entry : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+        if (entry.isFolder || platform::fileExtension(entry.name) != ".txt") continue;
+        bool skipped = false;
+        for (const char* name : kSkipped) skipped = skipped || entry.name == name;
+        if (skipped) continue;
+        const CString path(platform::joinPath(folder, entry.name));
+        if (FileUtil.CountLines(path) < 2) continue;
+        const int reference = FileUtil.LineLength(path, 2);
+        if (FileUtil.LineLength(path, 1) != reference) {
+            MessageBox("2nd line and 1st line are differernt!");
+            continue;
+        }
+        if (OnlyTxtFlag != 0) {
+            FileUtil.DeleteLine(path, static_cast<int>(FileUtil.CountLines(path) - 1));
+            continue;
+        }
+        std::vector<int> differing;
+        const int count = static_cast<int>(FileUtil.CountLines(path));
+        for (int line = 0; line < count; ++line) {
+            if (FileUtil.LineLength(path, line) == reference) continue;
+            if (differing.size() == 1023) {
+                MessageBox("DiffLineNum is more than 1024!");
+                return;
+            }
+            differing.push_back(line);
+        }
+        for (auto it = differing.rbegin(); it != differing.rend(); ++it) FileUtil.DeleteLine(path, *it);
+    }
+    SetDlgItemText(IDC_STATUS, "Status: Finished!");
+    MessageBox("Finished!");
+}
+
+int GenNoise::CollectFolderLogs(const CString& pattern) {
+    const std::string folder = platform::parentPath(pattern.str());
+    const std::string namePattern = platform::fileName(pattern.str());
+    int count = 0;
+    for (const platform::FolderEntry& entry : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+        if (entry.isFolder || entry.name[0] == '.' || fnmatch(namePattern.c_str(), entry.name.c_str(), 0) != 0) continue;
+        const std::string extension = platform::fileExtension(entry.name);
+        if (extension != ".log" && extension != ".LOG" && extension != ".Log" && extension != ".ASC") continue;
+        if (count >= kMfgMaxLogs) break;
+        MfgBinPaths[count++] = ConvertLogToBin(CString(platform::joinPath(folder, entry.name)));
+    }
+    return count;
+}
+
+// ---- log helpers ----
+
+void GenNoise::ProbeInsData(const CString& path) { InsState = noise::ProbeInsData(path.str()).c_str(); }
+
+CString GenNoise::ConvertLogToBin(const CString& path) {
+    const noise::ConvertRun run = noise::ConvertLog(path.str(), true, WorkFolder.str());
+    if (!run.converterFound) noteProblem("The log converter was not there for " + path.str(), kNoiseExitProgramMissing);
+    return CString(run.resultPath);
+}
+
+CString GenNoise::ConvertLogToAsc(const CString& path) {
+    const noise::ConvertRun run = noise::ConvertLog(path.str(), false, WorkFolder.str());
+    if (!run.converterFound) noteProblem("The log converter was not there for " + path.str(), kNoiseExitProgramMissing);
+    return CString(run.resultPath);
+}
+
+void GenNoise::ConvertLogList(std::vector<CString>& paths) {
+    std::vector<CString> converted;
+    for (const CString& path : paths) converted.push_back(ConvertLogToBin(ConvertLogToAsc(path)));
+    paths = converted;
+}
+
+void GenNoise::ListLogFiles(const CString& folder, std::vector<CString>& paths) {
+    std::vector<std::string> found;
+    noise::ListLogFiles(folder.str(), found);
+    for (const std::string& path : found) paths.emplace_back(path);
+}
+
+int GenNoise::SplitDrpvaGyoacc(const CString& asciiLog, const CString& outFolder) {
+    return noise::SplitDrpvaGyoacc(asciiLog.str(), outFolder.str());
+}
