@@ -186,7 +186,11 @@ void GenNoise::RunAutomaticStart() {
     RunCommandLineMfgBatch("", 0);
 }
 
-void GenNoise::RunMfgNoiseJob(const CString& folder, const CString& baseLog, const CString& roverLog, int boardRow) {
+void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& baseArgument,
+                              const CString& roverArgument, int boardRow) {
+    // The arguments may be members that the exchange below rewrites (the
+    // production folder): the job keeps what it was given.
+    const CString folder = folderArgument, baseLog = baseArgument, roverLog = roverArgument;
     UpdateData(TRUE);
     if (IsDlgButtonChecked(IDC_INS)) ProbeInsData(roverLog);
     noise::MfgJobInput in;

@@ -1,7 +1,5 @@
 #include "tests/app/pages/noise/noise_stand_ins.h"
 
-#include <unistd.h>
-
 #include <sstream>
 
 #include "platform/base/files.h"
@@ -12,8 +10,10 @@ namespace noisetest {
 
 bool InstallStandIns(const std::string& exeFolder, const std::vector<std::string>& names) {
     bool ok = platform::createFolderTree(exeFolder);
+    // Copies, not links: a program that runs cannot be opened for writing,
+    // and the page's set-up opens its plotter so while other tests run theirs.
     for (const std::string& name : names)
-        ok = symlink(GW_NOISE_STAND_IN_PATH, platform::joinPath(exeFolder, name).c_str()) == 0 && ok;
+        ok = platform::copyFile(GW_NOISE_STAND_IN_PATH, platform::joinPath(exeFolder, name), false) && ok;
     return ok;
 }
 

@@ -11,7 +11,7 @@ namespace noisetest {
 constexpr const char* kRecordVariable = "GW_NOISE_STAND_IN_RECORD";
 constexpr const char* kVerdictVariable = "GW_NOISE_STAND_IN_VERDICT";
 
-// Makes `exeFolder`/<name> a link to the stand-in for every name.
+// Puts a copy of the stand-in into `exeFolder` under every name.
 bool InstallStandIns(const std::string& exeFolder, const std::vector<std::string>& names);
 
 struct ToolRun {

@@ -1,0 +1,235 @@
+// The "mfg" batch mode, the "-N" automatic run and an "-AUTO" run with its
+// "Noise" item, as scripts use them: the built program started as a real
+// process in a working folder whose "EXE" holds stand-ins for the outside
+// programs; its exit status, standard error and outputs read back.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/auto_test_config.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/app/pages/noise/noise_stand_ins.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using noisetest::RunsOf;
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args, const std::string& errFile) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.err = platform::fileExists(errFile) ? testsupport::readWholeFile(errFile) : "";
+    return outcome;
+}
+
+// A log whose first range observation is of week 2200 and that second.
+std::string RangeLog(const char* seconds) {
+    testsupport::LongHeader header;
+    header.seconds = seconds;
+    return testsupport::LongHeaderLine("RANGEA", header, {"1", "4", "0", "21491230.859"});
+}
+
+const std::vector<std::string> kAllTools = {"Vimbrel.exe", "Trevanik.exe", "Haldune.exe", "Yandrel.exe"};
+
+struct WorkingFolder {
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string line = dir.file("line");
+    std::string golden = dir.file("golden/g.bin");
+    std::string record = dir.file("record.txt");
+
+    explicit WorkingFolder(const std::vector<std::string>& tools = kAllTools) {
+        platform::createFolderTree(work + "/Config");
+        platform::createFolder(line);
+        platform::createFolder(dir.file("golden"));
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
+        testsupport::writeWholeFile(work + "/Config/MFGResult.xlsx", "template");
+        testsupport::writeWholeFile(work + "/Config/config.txt", "config");
+        EXPECT_TRUE(noisetest::InstallStandIns(work + "/EXE", tools));
+        testsupport::writeWholeFile(line + "/L1.bin", RangeLog("1000.000"));
+        testsupport::writeWholeFile(line + "/L2.bin", RangeLog("2000.000"));
+        testsupport::writeWholeFile(line + "/notes.txt", "not a log");
+        testsupport::writeWholeFile(golden, RangeLog("10.000"));
+        setenv(noisetest::kRecordVariable, record.c_str(), 1);
+    }
+    ~WorkingFolder() { unsetenv(noisetest::kRecordVariable); }
+
+    std::vector<noisetest::ToolRun> Runs() const { return noisetest::ReadToolRuns(record); }
+
+    // Entries of a folder whose names begin with the prefix.
+    static std::vector<std::string> Named(const std::string& folder, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.name.rfind(prefix, 0) == 0) found.push_back(folder + "/" + e.name);
+        return found;
+    }
+
+    std::vector<std::string> MfgArgs(const std::string& folder, const std::string& latitude = "22.5") const {
+        return {golden, folder, "KE242", "7.5", "11", "21", "3", "0.6", latitude, "113.25", "30.5", "3", "0", "mfg"};
+    }
+};
+
+TEST(MfgBatchMode, AGoldenRunOfAnRhBoardWritesJobsAndVerdicts) {
+    WorkingFolder wf;
+    const Outcome o = RunQuorvix(wf.work, wf.MfgArgs(wf.line), wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto results = WorkingFolder::Named(wf.line, "MFGResult_");
+    ASSERT_EQ(results.size(), 1u);
+    // Each log: the plain job and the "OnlyRH" job, then the verdict over their two result lines.
+    EXPECT_EQ(testsupport::readWholeFile(results[0]),
+              "t,L1,Yes,KE242\r\nt,L1,Yes,KE242V\r\n***********L1,Yes,**************\r\n"
+              "t,L2,Yes,KE242\r\nt,L2,Yes,KE242V\r\n***********L2,Yes,**************\r\n");
+    const auto runFolders = WorkingFolder::Named(wf.line, "Noise");
+    ASSERT_EQ(runFolders.size(), 1u);
+    const std::string time = runFolders[0].substr(runFolders[0].size() - 6);
+    EXPECT_EQ(results[0], wf.line + "/MFGResult_" + time + ".txt");
+    const std::string plain = runFolders[0] + "/g--L1", rh = runFolders[0] + "/g--L1--H";
+    // The station from the command line, the elevation mask, and the start
+    // from the folder's first log plus the offset (3 minutes).
+    EXPECT_EQ(testsupport::readWholeFile(plain + "/GPSGAL/control.txt"),
+              "SetRefCoor 22.500000000 113.250000000 30.500000\r\n"
+              "SetMatchedInterval 10\r\nSetEleMask 7.500000\r\nSetElECNO 20.000000\r\n"
+              "SetStartTime 2200 1180.000000\r\nSetEndTime 2200 87580.000000\r\n"
+              "SetUseGloInRTK false\r\nSetUseBD2InRTK false\r\nSETRECEIVERTYPE KORVANA\r\n");
+    EXPECT_NE(testsupport::readWholeFile(rh + "/BD2GLO/control.txt").find("\r\nONLYRANGEH\r\n"), std::string::npos);
+    const auto runs = wf.Runs();
+    const auto plots = RunsOf(runs, "Vimbrel.exe");
+    ASSERT_EQ(plots.size(), 4u);
+    EXPECT_EQ(plots[0].args,
+              (std::vector<std::string>{plain, "KE242", "7.50", "0", "-10.00", "20.00", "0.00000", "0.00000", "11",
+                                        "21", "3", "0.6", "1", "0", "0", results[0], "Quorvix d240320_o20055"}));
+    EXPECT_EQ(plots[1].args[0], rh);
+    EXPECT_EQ(plots[1].args[1], "KE242V");
+    EXPECT_EQ(RunsOf(runs, "Trevanik.exe").size(), 8u);
+    const auto haldune = RunsOf(runs, "Haldune.exe");
+    ASSERT_EQ(haldune.size(), 4u);
+    EXPECT_EQ(haldune[0].args, (std::vector<std::string>{wf.line + "/L1.bin", plain + "//"}));
+}
+
+TEST(MfgBatchMode, RefusalsAndMissingProgramsEndWithTheirStatus) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> tools;
+        int logs;  // logs left in the production folder
+        std::string latitude;
+        int status;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"one log", kAllTools, 1, "22.5", 1, "Only 1 binary file in the choosing folder, make sure more than 2!"},
+        {"no log", kAllTools, 0, "22.5", 1, "No binary files in the choosing folder, please check the path!"},
+        {"a latitude that is not a number", kAllTools, 2, "north", 1, "argument 9 \"north\" is not a number"},
+        {"no plotter", {"Trevanik.exe", "Haldune.exe"}, 2, "22.5", 4,
+         "Vimbrel.exe doesn't exist in the same folder with Quorvix.exe"},
+        {"no processor", {"Vimbrel.exe", "Haldune.exe"}, 2, "22.5", 4, "/EXE/Trevanik.exe does not exist"},
+    };
+    for (const Case& c : cases) {
+        WorkingFolder wf(c.tools);
+        if (c.logs < 2) platform::deleteFile(wf.line + "/L2.bin");
+        if (c.logs < 1) platform::deleteFile(wf.line + "/L1.bin");
+        const Outcome o = RunQuorvix(wf.work, wf.MfgArgs(wf.line, c.latitude), wf.dir.file("err.txt"));
+        EXPECT_EQ(o.status, c.status) << c.name << ": " << o.err;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.name << ": " << o.err;
+        const bool prepared = c.status == 4 && c.tools.size() == 2 && c.tools[0] == "Vimbrel.exe";
+        // A missing processor: what was prepared stays.
+        EXPECT_EQ(WorkingFolder::Named(wf.line, "Noise").size(), prepared ? 1u : 0u) << c.name;
+    }
+}
+
+// The auto-test configuration of the production folder, with the Noise item or without.
+void SaveConfig(const std::string& folder, const std::vector<std::string>& logs, bool noise) {
+    CAutoTestConfig config;
+    config.m_folder = folder.c_str();
+    config.m_runNoise = noise;
+    config.m_fileCount = static_cast<int>(logs.size());
+    for (std::size_t i = 0; i < logs.size(); ++i) config.m_filePaths[i] = (folder + "/" + logs[i]).c_str();
+    ASSERT_TRUE(config.Save());
+}
+
+TEST(NoiseAutomaticRun, NConvertsTheConfiguredLogsAndRunsTheRing) {
+    WorkingFolder wf;
+    testsupport::writeWholeFile(wf.line + "/a.log", RangeLog("100.000"));
+    testsupport::writeWholeFile(wf.line + "/b.log", RangeLog("200.000"));
+    SaveConfig(wf.line, {"a.log", "b.log"}, true);
+    const Outcome o = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto runs = wf.Runs();
+    const auto converted = RunsOf(runs, "Yandrel.exe");
+    ASSERT_EQ(converted.size(), 2u);
+    EXPECT_EQ(converted[0].args, (std::vector<std::string>{wf.line + "/a.log", "-batch", "-b"}));
+    // The converter's batch file went; the converted logs are the ones processed.
+    EXPECT_FALSE(platform::fileExists(wf.line + "/a.bat"));
+    const auto processor = RunsOf(runs, "Trevanik.exe");
+    ASSERT_EQ(processor.size(), 2u);
+    EXPECT_EQ(processor[0].args,
+              (std::vector<std::string>{"-c", "control.txt", "-b", wf.line + "/a.BIN", "-r", wf.line + "/b.BIN"}));
+    const auto plots = RunsOf(runs, "Vimbrel.exe");
+    ASSERT_EQ(plots.size(), 1u);
+    EXPECT_EQ(plots[0].args[1], "");  // the automatic run names no board
+    // The result file goes beside the test folder.
+    EXPECT_EQ(WorkingFolder::Named(wf.dir.path(), "MFGResult_").size(), 1u);
+
+    // A configuration without the Noise item: refused at once with its reason.
+    SaveConfig(wf.line, {"a.log", "b.log"}, false);
+    const Outcome refused = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("asks for no noise run"), std::string::npos) << refused.err;
+    // No converter: named, and the run ends with 4.
+    SaveConfig(wf.line, {"a.log", "b.log"}, true);
+    ASSERT_TRUE(platform::deleteFile(wf.work + "/EXE/Yandrel.exe"));
+    const Outcome missing = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
+    EXPECT_EQ(missing.status, 4);
+    EXPECT_NE(missing.err.find("/EXE/Yandrel.exe does not exist"), std::string::npos) << missing.err;
+}
+
+TEST(NoiseAutomaticRun, TheAutoRunGoesOnToItsNoiseItemAndEnds) {
+    WorkingFolder wf;
+    testsupport::writeWholeFile(wf.line + "/a.log", RangeLog("100.000"));
+    testsupport::writeWholeFile(wf.line + "/b.log", RangeLog("200.000"));
+    SaveConfig(wf.line, {"a.log", "b.log"}, true);
+    const Outcome o = RunQuorvix(wf.work, {"-AUTO", "-PATH", wf.line}, wf.dir.file("err.txt"));
+    // Whatever the items before it did, the "Noise" copy ran and did its work.
+    EXPECT_TRUE(o.status == 0 || o.status == 1) << o.status << ": " << o.err;
+    EXPECT_EQ(o.err.find("Noise ("), std::string::npos) << o.err;
+    EXPECT_EQ(RunsOf(wf.Runs(), "Vimbrel.exe").size(), 1u);
+    EXPECT_EQ(WorkingFolder::Named(wf.line, "Noise").size(), 1u);
+
+    // A "Noise" copy that refuses (one log only) ends, and so does the automatic run, naming it.
+    SaveConfig(wf.line, {"a.log"}, true);
+    const Outcome refused = RunQuorvix(wf.work, {"-AUTO", "-PATH", wf.line}, wf.dir.file("err.txt"));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("Noise (exit status 1)"), std::string::npos) << refused.err;
+}
+
+}  // namespace
