@@ -86,11 +86,6 @@ TEST(QuorvixWindow, StartedForAPersonItShowsTheMainWindowAndItsCloseEndsIt) {
     std::FILE* table = std::fopen((folder / "Config" / "AllRealValue.txt").c_str(), "wb");
     ASSERT_NE(table, nullptr);
     std::fclose(table);
-    // and the "Noise" page's plotter, so that no message about it comes first either.
-    fs::create_directories(folder / "EXE");
-    std::FILE* plotter = std::fopen((folder / "EXE" / "Vimbrel.exe").c_str(), "wb");
-    ASSERT_NE(plotter, nullptr);
-    std::fclose(plotter);
 
     const pid_t parent = getpid();
     const pid_t pid = fork();

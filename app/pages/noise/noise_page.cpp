@@ -175,17 +175,19 @@ BOOL GenNoise::OnInitDialog() {
     }
     const bool automaticStart = ArgCount == 4 && Args[1] == "-N";
 
-    std::FILE* plotter = platform::openFile(PlotterPath.str(), "r+b");
-    if (plotter == nullptr) {
+    // The outside programs are installed apart from this program: a missing
+    // plotter is named by the runs that need it, not at every start. An
+    // automatic start cannot do its work without it and ends here.
+    std::FILE* plotter = platform::openFile(PlotterPath.str(), "rb");
+    const bool plotterFound = plotter != nullptr;
+    if (plotter != nullptr) std::fclose(plotter);
+    if (!plotterFound && automaticStart) {
+        AutoRunFlag = 1;
         MessageBox("Vimbrel.exe doesn't exist in the same folder with Quorvix.exe");
-        if (automaticStart) {
-            AutoRunFlag = 1;
-            noteProblem("The noise plotter " + PlotterPath.str() + " does not exist", kNoiseExitProgramMissing);
-            endUnattendedRun();
-        }
+        noteProblem("The noise plotter " + PlotterPath.str() + " does not exist", kNoiseExitProgramMissing);
+        endUnattendedRun();
         return FALSE;
     }
-    std::fclose(plotter);
 
     for (int i = 0; i < kNoiseMaxLogs; ++i) {
         FileNames[i].Empty();

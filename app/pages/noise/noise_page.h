@@ -124,7 +124,7 @@ public:
     int MfgBatchFlag = 0;
     CAutoTestConfig* AutoConfig = nullptr;
 
-    // False when the set-up stopped early (the plotter is missing).
+    // False when the set-up stopped early (an automatic start without the plotter).
     bool SetUpComplete = false;
     // What the runs of this process could not do, and the end status they call for.
     std::vector<std::string> RunProblems;

@@ -35,9 +35,6 @@ TEST(WorkingFolderTest, TheTableIsLoadedAtStartAndReachesTheAutoPage) {
     testsupport::TempFolder tmp;
     ASSERT_TRUE(platform::createFolder(tmp.file("Config")));
     testsupport::writeWholeFile(tmp.file("Config/AllRealValue.txt"), "Roof,30.5,114.25,20.125\r\nYard,1,2,3\r\n");
-    // The "Noise" page's set-up looks for its plotter.
-    ASSERT_TRUE(platform::createFolder(tmp.file("EXE")));
-    testsupport::writeWholeFile(tmp.file("EXE/Vimbrel.exe"), "");
     std::strcpy(RealValueTable[5].name, "stale");  // cleared before the load
     const char* words[] = {"quorvix"};
     platform::SetCommandLine(1, words);
@@ -68,8 +65,6 @@ TEST(WorkingFolderTest, ALongWorkingFolderIsWarnedAboutAndStillLoaded) {
     }
     ASSERT_TRUE(platform::createFolder(folder + "/Config"));
     testsupport::writeWholeFile(folder + "/Config/AllRealValue.txt", "Far,1,2,3\n");
-    ASSERT_TRUE(platform::createFolder(folder + "/EXE"));
-    testsupport::writeWholeFile(folder + "/EXE/Vimbrel.exe", "");
     const char* words[] = {"quorvix"};
     platform::SetCommandLine(1, words);
     {

@@ -52,8 +52,6 @@ protected:
         testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", kTable);
         testsupport::writeWholeFile(work + "/Config/Static_report.xlsx", "report");
         ASSERT_TRUE(standin::InstallStandInPlotter(work + "/EXE"));
-        // The "Noise" page's set-up looks for its plotter.
-        testsupport::writeWholeFile(work + "/EXE/Vimbrel.exe", "");
         testsupport::writeWholeFile(logs + "/a.log", BestPosLine("40.1", "116.2") + BestPosLine("40.3", "116.4"));
         testsupport::writeWholeFile(
             logs + "/b.log",

@@ -150,8 +150,7 @@ TEST(MfgBatchMode, RefusalsAndMissingProgramsEndWithTheirStatus) {
         {"one log", kAllTools, 1, "22.5", 1, "Only 1 binary file in the choosing folder, make sure more than 2!"},
         {"no log", kAllTools, 0, "22.5", 1, "No binary files in the choosing folder, please check the path!"},
         {"a latitude that is not a number", kAllTools, 2, "north", 1, "argument 9 \"north\" is not a number"},
-        {"no plotter", {"Trevanik.exe", "Haldune.exe"}, 2, "22.5", 4,
-         "Vimbrel.exe doesn't exist in the same folder with Quorvix.exe"},
+        {"no plotter", {"Trevanik.exe", "Haldune.exe"}, 2, "22.5", 4, "/EXE/Vimbrel.exe does not exist"},
         {"no processor", {"Vimbrel.exe", "Haldune.exe"}, 2, "22.5", 4, "/EXE/Trevanik.exe does not exist"},
     };
     for (const Case& c : cases) {
@@ -161,9 +160,8 @@ TEST(MfgBatchMode, RefusalsAndMissingProgramsEndWithTheirStatus) {
         const Outcome o = RunQuorvix(wf.work, wf.MfgArgs(wf.line, c.latitude), wf.dir.file("err.txt"));
         EXPECT_EQ(o.status, c.status) << c.name << ": " << o.err;
         EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.name << ": " << o.err;
-        const bool prepared = c.status == 4 && c.tools.size() == 2 && c.tools[0] == "Vimbrel.exe";
-        // A missing processor: what was prepared stays.
-        EXPECT_EQ(WorkingFolder::Named(wf.line, "Noise").size(), prepared ? 1u : 0u) << c.name;
+        // A missing program: what was prepared stays.
+        EXPECT_EQ(WorkingFolder::Named(wf.line, "Noise").size(), c.status == 4 ? 1u : 0u) << c.name;
     }
 }
 
@@ -205,6 +203,14 @@ TEST(NoiseAutomaticRun, NConvertsTheConfiguredLogsAndRunsTheRing) {
     const Outcome refused = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("asks for no noise run"), std::string::npos) << refused.err;
+    // No plotter: the automatic start cannot work and ends at once with 4.
+    const std::string plotter = wf.work + "/EXE/Vimbrel.exe";
+    ASSERT_TRUE(platform::moveFile(plotter, wf.work + "/EXE/away"));
+    const Outcome noPlotter = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
+    EXPECT_EQ(noPlotter.status, 4);
+    EXPECT_NE(noPlotter.err.find("Vimbrel.exe doesn't exist in the same folder with Quorvix.exe"), std::string::npos)
+        << noPlotter.err;
+    ASSERT_TRUE(platform::moveFile(wf.work + "/EXE/away", plotter));
     // No converter: named, and the run ends with 4.
     SaveConfig(wf.line, {"a.log", "b.log"}, true);
     ASSERT_TRUE(platform::deleteFile(wf.work + "/EXE/Yandrel.exe"));

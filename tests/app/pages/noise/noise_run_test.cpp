@@ -268,4 +268,18 @@ TEST(NoiseRun, AFolderThatCannotBeMadeIsToldAndNotWrittenThrough) {
     EXPECT_TRUE(rf.Runs().empty());
 }
 
+// A run folder left by a production job goes under the save folder; with no
+// save folder the run does not land in the root folder but beside its first log.
+TEST(NoiseRun, ARunFolderLeftByAProductionJob) {
+    RunFolder rf;
+    noise::NoiseRunInput in = rf.Input();
+    in.runFolder = rf.dir.file("line/Noise090909");
+    in.saveFolder = rf.dir.file("saved");
+    ASSERT_TRUE(platform::createFolder(in.saveFolder));
+    EXPECT_EQ(noise::RunNoiseProcess(in, rf.Hooks()).runFolder, in.saveFolder + "/Noise101112");
+    in.saveFolder.clear();
+    in.timeText = "101113";
+    EXPECT_EQ(noise::RunNoiseProcess(in, rf.Hooks()).runFolder, rf.logs + "/Noise101113");
+}
+
 }  // namespace

@@ -1,0 +1,153 @@
+// The "Noise" page's production-line controls driven headless: "Open
+// Folder", "Golden File" and "MFGProcess" with stand-ins for the outside
+// programs, its refusals, and the helpers no control reaches.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/pages/noise/noise_page.h"
+#include "app/resources/resources.h"
+#include "app/resources/templates.h"
+#include "app/shell/pelmora_dlg.h"
+#include "app/shell/real_value_table.h"
+#include "platform/base/files.h"
+#include "platform/ui/driver.h"
+#include "tests/app/pages/noise/noise_stand_ins.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using Page = GenNoise;
+using V = std::vector<std::string>;
+
+class NoiseMfgPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterResources();
+        ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
+        ASSERT_TRUE(platform::createFolder(line));
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
+        ASSERT_TRUE(noisetest::InstallStandIns(work + "/EXE", {"Vimbrel.exe", "Trevanik.exe", "Yandrel.exe"}));
+        for (const char* log : {"L1.bin", "L2.BIN"}) testsupport::writeWholeFile(line + "/" + log, "log");
+        testsupport::writeWholeFile(dir.file("g.bin"), "golden");
+        setenv(noisetest::kRecordVariable, record.c_str(), 1);
+        before = platform::currentFolder();
+        ASSERT_EQ(::chdir(work.c_str()), 0);
+        const char* words[] = {"quorvix"};
+        platform::SetCommandLine(1, words);
+        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
+        dialog.ShowWindow(SW_SHOW);
+        page = dialog.m_pNoise;
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 2));
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        EXPECT_EQ(::chdir(before.c_str()), 0);
+        unsetenv(noisetest::kRecordVariable);
+        ClearRealValueTable();
+    }
+    CString Text(int id) const {
+        CString text;
+        page->GetDlgItemText(id, text);
+        return text;
+    }
+
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string line = dir.file("line");
+    std::string record = dir.file("record.txt");
+    std::string before;
+    platform::HeadlessDriver driver;
+    CPelmoraDlg dialog;
+    Page* page = nullptr;
+};
+
+TEST_F(NoiseMfgPageTest, AGoldenRunOfASelfBoardFromTheButtons) {
+    driver.answerNextFolder(line);
+    ASSERT_TRUE(driver.click(page, Page::IDC_OPEN_FOLDER));
+    EXPECT_EQ(Text(Page::IDC_MFG_FOLDER), CString(line));
+    driver.answerNextFileDialog({dir.file("g.bin")});
+    ASSERT_TRUE(driver.click(page, Page::IDC_GOLDEN_FILE));
+    EXPECT_EQ(Text(Page::IDC_GOLDEN_PATH), CString(dir.file("g.bin")));
+    EXPECT_EQ(page->GoldenName, "g");
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 1));
+    ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));
+    EXPECT_TRUE(driver.messageTexts().empty()) << driver.messageTexts()[0];
+    // Each log against the golden one, then against itself (board "KA120"), in GPSBD2.
+    const auto processor = noisetest::RunsOf(noisetest::ReadToolRuns(record), "Trevanik.exe");
+    ASSERT_EQ(processor.size(), 4u);
+    const std::string run = line + "/Noise" + page->TimeText;
+    EXPECT_EQ(processor[0].folder, run + "/g--L1/GPSBD2");
+    EXPECT_EQ(processor[1].folder, run + "/L1/GPSBD2");
+    EXPECT_EQ(processor[1].args, (V{"-c", "control.txt", "-r", line + "/L1.bin"}));
+    EXPECT_EQ(processor[2].folder, run + "/g--L2/GPSBD2");
+    EXPECT_EQ(processor[3].folder, run + "/L2/GPSBD2");
+    // The self job's control file carries the RH-R keyword; the box is unticked afterwards.
+    EXPECT_NE(testsupport::readWholeFile(run + "/L1/GPSBD2/control.txt").find("\r\nSETRANGEH\r\n"), std::string::npos);
+    EXPECT_EQ(testsupport::readWholeFile(run + "/g--L1/GPSBD2/control.txt").find("SETRANGEH"), std::string::npos);
+    EXPECT_FALSE(page->IsDlgButtonChecked(Page::IDC_RH_R));
+    EXPECT_EQ(page->BoardText, "KA120");
+    EXPECT_EQ(page->BoardIndex, 1);
+    EXPECT_EQ(page->ProductionFlag, 0);
+    EXPECT_EQ(page->MfgResultPath, CString(line + "/MFGResult_" + page->TimeText + ".txt"));
+    EXPECT_EQ(Text(Page::IDC_MFG_FOLDER), "");
+    EXPECT_EQ(Text(Page::IDC_GOLDEN_PATH), "");
+    EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished");
+}
+
+TEST_F(NoiseMfgPageTest, RefusalsLeaveTheProductionFlagDown) {
+    ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));
+    ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, dir.file("golden-less")));
+    ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));
+    platform::deleteFile(line + "/L2.BIN");
+    // A trailing separator is taken off.
+    ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, line + "/"));
+    ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));
+    EXPECT_EQ(driver.messageTexts(), (V{"Please Choose MFG Folder Firstly!",
+                                        "No binary files in the choosing folder, please check the path!",
+                                        "Only 1 binary file in the choosing folder, make sure more than 2!"}));
+    EXPECT_EQ(page->MfgFolder, CString(line));
+    EXPECT_EQ(page->ProductionFlag, 0);
+    EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
+}
+
+TEST_F(NoiseMfgPageTest, HelpersNoControlReaches) {
+    EXPECT_EQ(page->StatusTextColor(), RGB(0, 50, 255));
+    // The result-file cleaner: a file whose lines 1 and 2 differ in length is
+    // told about; another keeps only the lines as long as its line 2.
+    testsupport::writeWholeFile(line + "/a.txt", "abc\nabcd\nxyz\n");
+    testsupport::writeWholeFile(line + "/b.txt", "h\nxyz\nabc\nlonger\nabc\n");
+    testsupport::writeWholeFile(line + "/pvt.txt", "h\nxyz\nabc\nlonger\n");
+    ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, line));
+    page->CleanResultTextFiles();
+    EXPECT_EQ(testsupport::readWholeFile(line + "/a.txt"), "abc\nabcd\nxyz\n");
+    EXPECT_EQ(testsupport::readWholeFile(line + "/b.txt"), "xyz\r\nabc\r\nabc\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(line + "/pvt.txt"), "h\nxyz\nabc\nlonger\n");
+    EXPECT_EQ(driver.messageTexts(), (V{"2nd line and 1st line are differernt!", "Finished!"}));
+    EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished!");
+
+    // The fixed-rover run needs "130.BIN".
+    page->RunMfgFixedRover();
+    EXPECT_EQ(driver.messageTexts().back(), "130.BIN is not exist!");
+
+    // The converters in a row, and the folder collector.
+    for (const char* name : {"x.log", "y.LOG", "z.Log", "w.ASC", "v.bin"})
+        testsupport::writeWholeFile(line + "/" + name, name);
+    std::vector<CString> paths = {CString(line + "/x.log")};
+    page->ConvertLogList(paths);
+    EXPECT_EQ(paths, (std::vector<CString>{CString(line + "/x.BIN")}));
+    EXPECT_EQ(testsupport::readWholeFile(line + "/x.BIN"), "x.log");
+    // ".log", ".LOG", ".Log" and ".ASC" (x.ASC is the converter's), not ".bin".
+    EXPECT_EQ(page->CollectFolderLogs(CString(line + "/*.*")), 5);
+    EXPECT_EQ(page->MfgBinPaths[0], CString(line + "/w.BIN"));
+    EXPECT_EQ(page->MfgBinPaths[4], CString(line + "/z.BIN"));
+    EXPECT_EQ(page->CollectFolderLogs(CString(line + "/y*")), 1);
+}
+
+}  // namespace
