@@ -7,14 +7,25 @@
 namespace sarnel {
 
 namespace {
-GsvSatelliteEntry makeEmptyEntry() {
-    GsvSatelliteEntry e;
-    std::memset(&e, 0xFF, sizeof e);
+// Every byte 0xFF except the used flag and the signal count. Built at compile
+// time: the decoder of the interface is constructed while the library loads,
+// and a constant computed at load could still be all zeros then.
+constexpr GsvSatelliteEntry makeEmptyEntry() {
+    GsvSatelliteEntry e{};
+    e.prn = 0xFF;
+    e.systemId = 0xFF;
+    e.azimuth = 0xFFFF;
+    e.elevation = 0xFFFF;
     e.used = 0;
     e.signalCount = 0;
+    for (GsvSignalEntry& s : e.signals) {
+        s.signalId = 0xFF;
+        s.cn0 = 0xFF;
+        for (uint8_t& b : s.reserved) b = 0xFF;
+    }
     return e;
 }
-const GsvSatelliteEntry kEmptyEntry = makeEmptyEntry();
+constinit const GsvSatelliteEntry kEmptyEntry = makeEmptyEntry();
 }  // namespace
 
 const GsvSatelliteEntry& emptyGsvSatelliteEntry() { return kEmptyEntry; }

@@ -24,6 +24,33 @@ int main() {
     static_assert(offsetof(GNSSMSG, data) == 8, "payload pointer at offset 8");
 
     GNSSInit();
+
+    // The first sentences this process's decoder sees: a GSV group whose
+    // satellites have empty C/N0, elevation or azimuth fields, closed by a GLL
+    // sentence. Empty fields stay empty in the record's first slots too.
+    const std::string gsv =
+        "$GPGSV,2,1,05,05,06,110,,10,24,284,,13,37,124,,15,63,083,,1*63\r\n"
+        "$GPGSV,2,2,05,16,,,33,1*66\r\n"
+        "$GPGLL,4807.038,N,01131.000,E,123519.00,A,A*66\r\n";
+    check(GNSSPutData(gsv.data(), static_cast<uint32_t>(gsv.size())) == 2, "GSV group and GLL queued");
+    GNSSMSG gsvMsg;
+    std::memset(&gsvMsg, 0, sizeof gsvMsg);
+    check(GNSSGetMsg(&gsvMsg, 4) == 0, "GSV record first");
+    check(gsvMsg.kind == SARNEL_KIND_RECORD, "a record of the library's own kinds");
+    std::vector<char> gsvText(SARNEL_MIN_TEXT_BYTES);
+    check(structDataToStr(&gsvMsg, gsvText.data(), 0) == 0, "GSV has a text");
+    const char* gsvExpected =
+        "5,GPS,L1C/A,6,110,\n10,GPS,L1C/A,24,284,\n13,GPS,L1C/A,37,124,\n15,GPS,L1C/A,63,83,\n"
+        "16,GPS,L1C/A,,,33";
+    check(std::strcmp(gsvText.data(), gsvExpected) == 0, "GSV text: empty C/N0, elevation and azimuth stay empty");
+    std::printf("GSV text: %s\n", gsvText.data());
+    GNSSFreeMem(&gsvMsg);
+    GNSSMSG gllMsg;
+    check(GNSSGetMsg(&gllMsg, 5) == 0, "GLL record next");
+    GNSSFreeMem(&gllMsg);
+    uint32_t seen[SARNEL_MIN_ID_ENTRIES];
+    GNSSGetMsgs(seen);
+
     const std::string gga =
         "$GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*69\r\n";
     const size_t half = gga.size() / 2;
