@@ -74,9 +74,12 @@ uint32_t gsaSystemFromTalker(std::string_view address) {
     return 0;
 }
 
-// GN talker: the system of the first satellite number.
+// GN talker without a system id field: the system of the first satellite
+// number by the NMEA number ranges (1-32 GPS and 33-64 SBAS stay GPS, 65-96
+// GLONASS).
 uint32_t systemFromSatelliteNumber(uint8_t p) {
-    if (p <= 92) return 1;
+    if (p <= 64) return 1;
+    if (p <= 96) return 2;
     if (p <= 136) return 3;
     if (p <= 192) return 4;
     if (p == 197) return 4;
