@@ -397,6 +397,34 @@ TEST(Msm, CarrierFrequencies) {
     EXPECT_EQ(msmCarrierFrequency(5, 3), 0.0);
     EXPECT_EQ(msmCarrierFrequency(5, 32), 1575.42e6);
     EXPECT_EQ(msmCarrierFrequency(1, 33), 0.0);
+    // QZSS L6 (signals 9 to 11) on 1278.75 MHz; 8 and 12 have no QZSS signal.
+    EXPECT_EQ(msmCarrierFrequency(5, 8), 0.0);
+    EXPECT_EQ(msmCarrierFrequency(5, 9), 1278.75e6);
+    EXPECT_EQ(msmCarrierFrequency(5, 10), 1278.75e6);
+    EXPECT_EQ(msmCarrierFrequency(5, 11), 1278.75e6);
+    EXPECT_EQ(msmCarrierFrequency(5, 12), 0.0);
+}
+
+// A QZSS MSM7 cell on signal 10 (L6) gets its carrier phase in cycles of
+// 1278.75 MHz, not 0.
+TEST(Msm, QzssL6CellHasItsPhase) {
+    MsmIn in;
+    in.number = 1117;
+    in.epochField = 100000;
+    in.sats = {{2, 75, 0, 256, 10}};
+    in.signals = {10};
+    in.cellMask = {1};
+    in.cells = {{1000, 2000, 700, 0, 720, 30}};
+    RtcmDecoderState state;
+    const Decoded d = decode(state, buildMsm(in));
+    ASSERT_EQ(d.result, 1);
+    ASSERT_EQ(d.record->cellCount, 1);
+    const MsmCell& c = d.record->cells[0];
+    EXPECT_EQ(c.signalId, 10);
+    const double rough = 75 * 299792.458 + 256 * (1.0 / 1024) * 299792.458;
+    const double fine = 2000 * (1.0 / 2147483648.0) * 299792.458;
+    EXPECT_DOUBLE_EQ(c.phase, (fine + rough) * 1278.75e6 / 299792458.0);
+    EXPECT_EQ(c.phaseState, 1);
 }
 
 TEST(Msm, InitMsmRecordPreset) {
