@@ -37,6 +37,25 @@ void civilFromGpsDays(int64_t days, int& year, unsigned& month, unsigned& day) {
     year = static_cast<int>(yoe + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+int32_t gpsLeapSecondsAt(uint32_t week, uint32_t towMs) {
+    struct Step {
+        int year;
+        int month;
+        int32_t leapSeconds;  // in force from 00:00 UTC of the first of the month
+    };
+    static constexpr Step kSteps[] = {{1999, 1, 13}, {2006, 1, 14}, {2009, 1, 15},
+                                      {2012, 7, 16}, {2015, 7, 17}, {2017, 1, 18}};
+    const int64_t gpsSeconds = int64_t{week} * 604800 + towMs / 1000;
+    int32_t leap = 12;
+    for (const Step& s : kSteps) {
+        // The step's UTC midnight in GPS seconds: UTC plus the new difference.
+        const int64_t at = daysSinceGpsEpoch(s.year, s.month, 1) * 86400 + s.leapSeconds;
+        if (gpsSeconds < at) break;
+        leap = s.leapSeconds;
+    }
+    return leap;
+}
+
 void towToHmsString(uint32_t tow, int32_t leapSeconds, char* text, size_t size) {
     if (size == 0) return;
     text[0] = '\0';

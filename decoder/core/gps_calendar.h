@@ -20,6 +20,12 @@ int64_t daysSinceGpsEpoch(int64_t year, int64_t month, int64_t day);
 // The date of a day number counted from 1980-01-06.
 void civilFromGpsDays(int64_t days, int& year, unsigned& month, unsigned& day);
 
+// GPS - UTC in seconds in force at a GPS time (week, time of week in
+// milliseconds), from the leap seconds inserted since 1999: 13 from 1999-01-01,
+// 14 from 2006-01-01, 15 from 2009-01-01, 16 from 2012-07-01, 17 from
+// 2015-07-01, 18 from 2017-01-01 (12 before 1999).
+int32_t gpsLeapSecondsAt(uint32_t week, uint32_t towMs);
+
 // "hhmmss.sss" of the UTC time of day of a GPS time of week; empty when the time
 // of week is above 604,800,000.
 void towToHmsString(uint32_t tow, int32_t leapSeconds, char* text, size_t size);

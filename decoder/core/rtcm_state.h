@@ -38,7 +38,7 @@ struct RtcmDecoderState {
     double cellRangeRate = 0.0;
     uint32_t halfCycle[64] = {};
     int32_t cellCount = 0;
-    uint32_t leapSeconds = 18;  // no message changes it
+    uint32_t leapSeconds = 18;  // GPS - UTC for GLONASS epochs, set by the framer from the clock
 
     // Cleared at the start of every MSM message: from here ...
     uint32_t epochTimeMs = 0;  // GPS ms of week

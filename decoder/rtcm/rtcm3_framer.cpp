@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "decoder/core/framer_hooks.h"
+#include "decoder/core/gps_calendar.h"
 #include "decoder/core/maker_records.h"
 #include "decoder/core/nmea_dispatch.h"
 #include "decoder/core/no_value.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr uint32_t kFirstMsmNumber = 1074;
 constexpr uint32_t kLastMsmNumber = 1127;
+constexpr uint32_t kGlonassMsm7Number = 1087;  // the only GLONASS MSM decoded
+constexpr uint32_t kLatestLeapSeconds = 18;
 
 template <typename Record>
 Record* newRecord() {
@@ -87,10 +90,24 @@ void dispatchSystemParameters(StreamDecoder& d, const uint8_t* frame) {
     d.pushMsg(kIdSystemParameters, r);
 }
 
+// GLONASS epochs are UTC(SU) times of day: they become GPS time with the leap
+// seconds in force at the decoder's current GPS time. While the clock knows no
+// week the latest value (18, since 2017) stands.
+void setGlonassLeapSeconds(StreamDecoder& d) {
+    const GPSTIME& t = d.clock.gpsTime;
+    if (t.week == 0xFFFF) {
+        d.rtcmState.leapSeconds = kLatestLeapSeconds;
+        return;
+    }
+    const uint32_t tow = t.tow == 0xFFFFFFFFu ? 0u : t.tow;
+    d.rtcmState.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(t.week, tow));
+}
+
 void dispatchMsm(StreamDecoder& d, const uint8_t* frame) {
     auto* r = newRecord<MsmObservationRecord>();
     if (r == nullptr) return;
     initMsmRecord(*r);
+    if (messageNumber(frame) == kGlonassMsm7Number) setGlonassLeapSeconds(d);
     if (decodeRtcmMsm(d.rtcmState, frame, *r) < 0) {
         freeRecord(r);
         return;

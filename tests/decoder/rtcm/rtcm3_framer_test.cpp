@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <random>
 
@@ -154,6 +156,74 @@ TEST(Rtcm3Framer, MsmRecordCarriesTheClocksWeekAndText) {
     EXPECT_EQ(r.week, 2007);
     EXPECT_STREQ(r.timeText, "082932.000");
     EXPECT_EQ(r.cellCount, 1);
+}
+
+// A GLONASS MSM7 message of one satellite (channel +1) on signal 2.
+std::vector<uint8_t> glonassMsm7(uint32_t day, uint32_t timeOfDayMs) {
+    FrameBuilder b(1087);
+    b.set(48, 3, day).set(51, 27, timeOfDayMs).set(96 + 3, 1, 1).set(160 + 2, 1, 1).set(193, 1, 1);
+    b.set(194, 8, 70).set(202, 4, 8).set(206, 10, 0).setSigned(216, 14, 0);
+    b.setSigned(230, 20, 0).setSigned(250, 24, 0).set(274, 10, 600).set(284, 1, 0).set(285, 10, 720).setSigned(295, 15, 0);
+    return b.build();
+}
+
+// GLONASS epochs (UTC(SU) day and time of day) become GPS time with the leap
+// seconds in force at the clock's GPS time: a 2012 capture is 16 s ahead of
+// UTC, not 18. Without a week the latest value stands.
+TEST(Rtcm3Framer, GlonassEpochUsesTheLeapSecondsInForce) {
+    struct Case {
+        const char* what;
+        uint16_t week;  // 0xFFFF: the clock knows no week
+        uint32_t towMs;
+        int32_t leap;
+    };
+    const Case cases[] = {
+        {"no week yet", 0xFFFF, 0, 18},
+        {"2004", 1290, 0, 13},
+        {"2012-10-15", 1710, 129600000, 16},
+        {"last GPS second before 2012-07-01 00:00 UTC", 1695, 15999, 15},
+        {"2012-07-01 00:00 UTC", 1695, 16000, 16},
+        {"2015-07-01 00:00 UTC", 1851, 259217000, 17},
+        {"last GPS second of 2016", 1930, 17999, 17},
+        {"2017-01-01 00:00 UTC", 1930, 18000, 18},
+        {"2018-06-28", 2007, 289790000, 18},
+    };
+    const uint32_t day = 1;
+    const uint32_t timeOfDay = 43200000;  // 12:00 Moscow time
+    for (const Case& c : cases) {
+        StreamDecoder d;
+        if (c.week != 0xFFFF) {
+            GPSTIME t{};
+            t.tow = c.towMs;
+            t.week = c.week;
+            d.clock.updateGPST(t);
+        }
+        put(d, glonassMsm7(day, timeOfDay));
+        const auto records = drain(d);
+        ASSERT_EQ(ids(records), std::vector<uint32_t>{62}) << c.what;
+        const auto& r = *reinterpret_cast<const MsmObservationRecord*>(records[0].bytes.data());
+        const int64_t expected = (int64_t{day} * 86400 + c.leap - 10800) * 1000 + timeOfDay;
+        EXPECT_EQ(r.timeOfWeekMs, static_cast<uint32_t>(expected)) << c.what;
+    }
+}
+
+// The real case: a mixed stream whose RMC sentence dates it in 2012.
+TEST(Rtcm3Framer, GlonassEpochOfA2012StreamDatedByItsRmcSentence) {
+    StreamDecoder d;
+    const std::string rmc = "$GPRMC,093000.00,A,4807.038,N,01131.000,E,0.1,1.0,151012,,,A*";
+    uint8_t x = 0;
+    for (size_t i = 1; i + 1 < rmc.size(); ++i) x ^= static_cast<uint8_t>(rmc[i]);
+    char sum[8];
+    std::snprintf(sum, sizeof sum, "%02X\r\n", x);
+    const std::string line = rmc + sum;
+    d.putData(reinterpret_cast<const uint8_t*>(line.data()), static_cast<uint32_t>(line.size()));
+    drain(d);
+    ASSERT_EQ(d.clock.gpsTime.week, 1710);  // Monday 2012-10-15
+    put(d, glonassMsm7(1, 45000000));       // 12:30 Moscow time, 09:30 UTC
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), std::vector<uint32_t>{62});
+    const auto& r = *reinterpret_cast<const MsmObservationRecord*>(records[0].bytes.data());
+    EXPECT_EQ(r.timeOfWeekMs, (86400u + 9 * 3600u + 30 * 60u + 16u) * 1000u);  // UTC + 16 s
 }
 
 TEST(Rtcm3Framer, MsmIdFollowsTheSystem) {
