@@ -67,7 +67,7 @@ int scanHeaderA(std::string_view text, LogHeader24& h, bool signedTimes, int64_t
     h.sync[1] = 0x44;
     h.sync[2] = 0xB5;
     h.idle = truncLowBits<uint8_t>(idle);
-    h.timeReference = n >= 2 ? static_cast<uint8_t>(lookupWord(kTimeReferenceWords, timeRef, kUnknownTimeReference))
+    h.timeReference = n >= 2 ? static_cast<uint8_t>(lookupWord(TimeReference, timeRef, kUnknownTimeReference))
                              : 0;
     h.timeStatus = static_cast<uint8_t>(timeStatusFromName(timeStatus));
     h.week = static_cast<uint16_t>(week);
@@ -120,15 +120,18 @@ int scanHeaderB(std::string_view text, LogHeader28& h) {
     int64_t week = 0;
     double seconds = 0;
     uint32_t ms = 0;
-    int64_t t1 = 0;
-    int64_t t2 = 14;
-    int64_t t3 = 0;
+    uint64_t t1 = 0;   // receiver status, written in hexadecimal
+    uint64_t t2 = 14;  // reserved word, written in hexadecimal
+    int64_t t3 = 0;    // software version, decimal
     s.skipSet(",") && s.lit(',') && s.set(port, sizeof port, ",") && s.lit(',') && s.i64(sequence) &&
         s.lit(',') && s.f32(idle) && s.lit(',') && s.set(timeStatus, sizeof timeStatus, ",") && s.lit(',') &&
         s.i64(week) && s.lit(',') && s.ws();
     const char* secondsText = s.pos();
     if (s.f64(seconds)) ms = millisecondsFromSeconds(secondsText, s.pos(), seconds);
-    s.lit(',') && s.i64(t1) && s.lit(',') && s.i64(t2) && s.lit(',') && s.i64(t3);
+    // The receiver writes its status and the reserved word in hexadecimal
+    // ("00000800,d821"): read as decimal, "0x800" became 800 and a letter
+    // stopped the scan before the software version.
+    s.lit(',') && s.hex(t1) && s.lit(',') && s.hex(t2) && s.lit(',') && s.i64(t3);
 
     h.sync[0] = 0xAA;
     h.sync[1] = 0x44;

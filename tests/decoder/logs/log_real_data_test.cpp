@@ -141,7 +141,9 @@ TEST(LogRealData, TimeLogOfARealReceiver) {
     EXPECT_EQ(t.header.timeStatus, 180);
     EXPECT_EQ(t.header.week, 1957);
     EXPECT_EQ(t.header.milliseconds, 339805000u);
-    EXPECT_EQ(t.header.trailing1, 800u);
+    EXPECT_EQ(t.header.trailing1, 0x800u);  // "00000800", hexadecimal as the receiver writes it
+    EXPECT_EQ(t.header.trailing2, 0x9924u);
+    EXPECT_EQ(t.header.trailing3, 6938u);
     EXPECT_EQ(t.clockStatus, 0u);
     EXPECT_DOUBLE_EQ(t.offsets[0], 8.362273445e-09);
     EXPECT_DOUBLE_EQ(t.offsets[2], -18.0);
@@ -240,9 +242,9 @@ int decimalsOf(double v) {
 // Header bytes that the text header cannot reproduce, as the header forms
 // define them: the message type (0 for a text log), the port (numbered by the
 // port table), the idle byte (the idle value itself, where the binary form
-// doubles it) and the three trailing integers (read as decimal numbers, where
-// the receiver writes two of them in hexadecimal).
-bool headerByteFromText(size_t offset) { return offset == 6 || offset == 7 || offset == 12 || (offset >= 20 && offset < 28); }
+// doubles it). The receiver status, reserved word and software version (bytes
+// 20 to 27) are compared like the body.
+bool headerByteFromText(size_t offset) { return offset == 6 || offset == 7 || offset == 12; }
 
 // Station ids: a text id "" gives four zero bytes; the receiver writes a zero
 // and leaves the other three bytes as they were. BESTXYZ always holds "0000".
