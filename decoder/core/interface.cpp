@@ -24,10 +24,18 @@ int32_t formatRecordText(const GNSSMSG* msg, char* text, uint32_t size, int32_t 
     text[0] = '\0';
     if (msg == nullptr || msg->data == nullptr) return -1;
     const bool timePrefix = (flag & 0xFF) != 0;
+    if (msg->kind == SARNEL_KIND_RECEIVER_LOG) {
+        // Formatted as what it is, never as the record of another family that
+        // uses the same id.
+        TextOut out(text, size);
+        if (formatLogRecord(msg->id, msg->data, out, timePrefix) == 0) return 0;
+        text[0] = '\0';
+        return -1;
+    }
     using Formatter = int (*)(uint32_t, const void*, TextOut&, bool);
     // The record families in the order they claim ids.
     static constexpr Formatter kFamilies[] = {formatNmeaRecord, formatMakerRecord, formatRtcmRecord,
-                                              formatUbxRecord, formatLogRecord};
+                                              formatUbxRecord};
     for (Formatter f : kFamilies) {
         TextOut out(text, size);  // a family that declines leaves the empty text
         if (f(msg->id, msg->data, out, timePrefix) == 0) return 0;

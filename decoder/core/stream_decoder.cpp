@@ -164,6 +164,15 @@ void StreamDecoder::pushMsg(const GNSSMSG& msg) { outputQueue.push(msg); }
 void StreamDecoder::pushMsg(uint32_t id, void* payload) {
     GNSSMSG msg{};
     msg.id = id;
+    msg.kind = SARNEL_KIND_RECORD;
+    msg.data = payload;
+    outputQueue.push(msg);
+}
+
+void StreamDecoder::pushLogMsg(uint32_t id, void* payload) {
+    GNSSMSG msg{};
+    msg.id = id;
+    msg.kind = SARNEL_KIND_RECEIVER_LOG;
     msg.data = payload;
     outputQueue.push(msg);
 }

@@ -127,6 +127,9 @@ public:
     // Queues a record (the queue takes the payload over); no filter applied.
     void pushMsg(const GNSSMSG& msg);
     void pushMsg(uint32_t id, void* payload);
+    // Queues a receiver-log record: its envelope's kind tells it from the
+    // records of other families that share its id.
+    void pushLogMsg(uint32_t id, void* payload);
     // The output filter: outMsgId 0, the id itself or one of its twin ids.
     bool passesFilter(uint32_t id) const;
     void noteSeen(uint32_t id) { seenIds.insert(id); }

@@ -49,10 +49,44 @@ extern "C" {
 #define SARNEL_PROTO_UBX 0x08u      /* 0xB5 0x62 frames */
 #define SARNEL_PROTO_BIN55 0x20u    /* 0x55 0xAA frames */
 
-/* The record envelope (16 bytes): message id and the payload it describes. */
+/*
+ * Message ids and what the payload of each is:
+ *   1-9        NMEA GGA, RMC, GSA, GSV (satellites in view of one group), GLL,
+ *              GST, GBS, VTG, ZDA; 21-29 the same behind a tag block
+ *   30-33, 35, 36, 41-46, 50
+ *              the maker's sentences NAVPOS, NAVVEL, NAVTIME, NAVACC, PNAVMSG,
+ *              CWOUT, GYOACC, SNRSTAT, IMURAW, NAVATT, INSPVA, IMUVEH, GYOACC-V
+ *   53, 54     RTCM 1005, 1013
+ *   55-59      RTCM ephemerides 1019 (GPS), 1020 (GLONASS), 1046 (Galileo),
+ *              1042 (BDS), 1044 (QZSS)
+ *   61-65      RTCM MSM4 to MSM7 observations of GPS, GLONASS, Galileo, BDS, QZSS
+ *   71-75      the maker's RTCM 4074 sub-types 11 to 15 (layouts of 41, 42, 44,
+ *              43, 45); 77-82 sub-types 243, 249, 251, 253, 254, 255
+ *   83, 85, 86 the maker's RTCM 910 sub-types 17, 33, 34; 106 RTCM 999 sub-type 21
+ *   90         a 0x55 0xAA frame
+ *   101-105    UBX NAV-PL, NAV-PVT, NAV-SAT, RXM-RAWX, NAV-ATT; 151 a UBX frame
+ *              with a bad checksum
+ *   receiver logs (board type 7): the log's own number (42 BESTPOS, 43 RANGE,
+ *              7 GPSEPHEM, 241 BESTXYZ, ...), which may equal an id above.
+ *
+ * Telling a receiver-log record from the others: its envelope's kind is
+ * SARNEL_KIND_RECEIVER_LOG; every other record has SARNEL_KIND_RECORD. The id
+ * alone does not tell them apart (a BESTPOS record and an SNRSTAT record both
+ * come as id 42). Keep the kind when copying an envelope.
+ *
+ * Texts (structDataToStr): ids 1-9, 21-29, 30-33, 35, 36, 41-46, 50, 71-76 and
+ * 79-82 have a text. Every other id has none and gives -1 with "", among them
+ * the RTCM station, ephemeris and observation records (53-59, 61-65), 77, 78,
+ * 83-86, 90, 101-106 and 151, and every receiver-log record (whatever its id:
+ * such a record is never formatted as the text of another kind).
+ */
+#define SARNEL_KIND_RECORD 0u
+#define SARNEL_KIND_RECEIVER_LOG 0x474F4C52u /* "RLOG" */
+
+/* The record envelope (16 bytes): message id, kind and the payload. */
 typedef struct GNSSMSG {
     uint32_t id;
-    uint32_t reserved; /* unspecified content */
+    uint32_t kind; /* SARNEL_KIND_RECORD or SARNEL_KIND_RECEIVER_LOG */
     void* data;
 } GNSSMSG;
 
@@ -95,11 +129,13 @@ SARNEL_API void GNSSSetMsgTypes(uint32_t mask);
  *   AA 44 12 (header of byte 3 bytes, at least 28) or AA 44 B5 (24-byte header)
  *       + body + CRC-32: a binary log, queued as received under its message id
  *       (followed by zero bytes up to 4096 when the id is below 256);
- *   "$" lines: consumed through their line feed, no record (no NMEA records
- *       with this board type).
- * Receiver log records pass no output-id filter, carry no time stamp and are
- * not reported by GNSSGetMsgs. Other bytes (command echoes such as "<OK" or
- * "[COM1]") are skipped. */
+ *   "$" lines: consumed up to nine bytes past their "*" (never past their line
+ *       feed, nor past a zero byte), no record (no NMEA records with this
+ *       board type).
+ * Receiver log records have the envelope kind SARNEL_KIND_RECEIVER_LOG and no
+ * text, pass no output-id filter, carry no time stamp and are not reported by
+ * GNSSGetMsgs. Other bytes (command echoes such as "<OK" or "[COM1]") are
+ * skipped. */
 SARNEL_API void GNSSSetBoardType(uint32_t type);
 /* Output-id filter: 0 queues every record, otherwise only that id and its twins. */
 SARNEL_API void GNSSSetOutMsgID(uint32_t id);
@@ -119,8 +155,9 @@ SARNEL_API uint32_t GNSSGetMsgsN(uint32_t* ids, uint32_t capacity);
 /* Releases msg->data and sets it to NULL; nothing when it is NULL already. */
 SARNEL_API void GNSSFreeMem(GNSSMSG* msg);
 /* Formats a record as text (several lines for some ids) into a buffer of at
- * least SARNEL_MIN_TEXT_BYTES; 0 when the id has a text, else -1 and "". A
- * nonzero low byte of flag puts the GPS time first where the id allows it. */
+ * least SARNEL_MIN_TEXT_BYTES; 0 when the record's kind and id have a text (see
+ * the id list above), else -1 and "". A nonzero low byte of flag puts the GPS
+ * time first where the id allows it. */
 SARNEL_API int32_t structDataToStr(const GNSSMSG* msg, char* text, int32_t flag);
 /* The same with the buffer's size in bytes; a longer text is cut. */
 SARNEL_API int32_t structDataToStrN(const GNSSMSG* msg, char* text, uint32_t size, int32_t flag);

@@ -122,7 +122,7 @@ void decodeLog(StreamDecoder& d, const uint8_t* frame, size_t length, ReceiverLo
         void* payload = allocRecord(bytes);
         if (payload == nullptr) return;
         std::memcpy(payload, frame, length);
-        d.pushMsg(id, payload);
+        d.pushLogMsg(id, payload);
         return;
     }
     if (mode != kLogModeText) return;
@@ -135,7 +135,7 @@ void decodeLog(StreamDecoder& d, const uint8_t* frame, size_t length, ReceiverLo
         freeRecord(record);
         return;
     }
-    d.pushMsg(id, record);
+    d.pushLogMsg(id, record);
 }
 
 }  // namespace sarnel

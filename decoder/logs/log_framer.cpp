@@ -4,7 +4,8 @@
 //   0  "#" text line: "#NAME,header;body*" eight hex CRC digits, CR, LF
 //   1  binary frame AA 44 12 with a header of H (byte 3) bytes, CRC-32 trailer
 //   2  binary frame AA 44 B5 with a 24-byte header, CRC-32 trailer
-//   3  "$" line: consumed through its line feed, no record
+//   3  "$" line: consumed up to nine bytes past its "*" (not past its line
+//      feed, nor past a zero byte), no record
 // The stream framer enters mode 1 at any 0xAA; mode 1 checks the two bytes
 // behind it and moves an AA 44 B5 frame on to mode 2.
 //
@@ -96,8 +97,11 @@ int parseTextLine(StreamDecoder& d) {
     return finish(d, static_cast<uint32_t>(length));
 }
 
-// Mode 3: "$" line. Consumed through its line feed (and no further); named by
-// the table, no record.
+// Mode 3: "$" line. Named by the table, no record. What is consumed is the
+// copied text up to its first zero byte: the line up to nine bytes past its "*"
+// and never past its line feed. A "$" inside a broken binary frame thus costs
+// the bytes up to the frame's next zero byte, not every frame up to a distant
+// line feed.
 int parseDollarLine(StreamDecoder& d) {
     const uint32_t held = d.heldBytes();
     const uint32_t limit = std::min(held, kMaxDollarLine);
@@ -114,7 +118,7 @@ int parseDollarLine(StreamDecoder& d) {
     const char* text = copyText(d, textLength);
     const size_t length = std::strlen(text);
     decodeLog(d, d.frameBuffer, length, logNameToId(std::string_view(text, length)), kLogModeDollar);
-    return finish(d, end + 1);
+    return finish(d, static_cast<uint32_t>(length));
 }
 
 // Modes 1 and 2: binary frames. The whole frame (header, body, CRC) must fit

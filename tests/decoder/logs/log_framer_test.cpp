@@ -3,7 +3,9 @@
 // byte, and the bounds of the frame buffer.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "decoder/core/framer_hooks.h"
 #include "decoder/core/stream_decoder.h"
@@ -139,7 +141,66 @@ TEST(LogFramer, EverySplitOfALineAndAFrameGivesTheSameRecords) {
     }
 }
 
-TEST(LogFramer, DollarLineIsConsumedThroughItsLineFeedOnly) {
+// A binary frame whose CRC fails holds a "$", a "*" and, far behind the two
+// good frames that follow it, a line feed (a command echo). The "$" costs only
+// the bytes up to the next zero byte: both good frames are still queued.
+TEST(LogFramer, GoodFramesAfterABadFrameHoldingADollarAreKept) {
+    std::string badBody(72, '\x00');
+    badBody.replace(10, 6, "$GPGGA");
+    badBody.replace(30, 3, "*4F");
+    std::string bad = frame28(42, badBody);
+    bad[70] ^= 0x01;  // CRC fails
+    const std::string good1 = frame28(42, std::string(72, '\x11'));
+    const std::string good2 = frame28(99, std::string(44, '\x22'));
+    LogDecoder d;
+    feedLog(d, bad + good1 + good2 + "<OK\r\n");
+    const auto records = drainLogs(d, true);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(std::string(records[0].bytes.begin(), records[0].bytes.end()), good1);
+    EXPECT_EQ(std::string(records[1].bytes.begin(), records[1].bytes.end()), good2);
+    EXPECT_EQ(d.heldBytes(), 0u);
+}
+
+// Receiver-log ids meet the ids of other record kinds (42 BESTPOS and SNRSTAT,
+// 43 RANGE and IMURAW, 7 GPSEPHEM and GBS, 99 BESTVEL ...). Their envelopes say
+// what they are, and no receiver-log record is formatted as another kind's text.
+TEST(LogFramer, ReceiverLogRecordsAreNeverFormattedAsAnotherKind) {
+    LogDecoder d;
+    feedLog(d, kBestPosLine + frame28(42, std::string(72, '\x11')) + frame28(43, std::string(4, '\x00')) +
+                   frame28(7, std::string(224, '\x01')) + frame28(4, std::string(8, '\x01')) +
+                   frame24(1, std::string(16, '\x02')) + frame28(79, std::string(8, '\x03')));
+    std::vector<uint32_t> ids;
+    GNSSMSG msg{};
+    std::vector<char> text(SARNEL_MIN_TEXT_BYTES, 'x');
+    while (d.getMsg(&msg, 0) == 0) {
+        ids.push_back(msg.id);
+        EXPECT_EQ(msg.kind, SARNEL_KIND_RECEIVER_LOG) << msg.id;
+        EXPECT_EQ(formatRecordText(&msg, text.data(), static_cast<uint32_t>(text.size()), 0), -1) << msg.id;
+        EXPECT_EQ(text[0], '\0') << msg.id;
+        EXPECT_EQ(formatRecordText(&msg, text.data(), static_cast<uint32_t>(text.size()), 1), -1) << msg.id;
+        freeRecord(msg.data);
+    }
+    EXPECT_EQ(ids, (std::vector<uint32_t>{42, 42, 43, 7, 4, 1, 79}));
+
+    // The maker's SNRSTAT sentence, id 42 too, keeps its text.
+    StreamDecoder nmea;
+    const std::string snr = "$SNRSTAT,-5,0,12,3*";
+    uint8_t x = 0;
+    for (size_t i = 1; i + 1 < snr.size(); ++i) x ^= static_cast<uint8_t>(snr[i]);
+    char sum[8];
+    std::snprintf(sum, sizeof sum, "%02X\r\n", x);
+    feedLog(nmea, snr + sum);
+    ASSERT_EQ(nmea.getMsg(&msg, 0), 0);
+    EXPECT_EQ(msg.id, 42u);
+    EXPECT_EQ(msg.kind, SARNEL_KIND_RECORD);
+    EXPECT_EQ(formatRecordText(&msg, text.data(), static_cast<uint32_t>(text.size()), 0), 0);
+    EXPECT_STREQ(text.data(), "-5,0,12,3");
+    freeRecord(msg.data);
+}
+
+// A "$" line gives up to nine bytes past its "*" but never its line feed, so a
+// "#" line right behind it keeps its first bytes.
+TEST(LogFramer, DollarLineIsConsumedUpToItsLineFeed) {
     LogDecoder d;
     const std::string sentence = "$GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
     feedLog(d, sentence + kBestPosLine);
