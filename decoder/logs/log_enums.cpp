@@ -3,15 +3,15 @@
 namespace sarnel {
 namespace {
 
-constexpr LogWord kTimeStatus[] = {
+constexpr LogWord kTimeStatusRows[] = {
     {"UNKNOWN", 20},         {"APPROXIMATE", 60},  {"COARSEADJUSTING", 80},     {"COARSE", 100},
     {"COARSESTEERING", 120}, {"FREEWHEELING", 130}, {"FINEADJUSTING", 140},     {"FINE", 160},
     {"FINEBACKUPSTEERING", 170}, {"FINESTEERING", 180}, {"SATTIME", 200},       {"LOCAL", 201},
 };
 
-constexpr LogWord kTimeReference[] = {{"GPS", 0}, {"BDS1", 1}, {"BDS2", 2}};
+constexpr LogWord kTimeReferenceRows[] = {{"GPS", 0}, {"BDS1", 1}, {"BDS2", 2}};
 
-constexpr LogWord kPort[] = {
+constexpr LogWord kPortRows[] = {
     {"COM1", 1},      {"COM2", 2},      {"COM3", 3},      {"ALL", 8},       {"XCOM1", 9},
     {"XCOM2", 10},    {"USB1", 13},     {"USB2", 14},     {"USB3", 15},     {"AUX", 16},
     {"XCOM3", 17},    {"COM1_30", 62},  {"ICOM9", 73},    {"ICOM10", 74},   {"ICOM11", 75},
@@ -20,7 +20,7 @@ constexpr LogWord kPort[] = {
     {"ICOM8", 168},   {"THISPORT", 192},
 };
 
-constexpr LogWord kSolutionStatus[] = {
+constexpr LogWord kSolutionStatusRows[] = {
     {"SOL_COMPUTED", 0}, {"INSUFFICIENT_OBS", 1}, {"NO_CONVERGENCE", 2}, {"SINGULARITY", 3},
     {"COV_TRACE", 4},    {"TEST_DIST", 5},        {"COLD_START", 6},     {"V_H_LIMIT", 7},
     {"VARIANCE", 8},     {"RESIDUALS", 9},        {"DELTA_POS", 10},     {"NEGATIVE_VAR", 11},
@@ -28,7 +28,7 @@ constexpr LogWord kSolutionStatus[] = {
     {"ANTENNA_WARNING", 21},
 };
 
-constexpr LogWord kPositionType[] = {
+constexpr LogWord kPositionTypeRows[] = {
     {"NONE", 0},            {"FIXEDPOS", 1},        {"FIXEDHEIGHT", 2},     {"DOPPLER_VELOCITY", 8},
     {"SINGLE", 16},         {"PSRDIFF", 17},        {"SBAS", 18},           {"PROPAGATED", 19},
     {"OMNISTAR", 20},       {"L1_FLOAT", 32},       {"IONOFREE_FLOAT", 33}, {"NARROW_FLOAT", 34},
@@ -38,7 +38,7 @@ constexpr LogWord kPositionType[] = {
     {"PPP_CONVERGING", 68}, {"PPP", 69},            {"PPP_BASIC_CONVERGING", 77}, {"PPP_BASIC", 78},
 };
 
-constexpr LogWord kSolutionType[] = {
+constexpr LogWord kSolutionTypeRows[] = {
     {"UNDEFINED", 0},         {"L3_FLOAT", 1},          {"L2_FLOAT", 2},          {"L1_FLOAT", 3},
     {"IONOFREE_FLOAT", 4},    {"NARROW_FLOAT_L23", 5},  {"NARROW_FLOAT_L13", 6},  {"NARROW_FLOAT", 7},
     {"NARROW_FLOAT_L123", 8}, {"WIDE_INT", 9},          {"L3_INT", 10},           {"L2_INT", 11},
@@ -47,7 +47,7 @@ constexpr LogWord kSolutionType[] = {
 };
 
 // Looked for as substrings, in this order; the first entry found decides.
-constexpr LogWord kSatelliteStatus[] = {
+constexpr LogWord kSatelliteStatusRows[] = {
     {"GOOD", 0},            {"BADHEALTH", 1},      {"OLDEPHEMERIS", 2},  {"ECCENTRICANOMALY", 3},
     {"TRUEANOMALY", 4},     {"SATCOORDINATEERROR", 5}, {"ELEVATIONERROR", 6}, {"MISCLOSURE", 7},
     {"NODIFFCORR", 8},      {"NOEPHEMERIS", 9},    {"INVALIDIODE", 10},  {"LOCKEDOUT", 11},
@@ -59,7 +59,7 @@ constexpr LogWord kSatelliteStatus[] = {
 };
 
 // A datum word's number is its place in this list.
-constexpr std::string_view kDatum[] = {
+constexpr std::string_view kDatumRows[] = {
     "ERROR", "ADIND", "ARC50", "ARC60", "AGD66", "AGD84", "BUKIT", "ASTRO", "CHATM", "CARTH",
     "CAPE", "DJAKA", "EGYPT", "ED50", "ED79", "GUNSG", "GEO49", "GRB36", "GUAM", "HAWAII",
     "KAUAI", "MAUI", "OAHU", "HERAT", "HJORS", "HONGK", "HUTZU", "INDIA", "IRE65", "KERTA",
@@ -70,18 +70,18 @@ constexpr std::string_view kDatum[] = {
     "INDI", "IRL", "LUZA", "LUZB", "NAHC", "NASP", "OGBM", "OHAA", "OHAB", "OHAC",
     "OHAD", "OHIA", "OHIB", "OHIC", "OHID", "TIL", "TOYM",
 };
-static_assert(std::size(kDatum) == 87);
+static_assert(std::size(kDatumRows) == 87);
 
 }  // namespace
 
-const std::span<const LogWord> kTimeStatusWords{kTimeStatus};
-const std::span<const LogWord> kTimeReferenceWords{kTimeReference};
-const std::span<const LogWord> kPortWords{kPort};
-const std::span<const LogWord> kSolutionStatusWords{kSolutionStatus};
-const std::span<const LogWord> kPositionTypeWords{kPositionType};
-const std::span<const LogWord> kSolutionTypeWords{kSolutionType};
-const std::span<const LogWord> kSatelliteStatusWords{kSatelliteStatus};
-const std::span<const std::string_view> kDatumWords{kDatum};
+const std::span<const LogWord> TimeStatus{kTimeStatusRows};
+const std::span<const LogWord> TimeReference{kTimeReferenceRows};
+const std::span<const LogWord> PortName{kPortRows};
+const std::span<const LogWord> SolutionStatus{kSolutionStatusRows};
+const std::span<const LogWord> PositionType{kPositionTypeRows};
+const std::span<const LogWord> SolutionType{kSolutionTypeRows};
+const std::span<const LogWord> SatelliteStatus{kSatelliteStatusRows};
+const std::span<const std::string_view> Datum{kDatumRows};
 
 uint32_t lookupWord(std::span<const LogWord> table, std::string_view word, uint32_t absent) {
     for (const LogWord& row : table) {
@@ -90,23 +90,23 @@ uint32_t lookupWord(std::span<const LogWord> table, std::string_view word, uint3
     return absent;
 }
 
-uint32_t timeStatusFromName(std::string_view word) { return lookupWord(kTimeStatus, word); }
-uint32_t portFromName(std::string_view word) { return lookupWord(kPort, word); }
-uint32_t solStatusFromName(std::string_view word) { return lookupWord(kSolutionStatus, word); }
-uint32_t posTypeFromName(std::string_view word) { return lookupWord(kPositionType, word); }
-uint32_t solTypeFromName(std::string_view word) { return lookupWord(kSolutionType, word); }
+uint32_t timeStatusFromName(std::string_view word) { return lookupWord(kTimeStatusRows, word); }
+uint32_t portFromName(std::string_view word) { return lookupWord(kPortRows, word); }
+uint32_t solStatusFromName(std::string_view word) { return lookupWord(kSolutionStatusRows, word); }
+uint32_t posTypeFromName(std::string_view word) { return lookupWord(kPositionTypeRows, word); }
+uint32_t solTypeFromName(std::string_view word) { return lookupWord(kSolutionTypeRows, word); }
 
 uint32_t datumFromName(const char* word) {
     if (word == nullptr) return 0;
     const std::string_view w(word);
-    for (size_t i = 0; i < std::size(kDatum); ++i) {
-        if (kDatum[i] == w) return static_cast<uint32_t>(i);
+    for (size_t i = 0; i < std::size(kDatumRows); ++i) {
+        if (kDatumRows[i] == w) return static_cast<uint32_t>(i);
     }
     return 0;
 }
 
 uint32_t satStatusFromName(std::string_view word) {
-    for (const LogWord& row : kSatelliteStatus) {
+    for (const LogWord& row : kSatelliteStatusRows) {
         if (word.find(row.word) != std::string_view::npos) return row.value;
     }
     return 0;

@@ -18,14 +18,15 @@ struct LogWord {
 // Value of the first row whose word equals `word`; `absent` when none does.
 uint32_t lookupWord(std::span<const LogWord> table, std::string_view word, uint32_t absent = 0);
 
-extern const std::span<const LogWord> kTimeStatusWords;
-extern const std::span<const LogWord> kTimeReferenceWords;
-extern const std::span<const LogWord> kPortWords;
-extern const std::span<const LogWord> kSolutionStatusWords;
-extern const std::span<const LogWord> kPositionTypeWords;
-extern const std::span<const LogWord> kSolutionTypeWords;
-extern const std::span<const LogWord> kSatelliteStatusWords;
-extern const std::span<const std::string_view> kDatumWords;
+// The tables, named as the receiver's documentation names its enumerations.
+extern const std::span<const LogWord> TimeStatus;
+extern const std::span<const LogWord> TimeReference;
+extern const std::span<const LogWord> PortName;
+extern const std::span<const LogWord> SolutionStatus;
+extern const std::span<const LogWord> PositionType;
+extern const std::span<const LogWord> SolutionType;
+extern const std::span<const LogWord> SatelliteStatus;
+extern const std::span<const std::string_view> Datum;
 
 // Time reference byte of a form-A header whose word the table does not hold:
 // the no-value of a byte, so that it is not taken for GPS (0).

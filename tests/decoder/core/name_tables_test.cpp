@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <utility>
 
 #include "decoder/core/name_tables.h"
 #include "decoder/include/sarnel.h"
@@ -56,6 +59,34 @@ TEST(NameTables, SignalsByPairAndNothingForOthers) {
             EXPECT_EQ(n, std::strlen(p.name));
         }
     }
+}
+
+// Every system id from -2 to 20 and every pair of system 0 to 16 and signal 0
+// to 40 against the name tables written out, in one assertion each.
+TEST(NameTables, TheWholeTablesWrittenOut) {
+    const std::map<int, std::string> systems = {{1, "GPS"}, {2, "GLO"}, {3, "GAL"}, {4, "BDS"},
+                                                {5, "QZSS"}, {6, "NavIC"}, {15, "GN"}};
+    const std::map<std::pair<int, unsigned>, std::string> signals = {
+        {{1, 1}, "L1C/A"}, {{1, 5}, "L2C-M"}, {{1, 8}, "L5-Q"}, {{2, 1}, "G1"},  {{2, 3}, "G2"},
+        {{3, 1}, "E5a"},   {{3, 2}, "E5b"},   {{3, 7}, "E1BC"}, {{4, 1}, "B1I"}, {{4, 3}, "B1C"},
+        {{4, 5}, "B2a"},   {{4, 6}, "B2b"},   {{5, 1}, "L1"},   {{5, 5}, "L2C-M"}, {{5, 8}, "L5-Q"},
+        {{6, 1}, "L5 SPS"}};
+    std::map<int, std::string> gotSystems;
+    for (int id = -2; id <= 20; ++id) {
+        char text[SARNEL_MIN_NAME_BYTES] = {};
+        const std::uint32_t n = GNSSSysIdToName(id, text);
+        if (n > 0) gotSystems[id] = std::string(text, n);
+    }
+    EXPECT_EQ(gotSystems, systems);
+    std::map<std::pair<int, unsigned>, std::string> gotSignals;
+    for (int system = 0; system <= 16; ++system) {
+        for (unsigned signal = 0; signal <= 40; ++signal) {
+            char text[SARNEL_MIN_NAME_BYTES] = {};
+            const std::uint32_t n = GNSSSigIdToName(system, signal, text);
+            if (n > 0) gotSignals[{system, signal}] = std::string(text, n);
+        }
+    }
+    EXPECT_EQ(gotSignals, signals);
 }
 
 }  // namespace

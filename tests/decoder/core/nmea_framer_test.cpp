@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "decoder/core/nmea_dispatch.h"
 #include "decoder/core/stream_decoder.h"
 #include "tests/decoder/core/nmea_fixture.h"
@@ -73,6 +76,28 @@ TEST(NmeaSentenceId, NamesByTypeThenByMakerPrefix) {
         {"$GPHDT,", false, 0},    {"$", false, 0},           {"$GP", false, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(nmeaSentenceId(c.sentence, c.tagged), c.id) << c.sentence;
+}
+
+// The whole sentence id table, plain and behind a tag block, in one
+// assertion: the type after the talker first, then the maker's sentences from
+// the first character after the "$".
+TEST(NmeaSentenceId, TheWholeTable) {
+    const std::vector<std::string> sentences = {
+        "$GPRMC,", "$GNGGA,", "$GNGSA,", "$GPGSV,", "$GNTXT,", "$GNZDA,", "$GNVTG,", "$GNGLL,", "$GNGST,",
+        "$GNGBS,", "$PNAVMSG,", "$CWOUT,", "$GYOACC,", "$GYOACC-V,", "$IMURAW,", "$SNRSTAT,", "$NAVATT,",
+        "$INSPVA,", "$IMUVEH,", "$NAVPOS,", "$NAVVEL,", "$NAVTIME,", "$NAVACC,", "$GPHDT,", "$GYOACC-X,"};
+    const std::vector<uint32_t> plain = {2,  1,  3,  4,  34, 9,  8,  5,  6,  7,  35, 36, 41,
+                                         50, 43, 42, 44, 45, 46, 30, 31, 32, 33, 0,  0};
+    const std::vector<uint32_t> tagged = {22, 21, 23, 24, 34, 29, 28, 25, 26, 27, 35, 36, 41,
+                                          50, 43, 42, 44, 45, 46, 30, 31, 32, 33, 0,  0};
+    std::vector<uint32_t> gotPlain;
+    std::vector<uint32_t> gotTagged;
+    for (const std::string& s : sentences) {
+        gotPlain.push_back(nmeaSentenceId(s.c_str(), false));
+        gotTagged.push_back(nmeaSentenceId(s.c_str(), true));
+    }
+    EXPECT_EQ(gotPlain, plain);
+    EXPECT_EQ(gotTagged, tagged);
 }
 
 TEST(NmeaFramer, SentenceWithLineEndGivesOneRecordAndEmptiesTheBuffer) {

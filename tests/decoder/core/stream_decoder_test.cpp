@@ -4,6 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "tests/decoder/core/nmea_fixture.h"
 
 namespace sarnel {
@@ -166,6 +171,38 @@ TEST(StreamDecoder, OutputFilterLetsTwinIdsPass) {
         d.setOutMsgId(c.filter);
         EXPECT_EQ(d.passesFilter(c.id), c.passes) << "filter " << c.filter << " id " << c.id;
     }
+}
+
+// Every record id of the id table against every filter value 0 to 255 (and a
+// few beyond): a record passes when the filter is 0, its own id or one of its
+// twin ids, as the id table lists them.
+TEST(StreamDecoder, OutputFilterOverTheWholeIdTable) {
+    const std::vector<uint32_t> recordIds = {
+        1,  2,  3,  4,  5,  6,  7,  8,  9,  21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31,  32,  33,  35,  36,  41,  42,
+        43, 44, 45, 46, 50, 53, 54, 55, 56, 57, 58, 59, 61, 62, 63, 64, 65, 71, 72, 73, 74,  75,  76,  77,  78,  79,
+        80, 81, 82, 83, 85, 86, 90, 101, 102, 103, 104, 105, 106, 151};
+    // record id -> the filter values besides 0 and the id itself that let it pass
+    const std::map<uint32_t, std::set<uint32_t>> twins = {
+        {1, {21}},  {2, {22}},  {3, {23}},  {4, {24}},  {5, {25}},  {6, {26}},  {7, {27}},  {8, {28}},
+        {9, {29}},  {21, {1}},  {22, {2}},  {23, {3}},  {24, {4}},  {25, {5}},  {26, {6}},  {27, {7}},
+        {28, {8}},  {29, {9}},  {41, {71}}, {42, {72}}, {43, {74}}, {44, {73}}, {45, {75}}, {46, {76}},
+        {50, {41, 71}}, {71, {41}}, {72, {42}}, {73, {44}}, {74, {43}}, {75, {45}}, {76, {46}},
+    };
+    std::vector<uint32_t> filters;
+    for (uint32_t f = 0; f < 256; ++f) filters.push_back(f);
+    for (uint32_t f : {1000u, 22223u, 0xFFFFFFFFu}) filters.push_back(f);
+    std::vector<std::string> wrong;
+    StreamDecoder d;
+    for (uint32_t filter : filters) {
+        d.setOutMsgId(filter);
+        for (uint32_t id : recordIds) {
+            const auto it = twins.find(id);
+            const bool expected = filter == 0 || filter == id || (it != twins.end() && it->second.count(filter) > 0);
+            if (d.passesFilter(id) != expected)
+                wrong.push_back("filter " + std::to_string(filter) + " id " + std::to_string(id));
+        }
+    }
+    EXPECT_EQ(wrong, std::vector<std::string>{});
 }
 
 TEST(StreamDecoder, SeenIdsAreTakenOnceAndBoundedByTheCallersArray) {
