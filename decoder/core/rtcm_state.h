@@ -54,6 +54,12 @@ struct RtcmDecoderState {
     uint32_t previousEpochTimeMs = 0xFFFFFFFFu;  // carried for the life of the library
     uint32_t epochIntervalMs = 0;                // carried for the life of the library
     std::string text;                            // not used by the decoders
+
+    // The clock's time text the framer last made from an MSM epoch: for that
+    // time of week and leap second (see clockFromMsmEpoch in rtcm3_framer.cpp).
+    uint32_t textTow = 0xFFFFFFFFu;
+    int32_t textLeapSeconds = 0;
+    char towText[32] = {};
 };
 
 }  // namespace sarnel

@@ -103,6 +103,26 @@ void setGlonassLeapSeconds(StreamDecoder& d) {
     d.rtcmState.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(t.week, tow));
 }
 
+// The clock takes an MSM epoch's time of week (updateTOW). The messages of one
+// epoch, one per system, carry the same time of week: its text is formatted
+// once per change. While the clock still shows the text made for this time of
+// week and leap second, only the time of week is set, which is all updateTOW
+// would change.
+void clockFromMsmEpoch(StreamDecoder& d, uint32_t tow) {
+    TimeManager& clock = d.clock;
+    RtcmDecoderState& s = d.rtcmState;
+    if (tow == s.textTow && clock.leapSeconds == s.textLeapSeconds &&
+        std::strcmp(clock.timeText, s.towText) == 0) {
+        clock.gpsTime.tow = tow;
+        return;
+    }
+    clock.updateTOW(tow);
+    s.textTow = tow;
+    s.textLeapSeconds = clock.leapSeconds;
+    static_assert(sizeof s.towText == sizeof clock.timeText);
+    std::memcpy(s.towText, clock.timeText, sizeof s.towText);
+}
+
 void dispatchMsm(StreamDecoder& d, const uint8_t* frame) {
     auto* r = newRecord<MsmObservationRecord>();
     if (r == nullptr) return;
@@ -115,7 +135,7 @@ void dispatchMsm(StreamDecoder& d, const uint8_t* frame) {
     const uint32_t id = kIdMsmGps - 1 + r->system;
     d.noteSeen(id);
     if (r->timeOfWeekMs != 0xFFFFFFFFu) {
-        d.clock.updateTOW(r->timeOfWeekMs);
+        clockFromMsmEpoch(d, r->timeOfWeekMs);
         stampTimeText(d.clock, r, offsetof(MsmObservationRecord, timeText), sizeof r->timeText);
     }
     r->week = d.clock.gpsTime.week;
@@ -140,194 +160,179 @@ void dispatchEphemeris(StreamDecoder& d, const uint8_t* frame, uint32_t total, u
 }  // namespace
 
 // ---- 4074 -----------------------------------------------------------------------------
+//
+// One row per sub-type says how its record is made; decodeRtcm4074 follows it:
+// note the id, test the filter first where the row says so (a stopped record is
+// never allocated), allocate and pre-set, decode (a frame too short for the
+// sub-type gives nothing more), feed the clock from the record, test the filter
+// (unless done first), stamp the GPS time and the time text where the row has
+// their offsets, queue.
+
+namespace {
+
+// How a sub-type's record feeds the decoder's clock.
+enum class ClockFeed : uint8_t {
+    None,
+    GpsTime,          // the record's own time of week and week, when decoded (result 0)
+    RuleDGyoAcc,      // rule D of the GYOACC sentence (its second and millisecond must differ)
+    RuleDWithText,    // rule D, the record's time text first written from its time of day
+    RuleCWithText,    // rule C, the time text first written from the time of day when the hour is known
+};
+
+constexpr int32_t kNone = -1;
+
+struct SubTypeRow {
+    uint32_t subType;
+    uint32_t id;
+    uint32_t recordBytes;
+    void (*preset)(void* record);
+    int (*decode)(const uint8_t* frame, void* record);
+    bool filterFirst = false;  // a record the filter stops is never made
+    ClockFeed clock = ClockFeed::None;
+    int32_t tow = kNone;        // ClockFeed::GpsTime: u32 time of week in the record
+    int32_t week = kNone;       // ClockFeed::GpsTime: u16 week in the record
+    int32_t utc = kNone;        // rules C and D: the record's UTCTIME
+    int32_t ownText = kNone;    // rules C and D: the record's own time text
+    int32_t gpsStamp = kNone;   // the clock's GPS time is stamped here
+    int32_t textStamp = kNone;  // the clock's time text is stamped here
+    uint32_t textBytes = 0;     // size of the time text field (stamped or own)
+};
+
+template <typename Record, void (*Init)(Record&)>
+void presetWith(void* r) {
+    Init(*static_cast<Record*>(r));
+}
+template <typename Record, void (*Preset)(Record&, uint8_t)>
+void presetFromRtcm(void* r) {
+    Preset(*static_cast<Record*>(r), 1);  // source flag 1: framed as RTCM
+}
+template <typename Record, int (*Decode)(const uint8_t*, Record&)>
+int decodeAs(const uint8_t* frame, void* r) {
+    return Decode(frame, *static_cast<Record*>(r));
+}
+
+#define SARNEL_OFS(Record, member) static_cast<int32_t>(offsetof(Record, member))
+
+constexpr SubTypeRow kSubTypes[] = {
+    {.subType = 255, .id = kIdProp255, .recordBytes = sizeof(Prop255Record),
+     .preset = presetWith<Prop255Record, initProp255Record>, .decode = decodeAs<Prop255Record, decodeProp255>,
+     .clock = ClockFeed::GpsTime, .tow = SARNEL_OFS(Prop255Record, timeOfWeekMs),
+     .week = SARNEL_OFS(Prop255Record, week), .textStamp = SARNEL_OFS(Prop255Record, timeText),
+     .textBytes = sizeof(Prop255Record::timeText)},
+    {.subType = 254, .id = kIdProp254, .recordBytes = sizeof(Prop254Record),
+     .preset = presetWith<Prop254Record, initProp254Record>, .decode = decodeAs<Prop254Record, decodeProp254>,
+     .clock = ClockFeed::GpsTime, .tow = SARNEL_OFS(Prop254Record, timeOfWeekMs),
+     .week = SARNEL_OFS(Prop254Record, week), .textStamp = SARNEL_OFS(Prop254Record, timeText),
+     .textBytes = sizeof(Prop254Record::timeText)},
+    {.subType = 253, .id = kIdProp253, .recordBytes = sizeof(Prop253Record),
+     .preset = presetWith<Prop253Record, initProp253Record>, .decode = decodeAs<Prop253Record, decodeProp253>,
+     .filterFirst = true, .gpsStamp = SARNEL_OFS(Prop253Record, gpsStamp),
+     .textStamp = SARNEL_OFS(Prop253Record, timeText), .textBytes = sizeof(Prop253Record::timeText)},
+    {.subType = 251, .id = kIdKlobuchar, .recordBytes = sizeof(KlobucharRecord),
+     .preset = presetWith<KlobucharRecord, initKlobucharRecord>,
+     .decode = decodeAs<KlobucharRecord, decodeBinKlobuchar>, .filterFirst = true,
+     .gpsStamp = SARNEL_OFS(KlobucharRecord, gpsStamp), .textStamp = SARNEL_OFS(KlobucharRecord, timeText),
+     .textBytes = sizeof(KlobucharRecord::timeText)},
+    {.subType = 249, .id = kIdProp249, .recordBytes = sizeof(Prop249Record),
+     .preset = presetWith<Prop249Record, initProp249Record>, .decode = decodeAs<Prop249Record, decodeProp249>,
+     .filterFirst = true, .gpsStamp = SARNEL_OFS(Prop249Record, gpsStamp),
+     .textStamp = SARNEL_OFS(Prop249Record, timeText), .textBytes = sizeof(Prop249Record::timeText)},
+    {.subType = 243, .id = kIdProp243, .recordBytes = sizeof(Prop243Record),
+     .preset = presetWith<Prop243Record, initProp243Record>, .decode = decodeAs<Prop243Record, decodeProp243>,
+     .clock = ClockFeed::GpsTime, .tow = SARNEL_OFS(Prop243Record, timeOfWeekMs),
+     .week = SARNEL_OFS(Prop243Record, week), .textStamp = SARNEL_OFS(Prop243Record, timeText),
+     .textBytes = sizeof(Prop243Record::timeText)},
+    {.subType = 11, .id = kIdRtcmGyoAcc, .recordBytes = sizeof(GyoAccRecord),
+     .preset = presetFromRtcm<GyoAccRecord, presetGyoAcc>, .decode = decodeAs<GyoAccRecord, decodeBinGYOACC>,
+     .clock = ClockFeed::RuleDGyoAcc, .utc = SARNEL_OFS(GyoAccRecord, utc),
+     .ownText = SARNEL_OFS(GyoAccRecord, timeText), .gpsStamp = SARNEL_OFS(GyoAccRecord, gpsTime),
+     .textBytes = sizeof(GyoAccRecord::timeText)},
+    {.subType = 12, .id = kIdRtcmSnrStat, .recordBytes = sizeof(SnrStatRecord),
+     .preset = presetFromRtcm<SnrStatRecord, presetSnrStat>, .decode = decodeAs<SnrStatRecord, decodeBinSNRSTAT>,
+     .filterFirst = true, .gpsStamp = SARNEL_OFS(SnrStatRecord, gpsTime),
+     .textStamp = SARNEL_OFS(SnrStatRecord, timeText), .textBytes = sizeof(SnrStatRecord::timeText)},
+    {.subType = 13, .id = kIdRtcmNavAtt, .recordBytes = sizeof(NavAttRecord),
+     .preset = presetFromRtcm<NavAttRecord, presetNavAtt>, .decode = decodeAs<NavAttRecord, decodeBinNAVATT>,
+     .clock = ClockFeed::RuleCWithText, .utc = SARNEL_OFS(NavAttRecord, utc),
+     .ownText = SARNEL_OFS(NavAttRecord, timeText), .gpsStamp = SARNEL_OFS(NavAttRecord, gpsTime),
+     .textBytes = sizeof(NavAttRecord::timeText)},
+    {.subType = 14, .id = kIdRtcmImuRaw, .recordBytes = sizeof(ImuRawRecord),
+     .preset = presetFromRtcm<ImuRawRecord, presetImuRaw>, .decode = decodeAs<ImuRawRecord, decodeBinIMURAW>,
+     .clock = ClockFeed::RuleDWithText, .utc = SARNEL_OFS(ImuRawRecord, utc),
+     .ownText = SARNEL_OFS(ImuRawRecord, timeText), .gpsStamp = SARNEL_OFS(ImuRawRecord, gpsTime),
+     .textBytes = sizeof(ImuRawRecord::timeText)},
+    {.subType = 15, .id = kIdRtcmInsPva, .recordBytes = sizeof(InsPvaRecord),
+     .preset = presetFromRtcm<InsPvaRecord, presetInsPva>, .decode = decodeAs<InsPvaRecord, decodeBinINSPVA>,
+     .clock = ClockFeed::RuleDWithText, .utc = SARNEL_OFS(InsPvaRecord, utc),
+     .ownText = SARNEL_OFS(InsPvaRecord, timeText), .gpsStamp = SARNEL_OFS(InsPvaRecord, gpsTime),
+     .textBytes = sizeof(InsPvaRecord::timeText)},
+};
+
+#undef SARNEL_OFS
+
+template <typename T>
+T readAt(const void* record, int32_t offset) {
+    T v;
+    std::memcpy(&v, static_cast<const uint8_t*>(record) + offset, sizeof v);
+    return v;
+}
+
+void feedClock(TimeManager& clock, const SubTypeRow& row, void* record, int result) {
+    auto* bytes = static_cast<uint8_t*>(record);
+    char* text = row.ownText == kNone ? nullptr : reinterpret_cast<char*>(bytes + row.ownText);
+    switch (row.clock) {
+        case ClockFeed::None: return;
+        case ClockFeed::GpsTime:
+            if (result == 0)
+                clockFromGpsTime(clock, readAt<uint32_t>(record, row.tow), readAt<uint16_t>(record, row.week));
+            return;
+        case ClockFeed::RuleDGyoAcc:
+            clockRuleD(clock, bytes + row.utc, text, row.textBytes, /*rewriteText=*/false, /*forGyoAcc=*/true);
+            return;
+        case ClockFeed::RuleDWithText:
+            clockRuleD(clock, bytes + row.utc, text, row.textBytes, /*rewriteText=*/true, /*forGyoAcc=*/false);
+            return;
+        case ClockFeed::RuleCWithText: {
+            const UTCTIME utc = readAt<UTCTIME>(record, row.utc);
+            if (utc.hour != kNoU8) {
+                std::snprintf(text, row.textBytes, "%02d%02d%02d.%02d", utc.hour, utc.minute, utc.second,
+                              utc.millisecond / 10);
+            }
+            clockRuleC(clock, bytes + row.utc, text);
+            return;
+        }
+    }
+}
+
+const SubTypeRow* findSubType(uint32_t subType) {
+    for (const SubTypeRow& row : kSubTypes)
+        if (row.subType == subType) return &row;
+    return nullptr;
+}
+
+}  // namespace
 
 void decodeRtcm4074(StreamDecoder& d, const uint8_t* frame) {
-    TimeManager& clock = d.clock;
-    switch (getBits(frame, 36, 12)) {
-        case 255: {
-            d.noteSeen(kIdProp255);
-            auto* r = newRecord<Prop255Record>();
-            if (r == nullptr) return;
-            initProp255Record(*r);
-            const int result = decodeProp255(frame, *r);
-            if (result == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            if (result == 0) clockFromGpsTime(clock, r->timeOfWeekMs, r->week);
-            if (!d.passesFilter(kIdProp255)) {
-                freeRecord(r);
-                return;
-            }
-            stampTimeText(clock, r, offsetof(Prop255Record, timeText), sizeof r->timeText);
-            d.pushMsg(kIdProp255, r);
-            return;
-        }
-        case 254: {
-            d.noteSeen(kIdProp254);
-            auto* r = newRecord<Prop254Record>();
-            if (r == nullptr) return;
-            initProp254Record(*r);
-            const int result = decodeProp254(frame, *r);
-            if (result == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            if (result == 0) clockFromGpsTime(clock, r->timeOfWeekMs, r->week);
-            if (!d.passesFilter(kIdProp254)) {
-                freeRecord(r);
-                return;
-            }
-            stampTimeText(clock, r, offsetof(Prop254Record, timeText), sizeof r->timeText);
-            d.pushMsg(kIdProp254, r);
-            return;
-        }
-        case 253: {
-            d.noteSeen(kIdProp253);
-            if (!d.passesFilter(kIdProp253)) return;
-            auto* r = newRecord<Prop253Record>();
-            if (r == nullptr) return;
-            initProp253Record(*r);
-            if (decodeProp253(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            stampGpsTime(clock, r, offsetof(Prop253Record, gpsStamp));
-            stampTimeText(clock, r, offsetof(Prop253Record, timeText), sizeof r->timeText);
-            d.pushMsg(kIdProp253, r);
-            return;
-        }
-        case 251: {
-            d.noteSeen(kIdKlobuchar);
-            if (!d.passesFilter(kIdKlobuchar)) return;
-            auto* r = newRecord<KlobucharRecord>();
-            if (r == nullptr) return;
-            initKlobucharRecord(*r);
-            if (decodeBinKlobuchar(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            stampGpsTime(clock, r, offsetof(KlobucharRecord, gpsStamp));
-            stampTimeText(clock, r, offsetof(KlobucharRecord, timeText), sizeof r->timeText);
-            d.pushMsg(kIdKlobuchar, r);
-            return;
-        }
-        case 249: {
-            d.noteSeen(kIdProp249);
-            if (!d.passesFilter(kIdProp249)) return;
-            auto* r = newRecord<Prop249Record>();
-            if (r == nullptr) return;
-            initProp249Record(*r);
-            if (decodeProp249(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            stampGpsTime(clock, r, offsetof(Prop249Record, gpsStamp));
-            stampTimeText(clock, r, offsetof(Prop249Record, timeText), sizeof r->timeText);
-            d.pushMsg(kIdProp249, r);
-            return;
-        }
-        case 243: {
-            // The clock takes the message's time whatever the output filter.
-            d.noteSeen(kIdProp243);
-            auto* r = newRecord<Prop243Record>();
-            if (r == nullptr) return;
-            initProp243Record(*r);
-            const int result = decodeProp243(frame, *r);
-            if (result == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            if (result == 0) clockFromGpsTime(clock, r->timeOfWeekMs, r->week);
-            if (!d.passesFilter(kIdProp243)) {
-                freeRecord(r);
-                return;
-            }
-            stampTimeText(clock, r, offsetof(Prop243Record, timeText), sizeof r->timeText);
-            d.pushMsg(kIdProp243, r);
-            return;
-        }
-        case 11: {
-            d.noteSeen(kIdRtcmGyoAcc);
-            auto* r = newRecord<GyoAccRecord>();
-            if (r == nullptr) return;
-            presetGyoAcc(*r, 1);
-            if (decodeBinGYOACC(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            clockRuleD(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText, sizeof r->timeText,
-                       /*rewriteText=*/false, /*forGyoAcc=*/true);
-            stampGpsTime(clock, r, offsetof(GyoAccRecord, gpsTime));
-            queueOrRelease(d, kIdRtcmGyoAcc, r);
-            return;
-        }
-        case 12: {
-            d.noteSeen(kIdRtcmSnrStat);
-            if (!d.passesFilter(kIdRtcmSnrStat)) return;
-            auto* r = newRecord<SnrStatRecord>();
-            if (r == nullptr) return;
-            presetSnrStat(*r, 1);
-            if (decodeBinSNRSTAT(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            stampGpsTime(clock, r, offsetof(SnrStatRecord, gpsTime));
-            stampTimeText(clock, r, offsetof(SnrStatRecord, timeText), sizeof r->timeText);
-            d.pushMsg(kIdRtcmSnrStat, r);
-            return;
-        }
-        case 13: {
-            d.noteSeen(kIdRtcmNavAtt);
-            auto* r = newRecord<NavAttRecord>();
-            if (r == nullptr) return;
-            presetNavAtt(*r, 1);
-            if (decodeBinNAVATT(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            if (r->utc.hour != kNoU8) {
-                std::snprintf(r->timeText, sizeof r->timeText, "%02d%02d%02d.%02d", r->utc.hour, r->utc.minute,
-                              r->utc.second, r->utc.millisecond / 10);
-            }
-            clockRuleC(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText);
-            stampGpsTime(clock, r, offsetof(NavAttRecord, gpsTime));
-            queueOrRelease(d, kIdRtcmNavAtt, r);
-            return;
-        }
-        case 14: {
-            d.noteSeen(kIdRtcmImuRaw);
-            auto* r = newRecord<ImuRawRecord>();
-            if (r == nullptr) return;
-            presetImuRaw(*r, 1);
-            if (decodeBinIMURAW(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            clockRuleD(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText, sizeof r->timeText,
-                       /*rewriteText=*/true, /*forGyoAcc=*/false);
-            stampGpsTime(clock, r, offsetof(ImuRawRecord, gpsTime));
-            queueOrRelease(d, kIdRtcmImuRaw, r);
-            return;
-        }
-        case 15: {
-            d.noteSeen(kIdRtcmInsPva);
-            auto* r = newRecord<InsPvaRecord>();
-            if (r == nullptr) return;
-            presetInsPva(*r, 1);
-            if (decodeBinINSPVA(frame, *r) == kRefusedShort) {
-                freeRecord(r);
-                return;
-            }
-            clockRuleD(clock, reinterpret_cast<const uint8_t*>(&r->utc), r->timeText, sizeof r->timeText,
-                       /*rewriteText=*/true, /*forGyoAcc=*/false);
-            stampGpsTime(clock, r, offsetof(InsPvaRecord, gpsTime));
-            queueOrRelease(d, kIdRtcmInsPva, r);
-            return;
-        }
-        default:
-            return;
+    const SubTypeRow* row = findSubType(getBits(frame, 36, 12));
+    if (row == nullptr) return;
+    d.noteSeen(row->id);
+    if (row->filterFirst && !d.passesFilter(row->id)) return;
+    void* r = allocRecord(row->recordBytes);
+    if (r == nullptr) return;
+    row->preset(r);
+    const int result = row->decode(frame, r);
+    if (result == kRefusedShort) {
+        freeRecord(r);
+        return;
     }
+    feedClock(d.clock, *row, r, result);
+    if (!row->filterFirst && !d.passesFilter(row->id)) {
+        freeRecord(r);
+        return;
+    }
+    if (row->gpsStamp != kNone) stampGpsTime(d.clock, r, static_cast<size_t>(row->gpsStamp));
+    if (row->textStamp != kNone) stampTimeText(d.clock, r, static_cast<size_t>(row->textStamp), row->textBytes);
+    d.pushMsg(row->id, r);
 }
 
 // ---- 910 and 999 ----------------------------------------------------------------------
