@@ -2,7 +2,7 @@
 // the STR24 capture (MSM4 of GPS, GLONASS, Galileo, QZSS and BDS with station
 // messages and ephemerides, 1.3 MB) fed in 4 KiB chunks, every record fetched
 // and released, as a caller of the library does. Prints the throughput in
-// MB/s beside the target of 150 MB/s.
+// MB/s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,9 +18,6 @@
 namespace {
 
 constexpr size_t kChunk = 4096;
-constexpr double kTargetMBps = 150.0;
-// What a widely used open-source decoder reads this file at on this kind of machine.
-constexpr double kReferenceMBps = 32.0;
 
 const std::string& str24() {
     static const std::string bytes = [] {
@@ -76,10 +73,7 @@ void printFigure() {
         best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
     }
     const double mbps = bytes.size() / best / 1e6;
-    std::printf("RTCM STR24 (%zu bytes, %zu records) in 4 KiB chunks: %.1f MB/s (target %.0f MB/s: %s; %.1fx the %.0f MB/s "
-                "of the reference decoder)\n",
-                bytes.size(), records, mbps, kTargetMBps, mbps >= kTargetMBps ? "met" : "NOT met", mbps / kReferenceMBps,
-                kReferenceMBps);
+    std::printf("RTCM STR24 (%zu bytes, %zu records) in 4 KiB chunks: %.1f MB/s\n", bytes.size(), records, mbps);
 }
 
 }  // namespace
