@@ -13,13 +13,15 @@ namespace rtcmtest {
 
 class FrameBuilder {
 public:
-    explicit FrameBuilder(uint32_t messageNumber) { set(24, 12, messageNumber); }
+    // Room for the longest frame from the start, so that writing a field
+    // never moves the bits (and the optimiser sees no reallocation).
+    explicit FrameBuilder(uint32_t messageNumber) : bits_(kMaxFrameBits, 0) { set(24, 12, messageNumber); }
 
     // Writes the low `width` bits (1 to 64) of value at frame bit `position`.
     FrameBuilder& set(uint32_t position, uint32_t width, uint64_t value) {
         const uint32_t end = position + width;
-        if (bits_.size() < end) bits_.resize(end, 0);
-        for (uint32_t i = 0; i < width; ++i) bits_[position + i] = (value >> (width - 1 - i)) & 1u;
+        for (uint32_t i = 0; i < width && position + i < kMaxFrameBits; ++i)
+            bits_[position + i] = (value >> (width - 1 - i)) & 1u;
         cursor_ = std::max(cursor_, end);
         return *this;
     }
@@ -52,6 +54,7 @@ public:
     }
 
 private:
+    static constexpr uint32_t kMaxFrameBits = 8 * (1023 + 6);
     std::vector<uint8_t> bits_;
     uint32_t cursor_ = 0;
 };
