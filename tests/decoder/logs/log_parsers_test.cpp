@@ -2,8 +2,11 @@
 // the values that only fit in part, and the texts each parser refuses.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
+#include "decoder/core/stream_decoder.h"
+#include "decoder/logs/log_dispatch.h"
 #include "decoder/logs/log_parsers.h"
 #include "decoder/logs/log_records.h"
 #include "tests/decoder/logs/log_fixture.h"
@@ -767,6 +770,99 @@ TEST(RawImuLog, Fields) {
     EXPECT_EQ(shortBody.record.week, 2190);
     EXPECT_DOUBLE_EQ(shortBody.record.seconds, 0.0);
     EXPECT_EQ(shortBody.record.gyro[2], 0);
+}
+
+
+// ---- every parser through the framer and the dispatcher ----
+
+// One line per row of the dispatcher's table: a line whose name leads to the
+// row's id goes through the framer; the ids that no name yields (52, 1194,
+// 2118) are handed to the dispatcher with their id. Each gives exactly one
+// record of its id, and every row is reached.
+TEST(LogDispatch, EveryParserIsReachedThroughTheDispatcher) {
+    const std::string agricBody = "GNSS" + numbers(2, 13) + numbers(14, 29, ".5") + numbers(30, 35, ".25") +
+                                  numbers(36, 41, ".5") + numbers(42, 47, ".25") + ",-48" + numbers(49, 53, ".5") +
+                                  ",300,55,56,57";
+    const std::string gloBody = "65537,-7,1,0,2190,302400,18,100,0,0,5,0" + numbers(13, 20, ".5") + ",\t\t21.5" +
+                                numbers(22, 24, ".5") + ",25,26,27,28,29";
+    const std::string galBody = "11,TRUE,FALSE,257,2,3,4,5,6,7,8,9,10" + numbers(14, 28, ".5") + ",29" +
+                                numbers(30, 32, ".5") + ",33" + numbers(34, 38, ".5");
+    const std::string velBody = "SOL_COMPUTED,DOPPLER_VELOCITY,0.15,0,1.5,2.5,3.5,0.0";
+    const std::string rangeBody = "1,4,0,21491230.859,0.050,-111560708.203125,0.006,2814.695,50.0,1787.062,18109c04";
+    struct Row {
+        uint32_t id;
+        std::string line;
+        bool byName;  // the line's name yields the id
+    };
+    const Row rows[] = {
+        {7, lineB("#GPSEPHEMA", gpsEphemBody("")), true},
+        {10, withCrc("#OBSVMA,12.7,GPS,FINESTEERING,2190,302400000,1,2,3,4,99;0"), true},
+        {42, lineB("#BESTPOSA", kBestPosBody), true},
+        {43, lineB("#RANGEA", rangeBody), true},
+        {47, lineB("#PSRPOSA", kBestPosBody), true},
+        {48, lineB("#SATVISA", "TRUE,FALSE,0"), true},
+        {52, lineA("#ANTENNAA", "ON,OFF,SHORT,5"), false},
+        {96, lineB("#MATCHEDPOSA", kBestPosBody), true},
+        {99, lineB("#BESTVELA", velBody), true},
+        {100, lineB("#PSRVELA", velBody), true},
+        {101, lineB("#TIMEA", "CONVERGING,1.5,2.5,3.5,2020,12,300,4,5,6,WARNING"), true},
+        {174, lineB("#PSRDOPA", "1,2,3,4,5,6,0"), true},
+        {215, lineB("#RTKDATAA", rtkBody("HNAV", "0")), true},
+        {241, lineB("#BESTXYZA", kBestXyzBody), true},
+        {507, lineB("#INSPVAA", "2190" + numbers(2, 11, ".5") + ",INS_SOLUTION_GOOD"), true},
+        {723, lineB("#GLOEPHEMERISA", gloBody), true},
+        {971, lineB("#HEADINGA", kHeadingBody), true},
+        {1043, lineB("#SATVIS2A", "GALILEO,TRUE,FALSE,2,3+7,1,2.5,3.5,4.5,5.5,12,-1,1,2,3,4"), true},
+        {1122, lineB("#GALEPHEMERISA", galBody), true},
+        {1194, lineA("#SATSTATUSA", "0"), false},
+        {1335, lineB("#HEADING2A", kHeadingBody), true},
+        {1461, lineB("#RAWIMUXA", "4,300,70000,1.5,00000f00,-1,2,3,4,5,-6"), true},
+        {2059, lineB("#PSRDOP2A", "1,2,3,4,5,6,0"), true},
+        {2118, lineA("#BESTNAVA", kBestNavBody), false},
+        {6005, lineB("#RANGEHA", rangeBody), true},
+        {6006, lineB("#MATCHEDPOSHA", kBestPosBody), true},
+        {11276, withCrc("#AGRICA,57.9,BDS2,FINE,2190,100,1,2,3,4;" + agricBody), true},
+        {11277, lineB("#FWINFOA", "0"), true},
+        {57026, lineB("#TDIFPOSA", kBestPosBody), true},
+        {60015, lineA("#BDSEPHA", bdsEphemBody("TRUE")), true},
+        {60018, lineA("#GPSIONA", "1,2,3,4,5,6,7,8,70000,10,11,-1"), true},
+        {60019, lineA("#BDSIONA", "1"), true},
+        {60020, lineA("#GALIONA", "1.5,2.5,3.5,4,5,6,7,8,305419896"), true},
+        {60021, lineA("#GPSUTCA", "-1,2,3.5,4.5,5,6,7,8,9,-10"), true},
+        {60022, lineA("#BDSUTCA", "1,2,3.5,4.5,5,6,7,8,9,10"), true},
+        {60023, lineA("#GALUTCA", "1.5,2.5,3,4,5,6,7,8,9.5,10.5,11,12"), true},
+    };
+    std::set<uint32_t> reached;
+    for (const Row& row : rows) {
+        StreamDecoder d;
+        d.setBoardType(kBoardTypeReceiverLog);
+        if (row.byName) {
+            ASSERT_EQ(logNameToId(row.line), row.id) << row.line.substr(0, 16);
+            testing::feedLog(d, row.line + "\r\n");
+        } else {
+            decodeLog(d, reinterpret_cast<const uint8_t*>(row.line.c_str()), row.line.size(),
+                      static_cast<ReceiverLogId>(row.id), kLogModeText);
+        }
+        const auto records = testing::drainLogs(d);
+        ASSERT_EQ(records.size(), 1u) << row.id;
+        EXPECT_EQ(records[0].id, row.id);
+        if (row.id == 60021) {
+            // The GPS UTC log: header id 19 and length 48, body format C.
+            const auto r = records[0].as<UtcParamsRecord>();
+            EXPECT_EQ(r.header.messageId, 19);
+            EXPECT_EQ(r.header.messageLength, 48);
+            EXPECT_EQ(r.field1, -1);
+            EXPECT_EQ(r.field2, 2);
+            EXPECT_DOUBLE_EQ(r.field3, 3.5);
+            EXPECT_DOUBLE_EQ(r.field4, 4.5);
+            EXPECT_EQ(r.fields5to10[0], 5);
+            EXPECT_EQ(r.fields5to10[5], -10);
+        }
+        reached.insert(row.id);
+    }
+    std::set<uint32_t> rowsOfTheTable;
+    for (const LogParserRow& row : kLogParsers) rowsOfTheTable.insert(row.id);
+    EXPECT_EQ(reached, rowsOfTheTable);
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST(Msm, GlonassEpochConversion) {
 }
 
 TEST(Msm, BdsEpochConversion) {
-    for (auto [field, expected] : {std::pair{604790000u, 4000u}, {0u, 14000u}, {604785999u, 604799999u}}) {
+    for (auto [field, expected] : {std::pair{604790000u, 4000u}, {0u, 14000u}, {604785999u, 604799999u}, {604786000u, 0u}}) {
         MsmIn in;
         in.number = 1124;
         in.epochField = field;
