@@ -42,14 +42,14 @@ CommaFields<N> cutAtCommas(const Line& line) {
 }
 
 // Skips `n` fields of "%*[^,]," (each must hold at least one character).
-textscan::Seq& skipScanFields(textscan::Seq& s, int n) {
+textread::Reader& skipScanFields(textread::Reader& s, int n) {
     for (int i = 0; i < n; ++i) s.skipTo(',').ch(',');
     return s;
 }
 
 // Week and milliseconds of a millisecond header: "%*[^,],%*d,%*[^,],%*[^,],%d,%d,".
 void readMillisecondHeader(const Line& line, int& week, int& milliseconds) {
-    textscan::Seq s(line.begin, line.end);
+    textread::Reader s(line.begin, line.end);
     s.skipTo(',').ch(',').skipD().ch(',').skipTo(',').ch(',').skipTo(',').ch(',').d(week).ch(',').d(milliseconds);
 }
 
@@ -64,8 +64,8 @@ struct Baseline {
 Baseline readBaseline(const Line& line, bool skipDeviationsAsNumbers) {
     Baseline r;
     const char* p = line.begin;
-    if (!textscan::skipPast(p, line.end, ';')) return r;
-    textscan::Seq s(p, line.end);
+    if (!textread::SkipPast(p, line.end, ';')) return r;
+    textread::Reader s(p, line.end);
     s.skipTo(',').ch(',').skipTo(',').ch(',').f64(r.a).ch(',').f64(r.b).ch(',').f64(r.c).ch(',');
     if (skipDeviationsAsNumbers) {
         s.skipF64().ch(',').skipF64().ch(',').skipF64().ch(',').skipTo(',').ch(',');
@@ -130,18 +130,18 @@ void ExtractBslnXyz(const char* text, std::FILE* table) {
 void ExtractAgric(const char* text, std::FILE* table) {
     if (table == nullptr) return;
     const Line line = solutionbody::lineOf(text);
-    if (!textscan::startsWith(line.begin, line.end, "#AGRICA") || line.contains("UNKNOWN")) return;
+    if (!textread::StartsWith(line.begin, line.end, "#AGRICA") || line.contains("UNKNOWN")) return;
     const auto f = cutAtCommas<66>(line);
     if (f.count < 66) return;  // more than 64 commas: fields 0 to 65
-    const int week = textscan::intOf(f.field[4]);
-    const double seconds = textscan::doubleOf(f.field[5]) / 1000;
-    const int status = textscan::intOf(f.field[17]);
+    const int week = textread::IntOf(f.field[4]);
+    const double seconds = textread::DoubleOf(f.field[5]) / 1000;
+    const int status = textread::IntOf(f.field[17]);
     if (status == 0) return;
-    const double latitude = textscan::doubleOf(f.field[38]);
-    const double longitude = textscan::doubleOf(f.field[39]);
-    const double height = textscan::doubleOf(f.field[40]);
-    const float f57 = textscan::floatOf(f.field[57]);
-    const float f59 = textscan::floatOf(f.field[59]);
+    const double latitude = textread::DoubleOf(f.field[38]);
+    const double longitude = textread::DoubleOf(f.field[39]);
+    const double height = textread::DoubleOf(f.field[40]);
+    const float f57 = textread::FloatOf(f.field[57]);
+    const float f59 = textread::FloatOf(f.field[59]);
     WriteRow(table, "%d,%.3lf,%d,%.11f,%.11f,%.4lf,%.2f\n", week, seconds, status, latitude, longitude,
              height + static_cast<double>(f59), static_cast<double>(f57));
     std::fflush(table);
@@ -155,11 +155,11 @@ void ExtractBase2Bias(const char* text, std::FILE* table) {
     const std::size_t at = whole.find(",SOL_COMPUTED");
     if (at == std::string_view::npos) return;
     double a = 0, b = 0, c = 0;
-    textscan::Seq s(line.begin + at + 1, line.end);
+    textread::Reader s(line.begin + at + 1, line.end);
     skipScanFields(s, 6).f64(a).ch(',').f64(b).ch(',').f64(c);
     int week = 0;
     double seconds = 0;
-    textscan::Seq h(line.begin, line.end);
+    textread::Reader h(line.begin, line.end);
     skipScanFields(h, 5).d(week).ch(',').f64(seconds).ch(',');
     WriteRow(table, "%d %.3lf %.4lf %.4lf %.4lf\n", week, seconds, a, b, c);
 }
@@ -169,7 +169,7 @@ void ExtractSlantAp(const char* text, std::FILE* table) {
     const Line line = solutionbody::lineOf(text);
     int week = 0, f1 = 0;
     double milliseconds = 0, f5 = 0, f6 = 0, f7 = 0, f11 = 0, f12 = 0;
-    textscan::Seq s(line.begin, line.end);
+    textread::Reader s(line.begin, line.end);
     skipScanFields(s, 4).d(week).ch(',').f64(milliseconds).ch(',');
     skipScanFields(s, 3).skipTo(';').ch(';').d(f1).ch(',');
     skipScanFields(s, 3).f64(f5).ch(',').f64(f6).ch(',').f64(f7).ch(',');
@@ -183,13 +183,13 @@ void ExtractSppNavEnu(const char* text, std::FILE* table) {
     const Line line = solutionbody::lineOf(text);
     if (!line.contains("FINE") || !line.contains("SOL_COMPUTED")) return;
     int week = 0, milliseconds = 0;
-    textscan::Seq h(line.begin, line.end);
+    textread::Reader h(line.begin, line.end);
     skipScanFields(h, 4).d(week).ch(',').d(milliseconds);
     if (h.count() != 2) return;
     const char* semicolon = line.begin;
-    if (!textscan::skipPast(semicolon, line.end, ';')) return;
+    if (!textread::SkipPast(semicolon, line.end, ';')) return;
     double v[6] = {0, 0, 0, 0, 0, 0};
-    textscan::Seq s(semicolon, line.end);
+    textread::Reader s(semicolon, line.end);
     skipScanFields(s, 2).f64(v[0]).ch(',').f64(v[1]).ch(',').f64(v[2]).ch(',').f64(v[3]).ch(',').f64(v[4]).ch(',')
         .f64(v[5]);
     if (s.count() != 6) return;
@@ -201,7 +201,7 @@ void ExtractSppNavEnu(const char* text, std::FILE* table) {
 void ExtractPvtSol(const char* text, std::FILE* table) {
     if (table == nullptr) return;
     const Line line = solutionbody::lineOf(text);
-    if (!textscan::startsWith(line.begin, line.end, "#PVTSOLA")) return;
+    if (!textread::StartsWith(line.begin, line.end, "#PVTSOLA")) return;
     const auto f = cutAtCommas<38>(line);
     if (f.count < 81) return;  // at least 80 commas
     const std::size_t semicolon = f.field[9].find(';');
@@ -209,8 +209,8 @@ void ExtractPvtSol(const char* text, std::FILE* table) {
     const int code1 = PvtPosTypeFromText(f.field[9].substr(semicolon + 1));
     const int code2 = PvtPosTypeFromText(f.field[13]);
     const int code3 = PvtPosTypeFromText(f.field[25]);
-    auto d = [&f](std::size_t n) { return textscan::doubleOf(f.field[n]); };
-    auto i = [&f](std::size_t n) { return textscan::intOf(f.field[n]); };
+    auto d = [&f](std::size_t n) { return textread::DoubleOf(f.field[n]); };
+    auto i = [&f](std::size_t n) { return textread::IntOf(f.field[n]); };
     const int week = i(5);
     const double seconds = d(6);
     WriteRow(table, "%d %.3f    %d %.11f %.11f %.4f", week, seconds, code1, d(11), d(12), d(10) + d(17));

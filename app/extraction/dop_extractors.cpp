@@ -35,8 +35,8 @@ void countSatellites(const char* p, const char* end, int count, RangeCounts& cou
     for (int n = 0; n < count && p < end && *p != '*'; ++n) {
         int number = 0;
         const char* q = p;
-        if (textscan::readInt(q, end, number, 10)) countSatellite(number, counts);
-        if (!textscan::skipPast(p, end, ',')) break;
+        if (textread::ReadInt(q, end, number, 10)) countSatellite(number, counts);
+        if (!textread::SkipPast(p, end, ',')) break;
     }
 }
 
@@ -48,18 +48,18 @@ void extractClassic(const Line& line, std::FILE* table, int variant, bool millis
     int week = 0;
     double seconds = 0;
     const char* p = line.begin;
-    textscan::skipFields(p, end, millisecondHeader ? 4 : 5);
-    textscan::Seq(p, end).i(week).ch(',').f64(seconds);
+    textread::SkipFields(p, end, millisecondHeader ? 4 : 5);
+    textread::Reader(p, end).i(week).ch(',').f64(seconds);
     if (millisecondHeader) seconds /= 1000;
     double d[5] = {0, 0, 0, 0, 0};
     RangeCounts counts{};
     if (const char* body = solutionbody::bodyStart(line)) {
-        textscan::Seq(body, end).f64(d[0]).ch(',').f64(d[1]).ch(',').f64(d[2]).ch(',').f64(d[3]).ch(',').f64(d[4]);
+        textread::Reader(body, end).f64(d[0]).ch(',').f64(d[1]).ch(',').f64(d[2]).ch(',').f64(d[3]).ch(',').f64(d[4]);
         const char* list = body;
-        textscan::skipFields(list, end, 6);
+        textread::SkipFields(list, end, 6);
         int count = 0;
-        textscan::Seq(list, end).d(count);
-        if (textscan::skipPast(list, end, ',')) countSatellites(list, end, count, counts);
+        textread::Reader(list, end).d(count);
+        if (textread::SkipPast(list, end, ',')) countSatellites(list, end, count, counts);
     }
     WriteRow(table, "%i,%.3f,%i,%.6f,%.6f,%.6f,%.6f,%.6f,%d,%d,%d,%d,%d,%d\n", week, seconds, 0, d[0], d[1], d[2],
              d[3], d[4], counts[0], counts[1], counts[2], counts[3], counts[4], variant);
@@ -71,22 +71,22 @@ void extractClassic(const Line& line, std::FILE* table, int variant, bool millis
 void extractNavigation(const Line& line, std::FILE* table, int variant, bool satelliteList) {
     const char* end = line.end;
     int idle = 0, week = 0, milliseconds = 0;
-    textscan::Seq(line.begin, end)
+    textread::Reader(line.begin, end)
         .skipTo(',').ch(',').d(idle).ch(',').skipTo(',').ch(',').skipTo(',').ch(',').d(week).ch(',').d(milliseconds);
     const double seconds = milliseconds / 1000.0;
     double d[7] = {0, 0, 0, 0, 0, 0, 0};
     RangeCounts counts{};
     if (const char* body = solutionbody::bodyStart(line)) {
         const char* d2 = body;
-        if (!textscan::skipPast(d2, end, ',')) d2 = end;
-        textscan::Seq(d2, end).f64(d[0]).ch(',').f64(d[1]).ch(',').f64(d[2]).ch(',').f64(d[3]).ch(',').f64(d[4])
+        if (!textread::SkipPast(d2, end, ',')) d2 = end;
+        textread::Reader(d2, end).f64(d[0]).ch(',').f64(d[1]).ch(',').f64(d[2]).ch(',').f64(d[3]).ch(',').f64(d[4])
             .ch(',').f64(d[5]).ch(',').f64(d[6]);
         if (satelliteList) {
             const char* list = d2;
-            textscan::skipFields(list, end, 9);
+            textread::SkipFields(list, end, 9);
             int count = 0;
-            textscan::Seq(list, end).d(count);
-            if (textscan::skipPast(list, end, ',')) countSatellites(list, end, count, counts);
+            textread::Reader(list, end).d(count);
+            if (textread::SkipPast(list, end, ',')) countSatellites(list, end, count, counts);
         }
     }
     if (satelliteList) {
@@ -160,12 +160,12 @@ void ExtractPppDop(const char* text, std::FILE* table, int variant) {
         int week = 0;
         double seconds = 0;
         const char* p = line.begin;
-        textscan::skipFields(p, end, 5);
-        textscan::Seq(p, end).i(week).ch(',').f64(seconds);
+        textread::SkipFields(p, end, 5);
+        textread::Reader(p, end).i(week).ch(',').f64(seconds);
         if (week == 0) return;
         double d[5] = {0, 0, 0, 0, 0};
         if (const char* body = solutionbody::bodyStart(line)) {
-            textscan::Seq(body, end).f64(d[0]).ch(',').f64(d[1]).ch(',').f64(d[2]).ch(',').f64(d[3]).ch(',').f64(d[4]);
+            textread::Reader(body, end).f64(d[0]).ch(',').f64(d[1]).ch(',').f64(d[2]).ch(',').f64(d[3]).ch(',').f64(d[4]);
         }
         WriteRow(table, "%i,%.3f,%i,%.6f,%.6f,%.6f,%.6f,%.6f,%d\n", week, seconds, 0, d[0], d[1], d[2], d[3], d[4],
                  variant);

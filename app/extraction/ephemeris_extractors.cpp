@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/number_format.h"
 
-using namespace linescan;
+using namespace textread;
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "app/extraction/extraction_state.h"
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/number_format.h"
 
-using namespace linescan;
+using namespace textread;
 
 namespace {
 
@@ -61,11 +61,6 @@ double RoundToTenMilliseconds(double seconds) {
     return whole + m / 1000.0;
 }
 
-// Thirteen columns of at most 1 + 11 (int) or 1 + 17 (fixed) characters.
-constexpr std::size_t kImuRowBytes = 256;
-
-char* FormatImuRow(char* text, const ImuRow& v, bool withTemperature);
-
 struct ImuEpoch {
     int headerWeek = 0;
     double headerSeconds = 0.0;
@@ -87,27 +82,19 @@ void WriteScaledLine(std::FILE* table, const ImuEpoch& e, const ImuScaleSet& sca
                range.week,
                range.seconds,
                temperature};
-    char quick[kImuRowBytes];
-    if (const char* end = FormatImuRow(quick, row, withTemperature)) {
-        std::fwrite(quick + 1, 1, static_cast<std::size_t>(end - (quick + 1)), table);
-    } else {
-        std::string& text = RowScratchBuffer();
-        text.clear();
-        AppendImuRow(text, row, withTemperature);
-        std::fwrite(text.data(), 1, text.size(), table);
-    }
+    WriteImuRow(table, row, withTemperature);
     range = EpochTime{};
 }
 
 // Header week ("%i") and seconds ("%lf") after the fifth comma.
 void ReadHeaderTime(std::string_view text, ImuEpoch& e) {
-    ReadChain(text, HeaderWalkPosition(text)).AutoInt(e.headerWeek).Literal(',').Double(e.headerSeconds);
+    Reader(text, HeaderWalkPosition(text)).i(e.headerWeek).ch(',').f64(e.headerSeconds);
 }
 
 // The six counts: "%d,%d,%d,%d,%d,%d" (continuing a chain after its comma).
-ReadChain& ReadCounts(ReadChain& chain, ImuEpoch& e) {
-    return chain.Int(e.counts[0]).Literal(',').Int(e.counts[1]).Literal(',').Int(e.counts[2]).Literal(',')
-        .Int(e.counts[3]).Literal(',').Int(e.counts[4]).Literal(',').Int(e.counts[5]);
+Reader& ReadCounts(Reader& chain, ImuEpoch& e) {
+    return chain.d(e.counts[0]).ch(',').d(e.counts[1]).ch(',').d(e.counts[2]).ch(',')
+        .d(e.counts[3]).ch(',').d(e.counts[4]).ch(',').d(e.counts[5]);
 }
 
 // RAWIMUX, RAWIMUXC and RAWIMUXP after their name tests: the body past its
@@ -120,9 +107,9 @@ void ExtractRawImuxBody(std::string_view text, std::FILE* table, bool compactTab
     std::int32_t status = 0;
     const std::size_t body = BodyStart(text);
     if (body != 0) {
-        ReadChain chain(text, body + 3);
-        chain.Int(imuType).Literal(',').Int(e.bodyWeek).Literal(',').Double(e.bodySeconds).Literal(',').Hex(status)
-            .Literal(',');
+        Reader chain(text, body + 3);
+        chain.d(imuType).ch(',').d(e.bodyWeek).ch(',').f64(e.bodySeconds).ch(',').x(status)
+            .ch(',');
         ReadCounts(chain, e);
     }
     const ImuScaleSet& scale = compactTable ? ImuScaleForImuTypeCompact(imuType) : ImuScaleForImuType(imuType);
@@ -134,174 +121,7 @@ void ExtractRawImuxBody(std::string_view text, std::FILE* table, bool compactTab
 
 const ImuScaleSet& DefaultImuScale() { return kDefaultScale; }
 
-namespace {
-
-constexpr char kTwoDigits[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// Writes the decimal digits of value so that they end at `end`; returns the
-// first. At least `minimumDigits` digits (leading zeros).
-char* DigitsBackwards(char* end, std::uint64_t value, int minimumDigits = 1) {
-    char* p = end;
-    while (value >= 100) {
-        const std::uint64_t pair = value % 100;
-        value /= 100;
-        p -= 2;
-        std::memcpy(p, kTwoDigits + 2 * pair, 2);
-    }
-    if (value >= 10) {
-        p -= 2;
-        std::memcpy(p, kTwoDigits + 2 * value, 2);
-    } else {
-        *--p = static_cast<char>('0' + value);
-    }
-    while (end - p < minimumDigits) *--p = '0';
-    return p;
-}
-
-// A blank and "%d" of the value, written at p; returns the new end.
-char* PutBlankInt(char* p, int value) {
-    *p++ = ' ';
-    if (value < 0) *p++ = '-';
-    const std::uint64_t magnitude =
-        value < 0 ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(value)) : static_cast<std::uint64_t>(value);
-    // Written in place, right to left: at most ten digits.
-    int digits = 1;
-    for (std::uint64_t limit = 10; magnitude >= limit && digits < 10; limit *= 10) ++digits;
-    DigitsBackwards(p + digits, magnitude);
-    return p + digits;
-}
-
-// A blank, the sign and the digits of q / 10^Decimals with Decimals
-// decimals, written at p (q below 1e9 * 10^Decimals); returns the new end.
-template <int Decimals>
-char* writeScaled(char* p, std::uint64_t q, bool negative) {
-    constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 1000000;
-    *p++ = ' ';
-    if (negative) *p++ = '-';  // printf keeps the sign of values that round to 0
-    // Below 1e9 * 10^Decimals: the whole part fits 32 bits.
-    auto whole = static_cast<std::uint32_t>(q / kUnit);
-    auto fraction = static_cast<std::uint32_t>(q % kUnit);
-    const int wholeDigits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000) +
-                            (whole >= 100000) + (whole >= 1000000) + (whole >= 10000000) + (whole >= 100000000);
-    char* d = p + wholeDigits;
-    while (whole >= 100) {
-        d -= 2;
-        std::memcpy(d, kTwoDigits + 2 * (whole % 100), 2);
-        whole /= 100;
-    }
-    if (whole >= 10) {
-        d -= 2;
-        std::memcpy(d, kTwoDigits + 2 * whole, 2);
-    } else {
-        *--d = static_cast<char>('0' + whole);
-    }
-    p += wholeDigits;
-    *p = '.';
-    // Decimals digits after the point, two at a time from the right.
-    char* f = p + Decimals + 1;
-    for (int k = 0; k < Decimals / 2; ++k) {
-        f -= 2;
-        std::memcpy(f, kTwoDigits + 2 * (fraction % 100), 2);
-        fraction /= 100;
-    }
-    if (Decimals % 2 != 0) *--f = static_cast<char>('0' + fraction);
-    return p + Decimals + 1;
-}
-
-// A blank and "%.3f" (Decimals 3) or "%.6f" (Decimals 6) of a value below
-// 1e9 in magnitude, written at p, as printf rounds it: value * 10^Decimals is
-// formed exactly from the double's mantissa (in 64 bits for three decimals,
-// 128 for six) and rounded half to even on the bits shifted out. Returns the
-// new end.
-template <int Decimals>
-char* PutBlankFixed(char* p, double value) {
-    constexpr std::uint64_t kUnit = Decimals == 3 ? 1000 : 1000000;
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    int exponent = static_cast<int>((bits >> 52) & 0x7FF);
-    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    if (exponent == 0) {
-        exponent = 1;  // subnormal
-    } else {
-        mantissa |= std::uint64_t{1} << 52;
-    }
-    const int shift = exponent - 1075;  // value = mantissa * 2^shift
-    std::uint64_t q;
-    if constexpr (Decimals == 3) {
-        // mantissa * 1000 stays below 2^63: the same rounding in 64 bits.
-        const std::uint64_t scaled = mantissa * kUnit;
-        if (shift >= 0) {
-            q = shift < 64 ? scaled << shift : 0;  // values of 2^52 and more: the callers pass none
-        } else if (shift <= -64) {
-            q = 0;  // below half a unit of the last decimal
-        } else {
-            const int s = -shift;
-            const std::uint64_t quotient = scaled >> s;
-            const std::uint64_t rest = scaled & ((std::uint64_t{1} << s) - 1);
-            const std::uint64_t half = std::uint64_t{1} << (s - 1);
-            q = quotient;
-            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-        }
-    } else {
-        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kUnit;
-        if (shift >= 0) {
-            q = static_cast<std::uint64_t>(scaled << shift);  // below 1e15: fits
-        } else if (shift <= -128) {
-            q = 0;  // far below half a unit of the last decimal
-        } else {
-            const int s = -shift;
-            const unsigned __int128 quotient = scaled >> s;
-            const unsigned __int128 rest = scaled - (quotient << s);
-            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
-            q = static_cast<std::uint64_t>(quotient);
-            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
-        }
-    }
-    return writeScaled<Decimals>(p, q, (bits >> 63) != 0);
-}
-
-}  // namespace
-
-namespace {
-
-// The row of plain values (all below 1e9 in magnitude) written at `text`
-// behind one blank (the row starts at text + 1); nullptr, nothing written,
-// when a value is not plain.
-char* FormatImuRow(char* text, const ImuRow& v, bool withTemperature) {
-    const double fixed[] = {v.headerSeconds, v.bodySeconds, v.accelerometer[0], v.accelerometer[1], v.accelerometer[2],
-                            v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeSeconds, v.temperature};
-    bool plain = true;
-    for (double x : fixed) plain = plain && std::fabs(x) < 1e9;
-    if (!plain) return nullptr;
-    char* p = PutBlankInt(text, v.headerWeek);
-    p = PutBlankFixed<3>(p, v.headerSeconds);
-    p = PutBlankInt(p, v.bodyWeek);
-    p = PutBlankFixed<3>(p, v.bodySeconds);
-    for (double a : v.accelerometer) p = PutBlankFixed<3>(p, a);
-    for (double g : v.gyroscope) p = PutBlankFixed<6>(p, g);
-    p = PutBlankInt(p, v.rangeWeek);
-    p = PutBlankFixed<3>(p, v.rangeSeconds);
-    if (withTemperature) {
-        p = PutBlankFixed<3>(p, v.temperature);
-    } else {
-        *p++ = ' ';
-    }
-    *p++ = '\n';
-    return p;
-}
-
-}  // namespace
-
 void AppendImuRow(std::string& row, const ImuRow& v, bool withTemperature) {
-    char text[kImuRowBytes];
-    if (const char* end = FormatImuRow(text, v, withTemperature)) {
-        row.append(text + 1, static_cast<std::size_t>(end - (text + 1)));  // no blank before the first column
-        return;
-    }
-    // Huge, infinite or not-a-number values: the general formatter.
     if (withTemperature) {
         AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n", v.headerWeek,
                   v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
@@ -311,6 +131,19 @@ void AppendImuRow(std::string& row, const ImuRow& v, bool withTemperature) {
         AppendRow(row, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf \n", v.headerWeek,
                   v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
                   v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds);
+    }
+}
+
+void WriteImuRow(std::FILE* table, const ImuRow& v, bool withTemperature) {
+    if (withTemperature) {
+        WriteRow(table, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n", v.headerWeek,
+                 v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                 v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds,
+                 v.temperature);
+    } else {
+        WriteRow(table, "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf \n", v.headerWeek,
+                 v.headerSeconds, v.bodyWeek, v.bodySeconds, v.accelerometer[0], v.accelerometer[1],
+                 v.accelerometer[2], v.gyroscope[0], v.gyroscope[1], v.gyroscope[2], v.rangeWeek, v.rangeSeconds);
     }
 }
 
@@ -386,8 +219,8 @@ void ExtractRawImu(const char* line, std::FILE* table, int boardType) {
     const std::size_t body = BodyStart(text);
     if (body != 0) {
         // "%d,%lf,%x,%d,%d,%d,%d,%d,%d"
-        ReadChain chain(text, body);
-        chain.Int(e.bodyWeek).Literal(',').Double(e.bodySeconds).Literal(',').Hex(status).Literal(',');
+        Reader chain(text, body);
+        chain.d(e.bodyWeek).ch(',').f64(e.bodySeconds).ch(',').x(status).ch(',');
         ReadCounts(chain, e);
     }
     const ImuScaleSet& scale = ImuScaleForBoardType(boardType);

@@ -66,9 +66,10 @@ struct ImuRow {
 // Appends the scaled table line exactly as
 // "%i %.3lf %i %.3lf %.3lf %.3lf %.3lf %.6lf %.6lf %.6lf %d %.3lf %.3lf\n"
 // prints it, or with twelve columns and a blank before the line end
-// ("... %d %.3lf \n", no temperature) when withTemperature is false. Built
-// number by number: these lines come at hundreds a second of log.
+// ("... %d %.3lf \n", no temperature) when withTemperature is false.
+// WriteImuRow writes the same line to a table (nothing for a null table).
 void AppendImuRow(std::string& row, const ImuRow& values, bool withTemperature);
+void WriteImuRow(std::FILE* table, const ImuRow& values, bool withTemperature);
 
 void ExtractRawImux(const char* line, std::FILE* table);                  // "#RAWIMUXA", "FINE"
 void ExtractRawImu(const char* line, std::FILE* table, int boardType);    // "#RAWIMUA"

@@ -3,11 +3,11 @@
 #include <array>
 #include <cstdlib>
 
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/number_format.h"
 #include "app/extraction/text_helpers.h"
 
-using namespace linescan;
+using namespace textread;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/extraction/field_cursor.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/log_checks.h"
 #include "platform/base/files.h"
 
@@ -277,14 +277,13 @@ int ParseFrameTime(const unsigned char* frame, int length, int kind, GPSTime& ti
         const int id = LogMessageNameToId(view);
         if (view.find("UNKNOWN") != std::string_view::npos) return id;
         // "%*[^,],%*[^,],%*d,%*f,%*[^,],%d,%lf"
-        FieldCursor c(text, size);
+        textread::Reader c(std::string_view(text, size));
         int ignoredInt = 0;
         double ignoredReal = 0;
         int week = 0;
         double seconds = 0;
-        if (c.skipField() && c.literal(',') && c.skipField() && c.literal(',') && c.readInt(ignoredInt) &&
-            c.literal(',') && c.readDouble(ignoredReal) && c.literal(',') && c.skipField() && c.literal(',') &&
-            c.readInt(week) && c.literal(',') && c.readDouble(seconds)) {
+        if (c.skipField().ch(',').skipField().ch(',').d(ignoredInt).ch(',').f64(ignoredReal).ch(',').skipField().ch(',')
+                .d(week).ch(',').f64(seconds).ok()) {
             time.week = static_cast<std::uint16_t>(week);
             time.sow = seconds;
         }

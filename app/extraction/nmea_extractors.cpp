@@ -10,7 +10,7 @@
 #include "app/extraction/extraction_state.h"
 #include "app/extraction/number_format.h"
 #include "app/extraction/text_helpers.h"
-#include "app/extraction/text_scan.h"
+#include "app/extraction/text_reader.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ bool contains(std::string_view field, std::string_view what) { return field.find
 
 // Hours, minutes, seconds and hundredths of "%02d%02d%02d.%02d"; further
 // fraction digits are passed over.
-textscan::Seq& scanClock(textscan::Seq& s, int& h, int& m, int& sec, int& hundredths) {
+textread::Reader& scanClock(textread::Reader& s, int& h, int& m, int& sec, int& hundredths) {
     s.dw(h, 2).dw(m, 2).dw(sec, 2).ch('.').dw(hundredths, 2);
     return s;
 }
@@ -90,7 +90,7 @@ textscan::Seq& scanClock(textscan::Seq& s, int& h, int& m, int& sec, int& hundre
 // S1: the time of day of a time field; false unless all four parts are read.
 bool timeOfDay(std::string_view field, double& seconds) {
     int h = 0, m = 0, sec = 0, hundredths = 0;
-    textscan::Seq s(field.data(), field.data() + field.size());
+    textread::Reader s(field.data(), field.data() + field.size());
     scanClock(s, h, m, sec, hundredths);
     if (s.count() != 4) return false;
     seconds = h * 3600 + m * 60 + sec + hundredths / 100.0;
@@ -102,7 +102,7 @@ bool timeOfDay(std::string_view field, double& seconds) {
 double degrees(std::string_view field, std::size_t degreeDigits, std::string_view hemisphere, char negative) {
     const std::string_view whole = field.substr(0, degreeDigits);
     const std::string_view rest = field.size() > degreeDigits ? field.substr(degreeDigits) : std::string_view();
-    double value = textscan::intOf(whole) + textscan::doubleOf(rest) / 60;
+    double value = textread::IntOf(whole) + textread::DoubleOf(rest) / 60;
     if (hemisphere.find(negative) != std::string_view::npos) value = -value;
     return value;
 }
@@ -125,7 +125,7 @@ double rollOnBackStep(DayRollover& day, double timeOfDay) {
 bool checksumFieldFits(const Sentence& s) {
     const std::size_t star = s.text.find('*');
     if (star == std::string_view::npos) return false;
-    return textscan::hexOf(s.text.substr(star + 1)) <= 255;
+    return textread::HexOf(s.text.substr(star + 1)) <= 255;
 }
 
 // What differs between the GGA-type sentences.
@@ -147,12 +147,12 @@ void extractGgaType(const GgaForm& form, const char* text, std::FILE* table) {
     const int talker = talkerOf(s, form.gbIsBeidou, true);
     double tod = 0;
     if (!timeOfDay(f[1], tod)) return;
-    const int quality = textscan::intOf(f[6]);
-    const int satellites = textscan::intOf(f[7]);
-    const double hdop = textscan::doubleOf(f[8]);
-    const double altitude = textscan::doubleOf(f[9]);
-    const double separation = textscan::doubleOf(f[11]);
-    const float diffAge = textscan::floatOf(f[13]);
+    const int quality = textread::IntOf(f[6]);
+    const int satellites = textread::IntOf(f[7]);
+    const double hdop = textread::DoubleOf(f[8]);
+    const double altitude = textread::DoubleOf(f[9]);
+    const double separation = textread::DoubleOf(f[11]);
+    const float diffAge = textread::FloatOf(f[13]);
     const double latitude = degrees(f[2], 2, f[3], 'S');
     const double longitude = degrees(f[4], 3, f[5], 'W');
     const double height = altitude + separation;
@@ -160,7 +160,7 @@ void extractGgaType(const GgaForm& form, const char* text, std::FILE* table) {
     ExtractionState& state = TheExtractionState();
     DayRollover& day = state.NmeaDayState.*form.rollover;
     const double epoch = rollForward(day, tod, form.threshold);
-    state.LatestGgaEpoch = {epoch, textscan::doubleOf(f[1])};
+    state.LatestGgaEpoch = {epoch, textread::DoubleOf(f[1])};
     if (form.feedsMeanPosition && quality == 4) {
         state.PositionMeanSums[PositionKind::Gga].Add(latitude, longitude, height);
     }
@@ -206,10 +206,10 @@ void ExtractNmeaGns(const char* text, std::FILE* table) {
     const int talker = talkerOf(s, false, true);
     const double latitude = degrees(f[2], 2, f[3], 'S');
     const double longitude = degrees(f[4], 3, f[5], 'W');
-    const int satellites = textscan::intOf(f[7]);
-    const double hdop = textscan::doubleOf(f[8]);
-    const double altitude = textscan::doubleOf(f[9]);
-    const double separation = textscan::doubleOf(f[10]);
+    const int satellites = textread::IntOf(f[7]);
+    const double hdop = textread::DoubleOf(f[8]);
+    const double altitude = textread::DoubleOf(f[9]);
+    const double separation = textread::DoubleOf(f[10]);
     DayRollover& day = TheExtractionState().NmeaDayState.gns;
     const double epoch = rollForward(day, tod, kRolloverSeconds);
     WriteRow(table, "%d,%.3f,%.11f,%.11f,%.4f,%.2f,%d,%d,%d,%.4f,%s,%d\n", day.dayCount, epoch, latitude, longitude,
@@ -242,7 +242,7 @@ void ExtractNmeaRmc(const char* text, std::FILE* table) {
     const double epoch = rollOnBackStep(day, tod);
     if (!f[9].empty()) {
         WriteRow(table, "%.3f,%.11f,%.11f,%.5f,%.3f,%.1f,%d,%s,%s,%d\n", epoch, latitude, longitude,
-                 textscan::doubleOf(f[7]), textscan::doubleOf(f[8]), textscan::doubleOf(f[10]), modeCode, f[9], f[1],
+                 textread::DoubleOf(f[7]), textread::DoubleOf(f[8]), textread::DoubleOf(f[10]), modeCode, f[9], f[1],
                  talker);
     }
     day.previousEpochTime = epoch;
@@ -264,8 +264,8 @@ void ExtractNmeaVtg(const char* text, std::FILE* table) {
     const GgaEpochRecord taken = latest;
     latest.Reset();
     if (taken.time >= 0.0001) {
-        WriteRow(table, "%.3f,%.3f,%.3f,%.5f,%.5f,%d,%.3f\n", taken.time, textscan::doubleOf(f[1]),
-                 textscan::doubleOf(f[3]), textscan::doubleOf(f[5]), textscan::doubleOf(f[7]), modeCode, taken.utc);
+        WriteRow(table, "%.3f,%.3f,%.3f,%.5f,%.5f,%d,%.3f\n", taken.time, textread::DoubleOf(f[1]),
+                 textread::DoubleOf(f[3]), textread::DoubleOf(f[5]), textread::DoubleOf(f[7]), modeCode, taken.utc);
     }
 }
 
@@ -275,14 +275,14 @@ void ExtractNmeaGst(const char* text, std::FILE* table) {
     if (!s.startsWithAny({"$GNGST", "$GPGST", "$BDGST", "$GLGST", "$GAGST"})) return;
     int h = 0, m = 0, sec = 0, hundredths = 0;
     double sdLatitude = 0, sdLongitude = 0, sdAltitude = 0;
-    textscan::Seq scan(s.text.data(), s.text.data() + s.text.size());
+    textread::Reader scan(s.text.data(), s.text.data() + s.text.size());
     scan.skipTo(',').ch(',');
     scanClock(scan, h, m, sec, hundredths).skipDigits().ch(',');
     for (int n = 0; n < 4; ++n) scan.skipTo(',').ch(',');
     scan.f64(sdLatitude).ch(',').f64(sdLongitude).ch(',').f64(sdAltitude).ch(',');
     if (scan.count() != 7) return;
     std::string_view timeText;
-    textscan::Seq(s.text.data(), s.text.data() + s.text.size()).skipTo(',').ch(',').text(timeText, ',');
+    textread::Reader(s.text.data(), s.text.data() + s.text.size()).skipTo(',').ch(',').text(timeText, ',');
     DayRollover& day = TheExtractionState().NmeaDayState.gst;
     const double epoch = rollForward(day, h * 3600 + m * 60 + sec + hundredths / 100.0, kRolloverSeconds);
     WriteRow(table, "%d,%.3f,%.3f,%.3f,%.3f,%s\n", day.dayCount, epoch, sdLatitude, sdLongitude, sdAltitude, timeText);
@@ -295,7 +295,7 @@ void ExtractNmeaGbs(const char* text, std::FILE* table) {
     if (!s.startsWithAny({"$GNGBS", "$GPGBS", "$BDGBS", "$GLGBS", "$GAGBS"})) return;
     int h = 0, m = 0, sec = 0, hundredths = 0, satellite = 0, system = 0;
     double probability = 0;
-    textscan::Seq scan(s.text.data(), s.text.data() + s.text.size());
+    textread::Reader scan(s.text.data(), s.text.data() + s.text.size());
     scan.skipTo(',').ch(',');
     scanClock(scan, h, m, sec, hundredths).skipDigits().ch(',');
     for (int n = 0; n < 3; ++n) scan.skipTo(',').ch(',');
@@ -314,19 +314,19 @@ void ExtractNmeaNtr(const char* text, std::FILE* table) {
     std::array<std::string_view, 8> f;
     if (!cutFields(s, f)) return;
     if (f[1].empty()) return;
-    const int f2 = textscan::intOf(f[2]);
+    const int f2 = textread::IntOf(f[2]);
     if (f2 == 0) return;
     const std::string_view f7 = f[7].substr(0, f[7].find('*'));
     const std::string_view clock = f[1];
     auto piece = [&clock](std::size_t from, std::size_t count) {
         return from < clock.size() ? clock.substr(from, count) : std::string_view();
     };
-    const double tod = textscan::intOf(piece(0, 2)) * 3600 + textscan::intOf(piece(2, 2)) * 60 +
-                       textscan::doubleOf(piece(4, 5));
+    const double tod = textread::IntOf(piece(0, 2)) * 3600 + textread::IntOf(piece(2, 2)) * 60 +
+                       textread::DoubleOf(piece(4, 5));
     DayRollover& day = TheExtractionState().NmeaDayState.ntr;
     const double epoch = rollOnBackStep(day, tod);
-    WriteRow(table, "%.3f,%d,%.3f,%.3f,%.3f,%.3f,%d,%s\n", epoch, f2, textscan::doubleOf(f[3]),
-             textscan::doubleOf(f[4]), textscan::doubleOf(f[5]), textscan::doubleOf(f[6]), textscan::intOf(f7), f[1]);
+    WriteRow(table, "%.3f,%d,%.3f,%.3f,%.3f,%.3f,%d,%s\n", epoch, f2, textread::DoubleOf(f[3]),
+             textread::DoubleOf(f[4]), textread::DoubleOf(f[5]), textread::DoubleOf(f[6]), textread::IntOf(f7), f[1]);
     day.previousEpochTime = epoch;
 }
 
@@ -341,12 +341,12 @@ void ExtractNmeaRtk(const char* text, std::FILE* table) {
     if (!timeOfDay(f[1], tod)) return;
     const double latitude = degrees(f[3], 2, f[4], 'S');
     const double longitude = degrees(f[5], 3, f[6], 'W');
-    const double f10 = textscan::doubleOf(f[10]) / 1000;
-    const double f11 = textscan::doubleOf(f[11]) / 1000;
+    const double f10 = textread::DoubleOf(f[10]) / 1000;
+    const double f11 = textread::DoubleOf(f[11]) / 1000;
     DayRollover& day = TheExtractionState().NmeaDayState.rtk;
     const double epoch = rollForward(day, tod, kRolloverSeconds);
     WriteRow(table, "%d,%.3f,%.11f,%.11f,%.4f,%.4f,%s,%d\n", day.dayCount, epoch, latitude, longitude, f10 + f11, f11,
-             f[1], textscan::intOf(f[8]));
+             f[1], textread::IntOf(f[8]));
     std::fflush(table);
     day.previousEpochTime = epoch;
 }
@@ -357,16 +357,16 @@ void ExtractKsxt(const char* text, std::FILE* table) {
     if (!s.startsWith("$KSXT")) return;
     std::array<std::string_view, 22> f;
     if (!cutFields(s, f)) return;
-    const int f10 = textscan::intOf(f[10]);
+    const int f10 = textread::IntOf(f[10]);
     if (f10 == 0) return;
     int year = 0, month = 0, dayOfMonth = 0, hour = 0, minute = 0;
     double seconds = 0;
-    textscan::Seq clock(f[1].data(), f[1].data() + f[1].size());
+    textread::Reader clock(f[1].data(), f[1].data() + f[1].size());
     clock.dw(year, 4).dw(month, 2).dw(dayOfMonth, 2).dw(hour, 2).dw(minute, 2).f64(seconds);
     if (clock.count() != 6) return;
-    auto d = [&f](int n) { return textscan::doubleOf(f[n]); };
-    auto fl = [&f](int n) { return textscan::floatOf(f[n]); };
-    auto i = [&f](int n) { return textscan::intOf(f[n]); };
+    auto d = [&f](int n) { return textread::DoubleOf(f[n]); };
+    auto fl = [&f](int n) { return textread::FloatOf(f[n]); };
+    auto i = [&f](int n) { return textread::IntOf(f[n]); };
     DayRollover& day = TheExtractionState().NmeaDayState.ksxt;
     const double epoch = rollForward(day, hour * 3600 + minute * 60 + seconds, kRolloverSeconds);
     WriteRow(table,

@@ -5,12 +5,12 @@
 
 #include "app/extraction/extraction_state.h"
 #include "app/extraction/file_helpers.h"
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/number_format.h"
 #include "app/extraction/satellites.h"
 #include "app/extraction/text_helpers.h"
 
-using namespace linescan;
+using namespace textread;
 
 namespace {
 

@@ -65,12 +65,12 @@ bool parseBestPos(const Line& line, const TypeCode (&types)[N], BestPosLine& out
     int status = 100;
     const char* b3 = nullptr;
     if (body != nullptr) {
-        if (textscan::startsWith(body, end, "INSUFFICIENT")) out.storable = false;
+        if (textread::StartsWith(body, end, "INSUFFICIENT")) out.storable = false;
         const char* type;
         status = solutionbody::statusPart(body, end, type);
         out.code = status + solutionbody::typePart(type, end, types, b3);
         double b5 = 0;
-        textscan::Seq(b3, end).f64(out.lat).ch(',').f64(out.lon).ch(',').f64(b5).ch(',').f64(out.undulation);
+        textread::Reader(b3, end).f64(out.lat).ch(',').f64(out.lon).ch(',').f64(b5).ch(',').f64(out.undulation);
         out.height = b5 + out.undulation;
     } else {
         out.code = status;
@@ -78,24 +78,24 @@ bool parseBestPos(const Line& line, const TypeCode (&types)[N], BestPosLine& out
     if (out.code == 0) return false;
     if (b3 != nullptr) {
         const char* b8 = solutionbody::skipDatum(b3, b3, end, false);
-        textscan::Seq(b8, end)
+        textread::Reader(b8, end)
             .f64(out.sdLat).ch(',').f64(out.sdLon).ch(',').f64(out.sdHeight).ch(',')
             .ch('"').d(out.station).ch('"');
         const char* b11 = b8;
-        textscan::skipFields(b11, end, 3);
+        textread::SkipFields(b11, end, 3);
         if (b11 < end && *b11 == '"') {
             const char* after = b11 + 1;
             // A station id without its closing quote leaves the fields after
             // it unread.
-            if (textscan::skipPast(after, end, '"')) {
+            if (textread::SkipPast(after, end, '"')) {
                 after = solutionbody::clampTo(after, 1, end);
-                textscan::Seq(after, end)
+                textread::Reader(after, end)
                     .f64(out.diffAge).ch(',').f64(out.solAge).ch(',')
                     .i(out.sats[0]).ch(',').i(out.sats[1]).ch(',').i(out.sats[2]).ch(',').i(out.sats[3]);
             }
         } else {
             int unquoted = 0;
-            textscan::Seq(b11, end)
+            textread::Reader(b11, end)
                 .i(unquoted).ch(',').f64(out.diffAge).ch(',').f64(out.solAge).ch(',')
                 .i(out.sats[0]).ch(',').i(out.sats[1]).ch(',').i(out.sats[2]).ch(',').i(out.sats[3]);
         }
@@ -173,7 +173,7 @@ void ExtractBestGnssPos(const char* text, std::FILE* table) {
         const char* b3;
         code = solutionbody::statusPart(body, end, type);
         code += solutionbody::typePart(type, end, kBestGnssPosTypes, b3);
-        textscan::Seq(b3, end).f64(lat).ch(',').f64(lon).ch(',').f64(b5).ch(',').f64(b6);
+        textread::Reader(b3, end).f64(lat).ch(',').f64(lon).ch(',').f64(b5).ch(',').f64(b6);
     }
     WriteRow(table, "%i,%.3f,%i,%.11f,%.11f,%.4f\n", h.week, h.seconds, code, lat, lon, b5 + b6);
 }
@@ -194,15 +194,15 @@ void ExtractBestXyz(const char* text, std::FILE* table, int variant) {
         const char* px;
         positionCode = solutionbody::statusPart(body, end, type);
         positionCode += solutionbody::typePart(type, end, kBestXyzPositionTypes, px);
-        textscan::Seq(px, end).f64(x).ch(',').f64(y).ch(',').f64(z);
+        textread::Reader(px, end).f64(x).ch(',').f64(y).ch(',').f64(z);
         // The velocity status follows X, Y, Z and their deviations.
         const char* velocityStatus = px;
-        textscan::skipFields(velocityStatus, end, 6);
+        textread::SkipFields(velocityStatus, end, 6);
         const char* velocityType;
         const char* pvx;
         velocityCode = solutionbody::statusPart(velocityStatus, end, velocityType);
         velocityCode += solutionbody::typePart(velocityType, end, kBestXyzVelocityTypes, pvx);
-        textscan::Seq(pvx, end).f64(vx).ch(',').f64(vy).ch(',').f64(vz);
+        textread::Reader(pvx, end).f64(vx).ch(',').f64(vy).ch(',').f64(vz);
     }
     WriteRow(table, "%i,%.3f,%i,%.4lf,%.4lf,%.4lf,%i,%.4lf,%.4lf,%.4lf,%d\n", h.week, h.seconds, positionCode,
              x, y, z, velocityCode, vx, vy, vz, variant);

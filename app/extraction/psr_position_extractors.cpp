@@ -48,15 +48,15 @@ const char* parseTypeAndPosition(const Line& line, const TypeCode (&types)[N], P
     const char* body = solutionbody::bodyStart(line);
     if (body == nullptr) return nullptr;
     const char* end = line.end;
-    out.computed = textscan::startsWith(body, end, "SOL_COMPUTE");
+    out.computed = textread::StartsWith(body, end, "SOL_COMPUTE");
     const char* type = solutionbody::clampTo(body, 13, end);
     const char* ignored;
     out.code = solutionbody::typePart(type, end, types, ignored);
     const char* b3 = type;
-    if (!textscan::skipPast(b3, end, ',')) b3 = end;
+    if (!textread::SkipPast(b3, end, ',')) b3 = end;
     afterType = b3;
     double b5 = 0, b6 = 0;
-    textscan::Seq(b3, end).f64(out.lat).ch(',').f64(out.lon).ch(',').f64(b5).ch(',').f64(b6);
+    textread::Reader(b3, end).f64(out.lat).ch(',').f64(out.lon).ch(',').f64(b5).ch(',').f64(b6);
     out.height = b5 + b6;
     return b3;
 }
@@ -65,7 +65,7 @@ const char* parseTypeAndPosition(const Line& line, const TypeCode (&types)[N], P
 // the character after it, or nullptr when the quote is not closed.
 const char* afterQuoted(const char* openQuote, const char* end) {
     const char* p = openQuote + 1;
-    if (!textscan::skipPast(p, end, '"')) return nullptr;
+    if (!textread::SkipPast(p, end, '"')) return nullptr;
     return solutionbody::clampTo(p, 1, end);
 }
 
@@ -79,22 +79,22 @@ bool parsePsrPos(const Line& line, PsrPosLine& p) {
     const char* b3 = parseTypeAndPosition(line, kPsrTypes, p, afterType);
     if (b3 != nullptr) {
         const char* b8 = solutionbody::skipDatum(afterType, b3, end, true);
-        textscan::Seq(b8, end)
+        textread::Reader(b8, end)
             .f64(p.sdLat).ch(',').f64(p.sdLon).ch(',').f64(p.sdHeight).ch(',')
             .ch('"').d(p.station).ch('"');
         const char* b11 = b8;
-        textscan::skipFields(b11, end, 3);
+        textread::SkipFields(b11, end, 3);
         unsigned b19 = 0, b20 = 0;
         if (b11 < end && *b11 == '"') {
             if (const char* b12 = afterQuoted(b11, end)) {
-                textscan::Seq(b12, end)
+                textread::Reader(b12, end)
                     .f64(p.diffAge).ch(',').f64(p.solAge).ch(',')
                     .i(p.sats[0]).ch(',').i(p.sats[1]).ch(',').i(p.sats[2]).ch(',').i(p.sats[3])
                     .ch(',').d(p.b18).ch(',').x(b19).ch(',').x(b20);
             }
         } else {
             int unquoted = 0;
-            textscan::Seq(b11, end)
+            textread::Reader(b11, end)
                 .i(unquoted).ch(',').f64(p.diffAge).ch(',').f64(p.solAge).ch(',')
                 .i(p.sats[0]).ch(',').i(p.sats[1]).ch(',').i(p.sats[2]).ch(',').i(p.sats[3])
                 .ch(',').d(p.b18).ch(',').x(b19).ch(',').x(b20);
@@ -121,23 +121,23 @@ bool extractPsrPosRow(const Line& line, std::FILE* table, int variant, PsrPosLin
 // B8 to B20 of the PPP and time-differenced logs; the station id (when
 // `station` is given) is the number right after the opening quote.
 void parsePppTail(const char* b8, const char* end, PsrPosLine& p, int* station) {
-    textscan::Seq(b8, end).f64(p.sdLat).ch(',').f64(p.sdLon).ch(',').f64(p.sdHeight).ch(',');
+    textread::Reader(b8, end).f64(p.sdLat).ch(',').f64(p.sdLon).ch(',').f64(p.sdHeight).ch(',');
     const char* b11 = b8;
-    textscan::skipFields(b11, end, 3);
+    textread::SkipFields(b11, end, 3);
     if (b11 < end && *b11 == '"') {
         if (station != nullptr) {
             const char* id = b11 + 1;
-            textscan::readInt(id, end, *station, 10);
+            textread::ReadInt(id, end, *station, 10);
         }
         if (const char* b12 = afterQuoted(b11, end)) {
-            textscan::Seq(b12, end)
+            textread::Reader(b12, end)
                 .f64(p.diffAge).ch(',').f64(p.solAge).ch(',')
                 .i(p.sats[0]).ch(',').i(p.sats[1]).ch(',').i(p.sats[2]).ch(',').i(p.sats[3])
                 .ch(',').i(p.b18).ch(',').i(p.b19).ch(',').i(p.b20);
         }
     } else {
         int unquoted = 0;
-        textscan::Seq(b11, end)
+        textread::Reader(b11, end)
             .i(unquoted).ch(',').f64(p.diffAge).ch(',').f64(p.solAge).ch(',')
             .i(p.sats[0]).ch(',').i(p.sats[1]).ch(',').i(p.sats[2]).ch(',').i(p.sats[3])
             .ch(',').i(p.b18).ch(',').i(p.b19).ch(',').i(p.b20);
@@ -205,8 +205,8 @@ void ExtractTdifPos(const char* text, std::FILE* table) {
     p.header = solutionbody::walkHeader(line, 0);
     const char* end = line.end;
     const char* body = solutionbody::bodyStart(line);
-    if (body == nullptr || !textscan::startsWith(body, end, "SOL_COMPUTE")) return;
-    if (textscan::startsWith(solutionbody::clampTo(body, 13, end), end, "NONE")) return;
+    if (body == nullptr || !textread::StartsWith(body, end, "SOL_COMPUTE")) return;
+    if (textread::StartsWith(solutionbody::clampTo(body, 13, end), end, "NONE")) return;
     const char* afterType = nullptr;
     const char* b3 = parseTypeAndPosition(line, kTdifTypes, p, afterType);
     parsePppTail(solutionbody::skipDatum(afterType, b3, end, true), end, p, nullptr);

@@ -56,22 +56,22 @@ void parseRtkTail(const Line& line, const char* b3, bool hexB19, RtkPosLine& p) 
     const char* end = line.end;
     if (b3 != nullptr) {
         double b5 = 0, b6 = 0;
-        textscan::Seq(b3, end).f64(p.lat).ch(',').f64(p.lon).ch(',').f64(b5).ch(',').f64(b6);
+        textread::Reader(b3, end).f64(p.lat).ch(',').f64(p.lon).ch(',').f64(b5).ch(',').f64(b6);
         p.height = b5 + b6;
     }
     if (p.code == 0 || b3 == nullptr) return;
     const char* b8 = solutionbody::skipDatum(b3, b3, end, true);
-    textscan::Seq(b8, end).f64(p.sdLat).ch(',').f64(p.sdLon).ch(',').f64(p.sdHeight).ch(',');
+    textread::Reader(b8, end).f64(p.sdLat).ch(',').f64(p.sdLon).ch(',').f64(p.sdHeight).ch(',');
     // B12 follows the quoted station id. A line without the two quotes has
     // its B11 unquoted: B12 is then the field after it.
     const char* b12 = b8;
     const char* q = b8;
-    if (textscan::skipPast(q, end, '"') && textscan::skipPast(q, end, '"')) {
+    if (textread::SkipPast(q, end, '"') && textread::SkipPast(q, end, '"')) {
         b12 = solutionbody::clampTo(q, 1, end);
     } else {
-        textscan::skipFields(b12, end, 4);
+        textread::SkipFields(b12, end, 4);
     }
-    textscan::Seq s(b12, end);
+    textread::Reader s(b12, end);
     s.f64(p.diffAge).ch(',').f64(p.solAge).ch(',')
         .i(p.sats[0]).ch(',').i(p.sats[1]).ch(',').i(p.sats[2]).ch(',').i(p.sats[3]).ch(',');
     if (hexB19) {

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/extraction/field_cursor.h"
+#include "app/extraction/text_reader.h"
 
 namespace {
 
@@ -140,29 +140,24 @@ int parseObservations(ObsForm form, const char* line, double seconds, int blockC
     const unsigned phaseLockBit = form == ObsForm::Range ? 10 : 1;
 
     // The first block starts just past the first comma of the body.
-    FieldCursor start(line + bodyStart(line, length), length - bodyStart(line, length));
-    bool haveStart = start.skipCommas(1);
+    textread::Reader start(std::string_view(line + bodyStart(line, length), length - bodyStart(line, length)));
+    bool haveStart = start.skipCommas(1).ok();
     Block b;
     int locked = 0;
     int previousPrn = 0;
     int current = -1;  // index of the current record
     for (int k = 0; k < blockCount && haveStart; ++k) {
-        FieldCursor c = start;
-        haveStart = start.skipCommas(fieldsPerBlock);  // a line that ends early has no further blocks
+        textread::Reader c = start;
+        haveStart = start.skipCommas(fieldsPerBlock).ok();  // a line that ends early has no further blocks
         if (form == ObsForm::Range) {
-            (void)(c.readInt(b.prn) && c.literal(',') && c.readInt(b.glonassFrequency) && c.literal(',') &&
-                   c.readDouble(b.pseudorange) && c.literal(',') && c.readFloat(b.pseudorangeDeviation) &&
-                   c.literal(',') && c.readDouble(b.carrierPhase) && c.literal(',') &&
-                   c.readFloat(b.carrierPhaseDeviation) && c.literal(',') && c.readFloat(b.doppler) &&
-                   c.literal(',') && c.readFloat(b.cn0) && c.literal(',') && c.readFloat(b.lockTime) &&
-                   c.literal(',') && c.readHex(b.status));
+            c.d(b.prn).ch(',').d(b.glonassFrequency).ch(',').f64(b.pseudorange).ch(',').f32(b.pseudorangeDeviation)
+                .ch(',').f64(b.carrierPhase).ch(',').f32(b.carrierPhaseDeviation).ch(',').f32(b.doppler)
+                .ch(',').f32(b.cn0).ch(',').f32(b.lockTime).ch(',').x(b.status);
         } else {
-            (void)(c.readInt(b.glonassFrequency) && c.literal(',') && c.readInt(b.prn) && c.literal(',') &&
-                   c.readDouble(b.pseudorange) && c.literal(',') && c.readDouble(b.carrierPhase) && c.literal(',') &&
-                   c.readInt(b.scaledPseudorangeDeviation) && c.literal(',') &&
-                   c.readInt(b.scaledCarrierPhaseDeviation) && c.literal(',') && c.readFloat(b.doppler) &&
-                   c.literal(',') && c.readInt(b.scaledCn0) && c.literal(',') && c.skipField() && c.literal(',') &&
-                   c.readFloat(b.lockTime) && c.literal(',') && c.readHex(b.status));
+            c.d(b.glonassFrequency).ch(',').d(b.prn).ch(',').f64(b.pseudorange).ch(',').f64(b.carrierPhase)
+                .ch(',').d(b.scaledPseudorangeDeviation).ch(',').d(b.scaledCarrierPhaseDeviation)
+                .ch(',').f32(b.doppler).ch(',').d(b.scaledCn0).ch(',').skipField().ch(',').f32(b.lockTime)
+                .ch(',').x(b.status);
             // Deviations and C/N0 come as 16-bit numbers in hundredths.
             b.pseudorangeDeviation = static_cast<std::uint16_t>(b.scaledPseudorangeDeviation) / 100.0f;
             b.carrierPhaseDeviation = static_cast<std::uint16_t>(b.scaledCarrierPhaseDeviation) / 100.0f;
@@ -364,17 +359,16 @@ int ParseSigInfo(const char* line, double seconds, int satelliteCount, SatObsRec
     if (line == nullptr) return satelliteCount;
     const std::size_t length = std::strlen(line);
     const std::size_t body = bodyStart(line, length);
-    FieldCursor c(line + body, length - body);
-    if (!c.skipCommas(2)) return satelliteCount;
+    textread::Reader c(std::string_view(line + body, length - body));
+    if (!c.skipCommas(2).ok()) return satelliteCount;
     std::uint32_t word = 0;
     int prn = 0, a = 0, bValue = 0;
     int type = 0, cn0 = 0;
     std::uint32_t f = 0;
     for (int i = 0; i < satelliteCount && i < kMaxEpochSatellites && !c.atEnd(); ++i) {
-        FieldCursor read = c;
-        (void)(read.readHex(word) && read.literal(',') && read.readInt(prn) && read.literal(',') && read.readInt(a) &&
-               read.literal(',') && read.readInt(bValue));
-        if (!c.skipCommas(4)) break;
+        textread::Reader read = c;
+        read.x(word).ch(',').d(prn).ch(',').d(a).ch(',').d(bValue);
+        if (!c.skipCommas(4).ok()) break;
         const int system = static_cast<int>(word & 0xFu);
         const std::uint32_t signals = word >> 4;
         if (system == kSystemBds && prn <= 63) prn += 160;
@@ -382,9 +376,9 @@ int ParseSigInfo(const char* line, double seconds, int satelliteCount, SatObsRec
         SatObsRecord& r = records[i];
         r.signalCount = static_cast<int>(signals);
         for (std::uint32_t s = 0; s < signals; ++s) {
-            FieldCursor sig = c;
-            (void)(sig.readInt(type) && sig.literal(',') && sig.readInt(cn0) && sig.literal(',') && sig.readHex(f));
-            const bool more = c.skipCommas(3);
+            textread::Reader sig = c;
+            sig.d(type).ch(',').d(cn0).ch(',').x(f);
+            const bool more = c.skipCommas(3).ok();
             int outType = 0, slot = 0;
             // A signal outside the slot table has no column of its own: it is
             // passed over rather than written over another signal's column.
@@ -410,17 +404,15 @@ int ParseSigInfo(const char* line, double seconds, int satelliteCount, SatObsRec
 
 void ParseSatVis(const char* line, int blockCount, SatVisRecord* records, double seconds) {
     if (line == nullptr || records == nullptr) return;
-    FieldCursor c(line, std::strlen(line));
-    if (!c.skipCommas(12)) return;
+    textread::Reader c{std::string_view(line)};
+    if (!c.skipCommas(12).ok()) return;
     int prn = 0, frequency = 0, health = 0;
     double elevation = 0, azimuth = 0, trueDoppler = 0, apparentDoppler = 0;
     for (int k = 0; k < blockCount; ++k) {
-        FieldCursor read = c;
-        (void)(read.readInt(prn) && read.literal(',') && read.readInt(frequency) && read.literal(',') &&
-               read.readInt(health) && read.literal(',') && read.readDouble(elevation) && read.literal(',') &&
-               read.readDouble(azimuth) && read.literal(',') && read.readDouble(trueDoppler) && read.literal(',') &&
-               read.readDouble(apparentDoppler));
-        const bool more = c.skipCommas(7);
+        textread::Reader read = c;
+        read.d(prn).ch(',').d(frequency).ch(',').d(health).ch(',').f64(elevation).ch(',').f64(azimuth)
+            .ch(',').f64(trueDoppler).ch(',').f64(apparentDoppler);
+        const bool more = c.skipCommas(7).ok();
         const int p = static_cast<std::uint8_t>(prn);
         int index = -1;
         if (p >= 1 && p <= 32) index = p - 1;
@@ -445,9 +437,9 @@ void ParseSatVis(const char* line, int blockCount, SatVisRecord* records, double
 
 std::uint8_t GetSatVisCount(const char* line) {
     if (line == nullptr) return 0;
-    FieldCursor c(line, std::strlen(line));
+    textread::Reader c{std::string_view(line)};
     int count = 0;
-    if (!c.skipCommas(11) || !c.readInt(count)) return 0;
+    if (!c.skipCommas(11).d(count).ok()) return 0;
     return static_cast<std::uint8_t>(count);
 }
 
@@ -465,9 +457,9 @@ double GetHeaderSeconds(const char* line) {
     if (line == nullptr) return 0.0;
     int from = pastComma(line, 6, kFieldWindow);
     if (from < 0) return 0.0;
-    FieldCursor c(line + from, strnlen(line + from, kFieldWindow));
+    textread::Reader c(std::string_view(line + from, strnlen(line + from, kFieldWindow)));
     double seconds = 0.0;
-    c.readDouble(seconds);
+    c.f64(seconds);
     return seconds;
 }
 
@@ -478,9 +470,9 @@ int GetObservationCount(const char* line) {
     if (commas < 10) return 0;
     const char* semicolon = std::strchr(line, ';');
     if (semicolon == nullptr) return 0;
-    FieldCursor c(semicolon + 1, strnlen(semicolon + 1, kFieldWindow));
+    textread::Reader c(std::string_view(semicolon + 1, strnlen(semicolon + 1, kFieldWindow)));
     int count = 0;
-    c.readInt(count);
+    c.d(count);
     return count;
 }
 
@@ -488,9 +480,9 @@ int GetSecondFieldInt(const char* line) {
     if (line == nullptr) return 0;
     int from = pastComma(line, 1, kFieldWindow);
     if (from < 0) return 0;
-    FieldCursor c(line + from, strnlen(line + from, kFieldWindow));
+    textread::Reader c(std::string_view(line + from, strnlen(line + from, kFieldWindow)));
     int value = 0;
-    c.readInt(value);
+    c.d(value);
     return value;
 }
 

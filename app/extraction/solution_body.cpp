@@ -11,17 +11,17 @@ Header walkHeader(const Line& line, unsigned reads) {
     Header h;
     const char* p = line.begin;
     const char* end = line.end;
-    textscan::skipPast(p, end, ',');
-    textscan::skipPast(p, end, ',');
-    textscan::skipPast(p, end, ',');
+    textread::SkipPast(p, end, ',');
+    textread::SkipPast(p, end, ',');
+    textread::SkipPast(p, end, ',');
     if (reads & kIdle) {
         const char* q = p;
-        textscan::readDouble(q, end, h.idle);
+        textread::ReadDouble(q, end, h.idle);
     }
-    textscan::skipPast(p, end, ',');
-    if (reads & kTimeStatus) h.fine = textscan::startsWith(p, end, "FINE");
-    textscan::skipPast(p, end, ',');
-    textscan::Seq s(p, end);
+    textread::SkipPast(p, end, ',');
+    if (reads & kTimeStatus) h.fine = textread::StartsWith(p, end, "FINE");
+    textread::SkipPast(p, end, ',');
+    textread::Reader s(p, end);
     s.i(h.week).ch(',').f64(h.seconds);
     if (reads & kH7) s.ch(',').i(h.h7);
     return h;
@@ -72,20 +72,20 @@ const char* skipDatum(const char* from, const char* b3, const char* end, bool si
     const char* match = findPatternFrom(from, end, "WGS84");
     if (match == nullptr) {
         const char* p = b3;
-        textscan::skipFields(p, end, 5);
+        textread::SkipFields(p, end, 5);
         return p;
     }
     if (sixOn) return clampTo(match, 6, end);
-    return textscan::skipPast(match, end, ',') ? match : end;
+    return textread::SkipPast(match, end, ',') ? match : end;
 }
 
 int statusPart(const char* body, const char* end, const char*& type) {
-    if (textscan::startsWith(body, end, "SOL_COMPUTE")) {
+    if (textread::StartsWith(body, end, "SOL_COMPUTE")) {
         type = clampTo(body, 13, end);
         return 0;
     }
     type = body;
-    if (!textscan::skipPast(type, end, ',')) type = end;
+    if (!textread::SkipPast(type, end, ',')) type = end;
     return 100;
 }
 
@@ -93,7 +93,7 @@ namespace {
 
 unsigned hexField(const char* begin, const char* end) {
     if (begin >= end) return 0;
-    return textscan::hexOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+    return textread::HexOf(std::string_view(begin, static_cast<std::size_t>(end - begin)));
 }
 
 }  // namespace

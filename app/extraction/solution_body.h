@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "app/extraction/text_scan.h"
+#include "app/extraction/text_reader.h"
 
 namespace solutionbody {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "app/extraction/extraction_state.h"
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/number_format.h"
 
-using namespace linescan;
+using namespace textread;
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "app/extraction/vehicle_extractors.h"
 
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/number_format.h"
 
-using namespace linescan;
+using namespace textread;
 
 namespace {
 

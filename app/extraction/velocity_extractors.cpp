@@ -30,7 +30,7 @@ struct Velocity {
 
 // "%lf,%lf,%lf,%lf,%lf" at `p`, then (with `rest`) ",%[^*]".
 void readClassic(const char* p, const char* end, Velocity& v, bool rest) {
-    textscan::Seq s(p, end);
+    textread::Reader s(p, end);
     s.f64(v.latency).ch(',').f64(v.age).ch(',').f64(v.horizontal).ch(',').f64(v.track).ch(',').f64(v.vertical);
     if (rest) {
         s.ch(',').text(v.rest, '*');
@@ -40,7 +40,7 @@ void readClassic(const char* p, const char* end, Velocity& v, bool rest) {
 
 // "%lf,%lf,%lf,%lf,%lf,%f,%f" at `p`: true when all seven are read.
 bool readConverted(const char* p, const char* end, Velocity& v) {
-    textscan::Seq s(p, end);
+    textread::Reader s(p, end);
     s.f64(v.latency).ch(',').f64(v.age).ch(',').f64(v.horizontal).ch(',').f64(v.track).ch(',').f64(v.vertical)
         .ch(',').f32(v.v8).ch(',').f32(v.v9);
     return s.count() == 7;
@@ -67,13 +67,13 @@ bool open(const char* text, std::string_view name, VelocityLine& v) {
 }
 
 bool bodyComputed(const VelocityLine& v) {
-    return v.body != nullptr && textscan::startsWith(v.body, v.line.end, "SOL_COMPUTE");
+    return v.body != nullptr && textread::StartsWith(v.body, v.line.end, "SOL_COMPUTE");
 }
 
 // V3 of a computed body: 13 characters on (past "SOL_COMPUTED,") and past V2.
 const char* afterComputedType(const VelocityLine& v) {
     const char* p = solutionbody::clampTo(v.body, 13, v.line.end);
-    if (!textscan::skipPast(p, v.line.end, ',')) p = v.line.end;
+    if (!textread::SkipPast(p, v.line.end, ',')) p = v.line.end;
     return p;
 }
 
@@ -127,7 +127,7 @@ void extractPsrVelFamily(std::string_view name, const char* text, std::FILE* tab
     if (h.week == 0 && h.seconds > -0.00001 && h.seconds < 0.00001) return;
     const char* end = v.line.end;
     const char* v3 = v.body != nullptr ? v.body : end;
-    textscan::skipFields(v3, end, 2);
+    textread::SkipFields(v3, end, 2);
     if (v.body == nullptr) v3 = end;
     Velocity vel;
     if (variant == 1) {
@@ -156,7 +156,7 @@ void extractRtkVelFamily(std::string_view name, const char* text, std::FILE* tab
     const char* v3 = end;
     if (v.body != nullptr) {
         const char* type;
-        if (textscan::startsWith(v.body, end, "SOL_COMPUTE")) {
+        if (textread::StartsWith(v.body, end, "SOL_COMPUTE")) {
             code = 0;
             type = solutionbody::clampTo(v.body, 13, end);
         } else {
@@ -246,15 +246,15 @@ void ExtractVelData(const char* text, std::FILE* table, int /*variant*/) {
     const char* end = line.end;
     int week = 0;
     double seconds = 0;
-    textscan::Seq(line.begin, end)
+    textread::Reader(line.begin, end)
         .skipTo(',').ch(',').skipTo(',').ch(',').skipTo(',').ch(',').skipTo(',').ch(',').skipTo(',').ch(',')
         .d(week).ch(',').f64(seconds);
     int f4 = 0, f5 = 0;
     double f6 = 0, f7 = 0, f8 = 0, f10 = 0, f11 = 0, f12 = 0;
     const char* semicolon = line.begin;
-    if (textscan::skipPast(semicolon, end, ';')) {
+    if (textread::SkipPast(semicolon, end, ';')) {
         --semicolon;
-        textscan::Seq(semicolon, end)
+        textread::Reader(semicolon, end)
             .ch(';').skipD().ch(',').skipD().ch(',').skipD().ch(',').d(f4).ch(',').d(f5).ch(',')
             .f64(f6).ch(',').f64(f7).ch(',').f64(f8).ch(',').skipF64().ch(',')
             .f64(f10).ch(',').f64(f11).ch(',').f64(f12).ch(',').skipF64();

@@ -10,9 +10,7 @@
 #include <vector>
 
 #include "app/extraction/digit_run.h"
-#include "app/extraction/field_cursor.h"
-#include "app/extraction/line_scan.h"
-#include "app/extraction/text_scan.h"
+#include "app/extraction/text_reader.h"
 
 namespace {
 
@@ -81,47 +79,33 @@ TEST(DigitRun, FieldReadersGiveTheFormattedReadsValues) {
         const bool floatRead = std::sscanf(text.c_str(), "%f", &expectedFloat) == 1;
         const bool intRead = std::sscanf(text.c_str(), "%d", &expectedInt) == 1;
 
-        FieldCursor d(copy.get(), text.size());
+        const std::string_view view(copy.get(), text.size());
         double dv = 0;
-        ASSERT_EQ(d.readDouble(dv), doubleRead) << text;
+        ASSERT_EQ(textread::Reader(view).f64(dv).ok(), doubleRead) << text;
         if (doubleRead) {
             ASSERT_EQ(std::memcmp(&dv, &expectedDouble, sizeof dv), 0) << text;
         }
-        FieldCursor f(copy.get(), text.size());
         float fv = 0;
-        ASSERT_EQ(f.readFloat(fv), floatRead) << text;
+        ASSERT_EQ(textread::Reader(view).f32(fv).ok(), floatRead) << text;
         if (floatRead) {
             ASSERT_EQ(std::memcmp(&fv, &expectedFloat, sizeof fv), 0) << text;
         }
-        FieldCursor n(copy.get(), text.size());
         int nv = 0;
-        ASSERT_EQ(n.readInt(nv), intRead) << text;
+        ASSERT_EQ(textread::Reader(view).d(nv).ok(), intRead) << text;
         if (intRead) {
             ASSERT_EQ(nv, expectedInt) << text;
         }
 
-        const char* p = copy.get();
-        double tv = 0;
-        ASSERT_EQ(textscan::readDouble(p, copy.get() + text.size(), tv), doubleRead) << text;
-        if (doubleRead) {
-            ASSERT_EQ(std::memcmp(&tv, &expectedDouble, sizeof tv), 0) << text;
-        }
         std::size_t pos = 0;
         double lv = 0;
-        ASSERT_EQ(linescan::ReadDouble(std::string_view(copy.get(), text.size()), pos, lv), doubleRead) << text;
+        ASSERT_EQ(textread::ReadDouble(view, pos, lv), doubleRead) << text;
         if (doubleRead) {
             ASSERT_EQ(std::memcmp(&lv, &expectedDouble, sizeof lv), 0) << text;
-        }
-        int cv = 0;
-        linescan::ReadChain chain(std::string_view(copy.get(), text.size()), 0);
-        chain.Int(cv);
-        if (intRead) {
-            ASSERT_EQ(cv, expectedInt) << text;
         }
     }
 }
 
-// The read chain's quick "%i" and "%x" paths against sscanf, with the texts
+// The reader's quick "%i" and "%x" paths against sscanf, with the texts
 // that must take the general path too: base prefixes, leading zeros, signs,
 // blanks and more than eight hexadecimal digits.
 TEST(DigitRun, ChainAutoIntAndHexGiveTheFormattedReadsValues) {
@@ -147,16 +131,16 @@ TEST(DigitRun, ChainAutoIntAndHexGiveTheFormattedReadsValues) {
         const bool intRead = std::sscanf(text.c_str(), "%i", &expectedInt) == 1;
         const bool hexRead = std::sscanf(text.c_str(), "%x", &expectedHex) == 1;
         int autoValue = 0;
-        linescan::ReadChain autoChain(view, 0);
-        autoChain.AutoInt(autoValue);
-        ASSERT_EQ(autoChain.Ok(), intRead) << text;
+        textread::Reader autoChain(view, 0);
+        autoChain.i(autoValue);
+        ASSERT_EQ(autoChain.ok(), intRead) << text;
         if (intRead) {
             ASSERT_EQ(autoValue, expectedInt) << text;
         }
         std::int32_t hexValue = 0;
-        linescan::ReadChain hexChain(view, 0);
-        hexChain.Hex(hexValue);
-        ASSERT_EQ(hexChain.Ok(), hexRead) << text;
+        textread::Reader hexChain(view, 0);
+        hexChain.x(hexValue);
+        ASSERT_EQ(hexChain.ok(), hexRead) << text;
         if (hexRead) {
             ASSERT_EQ(static_cast<unsigned>(hexValue), expectedHex) << text;
         }

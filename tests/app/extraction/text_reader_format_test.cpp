@@ -1,4 +1,4 @@
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-using namespace linescan;
+using namespace textread;
 
 namespace {
 
@@ -70,7 +70,7 @@ void RunBoth(const std::string& text, int formatIndex, int& ours, int& theirs, V
     }
 }
 
-TEST(LineScan, ReadsLikeTheCLibrary) {
+TEST(TextReaderFormat, ReadsLikeTheCLibrary) {
     struct Case {
         const char* text;
         int format;
@@ -102,7 +102,7 @@ TEST(LineScan, ReadsLikeTheCLibrary) {
     }
 }
 
-TEST(LineScan, RandomFieldsReadLikeTheCLibrary) {
+TEST(TextReaderFormat, RandomFieldsReadLikeTheCLibrary) {
     const char* pieces[] = {"0", "1", "9", "-", "+", "x", "0x", "08", "007", "a", "f", "F", ".", "e", "E+",
                             "e-", "12345", "99999999999999999999", " ", ",", ";", "*", "inf", "nan", "1e400",
                             "00000008", "ffffffff", "-1", "4294967296"};
@@ -128,7 +128,7 @@ TEST(LineScan, RandomFieldsReadLikeTheCLibrary) {
     EXPECT_LT(differences, 50);
 }
 
-TEST(LineScan, NeverReadsPastTheView) {
+TEST(TextReaderFormat, NeverReadsPastTheView) {
     // The view ends inside a number: the digits after it are not seen.
     const std::string text = "12345,678";
     int a = 0, b = 0;
@@ -144,7 +144,7 @@ TEST(LineScan, NeverReadsPastTheView) {
     EXPECT_EQ(a, 42);
 }
 
-TEST(LineScan, TextFieldsAreCutToTheirBuffers) {
+TEST(TextReaderFormat, TextFieldsAreCutToTheirBuffers) {
     char word[8] = {};
     int after = 0;
     const std::string text = "ABCDEFGHIJKLMNOP,17";
@@ -153,14 +153,14 @@ TEST(LineScan, TextFieldsAreCutToTheirBuffers) {
     EXPECT_EQ(after, 17);
 }
 
-TEST(LineScan, CountedReadTellsWhereItStopped) {
+TEST(TextReaderFormat, CountedReadTellsWhereItStopped) {
     int a = 0;
     const ScanResult r = ScanTextCounted("  42,rest", "%d,", &a);
     EXPECT_EQ(r.assigned, 1);
     EXPECT_EQ(r.consumed, 5u);
 }
 
-TEST(LineScan, FieldSteps) {
+TEST(TextReaderFormat, FieldSteps) {
     const std::string_view line = "#A,B,C,D,E,2200,1.5;x,y*00";
     EXPECT_EQ(HeaderWalkPosition(line), 11u);
     EXPECT_EQ(BodyStart(line), 20u);

@@ -1,4 +1,4 @@
-#include "app/extraction/text_scan.h"
+#include "app/extraction/text_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ void expectLikeSscanf(const std::string& text) {
         int n = -1;
         const bool ok = std::sscanf(begin, "%lf%n", &expected, &n) == 1;
         const char* p = begin;
-        ASSERT_EQ(textscan::readDouble(p, end, got), ok) << "%lf of [" << text << "]";
+        ASSERT_EQ(textread::ReadDouble(p, end, got), ok) << "%lf of [" << text << "]";
         if (ok) {
             EXPECT_TRUE(sameValue(got, expected)) << "%lf of [" << text << "]: " << got << " vs " << expected;
             EXPECT_EQ(p - begin, n) << "%lf of [" << text << "]";
@@ -51,7 +51,7 @@ void expectLikeSscanf(const std::string& text) {
         int n = -1;
         const bool ok = std::sscanf(begin, "%f%n", &expected, &n) == 1;
         const char* p = begin;
-        ASSERT_EQ(textscan::readFloat(p, end, got), ok) << "%f of [" << text << "]";
+        ASSERT_EQ(textread::ReadFloat(p, end, got), ok) << "%f of [" << text << "]";
         if (ok) {
             EXPECT_TRUE(sameValue(got, expected)) << "%f of [" << text << "]";
             EXPECT_EQ(p - begin, n) << "%f of [" << text << "]";
@@ -62,7 +62,7 @@ void expectLikeSscanf(const std::string& text) {
         int n = -1;
         const bool ok = std::sscanf(begin, format, &expected, &n) == 1;
         const char* p = begin;
-        ASSERT_EQ(textscan::readInt(p, end, got, base), ok) << format << " of [" << text << "]";
+        ASSERT_EQ(textread::ReadInt(p, end, got, base), ok) << format << " of [" << text << "]";
         if (ok) {
             EXPECT_EQ(got, expected) << format << " of [" << text << "]";
             EXPECT_EQ(p - begin, n) << format << " of [" << text << "]";
@@ -73,7 +73,7 @@ void expectLikeSscanf(const std::string& text) {
         int n = -1;
         const bool ok = std::sscanf(begin, "%x%n", &expected, &n) == 1;
         const char* p = begin;
-        ASSERT_EQ(textscan::readHex(p, end, got), ok) << "%x of [" << text << "]";
+        ASSERT_EQ(textread::ReadHex(p, end, got), ok) << "%x of [" << text << "]";
         if (ok) {
             EXPECT_EQ(got, expected) << "%x of [" << text << "]";
             EXPECT_EQ(p - begin, n) << "%x of [" << text << "]";
@@ -81,11 +81,11 @@ void expectLikeSscanf(const std::string& text) {
     }
 }
 
-TEST(TextScan, ConversionsGiveTheCLibraryResults) {
+TEST(TextReader, ConversionsGiveTheCLibraryResults) {
     for (const std::string& text : kTexts) expectLikeSscanf(text);
 }
 
-TEST(TextScan, RandomDecimalNumbersGiveTheCLibraryResults) {
+TEST(TextReader, RandomDecimalNumbersGiveTheCLibraryResults) {
     std::mt19937_64 random(20261214);
     std::uniform_int_distribution<int> digits(1, 20), exponent(-30, 30), pick(0, 9);
     for (int i = 0; i < 20000; ++i) {
@@ -102,29 +102,29 @@ TEST(TextScan, RandomDecimalNumbersGiveTheCLibraryResults) {
     }
 }
 
-TEST(TextScan, NothingIsReadAtOrPastTheEnd) {
+TEST(TextReader, NothingIsReadAtOrPastTheEnd) {
     // The piece ends inside a number: the digits after it are not seen.
     const std::string text = "12345,678";
     const char* p = text.data();
     double v = 0;
-    ASSERT_TRUE(textscan::readDouble(p, text.data() + 3, v));
+    ASSERT_TRUE(textread::ReadDouble(p, text.data() + 3, v));
     EXPECT_EQ(v, 123);
     EXPECT_EQ(p, text.data() + 3);
     p = text.data();
-    EXPECT_FALSE(textscan::readDouble(p, text.data(), v));
+    EXPECT_FALSE(textread::ReadDouble(p, text.data(), v));
 }
 
-TEST(TextScan, SequenceStopsAtTheFirstFailure) {
+TEST(TextReader, SequenceStopsAtTheFirstFailure) {
     const std::string text = "1.5,x,3";
     double a = 0, b = 0, c = 0;
-    textscan::Seq s(text.data(), text.data() + text.size());
+    textread::Reader s(text.data(), text.data() + text.size());
     s.f64(a).ch(',').f64(b).ch(',').f64(c);
     EXPECT_EQ(s.count(), 1);
     EXPECT_EQ(a, 1.5);
     EXPECT_EQ(c, 0);
 }
 
-TEST(TextScan, TwoDigitFieldsLikeScanfWidth) {
+TEST(TextReader, TwoDigitFieldsLikeScanfWidth) {
     struct Case {
         const char* text;
         int count;
@@ -137,7 +137,7 @@ TEST(TextScan, TwoDigitFieldsLikeScanfWidth) {
     };
     for (const Case& c : cases) {
         int h = 0, m = 0, s = 0, hs = 0;
-        textscan::Seq seq(c.text, c.text + std::strlen(c.text));
+        textread::Reader seq(c.text, c.text + std::strlen(c.text));
         seq.dw(h, 2).dw(m, 2).dw(s, 2).ch('.').dw(hs, 2);
         int eh = 0, em = 0, es = 0, ec = 0;
         EXPECT_EQ(std::sscanf(c.text, "%02d%02d%02d.%02d", &eh, &em, &es, &ec), c.count) << c.text;
@@ -147,6 +147,62 @@ TEST(TextScan, TwoDigitFieldsLikeScanfWidth) {
         EXPECT_EQ(s, c.s) << c.text;
         EXPECT_EQ(hs, c.c) << c.text;
     }
+}
+
+TEST(TextReader, ChainReadsLikeTheFormattedRead) {
+    // Each text is read with "%d,%lf,%x,%f" by sscanf and by the reader.
+    for (const char* text : {"12,3.5,1f,2.25", " -7, +1e3,FF,-0.5", "1,2", "x,1", "3,,4", "2147483648,1,0x1a,1",
+                             "+5,nan,-1,inf", "", "0012,.5,,", "99999999999999999999,1,1,1", "-99999999999999999999,1,1,1"}) {
+        int a = -1, a2 = -1;
+        double b = -1, b2 = -1;
+        unsigned c = 7, c2 = 7;
+        float d = -1, d2 = -1;
+        const int n = std::sscanf(text, "%d,%lf,%x,%f", &a, &b, &c, &d);
+        textread::Reader r{std::string_view(text)};
+        r.d(a2).ch(',').f64(b2).ch(',').x(c2).ch(',').f32(d2);
+        EXPECT_EQ(r.count(), n < 0 ? 0 : n) << text;
+        if (n >= 1) {
+            EXPECT_EQ(a2, a) << text;
+        }
+        if (n >= 2 && b == b) {
+            EXPECT_EQ(b2, b) << text;
+        }
+        if (n >= 3) {
+            EXPECT_EQ(c2, c) << text;
+        }
+        if (n >= 4) {
+            EXPECT_EQ(d2, d) << text;
+        }
+    }
+}
+
+TEST(TextReader, FieldsCommasAndAutoBase) {
+    textread::Reader c{std::string_view("ab,,c,d")};
+    EXPECT_TRUE(c.skipField().ch(',').ok());
+    textread::Reader empty = c;
+    EXPECT_FALSE(empty.skipField().ok());  // an empty field is no match for %[^,]
+    EXPECT_TRUE(c.skipCommas(2).ok());
+    EXPECT_EQ(*c.pos(), 'd');
+    EXPECT_FALSE(c.skipCommas(1).ok());
+    EXPECT_EQ(*c.pos(), 'd');  // unchanged
+    int v = 0;
+    EXPECT_TRUE(textread::Reader(std::string_view("0017")).i(v).ok());
+    EXPECT_EQ(v, 15);
+    EXPECT_TRUE(textread::Reader(std::string_view("0x1F")).i(v).ok());
+    EXPECT_EQ(v, 31);
+    textread::Reader stop{std::string_view("000000008")};
+    EXPECT_TRUE(stop.i(v).ok());  // octal reading stops at the 8
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(*stop.pos(), '8');
+}
+
+TEST(TextReader, NeverReadsPastItsLength) {
+    const char text[] = {'1', '2', '3'};  // no terminating zero
+    textread::Reader c(text, text + 2);
+    int v = 0;
+    EXPECT_TRUE(c.d(v).ok());
+    EXPECT_EQ(v, 12);
+    EXPECT_TRUE(c.atEnd());
 }
 
 }  // namespace
