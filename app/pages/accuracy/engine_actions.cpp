@@ -134,25 +134,25 @@ void FirstFixStep(EngineRun& run, const char* line, std::size_t length) {
 }
 
 // An entry hands its line on only when the first table of the call is open.
-#define IF_OPEN(slot) if (run.file(Slot::slot) != nullptr)
+bool Open(const EngineRun& run, Slot slot) { return run.file(slot) != nullptr; }
 
 }  // namespace
 
 void PerformAction(EngineRun& run, Action action, const char* line, std::size_t length) {
     switch (action) {
     // --- Block A -----------------------------------------------------------
-    case Action::DopHd2: IF_OPEN(DopHd2) ExtractPsrDop(line, run.file(Slot::DopHd2), 1); break;
+    case Action::DopHd2: if (Open(run, Slot::DopHd2)) ExtractPsrDop(line, run.file(Slot::DopHd2), 1); break;
     case Action::BestNav:
         FirstFixStep(run, line, length);
         if ((run.has(Opt::BP) || run.has(Opt::BV)) && Pair(run, line, length, "BESTPOSA", "BESTVELA")) {
             const char* position = run.rebuiltPosition.data();
             const char* velocity = run.rebuiltVelocity.data();
             if (run.has(Opt::BP) && NoLocal(position)) {
-                IF_OPEN(BestNavPos)
+                if (Open(run, Slot::BestNavPos))
                 ExtractBestPos(position, run.file(Slot::BestNavPos), run.file(Slot::BestPosXy), 1);
             }
             if (run.has(Opt::BV) && NoLocal(velocity)) {
-                IF_OPEN(BestNavVel) ExtractBestVel(velocity, run.file(Slot::BestNavVel), 1);
+                if (Open(run, Slot::BestNavVel)) ExtractBestVel(velocity, run.file(Slot::BestNavVel), 1);
             }
         }
         break;
@@ -161,200 +161,225 @@ void PerformAction(EngineRun& run, Action action, const char* line, std::size_t 
             const char* position = run.rebuiltPosition.data();
             const char* velocity = run.rebuiltVelocity.data();
             if (run.has(Opt::BP) && NoLocal(position)) {
-                IF_OPEN(BestNavHPos) ExtractBestPos2(position, run.file(Slot::BestNavHPos), 1);
+                if (Open(run, Slot::BestNavHPos)) ExtractBestPos2(position, run.file(Slot::BestNavHPos), 1);
             }
             if (run.has(Opt::BV) && NoLocal(velocity)) {
-                IF_OPEN(BestNavHVel) ExtractBestVel2(velocity, run.file(Slot::BestNavHVel), 1);
+                if (Open(run, Slot::BestNavHVel)) ExtractBestVel2(velocity, run.file(Slot::BestNavHVel), 1);
             }
         }
         break;
     case Action::ClkDt:
-        IF_OPEN(ClkDt) if (const char* rebuilt = Single(run, line, length, "CLKDTA")) {
+        if (Open(run, Slot::ClkDt)) if (const char* rebuilt = Single(run, line, length, "CLKDTA")) {
             ExtractClkDt(rebuilt, run.file(Slot::ClkDt));
         }
         break;
     case Action::BestNavXyz:
-        IF_OPEN(BestXyzPos) if (const char* rebuilt = Single(run, line, length, "BESTXYZA")) {
+        if (Open(run, Slot::BestXyzPos)) if (const char* rebuilt = Single(run, line, length, "BESTXYZA")) {
             ExtractBestXyz(rebuilt, run.file(Slot::BestXyzPos), 1);
         }
         break;
     case Action::BestNavXyzH:
-        IF_OPEN(BestXyzHPos) if (const char* rebuilt = Single(run, line, length, "BESTXYZA")) {
+        if (Open(run, Slot::BestXyzHPos)) if (const char* rebuilt = Single(run, line, length, "BESTXYZA")) {
             ExtractBestXyz(rebuilt, run.file(Slot::BestXyzHPos), 2);
         }
         break;
     case Action::SppNav:
         if (Pair(run, line, length, "PSRPOSA", "PSRVELA")) {
-            IF_OPEN(SppNavPos) ExtractPsrPos(run.rebuiltPosition.data(), run.file(Slot::SppNavPos), 1);
-            IF_OPEN(SppNavVel) ExtractPsrVel(run.rebuiltVelocity.data(), run.file(Slot::SppNavVel), 1);
+            if (Open(run, Slot::SppNavPos)) ExtractPsrPos(run.rebuiltPosition.data(), run.file(Slot::SppNavPos), 1);
+            if (Open(run, Slot::SppNavVel)) ExtractPsrVel(run.rebuiltVelocity.data(), run.file(Slot::SppNavVel), 1);
         }
         break;
     case Action::SppNavH:
         if (Pair(run, line, length, "PSRPOS2A", "PSRVEL2A")) {
-            IF_OPEN(SppNavHPos) ExtractPsrPos2(run.rebuiltPosition.data(), run.file(Slot::SppNavHPos), 1);
-            IF_OPEN(SppNavHVel) ExtractPsrVel2(run.rebuiltVelocity.data(), run.file(Slot::SppNavHVel), 1);
+            if (Open(run, Slot::SppNavHPos)) ExtractPsrPos2(run.rebuiltPosition.data(), run.file(Slot::SppNavHPos), 1);
+            if (Open(run, Slot::SppNavHVel)) ExtractPsrVel2(run.rebuiltVelocity.data(), run.file(Slot::SppNavHVel), 1);
         }
         break;
     case Action::RecTime:
-        IF_OPEN(NTime) if (const char* rebuilt = Single(run, line, length, "TIMEA")) {
+        if (Open(run, Slot::NTime)) if (const char* rebuilt = Single(run, line, length, "TIMEA")) {
             ExtractTime(rebuilt, run.file(Slot::NTime), 1);
         }
         break;
     case Action::AdrNav:
         if (Pair(run, line, length, "RTKPOSA", "RTKVELA")) {
-            IF_OPEN(AdrNavPos)
+            if (Open(run, Slot::AdrNavPos))
             ExtractRtkPos(run.rebuiltPosition.data(), run.file(Slot::AdrNavPos), run.file(Slot::Ttff),
                           run.state.RtkFixStatistics, run.file(Slot::RtkPosXy), 1);
-            IF_OPEN(AdrNavVel) ExtractRtkVel(run.rebuiltVelocity.data(), run.file(Slot::AdrNavVel), 1);
+            if (Open(run, Slot::AdrNavVel)) ExtractRtkVel(run.rebuiltVelocity.data(), run.file(Slot::AdrNavVel), 1);
         }
         break;
     case Action::AdrNavH:
         if (Pair(run, line, length, "RTKPOS2A", "RTKVEL2A")) {
-            IF_OPEN(AdrNavHPos) ExtractRtkPos2(run.rebuiltPosition.data(), run.file(Slot::AdrNavHPos), 1);
-            IF_OPEN(AdrNavHVel) ExtractRtkVel2(run.rebuiltVelocity.data(), run.file(Slot::AdrNavHVel), 1);
+            if (Open(run, Slot::AdrNavHPos)) ExtractRtkPos2(run.rebuiltPosition.data(), run.file(Slot::AdrNavHPos), 1);
+            if (Open(run, Slot::AdrNavHVel)) ExtractRtkVel2(run.rebuiltVelocity.data(), run.file(Slot::AdrNavHVel), 1);
         }
         break;
-    case Action::SppDop: IF_OPEN(SppDop) ExtractPsrDop(line, run.file(Slot::SppDop), 1); break;
-    case Action::SppDopH: IF_OPEN(SppDopH) ExtractPsrDop2(line, run.file(Slot::SppDopH), 1); break;
+    case Action::SppDop: if (Open(run, Slot::SppDop)) ExtractPsrDop(line, run.file(Slot::SppDop), 1); break;
+    case Action::SppDopH: if (Open(run, Slot::SppDopH)) ExtractPsrDop2(line, run.file(Slot::SppDopH), 1); break;
     case Action::PppNav:
-        IF_OPEN(PppNavPos) if (const char* rebuilt = Single(run, line, length, "PPPPOSA")) {
+        if (Open(run, Slot::PppNavPos)) if (const char* rebuilt = Single(run, line, length, "PPPPOSA")) {
             ExtractPppPos(rebuilt, run.file(Slot::PppNavPos), 1);
         }
         break;
-    case Action::PppDopZd: IF_OPEN(PppDop) ExtractPppDop(line, run.file(Slot::PppDop), 1); break;
-    case Action::MPppDop: IF_OPEN(MPppDop) ExtractPppDop(line, run.file(Slot::MPppDop), 1); break;
-    case Action::MPppPos: IF_OPEN(MPppPos) ExtractPppPos(line, run.file(Slot::MPppPos), 1); break;
-    case Action::AdrDop: IF_OPEN(AdrDop) ExtractRtkDop(line, run.file(Slot::AdrDop), 1); break;
-    case Action::AdrDopH: IF_OPEN(AdrDopH) ExtractRtkDop2(line, run.file(Slot::AdrDopH), 1); break;
-    case Action::Obsvm: IF_OPEN(Obsvm) ExtractRange(line, run.file(Slot::Obsvm), run.file(Slot::RangeFreq)); break;
+    case Action::PppDopZd: if (Open(run, Slot::PppDop)) ExtractPppDop(line, run.file(Slot::PppDop), 1); break;
+    case Action::MPppDop: if (Open(run, Slot::MPppDop)) ExtractPppDop(line, run.file(Slot::MPppDop), 1); break;
+    case Action::MPppPos: if (Open(run, Slot::MPppPos)) ExtractPppPos(line, run.file(Slot::MPppPos), 1); break;
+    case Action::AdrDop: if (Open(run, Slot::AdrDop)) ExtractRtkDop(line, run.file(Slot::AdrDop), 1); break;
+    case Action::AdrDopH: if (Open(run, Slot::AdrDopH)) ExtractRtkDop2(line, run.file(Slot::AdrDopH), 1); break;
+    case Action::Obsvm:
+        if (Open(run, Slot::Obsvm)) ExtractRange(line, run.file(Slot::Obsvm), run.file(Slot::RangeFreq));
+        break;
     case Action::ObsvmH:
-        IF_OPEN(Obsvmh) ExtractRangeH(line, run.file(Slot::Obsvmh), run.file(Slot::RangeHFreq));
+        if (Open(run, Slot::Obsvmh)) ExtractRangeH(line, run.file(Slot::Obsvmh), run.file(Slot::RangeHFreq));
         break;
-    case Action::SlantAp: IF_OPEN(SlantAp) ExtractSlantAp(line, run.file(Slot::SlantAp)); break;
-    case Action::GgaH: IF_OPEN(GngGah) ExtractNmeaGgaH(line, run.file(Slot::GngGah)); break;
-    case Action::BaseInfo: IF_OPEN(BaseInfo) ExtractBaseInfo(line, run.file(Slot::BaseInfo)); break;
-    case Action::SlantStatus: IF_OPEN(SlantStatus) ExtractSlantStatus(line, run.file(Slot::SlantStatus)); break;
-    case Action::RxStatus: IF_OPEN(RxStatus) ExtractRxStatus(line, run.file(Slot::RxStatus)); break;
-    case Action::HwStatus: IF_OPEN(HwStatus) ExtractHwStatus(line, run.file(Slot::HwStatus)); break;
+    case Action::SlantAp: if (Open(run, Slot::SlantAp)) ExtractSlantAp(line, run.file(Slot::SlantAp)); break;
+    case Action::GgaH: if (Open(run, Slot::GngGah)) ExtractNmeaGgaH(line, run.file(Slot::GngGah)); break;
+    case Action::BaseInfo: if (Open(run, Slot::BaseInfo)) ExtractBaseInfo(line, run.file(Slot::BaseInfo)); break;
+    case Action::SlantStatus:
+        if (Open(run, Slot::SlantStatus)) ExtractSlantStatus(line, run.file(Slot::SlantStatus));
+        break;
+    case Action::RxStatus: if (Open(run, Slot::RxStatus)) ExtractRxStatus(line, run.file(Slot::RxStatus)); break;
+    case Action::HwStatus: if (Open(run, Slot::HwStatus)) ExtractHwStatus(line, run.file(Slot::HwStatus)); break;
     case Action::FreqJamStatus:
-        IF_OPEN(FreqJamStatus) ExtractFreqJamStatus(line, run.file(Slot::FreqJamStatus));
+        if (Open(run, Slot::FreqJamStatus)) ExtractFreqJamStatus(line, run.file(Slot::FreqJamStatus));
         break;
-    case Action::MowStatus: IF_OPEN(MowStatus) ExtractMowStatus(line, run.file(Slot::MowStatus)); break;
+    case Action::MowStatus: if (Open(run, Slot::MowStatus)) ExtractMowStatus(line, run.file(Slot::MowStatus)); break;
     case Action::BestPosBase2:
-        IF_OPEN(BestPosBase2) ExtractBestPosBase2(line, run.file(Slot::BestPosBase2), 0);
+        if (Open(run, Slot::BestPosBase2)) ExtractBestPosBase2(line, run.file(Slot::BestPosBase2), 0);
         break;
-    case Action::GgaBase2: IF_OPEN(GgaBase2) ExtractNmeaGgaBase2(line, run.file(Slot::GgaBase2)); break;
-    case Action::TropInfo: IF_OPEN(TropInfo) ExtractTropInfo(line, run.file(Slot::TropInfo)); break;
-    case Action::Gst: IF_OPEN(Gst) ExtractNmeaGst(line, run.file(Slot::Gst)); break;
-    case Action::Gbs: IF_OPEN(Gbs) ExtractNmeaGbs(line, run.file(Slot::Gbs)); break;
-    case Action::ImuAtt: IF_OPEN(ImuAtt) ExtractImuAtt(line, run.file(Slot::ImuAtt)); break;
-    case Action::PpsStatus: IF_OPEN(PpsStatus) ExtractPpsStatus(line, run.file(Slot::PpsStatus)); break;
-    case Action::GyrAtts: IF_OPEN(GyrAtts) ExtractGyrAtts(line, run.file(Slot::GyrAtts)); break;
-    case Action::RawGyr2: IF_OPEN(RawGyr2) ExtractRawGyr2(line, run.file(Slot::RawGyr2)); break;
-    case Action::InsAttCov: IF_OPEN(InsAttCov) ExtractInsAttCov(line, run.file(Slot::InsAttCov)); break;
-    case Action::SppNavEnu: IF_OPEN(SppNavEnu) ExtractSppNavEnu(line, run.file(Slot::SppNavEnu)); break;
-    case Action::RtkPosBase2: IF_OPEN(RtkPosBase2) ExtractRtkPosBase2(line, run.file(Slot::RtkPosBase2), 0); break;
-    case Action::PsrPosBase2: IF_OPEN(PsrPosBase2) ExtractPsrPosBase2(line, run.file(Slot::PsrPosBase2), 0); break;
+    case Action::GgaBase2: if (Open(run, Slot::GgaBase2)) ExtractNmeaGgaBase2(line, run.file(Slot::GgaBase2)); break;
+    case Action::TropInfo: if (Open(run, Slot::TropInfo)) ExtractTropInfo(line, run.file(Slot::TropInfo)); break;
+    case Action::Gst: if (Open(run, Slot::Gst)) ExtractNmeaGst(line, run.file(Slot::Gst)); break;
+    case Action::Gbs: if (Open(run, Slot::Gbs)) ExtractNmeaGbs(line, run.file(Slot::Gbs)); break;
+    case Action::ImuAtt: if (Open(run, Slot::ImuAtt)) ExtractImuAtt(line, run.file(Slot::ImuAtt)); break;
+    case Action::PpsStatus: if (Open(run, Slot::PpsStatus)) ExtractPpsStatus(line, run.file(Slot::PpsStatus)); break;
+    case Action::GyrAtts: if (Open(run, Slot::GyrAtts)) ExtractGyrAtts(line, run.file(Slot::GyrAtts)); break;
+    case Action::RawGyr2: if (Open(run, Slot::RawGyr2)) ExtractRawGyr2(line, run.file(Slot::RawGyr2)); break;
+    case Action::InsAttCov: if (Open(run, Slot::InsAttCov)) ExtractInsAttCov(line, run.file(Slot::InsAttCov)); break;
+    case Action::SppNavEnu: if (Open(run, Slot::SppNavEnu)) ExtractSppNavEnu(line, run.file(Slot::SppNavEnu)); break;
+    case Action::RtkPosBase2:
+        if (Open(run, Slot::RtkPosBase2)) ExtractRtkPosBase2(line, run.file(Slot::RtkPosBase2), 0);
+        break;
+    case Action::PsrPosBase2:
+        if (Open(run, Slot::PsrPosBase2)) ExtractPsrPosBase2(line, run.file(Slot::PsrPosBase2), 0);
+        break;
     case Action::MatchedPosBase2:
-        IF_OPEN(MatchBase2) ExtractMatchedPosBase2(line, run.file(Slot::MatchBase2));
+        if (Open(run, Slot::MatchBase2)) ExtractMatchedPosBase2(line, run.file(Slot::MatchBase2));
         break;
-    case Action::PsrVelBase2: IF_OPEN(PsrVelBase2) ExtractPsrVelBase2(line, run.file(Slot::PsrVelBase2), 0); break;
-    case Action::RtkVelBase2: IF_OPEN(RtkVelBase2) ExtractRtkVelBase2(line, run.file(Slot::RtkVelBase2), 0); break;
-    case Action::PsrDopBase2: IF_OPEN(PsrDopBase2) ExtractPsrDopBase2(line, run.file(Slot::PsrDopBase2), 0); break;
-    case Action::RtkDopBase2: IF_OPEN(RtkDopBase2) ExtractRtkDopBase2(line, run.file(Slot::RtkDopBase2), 0); break;
-    case Action::Base2Bias: IF_OPEN(MatchBias) ExtractBase2Bias(line, run.file(Slot::MatchBias)); break;
-    case Action::EnvInfo: IF_OPEN(EnvInfo) ExtractEnvInfo(line, run.file(Slot::EnvInfo)); break;
+    case Action::PsrVelBase2:
+        if (Open(run, Slot::PsrVelBase2)) ExtractPsrVelBase2(line, run.file(Slot::PsrVelBase2), 0);
+        break;
+    case Action::RtkVelBase2:
+        if (Open(run, Slot::RtkVelBase2)) ExtractRtkVelBase2(line, run.file(Slot::RtkVelBase2), 0);
+        break;
+    case Action::PsrDopBase2:
+        if (Open(run, Slot::PsrDopBase2)) ExtractPsrDopBase2(line, run.file(Slot::PsrDopBase2), 0);
+        break;
+    case Action::RtkDopBase2:
+        if (Open(run, Slot::RtkDopBase2)) ExtractRtkDopBase2(line, run.file(Slot::RtkDopBase2), 0);
+        break;
+    case Action::Base2Bias: if (Open(run, Slot::MatchBias)) ExtractBase2Bias(line, run.file(Slot::MatchBias)); break;
+    case Action::EnvInfo: if (Open(run, Slot::EnvInfo)) ExtractEnvInfo(line, run.file(Slot::EnvInfo)); break;
 
     // --- Block B -----------------------------------------------------------
     case Action::RtkPos:
-        IF_OPEN(RtkPos)
+        if (Open(run, Slot::RtkPos))
         ExtractRtkPos(line, run.file(Slot::RtkPos), run.file(Slot::Ttff), run.state.RtkFixStatistics,
                       run.file(Slot::RtkPosXy), 0);
         break;
-    case Action::MatchedPos: IF_OPEN(MatchedPos) ExtractMatchedPos(line, run.file(Slot::MatchedPos)); break;
-    case Action::Gga: IF_OPEN(Gga) ExtractNmeaGga(line, run.file(Slot::Gga)); break;
-    case Action::PppPos: IF_OPEN(PppPos) ExtractPppPos(line, run.file(Slot::PppPos), 0); break;
-    case Action::MatchedPosH: IF_OPEN(MatchedPosH) ExtractMatchedPosH(line, run.file(Slot::MatchedPosH)); break;
-    case Action::BestPos:
-        IF_OPEN(BestPos) ExtractBestPos(line, run.file(Slot::BestPos), run.file(Slot::BestPosXy), 0);
+    case Action::MatchedPos:
+        if (Open(run, Slot::MatchedPos)) ExtractMatchedPos(line, run.file(Slot::MatchedPos));
         break;
-    case Action::PsrPos: IF_OPEN(PsrPos) ExtractPsrPos(line, run.file(Slot::PsrPos), 0); break;
+    case Action::Gga: if (Open(run, Slot::Gga)) ExtractNmeaGga(line, run.file(Slot::Gga)); break;
+    case Action::PppPos: if (Open(run, Slot::PppPos)) ExtractPppPos(line, run.file(Slot::PppPos), 0); break;
+    case Action::MatchedPosH:
+        if (Open(run, Slot::MatchedPosH)) ExtractMatchedPosH(line, run.file(Slot::MatchedPosH));
+        break;
+    case Action::BestPos:
+        if (Open(run, Slot::BestPos)) ExtractBestPos(line, run.file(Slot::BestPos), run.file(Slot::BestPosXy), 0);
+        break;
+    case Action::PsrPos: if (Open(run, Slot::PsrPos)) ExtractPsrPos(line, run.file(Slot::PsrPos), 0); break;
 
     // --- Block C -----------------------------------------------------------
-    case Action::Range: IF_OPEN(Range) ExtractRange(line, run.file(Slot::Range), run.file(Slot::RangeFreq)); break;
-    case Action::BaseRange:
-        IF_OPEN(BaseRange) ExtractBaseRange(line, run.file(Slot::BaseRange), run.file(Slot::FreqBList));
+    case Action::Range:
+        if (Open(run, Slot::Range)) ExtractRange(line, run.file(Slot::Range), run.file(Slot::RangeFreq));
         break;
-    case Action::RtkVel: IF_OPEN(RtkVel) ExtractRtkVel(line, run.file(Slot::RtkVel), 0); break;
-    case Action::PsrVel: IF_OPEN(PsrVel) ExtractPsrVel(line, run.file(Slot::PsrVel), 0); break;
-    case Action::PsrDop: IF_OPEN(PsrDop) ExtractPsrDop(line, run.file(Slot::PsrDop), 0); break;
-    case Action::RtkDop: IF_OPEN(RtkDop) ExtractRtkDop(line, run.file(Slot::RtkDop), 0); break;
-    case Action::Time: IF_OPEN(Time) ExtractTime(line, run.file(Slot::Time), 0); break;
-    case Action::Rmc: IF_OPEN(Rmc) ExtractNmeaRmc(line, run.file(Slot::Rmc)); break;
-    case Action::Vtg: IF_OPEN(Vtg) ExtractNmeaVtg(line, run.file(Slot::Vtg)); break;
-    case Action::BestVel: IF_OPEN(BestVel) ExtractBestVel(line, run.file(Slot::BestVel), 0); break;
-    case Action::Ntr: IF_OPEN(Ntr) ExtractNmeaNtr(line, run.file(Slot::Ntr)); break;
-    case Action::DrPva: IF_OPEN(DrPva) ExtractDrPva(line, run.file(Slot::DrPva)); break;
-    case Action::PvtSol: IF_OPEN(PvtSol) ExtractPvtSol(line, run.file(Slot::PvtSol)); break;
-    case Action::PppDop: IF_OPEN(PppDop) ExtractPppDop(line, run.file(Slot::PppDop), 0); break;
+    case Action::BaseRange:
+        if (Open(run, Slot::BaseRange)) ExtractBaseRange(line, run.file(Slot::BaseRange), run.file(Slot::FreqBList));
+        break;
+    case Action::RtkVel: if (Open(run, Slot::RtkVel)) ExtractRtkVel(line, run.file(Slot::RtkVel), 0); break;
+    case Action::PsrVel: if (Open(run, Slot::PsrVel)) ExtractPsrVel(line, run.file(Slot::PsrVel), 0); break;
+    case Action::PsrDop: if (Open(run, Slot::PsrDop)) ExtractPsrDop(line, run.file(Slot::PsrDop), 0); break;
+    case Action::RtkDop: if (Open(run, Slot::RtkDop)) ExtractRtkDop(line, run.file(Slot::RtkDop), 0); break;
+    case Action::Time: if (Open(run, Slot::Time)) ExtractTime(line, run.file(Slot::Time), 0); break;
+    case Action::Rmc: if (Open(run, Slot::Rmc)) ExtractNmeaRmc(line, run.file(Slot::Rmc)); break;
+    case Action::Vtg: if (Open(run, Slot::Vtg)) ExtractNmeaVtg(line, run.file(Slot::Vtg)); break;
+    case Action::BestVel: if (Open(run, Slot::BestVel)) ExtractBestVel(line, run.file(Slot::BestVel), 0); break;
+    case Action::Ntr: if (Open(run, Slot::Ntr)) ExtractNmeaNtr(line, run.file(Slot::Ntr)); break;
+    case Action::DrPva: if (Open(run, Slot::DrPva)) ExtractDrPva(line, run.file(Slot::DrPva)); break;
+    case Action::PvtSol: if (Open(run, Slot::PvtSol)) ExtractPvtSol(line, run.file(Slot::PvtSol)); break;
+    case Action::PppDop: if (Open(run, Slot::PppDop)) ExtractPppDop(line, run.file(Slot::PppDop), 0); break;
     case Action::PerfStat:
-        IF_OPEN(PerfStat)
+        if (Open(run, Slot::PerfStat))
         ExtractPerfStat(line, run.file(Slot::PerfStat), run.file(Slot::PerfStatNames), run.headerPendingFlag());
         break;
-    case Action::AlignBslnEnu: IF_OPEN(AlignBsln) ExtractAlignBslnEnu(line, run.file(Slot::AlignBsln)); break;
-    case Action::Odometer: IF_OPEN(Odometer) ExtractOdometer(line, run.file(Slot::Odometer)); break;
-    case Action::EventAll: IF_OPEN(Event) ExtractEventAll(line, run.file(Slot::Event)); break;
-    case Action::RawImux: IF_OPEN(RawImux) ExtractRawImux(line, run.file(Slot::RawImux)); break;
-    case Action::RtkPos2: IF_OPEN(RtkPos2) ExtractRtkPos2(line, run.file(Slot::RtkPos2), 0); break;
-    case Action::RtkVel2: IF_OPEN(RtkVel2) ExtractRtkVel2(line, run.file(Slot::RtkVel2), 0); break;
-    case Action::RtkDop2: IF_OPEN(RtkDop2) ExtractRtkDop2(line, run.file(Slot::RtkDop2), 0); break;
-    case Action::MatchedPos2: IF_OPEN(MatchedPos2) ExtractMatchedPos2(line, run.file(Slot::MatchedPos2)); break;
-    case Action::BestGnssPos: IF_OPEN(BestGnss) ExtractBestGnssPos(line, run.file(Slot::BestGnss)); break;
-    case Action::InsPva: IF_OPEN(InsPva) ExtractInsPva(line, run.file(Slot::InsPva)); break;
-    case Action::RawMagx: IF_OPEN(RawMagx) ExtractRawMagx(line, run.file(Slot::RawMagx)); break;
+    case Action::AlignBslnEnu:
+        if (Open(run, Slot::AlignBsln)) ExtractAlignBslnEnu(line, run.file(Slot::AlignBsln));
+        break;
+    case Action::Odometer: if (Open(run, Slot::Odometer)) ExtractOdometer(line, run.file(Slot::Odometer)); break;
+    case Action::EventAll: if (Open(run, Slot::Event)) ExtractEventAll(line, run.file(Slot::Event)); break;
+    case Action::RawImux: if (Open(run, Slot::RawImux)) ExtractRawImux(line, run.file(Slot::RawImux)); break;
+    case Action::RtkPos2: if (Open(run, Slot::RtkPos2)) ExtractRtkPos2(line, run.file(Slot::RtkPos2), 0); break;
+    case Action::RtkVel2: if (Open(run, Slot::RtkVel2)) ExtractRtkVel2(line, run.file(Slot::RtkVel2), 0); break;
+    case Action::RtkDop2: if (Open(run, Slot::RtkDop2)) ExtractRtkDop2(line, run.file(Slot::RtkDop2), 0); break;
+    case Action::MatchedPos2:
+        if (Open(run, Slot::MatchedPos2)) ExtractMatchedPos2(line, run.file(Slot::MatchedPos2));
+        break;
+    case Action::BestGnssPos: if (Open(run, Slot::BestGnss)) ExtractBestGnssPos(line, run.file(Slot::BestGnss)); break;
+    case Action::InsPva: if (Open(run, Slot::InsPva)) ExtractInsPva(line, run.file(Slot::InsPva)); break;
+    case Action::RawMagx: if (Open(run, Slot::RawMagx)) ExtractRawMagx(line, run.file(Slot::RawMagx)); break;
     case Action::RawImu:
-        IF_OPEN(RawImu) ExtractRawImu(line, run.file(Slot::RawImu), run.settings.rawImuBoardType);
+        if (Open(run, Slot::RawImu)) ExtractRawImu(line, run.file(Slot::RawImu), run.settings.rawImuBoardType);
         break;
-    case Action::BestPos1: IF_OPEN(BestPos1) ExtractBestPos1(line, run.file(Slot::BestPos1), 0); break;
-    case Action::BestPos2: IF_OPEN(BestPos2) ExtractBestPos2(line, run.file(Slot::BestPos2), 0); break;
-    case Action::BestVel1: IF_OPEN(BestVel1) ExtractBestVel1(line, run.file(Slot::BestVel1)); break;
-    case Action::BestVel2: IF_OPEN(BestVel2) ExtractBestVel2(line, run.file(Slot::BestVel2), 0); break;
-    case Action::PsrPos2: IF_OPEN(PsrPos2) ExtractPsrPos2(line, run.file(Slot::PsrPos2), 0); break;
-    case Action::MPsrPos: IF_OPEN(MPsrPos) ExtractPsrPos2(line, run.file(Slot::MPsrPos), 0); break;
-    case Action::PsrVel2: IF_OPEN(PsrVel2) ExtractPsrVel2(line, run.file(Slot::PsrVel2), 0); break;
-    case Action::PsrDop2: IF_OPEN(PsrDop2) ExtractPsrDop2(line, run.file(Slot::PsrDop2), 0); break;
-    case Action::BestXyz: IF_OPEN(BestXyz) ExtractBestXyz(line, run.file(Slot::BestXyz), 0); break;
+    case Action::BestPos1: if (Open(run, Slot::BestPos1)) ExtractBestPos1(line, run.file(Slot::BestPos1), 0); break;
+    case Action::BestPos2: if (Open(run, Slot::BestPos2)) ExtractBestPos2(line, run.file(Slot::BestPos2), 0); break;
+    case Action::BestVel1: if (Open(run, Slot::BestVel1)) ExtractBestVel1(line, run.file(Slot::BestVel1)); break;
+    case Action::BestVel2: if (Open(run, Slot::BestVel2)) ExtractBestVel2(line, run.file(Slot::BestVel2), 0); break;
+    case Action::PsrPos2: if (Open(run, Slot::PsrPos2)) ExtractPsrPos2(line, run.file(Slot::PsrPos2), 0); break;
+    case Action::MPsrPos: if (Open(run, Slot::MPsrPos)) ExtractPsrPos2(line, run.file(Slot::MPsrPos), 0); break;
+    case Action::PsrVel2: if (Open(run, Slot::PsrVel2)) ExtractPsrVel2(line, run.file(Slot::PsrVel2), 0); break;
+    case Action::PsrDop2: if (Open(run, Slot::PsrDop2)) ExtractPsrDop2(line, run.file(Slot::PsrDop2), 0); break;
+    case Action::BestXyz: if (Open(run, Slot::BestXyz)) ExtractBestXyz(line, run.file(Slot::BestXyz), 0); break;
     case Action::RtkDopplerVel:
-        IF_OPEN(RtkDopplerVel) ExtractRtkDopplerVel(line, run.file(Slot::RtkDopplerVel));
+        if (Open(run, Slot::RtkDopplerVel)) ExtractRtkDopplerVel(line, run.file(Slot::RtkDopplerVel));
         break;
-    case Action::InsPvax: IF_OPEN(InsPvax) ExtractInsPvax(line, run.file(Slot::InsPvax)); break;
+    case Action::InsPvax: if (Open(run, Slot::InsPvax)) ExtractInsPvax(line, run.file(Slot::InsPvax)); break;
     case Action::RangeH:
-        IF_OPEN(RangeH) ExtractRangeH(line, run.file(Slot::RangeH), run.file(Slot::RangeHFreq));
+        if (Open(run, Slot::RangeH)) ExtractRangeH(line, run.file(Slot::RangeH), run.file(Slot::RangeHFreq));
         break;
-    case Action::Agric: IF_OPEN(Agric) ExtractAgric(line, run.file(Slot::Agric)); break;
-    case Action::CanGle: IF_OPEN(CAngle) ExtractCanGle(line, run.file(Slot::CAngle)); break;
-    case Action::FAngle: IF_OPEN(FAngle) ExtractCanGle(line, run.file(Slot::FAngle)); break;
+    case Action::Agric: if (Open(run, Slot::Agric)) ExtractAgric(line, run.file(Slot::Agric)); break;
+    case Action::CanGle: if (Open(run, Slot::CAngle)) ExtractCanGle(line, run.file(Slot::CAngle)); break;
+    case Action::FAngle: if (Open(run, Slot::FAngle)) ExtractCanGle(line, run.file(Slot::FAngle)); break;
     case Action::AngVel:
-        IF_OPEN(AngVel) {
+        if (Open(run, Slot::AngVel)) {
             ExtractCanGle(line, run.file(Slot::AngVel));
             std::fflush(run.file(Slot::AngVel));
         }
         break;
     case Action::TimedWheelData:
-        IF_OPEN(TimedWheel) ExtractTimedWheelData(line, run.file(Slot::TimedWheel));
+        if (Open(run, Slot::TimedWheel)) ExtractTimedWheelData(line, run.file(Slot::TimedWheel));
         break;
-    case Action::BslnXyz: IF_OPEN(BslnXyz) ExtractBslnXyz(line, run.file(Slot::BslnXyz)); break;
-    case Action::TpfInfo: IF_OPEN(TpfInfo) ExtractTpfInfo(line, run.file(Slot::TpfInfo)); break;
-    case Action::VelData: IF_OPEN(VelData) ExtractVelData(line, run.file(Slot::VelData), 0); break;
-    case Action::TsvNum: IF_OPEN(TsvNum) ExtractTsvNum(line, run.file(Slot::TsvNum)); break;
-    case Action::NmeaRtk: IF_OPEN(NmeaRtk) ExtractNmeaRtk(line, run.file(Slot::NmeaRtk)); break;
-    case Action::Gns: IF_OPEN(Gns) ExtractNmeaGns(line, run.file(Slot::Gns)); break;
-    case Action::GpsEphem: IF_OPEN(EphemGps) ExtractGpsEphem(line, run.file(Slot::EphemGps)); break;
-    case Action::Bd2Ephem: IF_OPEN(EphemBds) ExtractBd2Ephem(line, run.file(Slot::EphemBds)); break;
-    case Action::GloEphem: IF_OPEN(EphemGlo) ExtractGloEphemeris(line, run.file(Slot::EphemGlo)); break;
+    case Action::BslnXyz: if (Open(run, Slot::BslnXyz)) ExtractBslnXyz(line, run.file(Slot::BslnXyz)); break;
+    case Action::TpfInfo: if (Open(run, Slot::TpfInfo)) ExtractTpfInfo(line, run.file(Slot::TpfInfo)); break;
+    case Action::VelData: if (Open(run, Slot::VelData)) ExtractVelData(line, run.file(Slot::VelData), 0); break;
+    case Action::TsvNum: if (Open(run, Slot::TsvNum)) ExtractTsvNum(line, run.file(Slot::TsvNum)); break;
+    case Action::NmeaRtk: if (Open(run, Slot::NmeaRtk)) ExtractNmeaRtk(line, run.file(Slot::NmeaRtk)); break;
+    case Action::Gns: if (Open(run, Slot::Gns)) ExtractNmeaGns(line, run.file(Slot::Gns)); break;
+    case Action::GpsEphem: if (Open(run, Slot::EphemGps)) ExtractGpsEphem(line, run.file(Slot::EphemGps)); break;
+    case Action::Bd2Ephem: if (Open(run, Slot::EphemBds)) ExtractBd2Ephem(line, run.file(Slot::EphemBds)); break;
+    case Action::GloEphem: if (Open(run, Slot::EphemGlo)) ExtractGloEphemeris(line, run.file(Slot::EphemGlo)); break;
     }
 }
 
-#undef IF_OPEN
 
 }  // namespace engine
