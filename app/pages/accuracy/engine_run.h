@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "app/pages/accuracy/engine_dispatch.h"
 #include "app/pages/accuracy/extraction_engine.h"
@@ -43,5 +44,10 @@ struct EngineRun {
 // Hands one kept line to the extractor(s) of a dispatch entry. `line` is
 // zero-terminated and holds its "*", check digits and line end.
 void PerformAction(EngineRun& run, Action action, const char* line, std::size_t length);
+
+// The entry of block 'A', 'B' or 'C' (its index in kBlockA, kBlockB or
+// kBlockC) that the indexed dispatch hands the line to, or -1 when none takes
+// it; the options are the run's. The dispatch itself goes through here.
+int IndexedEntry(const EngineRun& run, char block, std::string_view line);
 
 }  // namespace engine

@@ -347,19 +347,26 @@ private:
     mutable signed char com_ = -1;
 };
 
+// The first entry of the block, in table order, that takes the line: its
+// index, or -1.
 template <std::size_t N>
-bool OfferToBlock(EngineRun& run, const DispatchRow (&block)[N], BlockName name, const KeptLine& line) {
+int FirstTakingEntry(const EngineRun& run, const DispatchRow (&block)[N], BlockName name, const KeptLine& line) {
     std::uint64_t candidates = line.candidates(name);
     if constexpr (N < 64) candidates &= (std::uint64_t{1} << N) - 1;
     while (candidates != 0) {
-        const DispatchRow& row = block[std::countr_zero(candidates)];
+        const int entry = std::countr_zero(candidates);
         candidates &= candidates - 1;
-        if (line.passes(row, run)) {
-            PerformAction(run, row.action, line.text(), line.view().size());
-            return true;
-        }
+        if (line.passes(block[entry], run)) return entry;
     }
-    return false;
+    return -1;
+}
+
+template <std::size_t N>
+bool OfferToBlock(EngineRun& run, const DispatchRow (&block)[N], BlockName name, const KeptLine& line) {
+    const int entry = FirstTakingEntry(run, block, name, line);
+    if (entry < 0) return false;
+    PerformAction(run, block[entry].action, line.text(), line.view().size());
+    return true;
 }
 
 // The seconds of week of the header of RANGEA, PSRPOSA, RTKPOSA and BESTPOSA
@@ -390,6 +397,20 @@ void Dispatch(EngineRun& run, const KeptLine& line) {
     if (generate) return;
     OfferToBlock(run, kBlockC, kC, line);
 }
+
+}  // namespace
+
+int IndexedEntry(const EngineRun& run, char block, std::string_view line) {
+    const KeptLine kept(line.data(), line.size());
+    switch (block) {
+    case 'A': return FirstTakingEntry(run, kBlockA, kA, kept);
+    case 'B': return FirstTakingEntry(run, kBlockB, kB, kept);
+    case 'C': return FirstTakingEntry(run, kBlockC, kC, kept);
+    default: return -1;
+    }
+}
+
+namespace {
 
 // The line tests of the read loop; true when the line goes to the dispatch.
 bool PassesLineTests(const EngineRun& run, const char* line, std::size_t length) {
