@@ -129,7 +129,7 @@ BOOL CUPDialogWindow::OnInitDialog() {
     CDialog::OnInitDialog();
     if (!owner_.m_bEnableCancel) SendMessage(WM_PROGRESS_DISABLE_CANCEL);
     SetDlgItemText(kStatusText, "");
-    if (auto* bar = static_cast<CProgressCtrl*>(GetDlgItem(kProgressBar))) bar->SetPos(0);
+    DlgControl<CProgressCtrl>(this, kProgressBar).SetPos(0);
     SetWindowText(owner_.m_title.c_str());
     owner_.m_threadData.hThreadWnd = m_hWnd;
     if (!owner_.StartThread()) finish(IDCANCEL);
@@ -155,7 +155,7 @@ LRESULT CUPDialogWindow::OnFunctionEnded(WPARAM code, LPARAM) {
 }
 
 LRESULT CUPDialogWindow::OnSetPosition(WPARAM position, LPARAM) {
-    if (auto* bar = static_cast<CProgressCtrl*>(GetDlgItem(kProgressBar))) bar->SetPos(static_cast<int>(position));
+    DlgControl<CProgressCtrl>(this, kProgressBar).SetPos(static_cast<int>(position));
     return 0;
 }
 

@@ -1,6 +1,10 @@
 #include "platform/ui/controls.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
+#include <string>
 #include <cstring>
 #include <strings.h>
 
@@ -597,4 +601,23 @@ std::unique_ptr<CWnd> platform::MakeWrapperFor(ControlKind kind) {
         case ControlKind::Custom: break;
     }
     return std::make_unique<CWnd>();
+}
+
+void platform::FailControlLookup(const CWnd* parent, int id, const char* wanted, const CWnd* found) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(wanted, nullptr, nullptr, &status), std::free);
+    const std::string wantedName = status == 0 && readable ? readable.get() : wanted;
+    std::string where = "a dialog";
+    if (parent == nullptr || parent->GetSafeHwnd() == nullptr) {
+        where = "no dialog";
+    } else if (parent->GetSafeHwnd()->templateId != 0) {
+        where = "dialog " + std::to_string(parent->GetSafeHwnd()->templateId);
+    }
+    std::string what = "control " + std::to_string(id) + " of " + where;
+    if (found == nullptr || found->GetSafeHwnd() == nullptr) {
+        what += " does not exist (wanted a " + wantedName + ")";
+    } else {
+        what += std::string(" is a ") + ControlKindName(found->GetSafeHwnd()->kind) + ", not a " + wantedName;
+    }
+    throw ControlLookupError(what);
 }

@@ -6,6 +6,10 @@
 // notify a handler: a page that selects a row itself calls its own handler.
 #pragma once
 
+#include <stdexcept>
+#include <type_traits>
+#include <typeinfo>
+
 #include "platform/ui/cwnd.h"
 
 class CStatic : public CWnd {};
@@ -115,4 +119,26 @@ public:
 namespace platform {
 // A new wrapper object of the class that matches the window's kind.
 std::unique_ptr<CWnd> MakeWrapperFor(ControlKind kind);
+}
+
+// A control of a dialog by id, of the class the caller names:
+//     DlgControl<CComboBox>(this, IDC_BOARD_TYPE).SetCurSel(0);
+// A missing control, or one of another kind, is a fault of the page or of
+// its template: the lookup throws ControlLookupError naming the id, the
+// dialog and what was found, instead of handing on a pointer that is null or
+// of the wrong class.
+namespace platform {
+class ControlLookupError : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+[[noreturn]] void FailControlLookup(const CWnd* parent, int id, const char* wanted, const CWnd* found);
+}  // namespace platform
+
+template <class Control>
+Control& DlgControl(const CWnd* parent, int id) {
+    static_assert(std::is_base_of_v<CWnd, Control>, "DlgControl names a control class");
+    CWnd* window = parent == nullptr ? nullptr : parent->GetDlgItem(id);
+    if (auto* control = dynamic_cast<Control*>(window)) return *control;
+    platform::FailControlLookup(parent, id, typeid(Control).name(), window);
 }

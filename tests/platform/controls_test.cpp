@@ -2,6 +2,7 @@
 // notifies a handler and what does not.
 #include <gtest/gtest.h>
 
+#include "platform/ui/controls.h"
 #include "platform/ui/dialog.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
@@ -285,6 +286,27 @@ TEST_F(ControlsTest, ObserversHearOfChanges) {
     const std::vector<std::pair<int, Change>> expected = {
         {1009, Change::Text}, {1001, Change::Enabled}, {1006, Change::Rows}};
     EXPECT_EQ(recorder.seen, expected);
+}
+
+// A control looked up by id and class: the right one is handed back; a
+// missing id or one of another kind fails loudly, naming both.
+TEST_F(ControlsTest, TypedLookupsFailLoudly) {
+    DlgControl<CComboBox>(&dlg, 1005).AddString("Roof");
+    EXPECT_EQ(static_cast<CComboBox*>(dlg.GetDlgItem(1005))->GetCount(), 1);
+    EXPECT_EQ(DlgControl<CButton>(&dlg, 1002).GetCheck(), 0);
+    try {
+        DlgControl<CComboBox>(&dlg, 4321);
+        ADD_FAILURE() << "a missing control was handed back";
+    } catch (const platform::ControlLookupError& e) {
+        EXPECT_EQ(std::string(e.what()), "control 4321 of dialog 9101 does not exist (wanted a CComboBox)");
+    }
+    try {
+        DlgControl<CComboBox>(&dlg, 1001);
+        ADD_FAILURE() << "a button was handed back as a combo box";
+    } catch (const platform::ControlLookupError& e) {
+        EXPECT_EQ(std::string(e.what()), std::string("control 1001 of dialog 9101 is a ") +
+                                             ControlKindName(ControlKind::PushButton) + ", not a CComboBox");
+    }
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     page->m_slaveHeight = position[5];
 
     const int boardType = static_cast<int>(std::atof(args[n - 2].c_str()));
-    static_cast<CComboBox*>(page->GetDlgItem(llherroRTKStatic::IDC_BOARD_TYPE))->SetCurSel(boardType);
+    DlgControl<CComboBox>(page, llherroRTKStatic::IDC_BOARD_TYPE).SetCurSel(boardType);
     page->OnSelectBoardType();
     for (std::size_t i = 0; i < logCount; ++i) {
         if (!page->AddLogFile(CString(args[i]))) {
