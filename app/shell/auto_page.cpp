@@ -2,6 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
@@ -184,52 +189,75 @@ void CAuto::OnGoldenFile() {
 
 void CAuto::OnProcess() {
     if (!m_autoRun) UpdateData(TRUE);
+    // The worker gets its own copy of what it reads; the page's members change
+    // only on this thread.
+    auto job = std::make_unique<AutoJob>();
+    job->folder = m_folder;
+    job->autoRun = m_autoRun;
+    job->runCopy = m_runCopy;
+    for (std::size_t k = 0; k < std::size(kItems); ++k) job->ticked[k] = (this->*kItems[k].ticked) != 0;
+    if (!m_autoRun && !m_folder.IsEmpty()) {
+        // The page owns the configuration of its last run; the one before is
+        // freed (no run is going on then: the buttons are disabled while one runs).
+        ownedConfig_ = std::make_unique<CAutoTestConfig>();
+        CAutoTestConfig* config = ownedConfig_.get();
+        m_pConfig = config;
+        config->m_folder = m_folder;
+        config->m_runStatic = m_runStatic != 0;
+        config->m_runContinue = m_runContinue != 0;
+        config->m_runNoise = m_runNoise != 0;
+        config->m_latA = m_latA;
+        config->m_lonA = m_lonA;
+        config->m_heightA = m_heightA;
+        config->m_latB = m_latB;
+        config->m_lonB = m_lonB;
+        config->m_heightB = m_heightB;
+        config->m_fileCount = m_fileCount;
+        for (int i = 0; i < m_fileCount; ++i) {
+            config->m_filePaths[i] = m_filePaths[i];
+            config->m_fileNames[i] = m_fileNames[i];
+        }
+        config->m_goldenPath = m_goldenPath;
+        job->config = std::make_unique<CAutoTestConfig>(*config);
+    }
+    {
+        std::lock_guard<std::mutex> lock(handOver_);
+        pendingJob_ = std::move(job);
+    }
     AfxBeginThread(&CAuto::AutoTestThread, this);
 }
 
 UINT CAuto::AutoTestThread(LPVOID parameter) {
     auto* page = static_cast<CAuto*>(parameter);
-    if (page->m_folder.IsEmpty()) {
+    std::unique_ptr<AutoJob> job;
+    {
+        std::lock_guard<std::mutex> lock(page->handOver_);
+        job = std::move(page->pendingJob_);
+    }
+    if (!job) return 1;
+    if (job->folder.IsEmpty()) {
         AfxMessageBox("请设置路径！");
         // An automatic run without a folder has nothing to do: it ends refused.
-        if (page->m_autoRun) platform::EndProcess(1);
+        if (job->autoRun) platform::EndProcess(1);
         return 1;
     }
     page->PostMessage(WM_USER + 5);
-    if (!page->m_autoRun) {
-        // The page owns the configuration of its last run; the one before is freed
-        // (no run is going on then: the buttons are disabled while one runs).
-        page->ownedConfig_ = std::make_unique<CAutoTestConfig>();
-        CAutoTestConfig* config = page->ownedConfig_.get();
-        page->m_pConfig = config;
-        config->m_folder = page->m_folder;
-        config->m_runStatic = page->m_runStatic != 0;
-        config->m_runContinue = page->m_runContinue != 0;
-        config->m_runNoise = page->m_runNoise != 0;
-        config->m_latA = page->m_latA;
-        config->m_lonA = page->m_lonA;
-        config->m_heightA = page->m_heightA;
-        config->m_latB = page->m_latB;
-        config->m_lonB = page->m_lonB;
-        config->m_heightB = page->m_heightB;
-        config->m_fileCount = page->m_fileCount;
-        for (int i = 0; i < page->m_fileCount; ++i) {
-            config->m_filePaths[i] = page->m_filePaths[i];
-            config->m_fileNames[i] = page->m_fileNames[i];
-        }
-        config->m_goldenPath = page->m_goldenPath;
-        config->Save();
-    }
-    page->m_failedItems.clear();
-    for (const AutoItem& item : kItems) {
-        if (!(page->*item.ticked)) continue;
+    if (job->config) job->config->Save();
+    std::vector<std::string> failed;
+    for (std::size_t k = 0; k < std::size(kItems); ++k) {
+        if (!job->ticked[k]) continue;
+        const AutoItem& item = kItems[k];
         page->PostMessage(item.message);
-        const int status = page->m_runCopy({item.word, "-PATH", page->m_folder.str()});
+        const int status = job->runCopy({item.word, "-PATH", job->folder.str()});
         if (status != 0) {
             // Reported when the run is over; the next item still runs.
-            page->m_failedItems.push_back(std::string(item.name) +
-                                          (status < 0 ? " (could not start)" : " (exit status " + std::to_string(status) + ")"));
+            failed.push_back(std::string(item.name) +
+                             (status < 0 ? " (could not start)" : " (exit status " + std::to_string(status) + ")"));
         }
+    }
+    {
+        std::lock_guard<std::mutex> lock(page->handOver_);
+        page->finishedFailures_ = std::move(failed);
     }
     page->PostMessage(WM_USER + 4);
     return 0;
@@ -248,6 +276,11 @@ BOOL CAuto::PreTranslateMessage(MSG* msg) {
                 break;
             }
             case WM_USER + 4: {
+                {
+                    std::lock_guard<std::mutex> lock(handOver_);
+                    m_failedItems = std::move(finishedFailures_);
+                    finishedFailures_.clear();
+                }
                 UpdateData(TRUE);
                 EnableCtrl(IDC_ADD, TRUE);
                 EnableCtrl(IDC_GOLDEN, TRUE);

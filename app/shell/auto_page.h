@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -66,4 +67,16 @@ private:
     void copyPosition(CComboBox& combo, bool alsoA);
     std::unique_ptr<CFont> statusFont_;
     std::unique_ptr<CAutoTestConfig> ownedConfig_;
+
+    // One run as its worker sees it, copied when the run starts.
+    struct AutoJob {
+        CString folder;
+        bool autoRun = false;
+        bool ticked[3] = {};  // RTKStatic, Continue, Noise
+        std::function<int(const std::vector<std::string>&)> runCopy;
+        std::unique_ptr<CAutoTestConfig> config;  // to be saved into the folder (a run started by a user)
+    };
+    std::mutex handOver_;
+    std::unique_ptr<AutoJob> pendingJob_;         // for the worker to take
+    std::vector<std::string> finishedFailures_;   // for the page to take with WM_USER + 4
 };

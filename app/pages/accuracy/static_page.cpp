@@ -161,7 +161,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
     m_nmeaCrcCheck = 1;
     m_reportWanted = 0;
 
-    auto* boardCombo = static_cast<CComboBox*>(GetDlgItem(IDC_BOARD_TYPE));
+    auto* boardCombo = &DlgControl<CComboBox>(this, IDC_BOARD_TYPE);
     boardCombo->ResetContent();
     for (int type = 0; type < accuracy::kStaticBoardTypeCount; ++type)
         boardCombo->AddString(accuracy::BoardTypeText(type));
@@ -171,7 +171,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
     m_comboMaster.SetCurSel(0);
     m_comboSlave.SetCurSel(0);
     OnSelectRealValue();
-    auto* processCombo = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE));
+    auto* processCombo = &DlgControl<CComboBox>(this, IDC_PROCESS_TYPE);
     processCombo->ResetContent();
     for (const char* row : kProcessTypeRows) processCombo->AddString(row);
     processCombo->SetCurSel(0);
@@ -253,7 +253,7 @@ bool llherroRTKStatic::AddLogFile(CString path) {
     m_fileList.SetItemText(n, 1, name.c_str());
     OnSelectBoardType();
     // The new log takes the process type the combo shows.
-    const int processRow = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE))->GetCurSel();
+    const int processRow = DlgControl<CComboBox>(this, IDC_PROCESS_TYPE).GetCurSel();
     m_processType[n] = processRow >= 0 && processRow <= 4 ? processRow : 0;
     m_fileList.SetItemText(n, 2, accuracy::BoardTypeText(m_boardType[n]));
     m_fileList.SetItemText(n, 3, m_logDir[n]);
@@ -315,7 +315,7 @@ void llherroRTKStatic::OnOpenAsciiFile() {
 }
 
 void llherroRTKStatic::OnSelectBoardType() {
-    const int row = static_cast<CComboBox*>(GetDlgItem(IDC_BOARD_TYPE))->GetCurSel();
+    const int row = DlgControl<CComboBox>(this, IDC_BOARD_TYPE).GetCurSel();
     const int type = row >= 0 && row < accuracy::kStaticBoardTypeCount ? row : 0;
     m_boardType[m_fileCount] = type;
     POSITION p = m_fileList.GetFirstSelectedItemPosition();
@@ -386,12 +386,12 @@ void llherroRTKStatic::clearLogList() {
 
 void llherroRTKStatic::OnDeleteAllItems() {
     clearLogList();
-    static_cast<CComboBox*>(GetDlgItem(IDC_BOARD_TYPE))->SetCurSel(0);
-    static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE))->SetCurSel(0);
+    DlgControl<CComboBox>(this, IDC_BOARD_TYPE).SetCurSel(0);
+    DlgControl<CComboBox>(this, IDC_PROCESS_TYPE).SetCurSel(0);
 }
 
 void llherroRTKStatic::OnSelectProcessType() {
-    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE));
+    auto* combo = &DlgControl<CComboBox>(this, IDC_PROCESS_TYPE);
     const int chosen = static_cast<signed char>(combo->GetCurSel());
     for (int i = 0; i < m_fileCount; ++i) m_processType[i] = chosen;
     POSITION p = m_fileList.GetFirstSelectedItemPosition();
@@ -642,6 +642,18 @@ void llherroRTKStatic::OnProcess() {
         CompareEphemeris();
         return;
     }
+    // The worker gets its own copy of everything it reads; the page's members
+    // change only here and when its end message is handled.
+    auto job = std::make_unique<ProcessJob>();
+    job->settings = runSettings();
+    job->crcCheck = m_crcCheck;
+    job->nmeaCrcCheck = m_nmeaCrcCheck;
+    job->headerPending = m_perfStatHeaderPending;
+    job->autoRun = m_autoRun != 0;
+    {
+        std::lock_guard<std::mutex> lock(processHandOver_);
+        processJob_ = std::move(job);
+    }
     AfxBeginThread(&llherroRTKStatic::StaticProcessThread, this);
 }
 
@@ -677,42 +689,64 @@ void llherroRTKStatic::CompareEphemeris() {
 UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
     auto* page = static_cast<llherroRTKStatic*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
-
-    accuracy::StaticRunSettings settings = page->runSettings();
+    std::unique_ptr<ProcessJob> job;
+    {
+        std::lock_guard<std::mutex> lock(page->processHandOver_);
+        job = std::move(page->processJob_);
+    }
+    if (!job) return static_cast<UINT>(-1);
 
     accuracy::StaticRunHooks hooks;
-    hooks.extract = accuracy::EngineExtractFunction(page->m_crcCheck, page->m_nmeaCrcCheck,
-                                                    &page->m_perfStatHeaderPending);
+    hooks.extract = accuracy::EngineExtractFunction(job->crcCheck, job->nmeaCrcCheck, &job->headerPending);
+    // Controls may be written from here (the window model takes its lock).
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.started = [page] { page->enableRunControls(FALSE); };
 
-    const accuracy::StaticRunResult result = accuracy::RunStaticProcess(settings, hooks, TheExtractionState());
-    if (result.refused) {
-        page->MessageBox(result.message.c_str());
-        if (page->m_batchMode != 0 || page->m_autoRun != 0) page->endUnattendedRun(kStaticExitRefused);
+    job->result = accuracy::RunStaticProcess(job->settings, hooks, TheExtractionState());
+    if (job->result.refused) {
+        page->MessageBox(job->result.message.c_str());
+        if (job->settings.batchMode || job->autoRun) page->endUnattendedRun(kStaticExitRefused);
         return static_cast<UINT>(-1);
     }
-    CopyText(page->m_savePath, result.runFolder);
-    for (std::size_t i = 0; i < result.logs.size() && i < static_cast<std::size_t>(kStaticMaxLogs); ++i) {
-        CopyText(page->m_outDir[i], result.logs[i].outFolder);
-        CopyText(page->m_copiedPath[i], result.logs[i].copyPath);
-        page->m_started[i] = 0;
-    }
-    page->m_runProblems = result.problems;
-    page->m_lastRunStatus = result.plotToolMissing     ? kStaticExitPlotterMissing
-                            : !result.problems.empty() ? kStaticExitIncomplete
-                                                       : 0;
-    page->OnDeleteAllItems();
-    if (page->m_batchMode != 0) {
-        page->endUnattendedRun(page->m_lastRunStatus);
+    job->status = job->result.plotToolMissing     ? kStaticExitPlotterMissing
+                  : !job->result.problems.empty() ? kStaticExitIncomplete
+                                                  : 0;
+    if (job->settings.batchMode) {
+        page->endUnattendedRun(job->status);
         return 0;
+    }
+    // The results go to the page with its end message.
+    {
+        std::lock_guard<std::mutex> lock(page->processHandOver_);
+        page->processDone_ = std::move(job);
     }
     page->PostMessage(WM_USER + 1);
     return 0;
 }
 
+void llherroRTKStatic::takeProcessResults() {
+    std::unique_ptr<ProcessJob> done;
+    {
+        std::lock_guard<std::mutex> lock(processHandOver_);
+        done = std::move(processDone_);
+    }
+    if (!done) return;
+    const accuracy::StaticRunResult& result = done->result;
+    CopyText(m_savePath, result.runFolder);
+    for (std::size_t i = 0; i < result.logs.size() && i < static_cast<std::size_t>(kStaticMaxLogs); ++i) {
+        CopyText(m_outDir[i], result.logs[i].outFolder);
+        CopyText(m_copiedPath[i], result.logs[i].copyPath);
+        m_started[i] = 0;
+    }
+    m_runProblems = result.problems;
+    m_lastRunStatus = done->status;
+    m_perfStatHeaderPending = done->headerPending;
+    OnDeleteAllItems();
+}
+
 BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
     if (msg->hwnd == m_hWnd && msg->message == WM_USER + 1) {
+        takeProcessResults();
         NmeaDayStateRecord& day = TheExtractionState().NmeaDayState;
         day.rmc.Reset();
         day.LatestGgaEpoch.Reset();

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -165,4 +166,22 @@ private:
     // Ends the process of a batch or automatic run with the status.
     void endUnattendedRun(int status);
     std::unique_ptr<CAutoTestConfig> autoConfig_;
+
+    // One processing run as its worker sees it: a copy of the settings and
+    // flags taken on the user-interface thread when the run starts, and the
+    // results, handed back with the end message (WM_USER + 1).
+    struct ProcessJob {
+        accuracy::StaticRunSettings settings;
+        int crcCheck = 1;
+        int nmeaCrcCheck = 1;
+        int headerPending = 1;
+        bool autoRun = false;
+        accuracy::StaticRunResult result;
+        int status = 0;
+    };
+    // Applies the results of the finished run to the page (user-interface thread).
+    void takeProcessResults();
+    std::mutex processHandOver_;
+    std::unique_ptr<ProcessJob> processJob_;   // for the worker to take
+    std::unique_ptr<ProcessJob> processDone_;  // for the page to take
 };
