@@ -413,13 +413,15 @@ double DoubleOf(std::string_view text) {
     const char* end = p + text.size();
     double v = 0.0;
     if (ReadDouble(p, end, v)) return v;
-    // strtod also takes the "inf" of a longer word that "%lf" refuses.
+    // strtod also takes the "inf" of a longer word and the "0" of a "0x"
+    // without digits, which "%lf" refuses.
     while (p < end && isSpace(*p)) ++p;
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-')) ++p;
     if (matchWordNoCase(p, end, "inf")) {
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
+    if (p < end && *p == '0') return negative ? -0.0 : 0.0;
     return 0.0;
 }
 

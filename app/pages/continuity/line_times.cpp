@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "app/extraction/field_cursor.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/log_checks.h"
 #include "app/extraction/number_format.h"
 
@@ -294,17 +294,17 @@ namespace {
 // ---- field reading (the rules of the C formatted read, never past the line) ----
 
 // "%*[^,]," repeated: steps past `count` non-empty fields and their commas.
-bool SkipFields(FieldCursor& c, int count) {
+bool SkipFields(textread::Reader& c, int count) {
     for (int i = 0; i < count; ++i)
-        if (!c.skipField() || !c.literal(',')) return false;
+        if (!c.skipField().ok() || !c.ch(',').ok()) return false;
     return true;
 }
 
 // "%[^,]": one or more characters up to the next comma (or the end).
-bool ReadText(FieldCursor& c, std::string_view& text) {
-    const char* from = c.position();
-    if (!c.skipField()) return false;
-    text = std::string_view(from, static_cast<std::size_t>(c.position() - from));
+bool ReadText(textread::Reader& c, std::string_view& text) {
+    const char* from = c.pos();
+    if (!c.skipField().ok()) return false;
+    text = std::string_view(from, static_cast<std::size_t>(c.pos() - from));
     return true;
 }
 
@@ -325,17 +325,17 @@ bool ReadTwoDigits(const char*& p, const char* end, int& value) {
 }
 
 // The classic header's week (6) and seconds (7); the cursor stops after the seconds.
-int ReadWeekSeconds(FieldCursor& c, int& week, double& seconds) {
-    if (!SkipFields(c, 5) || !c.readInt(week)) return 0;
-    if (!c.literal(',') || !c.readDouble(seconds)) return 1;
+int ReadWeekSeconds(textread::Reader& c, int& week, double& seconds) {
+    if (!SkipFields(c, 5) || !c.d(week).ok()) return 0;
+    if (!c.ch(',').ok() || !c.f64(seconds).ok()) return 1;
     return 2;
 }
 
 // Further "," + "%d" reads; the number of values read.
-int ReadInts(FieldCursor& c, std::initializer_list<int*> values) {
+int ReadInts(textread::Reader& c, std::initializer_list<int*> values) {
     int n = 0;
     for (int* v : values) {
-        if (!c.literal(',') || !c.readInt(*v)) return n;
+        if (!c.ch(',').ok() || !c.d(*v).ok()) return n;
         ++n;
     }
     return n;
@@ -669,7 +669,7 @@ int LogTimeWriter::classify(const Line& line) {
         return 0;
 
     if (line.holds(Needle("#MATCHED")) && line.holds(kAnyFine)) {
-        FieldCursor c(line.text(), line.length());
+        textread::Reader c(std::string_view(line.text(), line.length()));
         int week = 0;
         double seconds = 0.0;
         ReadWeekSeconds(c, week, seconds);
@@ -713,7 +713,7 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
     const SelfWrittenKind& k = kSelfWritten[entry];
     std::FILE* file = files_.file(k.file);
     if (file == nullptr) return;
-    FieldCursor c(line.text(), line.length());
+    textread::Reader c(std::string_view(line.text(), line.length()));
     int week = 0;
     double seconds = 0.0;
     switch (k.row) {
@@ -724,11 +724,11 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
             int field2 = 0;
             int milliseconds = 0;
             int read = 0;
-            if (SkipFields(c, 1) && c.readInt(field2)) {
+            if (SkipFields(c, 1) && c.d(field2).ok()) {
                 ++read;
-                if (c.literal(',') && SkipFields(c, 2) && c.readInt(week)) {
+                if (c.ch(',').ok() && SkipFields(c, 2) && c.d(week).ok()) {
                     ++read;
-                    if (c.literal(',') && c.readInt(milliseconds)) ++read;
+                    if (c.ch(',').ok() && c.d(milliseconds).ok()) ++read;
                 }
             }
             seconds = milliseconds / 1000.0;
@@ -736,9 +736,9 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
             if (k.row == SelfRow::E6Block) {
                 int bodyValue1 = 0;
                 int skipped = 0;
-                if (read == 3 && c.literal(',') && SkipFields(c, 2) && c.skipField() && c.literal(',') &&
-                    c.readInt(skipped) && c.literal(';'))
-                    c.readInt(bodyValue1);
+                if (read == 3 && c.ch(',').ok() && SkipFields(c, 2) && c.skipField().ok() && c.ch(',').ok() &&
+                    c.d(skipped).ok() && c.ch(';').ok())
+                    c.d(bodyValue1);
                 TimeRow(file, "%d  %.3lf  %d  999\r\n", week, seconds, bodyValue1);
                 return;
             }
@@ -746,10 +746,11 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
                 int v1 = -1, v5 = 0, v6 = 0, v7 = 0;
                 if (const void* semicolon = std::memchr(line.text(), ';', line.length())) {
                     const char* body = static_cast<const char*>(semicolon) + 1;
-                    FieldCursor b(body, line.length() - static_cast<std::size_t>(body - line.text()));
-                    if (b.readInt(v1) && b.literal(',') && SkipFields(b, 3) && b.readInt(v5) && b.literal(',') &&
-                        b.readInt(v6) && b.literal(','))
-                        b.readInt(v7);
+                    const std::size_t bodyLength = line.length() - static_cast<std::size_t>(body - line.text());
+                    textread::Reader b(std::string_view(body, bodyLength));
+                    if (b.d(v1).ok() && b.ch(',').ok() && SkipFields(b, 3) && b.d(v5).ok() && b.ch(',').ok() &&
+                        b.d(v6).ok() && b.ch(',').ok())
+                        b.d(v7);
                 }
                 TimeRow(file, "%d  %.3lf  0  %d  %4d  %6d  %d\r\n", week, seconds, v1, v5, v6, v7);
                 return;
@@ -766,7 +767,7 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
         case SelfRow::Short:
         case SelfRow::RawCan: {
             int milliseconds = 0;
-            if (SkipFields(c, 1) && c.readInt(week) && c.literal(',')) c.readInt(milliseconds);
+            if (SkipFields(c, 1) && c.d(week).ok() && c.ch(',').ok()) c.d(milliseconds);
             seconds = milliseconds / 1000.0;
             if (k.row == SelfRow::RawCan) {
                 TimeRow(file, "%d  %.3lf    \r\n", week, seconds);
@@ -785,9 +786,9 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
             return;
         case SelfRow::SatInfo: {
             double field4 = 0.0;
-            if (SkipFields(c, 3) && c.readDouble(field4) && c.literal(',') && SkipFields(c, 1) && c.readInt(week) &&
-                c.literal(','))
-                c.readDouble(seconds);
+            if (SkipFields(c, 3) && c.f64(field4).ok() && c.ch(',').ok() && SkipFields(c, 1) && c.d(week).ok() &&
+                c.ch(',').ok())
+                c.f64(seconds);
             TimeRow(file, "%d  %.3lf  0  999\r\n", week, seconds);
             return;
         }
@@ -848,8 +849,8 @@ void LogTimeWriter::writeNmeaTime(const Line& line) {
         int hour = 0, minute = 0;
         double seconds = 0.0;
         if (!ReadTwoDigits(p, end, hour) || !ReadTwoDigits(p, end, minute)) return;
-        FieldCursor c(p, static_cast<std::size_t>(end - p));
-        if (!c.readDouble(seconds)) return;
+        textread::Reader c(std::string_view(p, static_cast<std::size_t>(end - p)));
+        if (!c.f64(seconds).ok()) return;
         r.nmeaHour = hour;
         r.nmeaMinute = minute;
         r.nmeaSeconds = seconds;
@@ -889,7 +890,7 @@ void LogTimeWriter::writeLogTime(const Line& line) {
 
     PairingEpochs& pairing = ThePairingEpochs();
     if (kind == 1) {
-        FieldCursor c(line.text(), line.length());
+        textread::Reader c(std::string_view(line.text(), line.length()));
         int week = 0;
         double seconds = 0.0;
         if (ReadWeekSeconds(c, week, seconds) == 2) {
@@ -904,55 +905,56 @@ void LogTimeWriter::writeLogTime(const Line& line) {
         }
     }
 
-    FieldCursor c(line.text(), line.length());
+    textread::Reader c(std::string_view(line.text(), line.length()));
     int week = 0;
     double seconds = 0.0;
     int a = 0, b = 0, skipped = 0, bodyValue1 = 0, quoted = 0, v5 = 0, v6 = 0, v7 = 0, ssr = 0, milliseconds = 0;
     char systemLetter = 0;
     std::string_view signal;
     bool complete = false;
-    const auto bodyStart = [&c, &skipped] { return c.literal(',') && c.readInt(skipped) && c.literal(';'); };
+    const auto bodyStart = [&c, &skipped] { return c.ch(',').ok() && c.d(skipped).ok() && c.ch(';').ok(); };
     if (kind >= 41 && kind <= 55) {
         complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
-                   c.readInt(bodyValue1);
+                   c.d(bodyValue1).ok();
     } else if (kind == 37) {
         complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
-                   c.skipField() && c.literal(',') && c.readInt(bodyValue1);
+                   c.skipField().ok() && c.ch(',').ok() && c.d(bodyValue1).ok();
     } else if (kind == 38) {
         complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
-                   c.readInt(bodyValue1);
+                   c.d(bodyValue1).ok();
     } else if (kind == 39) {
         complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
-                   c.skipField() && c.literal(',') && c.readInt(bodyValue1) && c.literal(',') && ReadText(c, signal);
+                   c.skipField().ok() && c.ch(',').ok() && c.d(bodyValue1).ok() && c.ch(',').ok() && ReadText(c, signal);
     } else if (kind == 10) {
         complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
-                   SkipFields(c, 8) && c.literal('"') && c.readInt(quoted) && c.literal('"');
+                   SkipFields(c, 8) && c.ch('"').ok() && c.d(quoted).ok() && c.ch('"').ok();
     } else if (kind == 60 || kind == 61) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && c.literal(',') && c.skipField() && c.literal(',') &&
-                   c.readInt(b) && bodyStart() && SkipFields(c, 4) && c.readInt(v5) && c.literal(',') &&
-                   c.readInt(v6) && c.literal(',') && c.readInt(v7);
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && c.ch(',').ok() && c.skipField().ok() && c.ch(',').ok() &&
+                   c.d(b).ok() && bodyStart() && SkipFields(c, 4) && c.d(v5).ok() && c.ch(',').ok() &&
+                   c.d(v6).ok() && c.ch(',').ok() && c.d(v7).ok();
         a = 0;
     } else if (subKind == 9) {
-        complete = SkipFields(c, 4) && c.readInt(week) && c.literal(',') && c.readDouble(seconds);
+        complete = SkipFields(c, 4) && c.d(week).ok() && c.ch(',').ok() && c.f64(seconds).ok();
         seconds /= 1000.0;
     } else if (subKind == 12 || subKind == 13 || subKind == 14) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && c.literal(',') && SkipFields(c, 2) && c.readInt(skipped) &&
-                   c.literal(';') && !c.atEnd();
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && c.ch(',').ok() && SkipFields(c, 2) && c.d(skipped).ok() &&
+                   c.ch(';').ok() && !c.atEnd();
         if (complete) {
-            systemLetter = *c.position();
-            FieldCursor rest(c.position() + 1, line.length() - static_cast<std::size_t>(c.position() + 1 - line.text()));
+            systemLetter = *c.pos();
+            const char* after = c.pos() + 1;
+            textread::Reader rest(std::string_view(after, line.length() - static_cast<std::size_t>(after - line.text())));
             int s3 = 0, s4 = 0;
-            complete = rest.literal(',') && SkipFields(rest, 1) && rest.readInt(s3) && rest.literal(',') &&
-                       rest.readInt(s4) && rest.literal(',') && rest.readInt(ssr);
+            complete = rest.ch(',').ok() && SkipFields(rest, 1) && rest.d(s3).ok() && rest.ch(',').ok() &&
+                       rest.d(s4).ok() && rest.ch(',').ok() && rest.d(ssr).ok();
         }
     } else if (subKind == 16 || subKind == 17 || subKind == 18 || subKind == 20 || subKind == 24 || subKind == 26) {
         complete = ReadWeekSeconds(c, week, seconds) == 2;
     } else if (subKind == 21 || subKind == 23) {
         int skipped2 = 0;
         complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
-                   c.skipField() && c.literal(',') && c.readInt(skipped2) && c.literal(',') && ReadText(c, signal);
+                   c.skipField().ok() && c.ch(',').ok() && c.d(skipped2).ok() && c.ch(',').ok() && ReadText(c, signal);
     } else if (subKind == 32) {
-        complete = SkipFields(c, 4) && c.readInt(week) && c.literal(',') && c.readInt(milliseconds);
+        complete = SkipFields(c, 4) && c.d(week).ok() && c.ch(',').ok() && c.d(milliseconds).ok();
         seconds = static_cast<double>(milliseconds / 1000);
     } else {
         complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2;
