@@ -2,6 +2,7 @@
 
 #include "app/pages/accuracy/static_batch.h"
 #include "app/pages/continuity/continue_batch.h"
+#include "app/pages/nmea_kml/nema_batch.h"
 #include "app/pages/tests/initial_batch.h"
 #include "app/pages/noise/mfg_batch.h"
 
@@ -15,7 +16,7 @@ const BatchModeRow kBatchModes[7] = {
     {"rangeplot", "RangePlot", 5, nullptr},
     {"static", "Static", 8, &RunStaticBatchMode},
     {"continue", "Continue", 2, &RunContinueBatchMode},
-    {"kml", "Nema", 5, nullptr},
+    {"kml", "Nema", 5, &RunKmlBatchMode},
     {"test", "Initial", 10, &RunTestBatchMode},
     {"mfg", "Noise", 14, &RunMfgBatchMode},
 };

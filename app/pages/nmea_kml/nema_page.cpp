@@ -1,9 +1,465 @@
 #include "app/pages/nmea_kml/nema_page.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/extraction/file_helpers.h"
+#include "app/pages/nmea_kml/kml_writers.h"
+#include "app/pages/nmea_kml/mix_log.h"
+#include "app/pages/nmea_kml/nmea_extract.h"
 #include "app/resources/templates.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/ui/user_dialogs.h"
 
+const char* const Nema::kDataTypeRows[kNemaDataTypeCount] = {
+    "GGA+RANGE", "OnlyGGA", "RTKPOS+RANGE", "MatchedPos+RANGE", "PSRPOS+RANGE", "BESTPOS+RANGE", "RTKPOS",
+    "PSRPOS",    "BESTPOS", "MATCHEDPOS",   "DRPVA",            "PosT",         "INSPVA",        "INSPVAX",
+    "INSPVAS",   "PPPPOS",  "BESTGNSSPOS",  "BESTNAV+RANGE",    "BESTNAV",      "SPPNAV+RANGE",  "SPPNAV",
+};
+const char* const Nema::kBoardTypeRows[kNemaBoardTypeCount] = {"Korvana", "Novatel", "Trimble", "SiNan",
+                                                               "SiWeiTuXin"};
+const char* const Nema::kPeriodRows[8] = {"1 hour",  "2 hours",  "3 hours",  "4 hours",
+                                          "6 hours", "8 hours", "12 hours", "24 hours"};
+const int Nema::kPeriodHours[8] = {1, 2, 3, 4, 6, 8, 12, 24};
 
-Nema::Nema(CWnd* parent) : CWizDialog(resources::IDD_NEMA, parent) {}
+namespace {
+
+// The builder each NemaDataType is handed to.
+struct DataTypeRow {
+    bool withRange;
+    const char* kindName;
+    int trackKind;  // KmlTrackKind
+    bool pageFrequency;
+};
+constexpr DataTypeRow kDispatch[kNemaDataTypeCount] = {
+    {true, "GGA", 0, true},         {false, "GGA", 1, true},         {true, "RTKPOS", 2, false},
+    {true, "MATCHEDPOS", 3, false}, {true, "PSRPOS", 4, false},      {true, "BESTPOS", 5, false},
+    {false, "RTKPOS", 6, true},     {false, "PSRPOS", 7, true},      {false, "BESTPOS", 8, true},
+    {false, "MATCHEDPOS", 9, true}, {false, "DRPVA", 10, true},      {false, "PosT", 11, true},
+    {false, "INSPVA", 12, true},    {false, "INSPVAX", 13, true},    {false, "INSPVAS", 13, true},
+    {false, "PPPPOS", 13, true},    {false, "BESTGNSSPOS", 13, true}, {true, "BESTNAV", 14, false},
+    {false, "BESTNAV", 15, false},  {true, "SPPNAV", 16, false},     {false, "SPPNAV", 17, false},
+};
+
+template <std::size_t N>
+bool CopyText(char (&target)[N], const std::string& text) {
+    if (text.size() >= N) return false;
+    std::memcpy(target, text.c_str(), text.size() + 1);
+    return true;
+}
+
+CComboBox* Combo(CWnd* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
+
+}  // namespace
+
+Nema::Nema(CWnd* parent) : CWizDialog(resources::IDD_NEMA, parent), m_kmlTools(nullptr) {
+    for (int i = 0; i < kNemaEntries; ++i) m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = 0;
+    m_batchFlag = 0;
+}
+
+Nema::~Nema() = default;
+
+void Nema::DoDataExchange(CDataExchange* dx) {
+    CWizDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_FILE_LIST, m_fileList);
+}
 
 BEGIN_MESSAGE_MAP(Nema, CWizDialog)
+    ON_BN_CLICKED(IDC_OPEN, &Nema::OnOpen)
+    ON_CBN_SELCHANGE(IDC_COLOR, &Nema::OnSelectColor)
+    ON_CBN_SELCHANGE(IDC_DATA_TYPE, &Nema::OnSelectDataType)
+    ON_BN_CLICKED(IDC_PROCESS, &Nema::OnProcess)
+    ON_BN_CLICKED(IDC_DELETE_ONE, &Nema::OnDeleteOneItem)
+    ON_BN_CLICKED(IDC_DELETE_ALL, &Nema::OnDeleteAllItems)
+    ON_CBN_SELCHANGE(IDC_BOARD_TYPE, &Nema::OnSelectBoardType)
+    ON_CBN_SELCHANGE(IDC_PERIOD, &Nema::OnSelectPeriod)
+    ON_BN_CLICKED(IDC_SPLIT_BY_STRING, &Nema::OnByFixedString)
+    ON_BN_CLICKED(IDC_SPLIT_BY_PERIOD, &Nema::OnByFixedTimePeriod)
 END_MESSAGE_MAP()
+
+CString Nema::controlText(int id) const {
+    CString text;
+    GetDlgItemText(id, text);
+    return text;
+}
+
+BOOL Nema::OnInitDialog() {
+    CWizDialog::OnInitDialog();
+    m_current = 0;
+    m_lineWidth = 2;
+    m_startTime = 0;
+    m_endTime = 1000000;
+    m_splitKind = 0;
+    m_splitPeriod = 3600;
+    m_frequency = 0;
+    m_fileCount = 0;
+    m_kml = m_nema = m_gga = m_ggaE4 = m_ggaE5 = m_ggaE45 = m_split = 0;
+    m_crc = m_nmeaCrc = 1;
+    SetDlgItemText(IDC_LINE_WIDTH, "2");
+    SetDlgItemText(IDC_FREQUENCY, "0");
+    SetDlgItemText(IDC_FIXED_STRING, "[COM1]");
+    CheckDlgButton(IDC_CRC, 1);
+    CheckDlgButton(IDC_NMEA_CRC, 1);
+    CheckDlgButton(IDC_KML, 1);
+
+    CComboBox* color = Combo(this, IDC_COLOR);
+    color->ResetContent();
+    for (const nemakml::KmlColor& c : nemakml::kKmlColors) color->AddString(c.boxText);
+    CComboBox* dataType = Combo(this, IDC_DATA_TYPE);
+    dataType->ResetContent();
+    for (const char* row : kDataTypeRows) dataType->AddString(row);
+    CComboBox* board = Combo(this, IDC_BOARD_TYPE);
+    board->ResetContent();
+    for (const char* row : kBoardTypeRows) board->AddString(row);
+    CComboBox* period = Combo(this, IDC_PERIOD);
+    period->ResetContent();
+    for (const char* row : kPeriodRows) period->AddString(row);
+    for (CComboBox* box : {color, dataType, board, period}) box->SetCurSel(0);
+
+    for (int i = 0; i < kNemaEntries; ++i) {
+        m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = 0;
+        m_color[i] = 0;
+        m_dataType[i] = 1;
+        m_boardType[i] = 1;
+    }
+    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
+    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 80);
+    m_fileList.InsertColumn(2, "COLOR", LVCFMT_LEFT, 50);
+    m_fileList.InsertColumn(3, "DADA TYPE", LVCFMT_LEFT, 90);
+    m_fileList.InsertColumn(4, "BOARD TYPE", LVCFMT_LEFT, 80);
+    m_fileList.InsertColumn(5, "FILE PATH", LVCFMT_LEFT, 220);
+    return TRUE;
+}
+
+// ---- the file list ----
+
+bool Nema::AddLogFile(const CString& path) {
+    const int n = m_fileCount;
+    if (n >= kNemaMaxFiles) {
+        MessageBox("Two Many Files had chosed! The Max file number is 16!");
+        return false;
+    }
+    const std::string full = path.str();
+    const std::string name = platform::fileStem(full);
+    const std::string extension = platform::fileExtension(full);
+    std::string folder = platform::parentPath(full);
+    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
+    if (full.size() >= sizeof m_workPath || extension.size() >= sizeof m_workExt ||
+        (name + extension).size() >= sizeof m_logNameExt[0]) {
+        MessageBox(("Cannot list " + path +
+                    ": the path is longer than 1023 characters or its extension longer than 9")
+                       .GetString());
+        return false;
+    }
+    CopyText(m_workPath, full);
+    m_workDrive[0] = 0;  // paths here have no drive
+    CopyText(m_workDir, folder);
+    CopyText(m_workName, name);
+    CopyText(m_workExt, extension);
+    CopyText(m_logPath[n], full);
+    CopyText(m_logDir[n], folder);
+    CopyText(m_logName[n], name);
+    CopyText(m_logNameExt[n], name + extension);
+
+    CString id;
+    id.Format("%d", n + 1);
+    m_fileList.InsertItem(n, id);
+    m_fileList.SetItemText(n, 1, name.c_str());
+
+    CComboBox* color = Combo(this, IDC_COLOR);
+    if (n < 10) color->SetCurSel(n);
+    else if (n <= 20) color->SetCurSel(n - 10);
+    else color->SetCurSel(-1);
+    OnSelectColor();
+    m_fileList.SetItemText(n, 2, nemakml::kKmlColors[m_color[n]].boxText);
+    OnSelectDataType();
+    m_fileList.SetItemText(n, 3, kDataTypeRows[m_dataType[n] - 1]);
+    OnSelectBoardType();
+    m_fileList.SetItemText(n, 4, kBoardTypeRows[m_boardType[n] - 1]);
+    m_fileList.SetItemText(n, 5, m_logDir[n]);
+    SetDlgItemText(IDC_PATH, m_workPath);
+    ++m_fileCount;
+    UpdateData(FALSE);
+    return true;
+}
+
+void Nema::OnOpen() {
+    if (m_fileCount >= kNemaMaxFiles) {
+        MessageBox("Two Many Files had chosed! The Max file number is 16!");
+        return;
+    }
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+                       "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", this);
+    std::vector<char> names(8320, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    if (dialog.DoModal() != IDOK) return;
+    for (POSITION p = dialog.GetStartPosition(); p;) {
+        // A choice past the 99th file is refused once, with the message above.
+        if (!AddLogFile(dialog.GetNextPathName(p))) break;
+    }
+}
+
+namespace {
+// The first selected row, or -1.
+int SelectedRow(CListCtrl& list) {
+    POSITION p = list.GetFirstSelectedItemPosition();
+    return p != nullptr ? list.GetNextSelectedItem(p) : -1;
+}
+}  // namespace
+
+void Nema::OnSelectColor() {
+    const int row = Combo(this, IDC_COLOR)->GetCurSel();
+    const int code = row >= 0 && row < nemakml::kKmlColorCount ? row : 0;
+    m_color[m_fileCount] = code;
+    const int selected = SelectedRow(m_fileList);
+    if (selected < 0 || selected >= kNemaEntries) return;
+    m_color[selected] = code;
+    m_fileList.SetItemText(selected, 2, nemakml::kKmlColors[code].boxText);
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+}
+
+void Nema::OnSelectDataType() {
+    const int row = Combo(this, IDC_DATA_TYPE)->GetCurSel();
+    const int code = row >= 0 && row < kNemaDataTypeCount ? row + 1 : 1;
+    m_dataType[m_fileCount] = code;
+    const int selected = SelectedRow(m_fileList);
+    if (selected < 0 || selected >= kNemaEntries) return;
+    m_dataType[selected] = code;
+    m_fileList.SetItemText(selected, 3, kDataTypeRows[code - 1]);
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+}
+
+void Nema::OnSelectBoardType() {
+    const int row = Combo(this, IDC_BOARD_TYPE)->GetCurSel();
+    const int code = row >= 0 && row < kNemaBoardTypeCount ? row + 1 : 1;
+    m_boardType[m_fileCount] = code;
+    const int selected = SelectedRow(m_fileList);
+    if (selected < 0 || selected >= kNemaEntries) return;
+    m_boardType[selected] = code;
+    m_fileList.SetItemText(selected, 4, kBoardTypeRows[code - 1]);
+    UpdateData(FALSE);
+}
+
+void Nema::OnSelectPeriod() {
+    const int row = Combo(this, IDC_PERIOD)->GetCurSel();
+    m_splitPeriod = row >= 0 && row < 8 ? kPeriodHours[row] * 3600 : 21600;
+    UpdateData(FALSE);
+}
+
+void Nema::OnByFixedString() {
+    CheckDlgButton(IDC_SPLIT, 1);
+    CheckDlgButton(IDC_SPLIT_BY_STRING, 1);
+    CheckDlgButton(IDC_SPLIT_BY_PERIOD, 0);
+    m_splitKind = 1;
+}
+
+void Nema::OnByFixedTimePeriod() {
+    CheckDlgButton(IDC_SPLIT, 1);
+    CheckDlgButton(IDC_SPLIT_BY_PERIOD, 1);
+    CheckDlgButton(IDC_SPLIT_BY_STRING, 0);
+    m_splitKind = 2;
+}
+
+void Nema::OnDeleteOneItem() {
+    if (m_fileCount == 0) {
+        MessageBox("Please Choose ASCII File Firstly!");
+        return;
+    }
+    const int k = SelectedRow(m_fileList);
+    if (k < 0 || k >= m_fileCount) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    m_fileList.DeleteItem(k);
+    for (int i = k; i < m_fileCount - 1; ++i) {
+        std::memcpy(m_logDir[i], m_logDir[i + 1], sizeof m_logDir[i]);
+        std::memcpy(m_logName[i], m_logName[i + 1], sizeof m_logName[i]);
+        std::memcpy(m_logNameExt[i], m_logNameExt[i + 1], sizeof m_logNameExt[i]);
+        std::memcpy(m_logPath[i], m_logPath[i + 1], sizeof m_logPath[i]);
+        m_color[i] = m_color[i + 1];
+        m_dataType[i] = m_dataType[i + 1];
+        m_boardType[i] = m_boardType[i + 1];
+        CString id;
+        id.Format("%d", i + 1);
+        m_fileList.SetItemText(i, 0, id);
+    }
+    const int last = m_fileCount - 1;
+    m_logDir[last][0] = m_logName[last][0] = m_logNameExt[last][0] = m_logPath[last][0] = 0;
+    --m_fileCount;
+}
+
+void Nema::OnDeleteAllItems() {
+    m_fileList.DeleteAllItems();
+    for (int i = 0; i < kNemaEntries; ++i)
+        m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = 0;
+    m_fileCount = 0;
+    m_workPath[0] = 0;
+    m_splitFolder[0] = 0;
+    for (const int id : {IDC_COLOR, IDC_DATA_TYPE, IDC_BOARD_TYPE}) Combo(this, id)->SetCurSel(0);
+}
+
+// ---- "Process" ----
+
+void Nema::finishRun(const char* message) {
+    if (message != nullptr) MessageBox(message);
+    SetDlgItemText(IDC_STATUS, "Status:Finished");
+    SetDlgItemText(IDC_PATH, "");
+    OnDeleteAllItems();
+}
+
+void Nema::OnProcess() {
+    m_lastRunFailures = -1;
+    SetDlgItemText(IDC_STATUS, "Status:Processing");
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+
+    const CString start = controlText(IDC_START_TIME);
+    if (!start.IsEmpty()) {
+        const int value = std::atoi(start.GetString());
+        if (value < 0 || value > 1000000) {
+            MessageBox("Please check the start time");
+            return;
+        }
+        m_startTime = value;
+    }
+    const CString end = controlText(IDC_END_TIME);
+    if (!end.IsEmpty()) {
+        const int value = std::atoi(end.GetString());
+        if (value < 0 || value > 1000000) {
+            MessageBox("Please check the end time");
+            return;
+        }
+        m_endTime = value;
+    }
+    struct Switch {
+        int id;
+        int* member;
+    };
+    const Switch switches[] = {{IDC_SPLIT, &m_split}, {IDC_KML, &m_kml},     {IDC_CRC, &m_crc},
+                               {IDC_NMEA_CRC, &m_nmeaCrc}, {IDC_NEMA, &m_nema}, {IDC_GGA, &m_gga},
+                               {IDC_GGA_E4, &m_ggaE4},  {IDC_GGA_E5, &m_ggaE5}, {IDC_GGA_E45, &m_ggaE45}};
+    for (const Switch& s : switches) *s.member = IsDlgButtonChecked(s.id) ? 1 : 0;
+    if (IsDlgButtonChecked(IDC_SPLIT_BY_STRING)) m_splitKind = 1;
+    else if (IsDlgButtonChecked(IDC_SPLIT_BY_PERIOD)) m_splitKind = 2;
+
+    if (m_kml == 0 && m_nema == 0 && m_gga == 0 && m_ggaE4 == 0 && m_ggaE5 == 0 && m_ggaE45 == 0 && m_split == 0) {
+        if (m_batchFlag != 0) {
+            MessageBox("Please Set Processing KML Or NEMA Data Or Split File!");
+            return;
+        }
+        finishRun("Please Set Processing KML Or NEMA Data Or Split File!");
+        return;
+    }
+    if (m_kml != 0) runKmlJob();
+    else runGetDataJob();
+}
+
+void Nema::runKmlJob() {
+    m_lineWidth = std::atoi(controlText(IDC_LINE_WIDTH).GetString());
+    m_frequency = std::atoi(controlText(IDC_FREQUENCY).GetString());
+    const std::string iconSource = platform::joinPath(platform::currentFolder(), "KML");
+    int failures = 0;
+    for (int i = 0; i < m_fileCount; ++i) {
+        m_current = i;
+        // The icon pictures beside the log; a track is written without them too.
+        CopyFolderTree(iconSource, std::string(m_logDir[i]) + "KorvanaKML");
+        CString status;
+        status.Format("Status: Generate KML File of  the %d File...", i + 1);
+        SetDlgItemText(IDC_STATUS, status);
+        const int type = m_dataType[i];
+        if (type < 1 || type > kNemaDataTypeCount) continue;
+        const DataTypeRow& row = kDispatch[type - 1];
+        nemakml::MixLogJob job;
+        job.logPath = m_logPath[i];
+        job.kindName = row.kindName;
+        job.color = m_color[i];
+        job.trackKind = row.trackKind;
+        job.lineWidth = m_lineWidth;
+        job.boardType = m_boardType[i];
+        job.crcCheck = m_crc;
+        job.nmeaCrcCheck = m_nmeaCrc;
+        job.frequency = row.pageFrequency ? m_frequency : 0;
+        job.colorNames = m_kmlTools.m_colorNames;
+        const int result = row.withRange ? nemakml::BuildMixLogWithRange(job) : nemakml::BuildMixLog(job);
+        if (result != 1) {
+            ++failures;
+            MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());
+            continue;
+        }
+        status.Format("Status: Generate KML File of the %d File Finished!", i + 1);
+        SetDlgItemText(IDC_STATUS, status);
+    }
+    m_lastRunFailures = failures;
+    // A batch run ends here; the batch mode ends the process from the outcome.
+    if (m_batchFlag != 0) return;
+    finishRun("Generate KML File Successfully!");
+}
+
+void Nema::runGetDataJob() {
+    if (m_split != 0) {
+        if (m_splitKind == 0) {
+            MessageBox("Please select split type!");
+            return;
+        }
+        std::string fixed;
+        if (m_splitKind == 1) {
+            fixed = controlText(IDC_FIXED_STRING).str();
+            if (fixed.empty()) {
+                MessageBox("Please Make Sure The Fixed String!");
+                return;
+            }
+            if (fixed == " " || fixed == "," || fixed == ";") {
+                MessageBox("It does not support symbol, you should input one string!");
+                return;
+            }
+        }
+        for (int i = 0; i < m_fileCount; ++i) {
+            const int result = m_splitKind == 1 ? nemakml::SplitByFixedString(m_logPath[i], fixed)
+                                                : nemakml::SplitByFixedPeriod(m_logPath[i], m_splitPeriod);
+            if (result != 1) {
+                MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());
+                return;
+            }
+        }
+    }
+    struct Extraction {
+        int* wanted;
+        bool nmea;
+        nemakml::GgaFilter filter;
+    };
+    const Extraction steps[] = {
+        {&m_nema, true, nemakml::GgaFilter::All},     {&m_gga, false, nemakml::GgaFilter::All},
+        {&m_ggaE4, false, nemakml::GgaFilter::Fixed}, {&m_ggaE5, false, nemakml::GgaFilter::Float},
+        {&m_ggaE45, false, nemakml::GgaFilter::Rtk},
+    };
+    for (const Extraction& step : steps) {
+        if (*step.wanted == 0) continue;
+        for (int i = 0; i < m_fileCount; ++i) {
+            long long line = 0;
+            int result = 0;
+            if (step.nmea) {
+                result = nemakml::ExtractNmeaLog(m_logPath[i]);
+                line = result;
+            } else {
+                result = nemakml::ExtractGgaSentences(m_logPath[i], m_startTime, m_endTime, step.filter, m_nmeaCrc,
+                                                      line);
+            }
+            if (result != 1) {
+                CString text;
+                text.Format("Fail To Process %sOn The Line%lld", m_logPath[i], line);
+                MessageBox(text.GetString());
+                return;
+            }
+        }
+    }
+    m_lastRunFailures = 0;
+    finishRun("Get Data Successfully!");
+}

@@ -1,0 +1,59 @@
+// The KML track writers of the "Nema" page: a mix log (mix_log.h) becomes a
+// KML 2.2 file beside it. Every epoch is one Document with an icon
+// placemark (picture and height by the epoch's track status) and, from the
+// second epoch on, a line placemark joining it to the epoch before; a Start
+// and an End document mark the first and last epochs.
+//
+// The files are well-formed XML whatever the log's name holds (the name is
+// escaped, bytes that are not UTF-8 become U+FFFD), the icon pictures are
+// referred to as "KorvanaKML/<name>.png", a line style gives its colour
+// before its width, and every description is one CDATA section.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace nemakml {
+
+// KmlColorIndex: the rows of the page's colour box.
+inline constexpr int kKmlColorCount = 11;
+struct KmlColor {
+    const char* boxText;    // row of the colour box
+    const char* iconName;   // icon pictures "<iconName><status>.png"
+    const char* lineColor;  // aabbggrr
+};
+extern const KmlColor kKmlColors[kKmlColorCount];
+
+// KmlTrackKind (0 .. 17) and InsTrackKind (0 .. 3): the file name suffixes.
+// Other numbers give no suffix.
+std::string_view PositionTrackSuffix(int trackKind);
+std::string_view InsTrackSuffix(int insKind);
+
+// The KML file a writer makes of a mix log: its path without ".log" (or
+// whatever extension it has), then the suffix and ".kml".
+std::string KmlPathFor(const std::string& mixLogPath, std::string_view suffix);
+
+// The icon picture name of a status: the colour name and the status digits
+// ("green04"; status 0 gives "green0", 9 "green9").
+std::string IconName(std::string_view colorName, int status);
+
+// Height of an epoch's icon: 0 for status 4, 7.5 for 5, 15 otherwise.
+double IconHeight(int status);
+
+// Text made safe for XML character data: "&", "<", ">" escaped, bytes that
+// do not form UTF-8 and control characters replaced by U+FFFD.
+std::string EscapeXmlText(std::string_view text);
+
+// 1 when the KML file was written, -1 when the mix log cannot be opened or
+// the KML file cannot be created or written.
+// `colorNames`: the eleven icon colour names of the page's embedded
+// llherroRTKStatic object (KmlColorIndex order).
+int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth);
+int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,
+                const char* const* colorNames);
+int WritePosTKml(const std::string& mixLogPath, int lineWidth);
+
+// Icon URL of the Start and End placemarks.
+inline constexpr std::string_view kStartEndIconUrl = "http://maps.google.com/mapfiles/kml/paddle/wht-circle.png";
+
+}  // namespace nemakml

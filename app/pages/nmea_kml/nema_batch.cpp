@@ -1,0 +1,80 @@
+#include "app/pages/nmea_kml/nema_batch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "app/pages/nmea_kml/nema_page.h"
+#include "app/shell/pelmora_dlg.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+
+namespace {
+
+void endRun(int status, const std::string& reason) {
+    if (!reason.empty()) {
+        std::fprintf(stderr, "quorvix: %s\n", reason.c_str());
+        std::fflush(stderr);
+    }
+    platform::EndProcess(status);
+}
+
+// The whole text as one integer.
+bool ReadInteger(const std::string& text, int& value) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end == text.c_str() || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+template <std::size_t N>
+bool CopyText(char (&target)[N], const std::string& text) {
+    if (text.size() >= N) return false;
+    std::memcpy(target, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+void RunKmlBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
+    Nema* page = dialog.m_pNema;
+    if (page == nullptr) {
+        endRun(kNemaExitRefused, "the \"Nema\" page could not be set up; nothing was processed");
+        return;
+    }
+    const std::string& path = args[0];
+    int dataType = 0;
+    if (!ReadInteger(args[1], dataType) || dataType < 1 || dataType > kNemaDataTypeCount) {
+        endRun(kNemaExitRefused, "argument 2 \"" + args[1] + "\" is not a data type code from 1 to 21");
+        return;
+    }
+    int color = 0;
+    if (!ReadInteger(args[2], color)) color = std::atoi(args[2].c_str());
+    const std::string name = platform::fileStem(path);
+    const std::string extension = platform::fileExtension(path);
+    std::string folder = platform::parentPath(path);
+    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
+    if (!CopyText(page->m_logPath[0], path) || !CopyText(page->m_logDir[0], folder) ||
+        !CopyText(page->m_logName[0], name) || !CopyText(page->m_logNameExt[0], name + extension)) {
+        endRun(kNemaExitRefused, "the log path \"" + path + "\" is longer than 1023 characters");
+        return;
+    }
+    page->m_dataType[0] = dataType;
+    page->m_color[0] = color;
+    page->SetDlgItemText(Nema::IDC_LINE_WIDTH, args[3].c_str());
+    page->m_batchFlag = 1;
+    page->m_fileCount = 1;
+    page->OnProcess();
+    if (page->m_lastRunFailures < 0) {
+        endRun(kNemaExitRefused, "the \"Nema\" page refused the run");
+    } else if (page->m_lastRunFailures > 0) {
+        endRun(kNemaExitFailed, "no KML track was made of \"" + path + "\"");
+    } else {
+        endRun(0, "");
+    }
+}

@@ -1,0 +1,53 @@
+// The "Get Data" and "Split File" operations of the "Nema" page: NMEA and
+// GGA sentences extracted beside a log, GGA within a time window and by fix
+// quality, and a log split into parts by a fixed string or a fixed period.
+// Every output goes into the log's own folder, named after the log.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace nemakml {
+
+// What the GGA extractors keep.
+enum class GgaFilter { All, Fixed, Float, Rtk };
+
+// The output file of an extraction: the log's folder and name + suffix
+// ("_NEMA.log", "_GGA.log", "_GGAE4.log", "_GGAE5.log", "_GGAE45.log").
+std::string ExtractionOutputPath(const std::string& logPath, const char* suffix);
+
+// Every "$GP", "$GN", "$BD" and "$GL" sentence up to its "*" and the two
+// characters after it (at most 90 bytes to the "*"); 1, or -1 when the log
+// or the output cannot be opened.
+int ExtractNmeaLog(const std::string& logPath);
+
+// The GGA sentences with start <= hhmmss <= end and the filter's fix
+// quality; with `checkSums` only sentences whose checksum matches. 1 on
+// success; -1 when the log or the output cannot be opened; otherwise the
+// 0-based number of the first line holding more than one "$" (the
+// extraction stops there). A failure never reads as 1: a line 1 failure is
+// reported as line 1 through `failedLine`.
+int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilter filter, int checkSums,
+                        long long& failedLine);
+
+// Splits the log into "<name>_FixedString/Split<N>.txt": a line holding the
+// string ends one part and begins the next. 1, or 0 when the log cannot be
+// opened (or the folder or a part cannot be made).
+int SplitByFixedString(const std::string& logPath, const std::string& text);
+
+// Splits the log into "<name>_FixedPeriod/Split<k>.txt" by the time since
+// the first CRC-checked epoch, in periods of `period` seconds. 1, or 0 as
+// above.
+int SplitByFixedPeriod(const std::string& logPath, int period);
+
+// One line of at most 10239 characters, its line feed kept and NUL bytes
+// read as blanks; 0 at the end of the file (an unterminated last line is
+// not a line).
+int ReadTextLine(std::FILE* file, char* buffer, int& length);
+
+// Field n (n >= 1) of a comma-separated text: the text after the n-th comma
+// up to the next comma or the end, into `out` (255 bytes); 0 when the text
+// holds fewer than n commas (`out` left as it was).
+int GetCsvField(const char* text, char* out, int n);
+
+}  // namespace nemakml

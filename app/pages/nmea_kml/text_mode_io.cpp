@@ -1,0 +1,124 @@
+#include "app/pages/nmea_kml/text_mode_io.h"
+
+#include <cstring>
+
+#include "platform/base/files.h"
+
+namespace nemakml {
+
+TextModeWriter::~TextModeWriter() { close(); }
+
+bool TextModeWriter::open(const std::string& path, const char* mode) {
+    close();
+    failed_ = false;
+    file_ = platform::openFile(path, mode[0] == 'a' ? "ab" : "wb");
+    if (file_ != nullptr) buffer_.reserve(kSpillSize + 65536);
+    return file_ != nullptr;
+}
+
+void TextModeWriter::write(std::string_view text) {
+    while (!text.empty()) {
+        const void* found = std::memchr(text.data(), '\n', text.size());
+        if (found == nullptr) {
+            buffer_.append(text);
+            break;
+        }
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        buffer_.append(text.data(), at);
+        buffer_.append("\r\n", 2);
+        text.remove_prefix(at + 1);
+    }
+    spill();
+}
+
+void TextModeWriter::flush() {
+    if (file_ == nullptr) {
+        buffer_.clear();
+        return;
+    }
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    buffer_.clear();
+    if (std::fflush(file_) != 0) failed_ = true;
+}
+
+bool TextModeWriter::close() {
+    if (file_ == nullptr) return !failed_;
+    flush();
+    if (std::fclose(file_) != 0) failed_ = true;
+    file_ = nullptr;
+    return !failed_;
+}
+
+TextLineReader::~TextLineReader() { close(); }
+
+bool TextLineReader::open(const std::string& path) {
+    close();
+    file_ = platform::openFile(path, "rb");
+    block_.clear();
+    begin_ = 0;
+    eof_ = false;
+    return file_ != nullptr;
+}
+
+void TextLineReader::rewind() {
+    if (file_ == nullptr) return;
+    std::rewind(file_);
+    block_.clear();
+    begin_ = 0;
+    eof_ = false;
+}
+
+void TextLineReader::close() {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = nullptr;
+    block_.clear();
+    begin_ = 0;
+    eof_ = true;
+}
+
+bool TextLineReader::refill() {
+    if (eof_ || file_ == nullptr) return false;
+    block_.erase(0, begin_);
+    begin_ = 0;
+    constexpr std::size_t kBlock = 1 << 20;
+    const std::size_t had = block_.size();
+    block_.resize(had + kBlock);
+    const std::size_t got = std::fread(block_.data() + had, 1, kBlock, file_);
+    block_.resize(had + got);
+    if (got < kBlock) eof_ = true;
+    return got > 0;
+}
+
+bool TextLineReader::next(std::string_view& line, bool& ended) {
+    if (file_ == nullptr) return false;
+    for (;;) {
+        const char* start = block_.data() + begin_;
+        const std::size_t left = block_.size() - begin_;
+        const std::size_t window = left < limit_ ? left : limit_;
+        const void* found = std::memchr(start, '\n', window);
+        if (found != nullptr) {
+            std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
+            begin_ += length + 1;
+            if (length > 0 && start[length - 1] == '\r') --length;
+            line = std::string_view(start, length);
+            ended = true;
+            return true;
+        }
+        if (left >= limit_) {
+            begin_ += limit_;
+            line = std::string_view(start, limit_);
+            ended = false;
+            return true;
+        }
+        if (!refill()) {
+            const std::size_t rest = block_.size() - begin_;
+            if (rest == 0) return false;
+            line = std::string_view(block_.data() + begin_, rest);
+            begin_ = block_.size();
+            ended = false;
+            return true;
+        }
+    }
+}
+
+}  // namespace nemakml

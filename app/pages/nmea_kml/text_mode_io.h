@@ -1,0 +1,78 @@
+// Buffered text-mode reading and writing for the "Nema" page's files: mix
+// logs, KML tracks, extracted sentences and split parts. A written "\n"
+// reaches the disk as CR LF (as every text-mode file the workbench writes);
+// reading turns CR LF into "\n". Both sides move large blocks, so a log of
+// many gigabytes streams through in constant memory.
+//
+// Ownership: each object owns its stream and closes it in its destructor.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace nemakml {
+
+class TextModeWriter {
+public:
+    TextModeWriter() = default;
+    ~TextModeWriter();
+    TextModeWriter(const TextModeWriter&) = delete;
+    TextModeWriter& operator=(const TextModeWriter&) = delete;
+
+    // "w" creates or empties the file, "a" appends. False when it cannot be opened.
+    bool open(const std::string& path, const char* mode);
+    bool isOpen() const { return file_ != nullptr; }
+    // Appends text; every "\n" in it becomes CR LF on disk.
+    void write(std::string_view text);
+    // The buffer behind the writer, for callers that format in place: append
+    // text that holds no line feed, then call lineEnd() for CR LF.
+    std::string& buffer() { return buffer_; }
+    void lineEnd() { buffer_.append("\r\n", 2); spill(); }
+    // Hands the buffered bytes to the system.
+    void flush();
+    // Flushes and closes; false when any write failed.
+    bool close();
+
+private:
+    void spill() {
+        if (buffer_.size() >= kSpillSize) flush();
+    }
+    static constexpr std::size_t kSpillSize = 1 << 20;
+    std::FILE* file_ = nullptr;
+    std::string buffer_;
+    bool failed_ = false;
+};
+
+// Reads a file line by line. A line is handed out without its line end
+// ("\n", or CR LF); `ended` says whether a line feed ended it (the last line
+// of a file may have none). Lines longer than the limit are handed out in
+// pieces of `limit` bytes, the last piece with the line's end.
+class TextLineReader {
+public:
+    explicit TextLineReader(std::size_t limit = kDefaultLimit) : limit_(limit) {}
+    ~TextLineReader();
+    TextLineReader(const TextLineReader&) = delete;
+    TextLineReader& operator=(const TextLineReader&) = delete;
+
+    bool open(const std::string& path);
+    bool isOpen() const { return file_ != nullptr; }
+    // Rewinds to the first line.
+    void rewind();
+    // False at the end of the file.
+    bool next(std::string_view& line, bool& ended);
+    void close();
+
+    static constexpr std::size_t kDefaultLimit = 1 << 16;
+
+private:
+    bool refill();
+    std::size_t limit_;
+    std::FILE* file_ = nullptr;
+    std::string block_;
+    std::size_t begin_ = 0;  // first unread byte in block_
+    bool eof_ = false;
+};
+
+}  // namespace nemakml
