@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/nmea_kml/nema_batch.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
 #include "app/shell/pelmora_dlg.h"
@@ -28,7 +29,7 @@ TEST(BatchRunTest, CommandLinesEndRefusedOrShowTheWindow) {
         {{"quorvix", "a", "static"}, {}, false},                            // two arguments: no batch mode
         {{"quorvix", "a", "b", "nothing"}, {kExitNoMode}, true},             // no keyword
         {{"quorvix", "a", "b", "RUN_STATIC_1"}, {kExitNoMode}, true},        // too few for "static"
-        {{"quorvix", "a.log", "1", "2", "3", "kml"}, {kExitPageNotReady}, true},
+        {{"quorvix", "no such.log", "1", "2", "3", "kml"}, {kNemaExitFailed}, true},  // the log is not there
         {{"quorvix", "-CT", "-PATH", "/nonexistent/x"}, {1}, true},  // no configuration: the page refuses
         {{"quorvix", "-RS", "-X", "/tmp/x"}, {kExitNoMode}, true},
     };

@@ -1,0 +1,247 @@
+// The "Nema" page driven as a person drives it, inside the main dialog: the
+// file list with its colours, data types and board types, the two delete
+// buttons, the job choice and the KML and "Get Data" runs from "Process".
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/pages/nmea_kml/nema_page.h"
+#include "app/resources/resources.h"
+#include "app/resources/templates.h"
+#include "app/shell/pelmora_dlg.h"
+#include "platform/base/files.h"
+#include "platform/base/text_file.h"
+#include "platform/ui/driver.h"
+#include "platform/ui/window_model.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::string Gga(const std::string& time, const std::string& quality) {
+    return testsupport::NmeaSentence({"GPGGA", time, "3012.3456", "N", "11412.3456", "E", quality, "10", "0.9", "20.5",
+                                      "M", "-8.5", "M", "1", "0000"});
+}
+
+class NemaPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resources::RegisterResources();
+        platform::ClearMissingControlLookups();
+        ASSERT_TRUE(platform::createFolderTree(work + "/KML"));
+        testsupport::writeWholeFile(work + "/KML/green04.png", "icon");
+        ASSERT_TRUE(platform::createFolder(logs));
+        before = platform::currentFolder();
+        ASSERT_EQ(::chdir(work.c_str()), 0);
+        const char* words[] = {"quorvix"};
+        platform::SetCommandLine(1, words);
+        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 5));
+        page = dialog.m_pNema;
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override {
+        dialog.DestroyWindow();
+        EXPECT_EQ(::chdir(before.c_str()), 0);
+    }
+    CString Text(int id) const {
+        CString text;
+        page->GetDlgItemText(id, text);
+        return text;
+    }
+    std::string Row(int row, int column) { return page->m_fileList.GetItemText(row, column).str(); }
+    void Open(const std::vector<std::string>& paths) {
+        driver.answerNextFileDialog(paths);
+        ASSERT_TRUE(driver.click(page, Nema::IDC_OPEN));
+    }
+    std::string Log(const std::string& name, const std::string& bytes) {
+        const std::string path = logs + "/" + name;
+        testsupport::writeWholeFile(path, bytes);
+        return path;
+    }
+
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs = dir.file("logs & <dir>");
+    std::string before;
+    platform::HeadlessDriver driver;
+    CPelmoraDlg dialog;
+    Nema* page = nullptr;
+};
+
+TEST_F(NemaPageTest, SetUpShowsTheControlsAndTheirRows) {
+    const int ids[] = {1198, 1087, 1199, 1219, 1216, 1214, 1207, 1209, 1215, 1211, 1217, 1218, 1220, 1222,
+                       1221, 1223, 1224, 1140, 1225, 1213, 1226, 1230, 1185, 1229, 1228, 1231, 1234, 1289,
+                       1290, 1291, 1123, 1292, 1232};
+    EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_NEMA, ids).empty());
+    EXPECT_EQ(Text(1223), "2");
+    EXPECT_EQ(Text(1232), "0");
+    EXPECT_EQ(Text(1290), "[COM1]");
+    for (int id : {1216, 1217, 1218}) EXPECT_TRUE(page->IsDlgButtonChecked(id)) << id;
+    for (int id : {1140, 1225, 1213, 1226, 1231, 1291}) EXPECT_FALSE(page->IsDlgButtonChecked(id)) << id;
+
+    auto rows = [&](int id) {
+        std::vector<std::string> texts;
+        auto* box = static_cast<CComboBox*>(page->GetDlgItem(id));
+        for (int i = 0; i < box->GetCount(); ++i) {
+            CString t;
+            box->GetLBText(i, t);
+            texts.push_back(t.str());
+        }
+        EXPECT_EQ(box->GetCurSel(), 0) << id;
+        return texts;
+    };
+    EXPECT_EQ(rows(1214), (std::vector<std::string>{"Green", "Orange", "Yellow", "Blue", "Red", "Teal", "Pink", "Gray",
+                                                    "Brown", "Black", "White"}));
+    EXPECT_EQ(rows(1234), (std::vector<std::string>{"Korvana", "Novatel", "Trimble", "SiNan", "SiWeiTuXin"}));
+    EXPECT_EQ(rows(1292), (std::vector<std::string>{"1 hour", "2 hours", "3 hours", "4 hours", "6 hours", "8 hours",
+                                                    "12 hours", "24 hours"}));
+    EXPECT_EQ(rows(1215),
+              (std::vector<std::string>{"GGA+RANGE", "OnlyGGA", "RTKPOS+RANGE", "MatchedPos+RANGE", "PSRPOS+RANGE",
+                                        "BESTPOS+RANGE", "RTKPOS", "PSRPOS", "BESTPOS", "MATCHEDPOS", "DRPVA", "PosT",
+                                        "INSPVA", "INSPVAX", "INSPVAS", "PPPPOS", "BESTGNSSPOS", "BESTNAV+RANGE",
+                                        "BESTNAV", "SPPNAV+RANGE", "SPPNAV"}));
+    CHeaderCtrl* header = page->m_fileList.GetHeaderCtrl();
+    ASSERT_NE(header, nullptr);
+    const char* columns[] = {"ID", "NAME", "COLOR", "DADA TYPE", "BOARD TYPE", "FILE PATH"};
+    const int widths[] = {25, 80, 50, 90, 80, 220};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(page->m_fileList.GetColumnWidth(i), widths[i]) << columns[i];
+    EXPECT_TRUE(platform::MissingControlLookups().empty());
+}
+
+TEST_F(NemaPageTest, AddedFilesTakeColoursInTurnAndTheChosenTypes) {
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_DATA_TYPE, 1));
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_BOARD_TYPE, 3));
+    std::vector<std::string> paths;
+    for (int i = 0; i < 23; ++i) paths.push_back(logs + "/f" + std::to_string(i) + ".log");
+    for (const std::string& p : paths) Open({p});
+    ASSERT_EQ(page->m_fileCount, 23);
+    const int colours[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 0};
+    for (int i = 0; i < 23; ++i) EXPECT_EQ(page->m_color[i], colours[i]) << i;
+    EXPECT_EQ(Row(20, 2), "White");
+    EXPECT_EQ(Row(21, 2), "Green");
+    EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(Nema::IDC_COLOR))->GetCurSel(), -1);
+    EXPECT_EQ(Row(0, 0), "1");
+    EXPECT_EQ(Row(0, 1), "f0");
+    EXPECT_EQ(Row(0, 3), "OnlyGGA");
+    EXPECT_EQ(Row(0, 4), "SiNan");
+    EXPECT_EQ(Row(0, 5), logs + "/");
+    EXPECT_EQ(page->m_dataType[22], 2);
+    EXPECT_EQ(page->m_boardType[22], 4);
+    EXPECT_EQ(Text(Nema::IDC_PATH), paths.back());
+
+    // A changed type with no row selected changes no listed file.
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_DATA_TYPE, 11));
+    EXPECT_EQ(page->m_dataType[0], 2);
+    EXPECT_EQ(page->m_dataType[23], 12);
+    // With a row selected it changes that file.
+    ASSERT_TRUE(driver.pickListRow(page, Nema::IDC_FILE_LIST, 2));
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_DATA_TYPE, 12));
+    EXPECT_EQ(page->m_dataType[2], 13);
+    EXPECT_EQ(Row(2, 3), "INSPVA");
+}
+
+TEST_F(NemaPageTest, OpenRefusesPastNinetyNineFiles) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 98; ++i) paths.push_back(logs + "/f" + std::to_string(i) + ".log");
+    Open(paths);
+    ASSERT_EQ(page->m_fileCount, 98);
+    Open({logs + "/g.log", logs + "/h.log"});
+    EXPECT_EQ(page->m_fileCount, 99);
+    EXPECT_EQ(driver.messageTexts().back(), "Two Many Files had chosed! The Max file number is 16!");
+    const std::size_t asked = driver.messageTexts().size();
+    ASSERT_TRUE(driver.click(page, Nema::IDC_OPEN));
+    EXPECT_EQ(driver.messageTexts().size(), asked + 1);
+    EXPECT_EQ(page->m_fileCount, 99);
+}
+
+TEST_F(NemaPageTest, DeleteOneMovesTheLaterFilesUp) {
+    ASSERT_TRUE(driver.click(page, Nema::IDC_DELETE_ONE));
+    EXPECT_EQ(driver.messageTexts().back(), "Please Choose ASCII File Firstly!");
+    for (int i = 0; i < 5; ++i) Open({logs + "/f" + std::to_string(i) + ".log"});
+    ASSERT_TRUE(driver.click(page, Nema::IDC_DELETE_ONE));
+    EXPECT_EQ(driver.messageTexts().back(), "No item was selected!");
+    ASSERT_TRUE(driver.pickListRow(page, Nema::IDC_FILE_LIST, 2));
+    ASSERT_TRUE(driver.click(page, Nema::IDC_DELETE_ONE));
+    ASSERT_EQ(page->m_fileCount, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Row(i, 0), std::to_string(i + 1));
+    EXPECT_EQ(Row(2, 1), "f3");
+    EXPECT_EQ(page->m_color[2], 3);
+    EXPECT_EQ(page->m_color[3], 4);
+    EXPECT_STREQ(page->m_logPath[4], "");
+    ASSERT_TRUE(driver.click(page, Nema::IDC_DELETE_ALL));
+    EXPECT_EQ(page->m_fileCount, 0);
+    EXPECT_EQ(page->m_fileList.GetItemCount(), 0);
+}
+
+TEST_F(NemaPageTest, PeriodAndSplitKindFollowTheirControls) {
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_PERIOD, 4));
+    EXPECT_EQ(page->m_splitPeriod, 21600);
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_PERIOD, 7));
+    EXPECT_EQ(page->m_splitPeriod, 86400);
+    ASSERT_TRUE(driver.click(page, Nema::IDC_SPLIT_BY_PERIOD));
+    EXPECT_EQ(page->m_splitKind, 2);
+    EXPECT_TRUE(page->IsDlgButtonChecked(Nema::IDC_SPLIT));
+    ASSERT_TRUE(driver.click(page, Nema::IDC_SPLIT_BY_STRING));
+    EXPECT_EQ(page->m_splitKind, 1);
+    EXPECT_FALSE(page->IsDlgButtonChecked(Nema::IDC_SPLIT_BY_PERIOD));
+}
+
+TEST_F(NemaPageTest, ProcessWithoutAJobRefusesAndEmptiesTheList) {
+    Open({logs + "/a.log"});
+    page->CheckDlgButton(Nema::IDC_KML, 0);
+    ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+    EXPECT_EQ(driver.messageTexts().back(), "Please Set Processing KML Or NEMA Data Or Split File!");
+    EXPECT_EQ(Text(Nema::IDC_STATUS), "Status:Finished");
+    EXPECT_EQ(page->m_fileCount, 0);
+    ASSERT_TRUE(driver.type(page, Nema::IDC_START_TIME, "1000001"));
+    ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+    EXPECT_EQ(driver.messageTexts().back(), "Please check the start time");
+    ASSERT_TRUE(driver.type(page, Nema::IDC_START_TIME, ""));
+    ASSERT_TRUE(driver.type(page, Nema::IDC_END_TIME, "-1"));
+    ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+    EXPECT_EQ(driver.messageTexts().back(), "Please check the end time");
+}
+
+TEST_F(NemaPageTest, KmlJobWritesTracksBesideEveryLogWithTheIcons) {
+    const std::string a = Log("a.log", Gga("120000.00", "4") + Gga("120001.00", "5"));
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_DATA_TYPE, 1));
+    Open({a, logs + "/missing.log"});
+    page->CheckDlgButton(Nema::IDC_GGA, 1);  // ignored: the KML job excludes the others
+    const std::size_t asked = driver.messageTexts().size();
+    ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+    const std::vector<std::string> texts = driver.messageTexts();
+    ASSERT_EQ(texts.size(), asked + 2);
+    EXPECT_EQ(texts[asked], "Fail To Process " + logs + "/missing.log");
+    EXPECT_EQ(texts[asked + 1], "Generate KML File Successfully!");
+    EXPECT_TRUE(platform::fileExists(logs + "/a_Mix.log"));
+    EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
+    EXPECT_TRUE(platform::fileExists(logs + "/KorvanaKML/green04.png"));
+    EXPECT_FALSE(platform::fileExists(logs + "/a_GGA.log"));
+    EXPECT_EQ(Text(Nema::IDC_STATUS), "Status:Finished");
+    EXPECT_EQ(Text(Nema::IDC_PATH), "");
+    EXPECT_EQ(page->m_fileCount, 0);
+}
+
+TEST_F(NemaPageTest, GetDataExtractsTheChosenSentences) {
+    const std::string a = Log("a.log", Gga("123000.00", "4") + Gga("124600.00", "5") +
+                                           testsupport::NmeaSentence({"GPRMC", "123000.00", "A"}));
+    Open({a});
+    page->CheckDlgButton(Nema::IDC_KML, 0);
+    page->CheckDlgButton(Nema::IDC_GGA, 1);
+    page->CheckDlgButton(Nema::IDC_NEMA, 1);
+    ASSERT_TRUE(driver.type(page, Nema::IDC_START_TIME, "123000"));
+    ASSERT_TRUE(driver.type(page, Nema::IDC_END_TIME, "124500"));
+    ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+    EXPECT_EQ(driver.messageTexts().back(), "Get Data Successfully!");
+    EXPECT_EQ(testsupport::readWholeFile(logs + "/a_GGA.log"), Gga("123000.00", "4"));
+    EXPECT_EQ(platform::fromTextModeBytes(testsupport::readWholeFile(logs + "/a_NEMA.log")).size(),
+              platform::fromTextModeBytes(testsupport::readWholeFile(a)).size());
+}
+
+}  // namespace
