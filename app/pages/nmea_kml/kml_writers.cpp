@@ -40,7 +40,7 @@ void AppendTwoDigits(std::string& out, long long value) {
     }
 }
 
-// "lon,lat,height" as "%.6f,%.6f,%.2f".
+// "lon,lat,height" as "%.6f,%.6f,%.2f" (the Start and End points).
 void AppendPoint(std::string& out, double lon, double lat, double height) {
     rowformat::AppendFixed(out, lon, 6);
     out.push_back(',');
@@ -72,27 +72,39 @@ void AppendTagOpening(std::string& out, long long n, bool named) {
     out.append("<description>");
 }
 
+// An epoch's point as "%.6f,%.6f," (longitude, latitude) and "%.2f" (height),
+// formatted once for its icon, its own segment and the next epoch's.
+struct PointText {
+    std::string lonLat;
+    std::string height;
+    void set(double lon, double lat, double h) {
+        lonLat.clear();
+        rowformat::AppendFixed(lonLat, lon, 6);
+        lonLat.push_back(',');
+        rowformat::AppendFixed(lonLat, lat, 6);
+        lonLat.push_back(',');
+        height.clear();
+        rowformat::AppendFixed(height, h, 2);
+    }
+};
+
 // Closes the description and writes the icon style and point.
-void AppendIconPoint(std::string& out, std::string_view iconName, double lon, double lat, double iconHeight) {
+void AppendIconPoint(std::string& out, std::string_view iconName, const PointText& point, double iconHeight) {
     out.append("</description><Style><IconStyle><scale>0.6</scale><Icon><href>KorvanaKML/").append(iconName);
     out.append(".png</href></Icon></IconStyle></Style><Point><extrude>1</extrude><altitudeMode>relativeToGround"
                "</altitudeMode><coordinates>");
-    rowformat::AppendFixed(out, lon, 6);
-    out.push_back(',');
-    rowformat::AppendFixed(out, lat, 6);
-    out.push_back(',');
+    out.append(point.lonLat);
     rowformat::AppendFixed(out, iconHeight, 6);
     out.append("</coordinates></Point></Placemark>");
 }
 
-void AppendSegment(std::string& out, int lineWidth, std::string_view lineColor, double lon, double lat,
-                   double height, double prevLon, double prevLat, double prevHeight) {
+void AppendSegment(std::string& out, std::string_view widthText, std::string_view lineColor, const PointText& point,
+                   const PointText& previous) {
     out.append("<Placemark><Style><LineStyle><color>").append(lineColor).append("</color><width>");
-    rowformat::AppendInt(out, lineWidth);
+    out.append(widthText);
     out.append("</width></LineStyle></Style><LineString><tessellate>1</tessellate><coordinates>");
-    AppendPoint(out, lon, lat, height);
-    out.push_back(' ');
-    AppendPoint(out, prevLon, prevLat, prevHeight);
+    out.append(point.lonLat).append(point.height).push_back(' ');
+    out.append(previous.lonLat).append(previous.height);
     out.append("</coordinates></LineString></Placemark>");
 }
 
@@ -321,12 +333,16 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     if (found) style.point(lon, lat, height);
     AppendEndPoint(out, "Start", lon, lat, height);
     kml.lineEnd();
+    PointText point, previous;
+    point.set(lon, lat, height);
+    std::string widthText;
+    rowformat::AppendInt(widthText, lineWidth);
 
     // Tag0: the first epoch, without a line placemark. With no epoch at all
     // it stands at 0, 0, 0.
     out.append("<Document><name>Tag0</name><Placemark><name>Tag0</name><description>");
     style.description(out, 0);
-    AppendIconPoint(out, style.iconName(0), lon, lat, style.iconHeight());
+    AppendIconPoint(out, style.iconName(0), point, style.iconHeight());
     out.append("</Document>");
     kml.lineEnd();
 
@@ -336,10 +352,12 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
         if (!style.parse(line)) continue;
         ++tag;
         style.point(lon, lat, height);
+        std::swap(point, previous);
+        point.set(lon, lat, height);
         AppendTagOpening(out, tag, tag % style.nameEvery() == 0);
         style.description(out, tag);
-        AppendIconPoint(out, style.iconName(tag), lon, lat, style.iconHeight());
-        AppendSegment(out, lineWidth, style.lineColor(), lon, lat, height, prevLon, prevLat, prevHeight);
+        AppendIconPoint(out, style.iconName(tag), point, style.iconHeight());
+        AppendSegment(out, widthText, style.lineColor(), point, previous);
         out.append("</Document>");
         kml.lineEnd();
         prevLon = lon;

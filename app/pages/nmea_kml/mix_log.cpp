@@ -671,7 +671,12 @@ int BuildMixLogWithRange(const MixLogJob& job) {
                 if (!KeepEpoch(g.seconds, job.frequency)) continue;
                 const int week = rangeSeen ? lastRange.week : 0;
                 const double base = rangeSeen ? 86400 * WholeDays(lastRange.seconds) : 0;
-                const double seconds = base + SecondsOfDay(g) + 18;
+                double seconds = base + SecondsOfDay(g) + 18;
+                // GPS and UTC midnight lie 18 s apart: a GGA epoch just before
+                // UTC midnight belongs to the RANGE epoch's day, not the one
+                // after, and one just after it to the next day.
+                if (rangeSeen && seconds - lastRange.seconds > 43200) seconds -= 86400;
+                else if (rangeSeen && lastRange.seconds - seconds > 43200) seconds += 86400;
                 AppendRow(rows.buffer(), "%d,%.3f,%.9f,%.9f,%.6f,%6d,%6.3f,%6d,%6.2f,", week, seconds, g.latitude,
                           g.longitude, g.altitude + g.separation, g.satellites, g.hdop, g.quality,
                           static_cast<double>(g.age));

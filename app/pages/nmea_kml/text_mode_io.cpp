@@ -54,8 +54,7 @@ TextLineReader::~TextLineReader() { close(); }
 bool TextLineReader::open(const std::string& path) {
     close();
     file_ = platform::openFile(path, "rb");
-    block_.clear();
-    begin_ = 0;
+    size_ = begin_ = 0;
     eof_ = false;
     return file_ != nullptr;
 }
@@ -63,39 +62,45 @@ bool TextLineReader::open(const std::string& path) {
 void TextLineReader::rewind() {
     if (file_ == nullptr) return;
     std::rewind(file_);
-    block_.clear();
-    begin_ = 0;
+    size_ = begin_ = 0;
     eof_ = false;
 }
 
 void TextLineReader::close() {
     if (file_ != nullptr) std::fclose(file_);
     file_ = nullptr;
-    block_.clear();
-    begin_ = 0;
+    size_ = begin_ = 0;
     eof_ = true;
 }
 
 bool TextLineReader::refill() {
     if (eof_ || file_ == nullptr) return false;
-    block_.erase(0, begin_);
-    begin_ = 0;
     constexpr std::size_t kBlock = 1 << 20;
-    const std::size_t had = block_.size();
-    block_.resize(had + kBlock);
-    const std::size_t got = std::fread(block_.data() + had, 1, kBlock, file_);
-    block_.resize(had + got);
-    if (got < kBlock) eof_ = true;
+    const std::size_t held = size_ - begin_;
+    if (capacity_ < held + kBlock) {
+        const std::size_t capacity = held + kBlock;
+        std::unique_ptr<char[]> bigger(new char[capacity]);
+        if (held > 0) std::memcpy(bigger.get(), block_.get() + begin_, held);
+        block_ = std::move(bigger);
+        capacity_ = capacity;
+    } else if (held > 0) {
+        std::memmove(block_.get(), block_.get() + begin_, held);
+    }
+    begin_ = 0;
+    size_ = held;
+    const std::size_t got = std::fread(block_.get() + size_, 1, capacity_ - size_, file_);
+    size_ += got;
+    if (got < capacity_ - held) eof_ = true;
     return got > 0;
 }
 
 bool TextLineReader::next(std::string_view& line, bool& ended) {
     if (file_ == nullptr) return false;
     for (;;) {
-        const char* start = block_.data() + begin_;
-        const std::size_t left = block_.size() - begin_;
+        const char* start = block_.get() + begin_;
+        const std::size_t left = size_ - begin_;
         const std::size_t window = left < limit_ ? left : limit_;
-        const void* found = std::memchr(start, '\n', window);
+        const void* found = window > 0 ? std::memchr(start, '\n', window) : nullptr;
         if (found != nullptr) {
             std::size_t length = static_cast<std::size_t>(static_cast<const char*>(found) - start);
             begin_ += length + 1;
@@ -111,10 +116,10 @@ bool TextLineReader::next(std::string_view& line, bool& ended) {
             return true;
         }
         if (!refill()) {
-            const std::size_t rest = block_.size() - begin_;
+            const std::size_t rest = size_ - begin_;
             if (rest == 0) return false;
-            line = std::string_view(block_.data() + begin_, rest);
-            begin_ = block_.size();
+            line = std::string_view(block_.get() + begin_, rest);
+            begin_ = size_;
             ended = false;
             return true;
         }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -70,7 +71,9 @@ private:
     bool refill();
     std::size_t limit_;
     std::FILE* file_ = nullptr;
-    std::string block_;
+    std::unique_ptr<char[]> block_;
+    std::size_t capacity_ = 0;
+    std::size_t size_ = 0;   // bytes held in block_
     std::size_t begin_ = 0;  // first unread byte in block_
     bool eof_ = false;
 };

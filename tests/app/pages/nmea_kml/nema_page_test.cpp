@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/pages/nmea_kml/nema_page.h"
@@ -14,6 +16,7 @@
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/files.h"
 #include "platform/base/text_file.h"
+#include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
 #include "tests/support/fixture_writer.h"
@@ -112,6 +115,38 @@ TEST_F(NemaPageTest, SetUpShowsTheControlsAndTheirRows) {
     const int widths[] = {25, 80, 50, 90, 80, 220};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(page->m_fileList.GetColumnWidth(i), widths[i]) << columns[i];
     EXPECT_TRUE(platform::MissingControlLookups().empty());
+}
+
+TEST_F(NemaPageTest, ControlsCarryTheirCaptions) {
+    const std::pair<int, const char*> captions[] = {
+        {1087, "Open"},         {1219, "Process"},        {1216, "KML"},         {1207, "Generate KML"},
+        {1209, "Color"},        {1211, "DataType"},       {1217, "CRC"},         {1218, "NEMACRC"},
+        {1220, "Status:"},      {1222, "Delete All Item"}, {1221, "Delete One Item"}, {1224, "Get Data"},
+        {1140, "NEMA"},         {1225, "GGA"},            {1213, "GGA_E4"},      {1226, "GGA_E5"},
+        {1230, "StartTime"},    {1229, "EndTime"},        {1231, "GGA_E45"},     {1289, "ByFixedString"},
+        {1291, "SPLIT"},        {1123, "ByFixedTimePeriod"},
+    };
+    for (const auto& [id, caption] : captions) EXPECT_EQ(Text(id), caption) << id;
+    const platform::DialogTemplate* nema = platform::FindDialogTemplate(resources::IDD_NEMA);
+    ASSERT_NE(nema, nullptr);
+    std::vector<std::string> labels;
+    for (const platform::ControlTemplate& c : nema->controls)
+        if (c.id == -1) labels.push_back(c.caption);
+    for (const char* label : {"Nema File List", "LineWidth", "BoardType", "Split File", "Frequency(Hz)"})
+        EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+}
+
+TEST_F(NemaPageTest, ABatchRunLeavesTheListAndShowsNoClosingMessage) {
+    const std::string a = Log("a.log", Gga("120000.00", "4"));
+    Open({a});
+    page->m_batchFlag = 1;
+    const std::size_t asked = driver.messageTexts().size();
+    page->OnProcess();
+    EXPECT_EQ(driver.messageTexts().size(), asked);
+    EXPECT_EQ(page->m_lastRunFailures, 0);
+    EXPECT_EQ(Text(Nema::IDC_STATUS), "Status: Generate KML File of the 1 File Finished!");
+    EXPECT_EQ(page->m_fileCount, 1);
+    EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGARange.kml"));
 }
 
 TEST_F(NemaPageTest, AddedFilesTakeColoursInTurnAndTheChosenTypes) {

@@ -1,0 +1,305 @@
+// The mix-log builders: which lines they take, the rows they write (byte
+// for byte), epoch thinning, status words, the RANGE merge, and the faults
+// they no longer have (southern and western positions, frequencies above
+// 1000 Hz, position epochs after the last RANGE epoch).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/pages/accuracy/static_page.h"
+#include "app/pages/nmea_kml/mix_log.h"
+#include "platform/base/files.h"
+#include "platform/base/text_file.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using namespace nemakml;
+using testsupport::LongHeader;
+
+const std::string kZeroCounts =
+    "       0,       0,       0,       0,       0,       0,       0,       0,       0,       0,       0,       0,"
+    "       0,       0,       0";
+
+std::vector<std::string> SolutionBody(const std::string& type, const std::string& lat, const std::string& lon,
+                                      const std::string& extra = "") {
+    return {"SOL_COMPUTED", type,    lat,    lon,    "50.1234", "-8.5000", "WGS84", "0.0123", "0.0111", "0.0234",
+            "\"123\"" + extra,     "1.500", "0.000", "20",     "18",      "16",    "14",    "7",      "0b",     "a1",
+            "33"};
+}
+
+LongHeader At(int week, const std::string& seconds) {
+    LongHeader h;
+    h.week = week;
+    h.seconds = seconds;
+    return h;
+}
+
+std::string Gga(const std::string& time, const std::string& lat, const std::string& ns, const std::string& lon,
+                const std::string& ew, const std::string& quality, const std::string& separation = "-8.5",
+                const std::string& age = "1") {
+    return testsupport::NmeaSentence(
+        {"GPGGA", time, lat, ns, lon, ew, quality, "10", "0.9", "20.5", "M", separation, "M", age, "0000"});
+}
+
+// RANGE observation fields with the tracking status word.
+std::vector<std::string> Observation(const std::string& status) {
+    return {"5", "0", "20000000.125", "0.020", "-100000.5", "0.005", "1000.5", "45.0", "100.0", status};
+}
+
+std::string Range(int week, const std::string& seconds, const std::vector<std::string>& statuses) {
+    std::vector<std::string> body = {std::to_string(statuses.size())};
+    for (const std::string& s : statuses)
+        for (const std::string& f : Observation(s)) body.push_back(f);
+    return testsupport::LongHeaderLine("RANGEA", At(week, seconds), body);
+}
+
+// The rows of a MixLog after its header, as a text-mode read gives them.
+std::vector<std::string> MixRows(const std::string& logPath) {
+    const std::string text = platform::fromTextModeBytes(testsupport::readWholeFile(MixLogPathFor(logPath)));
+    std::vector<std::string> rows;
+    std::size_t from = text.find('\n') + 1;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        rows.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return rows;
+}
+
+class MixLogTest : public ::testing::Test {
+protected:
+    std::string log(const std::string& bytes, const std::string& name = "x.log") {
+        const std::string path = dir.file(name);
+        testsupport::writeWholeFile(path, bytes);
+        return path;
+    }
+    MixLogJob job(const std::string& path, const std::string& kind, int trackKind) {
+        MixLogJob j;
+        j.logPath = path;
+        j.kindName = kind;
+        j.trackKind = trackKind;
+        j.colorNames = tools.m_colorNames;
+        return j;
+    }
+    testsupport::TempFolder dir;
+    llherroRTKStatic tools{nullptr};
+};
+
+TEST(MixLogRulesTest, ThinningKeepsTheEpochsOfTheFrequency) {
+    struct Case {
+        int frequency;
+        std::vector<int> keptTenths;  // of 0 .. 9
+    };
+    const Case cases[] = {
+        {0, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {1, {0}}, {2, {0, 5}}, {5, {0, 2, 4, 6, 8}},
+        {3, {0}}, {10, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}}, {-1, {}},
+        {2000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // above 1000 Hz: every epoch (no division by zero)
+    };
+    for (const Case& c : cases) {
+        std::vector<int> kept;
+        for (int tenth = 0; tenth < 10; ++tenth)
+            if (KeepEpoch(345600 + tenth / 10.0, c.frequency)) kept.push_back(tenth);
+        EXPECT_EQ(kept, c.keptTenths) << c.frequency;
+    }
+    EXPECT_TRUE(KeepEpoch(12.999, 1));  // formats as 1.00: 1000 ms
+}
+
+TEST(MixLogRulesTest, PositionTypesGiveTheirStatus) {
+    struct Case {
+        const char* type;
+        StatusRule rule;
+        int status;
+    };
+    const Case cases[] = {
+        {"PSRDIFF", StatusRule::Standard, 2},         {"SINGLE", StatusRule::Standard, 1},
+        {"L1_FLOAT", StatusRule::Standard, 5},        {"IONOFREE_FLOAT", StatusRule::Standard, 5},
+        {"NARROW_FLOAT", StatusRule::Standard, 5},    {"L1_INT", StatusRule::Standard, 4},
+        {"WIDE_INT", StatusRule::Standard, 4},        {"NARROW_INT", StatusRule::Standard, 4},
+        {"INS_RTKFIXED", StatusRule::Standard, 1},    {"INS_PSRSP", StatusRule::StandardOrIns, 6},
+        {"INS_RTKFIXED", StatusRule::StandardOrIns, 6}, {"NONE", StatusRule::StandardOrIns, 1},
+        {"PPP_CONVERGING", StatusRule::Ppp, 5},       {"PPP", StatusRule::Ppp, 4},
+        {"SINGLE", StatusRule::Ppp, 1},               {"PSRDIFF", StatusRule::PsrRange, 2},
+        {"NARROW_INT", StatusRule::PsrRange, 1},      {"INS_PSRSP", StatusRule::BestRange, 1},
+        {"INS_RTKFIXED", StatusRule::BestRange, 4},   {"NARROW_FLOAT", StatusRule::BestRange, 5},
+        {"WAAS", StatusRule::BestRange, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(TrackStatusFromType(c.type, c.rule), c.status) << c.type;
+}
+
+TEST_F(MixLogTest, GgaRowsKeepTheSignOfSouthAndWest) {
+    const std::string path = log(Gga("120000.00", "3012.3456", "S", "11412.3456", "W", "4") +
+                                 Gga("120000.50", "3012.3456", "N", "11412.3456", "E", "5", "", "") +
+                                 Gga("235950.00", "0000.0000", "N", "00000.0000", "E", "1"));
+    ASSERT_EQ(BuildMixLog(job(path, "GGA", 1)), 1);
+    const std::vector<std::string> rows = MixRows(path);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "0,0.000,120000.000,-30.205760000,-114.205760000,12.000000,10,0.900,4,1.000," + kZeroCounts);
+    // An empty separation and age keep the values of the sentence before.
+    EXPECT_EQ(rows[1], "0,0.000,120000.500,30.205760000,114.205760000,12.000000,10,0.900,5,1.000," + kZeroCounts);
+    EXPECT_EQ(rows[2], "0,0.000,235950.000,0.000000000,0.000000000,12.000000,10,0.900,1,1.000," + kZeroCounts);
+    EXPECT_TRUE(platform::fileExists(dir.file("x_Mix_GGA.kml")));
+
+    // Board type 4: 17 seconds later; from 23:59:43 on the hour reads 24.
+    MixLogJob moved = job(path, "GGA", 1);
+    moved.boardType = 4;
+    ASSERT_EQ(BuildMixLog(moved), 1);
+    EXPECT_EQ(MixRows(path)[0].substr(0, 18), "0,0.000,120017.000");
+    EXPECT_EQ(MixRows(path)[2].substr(0, 18), "0,0.000,240007.000");
+}
+
+TEST_F(MixLogTest, ChecksumBoxDecidesOverBadSentences) {
+    std::string bad = Gga("120001.00", "3012.3456", "N", "11412.3456", "E", "4");
+    bad[bad.find('*') + 1] = bad[bad.find('*') + 1] == '0' ? '1' : '0';
+    const std::string path = log(Gga("120000.00", "3012.3456", "N", "11412.3456", "E", "4") + bad +
+                                 "$GPGGA,120002.00,3012.34\r\n" + "$GPGGA,120003.00,3012.3456,N,11412.3456,E,4,10\r\n");
+    ASSERT_EQ(BuildMixLog(job(path, "GGA", 1)), 1);
+    EXPECT_EQ(MixRows(path).size(), 1u);
+    MixLogJob unchecked = job(path, "GGA", 1);
+    unchecked.nmeaCrcCheck = 0;
+    ASSERT_EQ(BuildMixLog(unchecked), 1);
+    EXPECT_EQ(MixRows(path).size(), 2u);  // the cut sentences stay out
+}
+
+TEST_F(MixLogTest, ReceiverPositionRowsAndTheirStatus) {
+    std::string bad = testsupport::LongHeaderLine("BESTPOSA", At(2200, "100.200"),
+                                                  SolutionBody("NARROW_INT", "40.1", "116.2"));
+    bad[bad.find('*') + 2] = bad[bad.find('*') + 2] == '0' ? '1' : '0';
+    const std::string path = log(
+        testsupport::LongHeaderLine("BESTPOSA", At(2200, "100.000"), SolutionBody("NARROW_INT", "-33.9", "-70.5")) +
+        testsupport::LongHeaderLine("BESTPOSA", At(2200, "100.100"),
+                                    SolutionBody("NARROW_INT", "40.1", "116.2", "INSUFFICIENT_OBS")) +
+        bad + testsupport::LongHeaderLine("LOGLISTA", At(2200, "1.0"), {"#BESTPOSA", "SOL_COMPUTED"}));
+    ASSERT_EQ(BuildMixLog(job(path, "BESTPOS", 8)), 1);
+    std::vector<std::string> rows = MixRows(path);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "2200,100.000,000000.000,-33.900000000,-70.500000000,41.623400,    20,0.000,     4,  1.50," +
+                           kZeroCounts);
+    EXPECT_EQ(rows[1].find("2200,100.100,000000.000,40.100000000,116.200000000,41.623400,    20,0.000,     0,"), 0u);
+    MixLogJob unchecked = job(path, "BESTPOS", 8);
+    unchecked.crcCheck = 0;
+    ASSERT_EQ(BuildMixLog(unchecked), 1);
+    EXPECT_EQ(MixRows(path).size(), 3u);
+    EXPECT_TRUE(platform::fileExists(dir.file("x_Mix_Bestpos.kml")));
+}
+
+TEST_F(MixLogTest, BestnavSecondsComeFromMilliseconds) {
+    testsupport::MillisecondHeader h;
+    h.milliseconds = 123456500;
+    const std::string path = log(testsupport::MillisecondHeaderLine("BESTNAVA", h, SolutionBody("INS_RTKFIXED", "1", "2")));
+    ASSERT_EQ(BuildMixLog(job(path, "BESTNAV", 15)), 1);
+    ASSERT_EQ(MixRows(path).size(), 1u);
+    EXPECT_EQ(MixRows(path)[0].substr(0, 24), "2200,123456.500,000000.0");
+    EXPECT_NE(MixRows(path)[0].find(",0.000,     6,"), std::string::npos);
+}
+
+TEST_F(MixLogTest, InsLinesWithoutAPositionOrAlignmentAreLeftOut) {
+    auto inspva = [](const std::string& lat, const std::string& status) {
+        return testsupport::LongHeaderLine("INSPVAA", At(2200, "200.000"),
+                                           {"2200", "200.000", lat, "121.5", "10.25", "0.1", "0.2", "0.3", "1.5",
+                                            "2.5", "90.5", status});
+    };
+    const std::string path = log(inspva("31.5", "INS_ALIGNING") + inspva("0.0", "INS_SOLUTION_GOOD") +
+                                 inspva("-33.9", "INS_SOLUTION_GOOD") + inspva("31.5", "INS_SOLUTION_FREE") +
+                                 inspva("31.5", "INS_ALIGNMENT_COMPLETE") + inspva("31.5", "INS_HIGH_VARIANCE"));
+    ASSERT_EQ(BuildMixLog(job(path, "INSPVA", 12)), 1);
+    const std::vector<std::string> rows = MixRows(path);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0],
+              "2200,200.000,000000.000,0.000000,0.000000,-33.900000000,121.500000000,10.250000,0,0.000,     3,0.000,"
+              "0.200000,0.100000,0.300000,90.500000,2.500000,1.500000," +
+                  kZeroCounts);
+    EXPECT_NE(rows[1].find(",     6,0.000,"), std::string::npos);
+    EXPECT_NE(rows[2].find(",     7,0.000,"), std::string::npos);
+    EXPECT_TRUE(platform::fileExists(dir.file("x_Mix_Inspva.kml")));
+}
+
+TEST_F(MixLogTest, PosTTableRowsAreTakenOnce) {
+    const std::string header =
+        "SeqNum        GPSTime      Northing       Easting        H-Ell        Latitude       Longitude   HzSpeed      "
+        "Roll     Pitch   Heading Project Name             Q";
+    const std::string path = log("title\r\n" + header + "\r\n(units)\r\n" +
+                                 "1 345600.000 3000.1 4000.2 45.5 31.1 121.2 1.5 0.1 0.2 90.0 proj 1\r\n" +
+                                 "2 345600.500 3000.1 4000.2 45.5 31.1 121.2 1.5 0.1 0.2 90.0 proj 3\r\n");
+    ASSERT_EQ(BuildMixLog(job(path, "PosT", 11)), 1);
+    const std::vector<std::string> rows = MixRows(path);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "1 345600.000 3000.1000  4000.2000 45.500 31.10000000000 121.20000000000 1.5000 0.10000 "
+                       "0.20000 90.00000 1");
+    EXPECT_TRUE(platform::fileExists(dir.file("x_Mix_PosT.kml")));
+}
+
+TEST_F(MixLogTest, RangeCountsAreMergedByEpoch) {
+    // GPS L1 PSR+ADR, GPS L2 (type 9) PSR, BDS B1 PSR+ADR, GLONASS L1 PSR+ADR,
+    // a Galileo signal that is not counted.
+    const std::vector<std::string> statuses = {"00001c00", "01201000", "00041c00", "00011c00", "00031c00"};
+    const auto rtk = [](const std::string& seconds) {
+        return testsupport::LongHeaderLine("RTKPOSA", At(2200, seconds), SolutionBody("NARROW_FLOAT", "40.1", "116.2"));
+    };
+    const std::string path = log(rtk("100.000") + Range(2200, "101.000", statuses) + rtk("101.000") +
+                                 Range(2200, "101.500", statuses) + Range(2200, "102.000", statuses) +
+                                 rtk("102.000") + rtk("103.000"));
+    ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), 1);
+    const std::vector<std::string> rows = MixRows(path);
+    ASSERT_EQ(rows.size(), 4u);
+    const std::string fix = ",40.100000000,116.200000000,41.623400,20,0.000,5,1.500,";
+    EXPECT_EQ(rows[0], "2200,100.000,000122.000" + fix + kZeroCounts);
+    const std::string counts = "       5,       1,       1,       1,       0,       1,       1,       0,       0,"
+                               "       0,       0,       1,       1,       0,       0";
+    EXPECT_EQ(rows[1], "2200,101.000,000123.000" + fix + counts);
+    EXPECT_EQ(rows[2], "2200,102.000,000124.000" + fix + counts);
+    // After the last RANGE epoch the position epochs are kept, without counts.
+    EXPECT_EQ(rows[3], "2200,103.000,000125.000" + fix + kZeroCounts);
+    EXPECT_FALSE(platform::fileExists(dir.file("x_Rtkpos.log")));
+    EXPECT_FALSE(platform::fileExists(dir.file("x_Range.log")));
+    EXPECT_TRUE(platform::fileExists(dir.file("x_Mix_RtkposRange.kml")));
+}
+
+TEST_F(MixLogTest, GgaBeforeTheFirstRangeIsComparedByTimeOfDay) {
+    // GPS time 86400 + 100: 00:01:40 GPS, 00:01:22 UTC.
+    const std::string path = log(Gga("000121.00", "3012.3456", "S", "11412.3456", "E", "4") +
+                                 Range(2200, "86500.000", {"00001c00"}) +
+                                 Gga("000122.00", "3012.3456", "S", "11412.3456", "E", "4") +
+                                 Range(2200, "86501.000", {"00001c00"}) +
+                                 Gga("000123.00", "3012.3456", "S", "11412.3456", "E", "4"));
+    ASSERT_EQ(BuildMixLogWithRange(job(path, "GGA", 0)), 1);
+    const std::vector<std::string> rows = MixRows(path);
+    ASSERT_EQ(rows.size(), 3u);
+    const std::string fix = ",-30.205760000,114.205760000,12.000000,10,0.900,4,1.000,";
+    EXPECT_EQ(rows[0], "2200,86499.000,000121.000" + fix + kZeroCounts);
+    const std::string counts = "       1,       1,       1,       0,       0,       0,       0,       0,       0,"
+                               "       0,       0,       0,       0,       0,       0";
+    EXPECT_EQ(rows[1], "2200,86500.000,000122.000" + fix + counts);
+    EXPECT_EQ(rows[2], "2200,86501.000,000123.000" + fix + counts);
+    EXPECT_TRUE(platform::fileExists(dir.file("x_Mix_GGARange.kml")));
+}
+
+TEST_F(MixLogTest, GgaAcrossUtcMidnightMeetsItsRangeEpoch) {
+    // GPS 00:00:17 and 00:00:18 of day 1 are 23:59:59 and 00:00:00 UTC.
+    const std::string path = log(Range(2200, "86400.000", {"00001c00"}) + Range(2200, "86417.000", {"00001c00"}) +
+                                 Gga("235959.00", "3012.3456", "N", "11412.3456", "E", "4") +
+                                 Range(2200, "86418.000", {"00001c00"}) +
+                                 Gga("000000.00", "3012.3456", "N", "11412.3456", "E", "4"));
+    ASSERT_EQ(BuildMixLogWithRange(job(path, "GGA", 0)), 1);
+    const std::vector<std::string> rows = MixRows(path);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].substr(0, 25), "2200,86417.000,235959.000");
+    EXPECT_NE(rows[0].find(",4,1.000,       1,       1,       1,       0,"), std::string::npos);
+    EXPECT_EQ(rows[1].substr(0, 25), "2200,86418.000,000000.000");
+}
+
+TEST_F(MixLogTest, UnknownKindsAndMissingLogs) {
+    const std::string path = log("");
+    EXPECT_EQ(BuildMixLog(job(path, "RANGE", 1)), 0);
+    EXPECT_EQ(BuildMixLogWithRange(job(path, "DRPVA", 1)), 0);
+    EXPECT_EQ(BuildMixLog(job(dir.file("none.log"), "GGA", 1)), -1);
+    EXPECT_EQ(BuildMixLogWithRange(job(dir.file("none.log"), "GGA", 0)), -1);
+    // An empty log: the header alone, and a track at 0, 0, 0.
+    ASSERT_EQ(BuildMixLog(job(path, "GGA", 1)), 1);
+    EXPECT_TRUE(MixRows(path).empty());
+}
+
+}  // namespace

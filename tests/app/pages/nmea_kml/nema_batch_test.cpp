@@ -1,0 +1,234 @@
+// The "kml" batch mode as scripts use it: the built program started as a
+// real process in a working folder with the icon pictures in "KML", its exit
+// status, standard error and the files it wrote read back (with libkml and
+// GDAL's ogrinfo where they are installed). Also the real capture of a
+// receiver's NMEA log against the tracks two other converters made of it.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/pages/nmea_kml/mix_log.h"
+#include "platform/base/files.h"
+#include "platform/base/text_file.h"
+#include "tests/app/pages/nmea_kml/kml_check.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program in `folder`; its standard output and error are kept.
+Outcome RunProgramIn(const std::string& program, const std::string& folder, const std::vector<std::string>& args,
+            const std::string& outFile, const std::string& errFile) {
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.out = platform::fileExists(outFile) ? testsupport::readWholeFile(outFile) : "";
+    outcome.err = platform::fileExists(errFile) ? testsupport::readWholeFile(errFile) : "";
+    return outcome;
+}
+
+std::string Gga(const std::string& time, const std::string& quality) {
+    return testsupport::NmeaSentence({"GNGGA", time, "4552.65403", "S", "17030.00668", "W", quality, "12", "0.64",
+                                      "14.2", "M", "1.8", "M", "", ""});
+}
+
+class KmlBatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::createFolderTree(work + "/KML"));
+        testsupport::writeWholeFile(work + "/KML/green04.png", "icon");
+        ASSERT_TRUE(platform::createFolder(logs));
+    }
+    Outcome quorvix(const std::vector<std::string>& args) {
+        return RunProgramIn(GW_QUORVIX_PATH, work, args, dir.file("out.txt"), dir.file("err.txt"));
+    }
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs = dir.file("logs & <\xC3\xA9>");
+};
+
+TEST_F(KmlBatchTest, WritesTheTrackAndEndsWithZero) {
+    const std::string log = logs + "/drive &<\xE6\x97\xA5.log";
+    testsupport::writeWholeFile(log, Gga("235959.00", "4") + Gga("000000.00", "5") + Gga("000001.00", "1") +
+                                         std::string("\x00\xff\x01 binary junk \xfe\r\n", 19) + Gga("235958.00", "4"));
+    const Outcome run = quorvix({log, "2", "4", "3", "KML_test"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string kml = logs + "/drive &<\xE6\x97\xA5_Mix_GGA.kml";
+    ASSERT_TRUE(platform::fileExists(kml));
+    EXPECT_TRUE(platform::fileExists(logs + "/KorvanaKML/green04.png"));
+    EXPECT_FALSE(platform::fileExists(work + "/KorvanaKML"));
+    if (!kmlcheck::Available()) GTEST_SKIP() << "libkml is not installed (Debian libkml-dev): the reader check is skipped";
+    const kmlcheck::KmlSeen seen = kmlcheck::ReadKml(kml);
+    ASSERT_TRUE(seen.parsed) << seen.error;
+    EXPECT_EQ(seen.folderName, "drive &<\xE6\x97\xA5_Mix");
+    // Start, four epochs (Tag0 .. Tag3, the time running backwards at the end), End.
+    ASSERT_EQ(seen.documents.size(), 6u);
+    int lines = 0;
+    for (const kmlcheck::PlacemarkSeen& p : seen.placemarks) {
+        if (!p.isLine) continue;
+        ++lines;
+        EXPECT_EQ(p.lineColor, "ff3300ff");
+        EXPECT_EQ(p.lineWidth, 3);
+        ASSERT_EQ(p.coordinates.size(), 6u);
+        EXPECT_NEAR(p.coordinates[0], -170.500111, 1e-6);
+        EXPECT_NEAR(p.coordinates[1], -45.877567, 1e-6);
+    }
+    EXPECT_EQ(lines, 3);
+    EXPECT_EQ(seen.placemarks[1].iconHref, "KorvanaKML/red04.png");
+}
+
+TEST_F(KmlBatchTest, RefusalsAndFailuresEndNonZeroWithTheReason) {
+    const std::string log = logs + "/a.log";
+    testsupport::writeWholeFile(log, Gga("120000.00", "4"));
+    Outcome run = quorvix({log, "22", "0", "2", "kml"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("argument 2 \"22\""), std::string::npos) << run.err;
+    run = quorvix({logs + "/none.log", "2", "0", "2", "kml"});
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.err.find("Fail To Process " + logs + "/none.log"), std::string::npos) << run.err;
+    // An empty log gives a track at 0, 0, 0.
+    testsupport::writeWholeFile(logs + "/empty.log", "");
+    run = quorvix({logs + "/empty.log", "1", "0", "2", "kml"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(platform::fileExists(logs + "/empty_Mix_GGARange.kml"));
+}
+
+// The capture's GGA track compared epoch for epoch with the tracks RTKLIB's
+// pos2kml (nine decimals) and gpsbabel (six decimals) made of the same log.
+TEST_F(KmlBatchTest, RealCaptureMatchesThePeerTracks) {
+    GW_REQUIRE_SHARED_DATA(capture, "nmea/gpsd_ublox-zed-f9p-nmea.log");
+    GW_REQUIRE_SHARED_DATA(rtklib, "expected/peer_rtklib_pos2kml_gpsd_ublox-zed-f9p-nmea.kml");
+    GW_REQUIRE_SHARED_DATA(gpsbabel, "expected/peer_gpsbabel_gpsd_ublox-zed-f9p-nmea.log.kml");
+    const std::string log = logs + "/f9p.log";
+    testsupport::writeWholeFile(log, testsupport::readWholeFile(capture));
+    const Outcome run = quorvix({log, "2", "0", "2", "kml"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    // Ours: the mix log's nine decimals and the KML's six.
+    std::vector<double> mix;  // lon, lat, height per epoch
+    {
+        const std::string text = platform::fromTextModeBytes(testsupport::readWholeFile(logs + "/f9p_Mix.log"));
+        std::size_t from = text.find('\n') + 1;
+        while (from < text.size()) {
+            const std::size_t end = text.find('\n', from);
+            const std::string row = text.substr(from, end - from);
+            double lat = 0, lon = 0, height = 0;
+            ASSERT_EQ(std::sscanf(row.c_str(), "%*d,%*f,%*f,%lf,%lf,%lf", &lat, &lon, &height), 3) << row;
+            mix.insert(mix.end(), {lon, lat, height});
+            from = end + 1;
+        }
+    }
+    // RTKLIB: the point placemarks' coordinates in the "Rover Position" folder.
+    std::vector<double> peer9;
+    {
+        const std::string text = testsupport::readWholeFile(rtklib);
+        std::size_t at = text.find("Rover Position");
+        ASSERT_NE(at, std::string::npos);
+        while ((at = text.find("<Point>\n<coordinates>", at)) != std::string::npos) {
+            at += 21;
+            double lon = 0, lat = 0;
+            ASSERT_EQ(std::sscanf(text.c_str() + at, "%lf,%lf", &lon, &lat), 2);
+            peer9.insert(peer9.end(), {lon, lat});
+        }
+    }
+    // gpsbabel: "lon lat [altitude]" per gx:coord.
+    std::vector<double> peer6;
+    std::vector<double> peerAltitude;
+    {
+        const std::string text = testsupport::readWholeFile(gpsbabel);
+        std::size_t at = 0;
+        while ((at = text.find("<gx:coord>", at)) != std::string::npos) {
+            at += 10;
+            double lon = 0, lat = 0, altitude = NAN;
+            const int n = std::sscanf(text.c_str() + at, "%lf %lf %lf", &lon, &lat, &altitude);
+            ASSERT_GE(n, 2);
+            peer6.insert(peer6.end(), {lon, lat});
+            peerAltitude.push_back(n == 3 ? altitude : NAN);
+        }
+    }
+    const std::size_t epochs = mix.size() / 3;
+    ASSERT_EQ(epochs, 29u);
+    ASSERT_EQ(peer9.size(), 2 * epochs);
+    ASSERT_EQ(peer6.size(), 2 * epochs);
+    for (std::size_t i = 0; i < epochs; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(mix[3 * i], peer9[2 * i], 0.5e-9 + 1e-12);
+        EXPECT_NEAR(mix[3 * i + 1], peer9[2 * i + 1], 0.5e-9 + 1e-12);
+        // gpsbabel opens its track with the first RMC position (no altitude)
+        // and then gives each GGA fix one point later: its point i + 1 is our epoch i.
+        const std::size_t g = i + 1;
+        if (g < epochs) {
+            EXPECT_NEAR(mix[3 * i], peer6[2 * g], 0.5e-6 + 1e-12);
+            EXPECT_NEAR(mix[3 * i + 1], peer6[2 * g + 1], 0.5e-6 + 1e-12);
+            // Ours is the ellipsoidal height: the altitude plus the log's 1.8 m geoid separation.
+            ASSERT_FALSE(std::isnan(peerAltitude[g]));
+            EXPECT_NEAR(mix[3 * i + 2] - 1.8, peerAltitude[g], 0.005 + 1e-9);
+        }
+    }
+
+    const std::string kml = logs + "/f9p_Mix_GGA.kml";
+    if (kmlcheck::Available()) {
+        const kmlcheck::KmlSeen seen = kmlcheck::ReadKml(kml);
+        ASSERT_TRUE(seen.parsed) << seen.error;
+        std::size_t epoch = 0;
+        for (const kmlcheck::PlacemarkSeen& p : seen.placemarks) {
+            if (!p.isPoint || p.document.rfind("Tag", 0) != 0) continue;
+            ASSERT_LT(epoch, epochs);
+            // The KML's six decimals against RTKLIB's nine, rounded as printed.
+            EXPECT_NEAR(p.coordinates[0], peer9[2 * epoch], 0.5e-6 + 1e-9);
+            EXPECT_NEAR(p.coordinates[1], peer9[2 * epoch + 1], 0.5e-6 + 1e-9);
+            ++epoch;
+        }
+        EXPECT_EQ(epoch, epochs);
+    }
+
+    // GDAL reads the file as one layer per document: Start, 29 epochs, End.
+    if (!platform::fileExists("/usr/bin/ogrinfo")) GTEST_SKIP() << "GDAL's ogrinfo is not installed (Debian gdal-bin)";
+    const Outcome info = RunProgramIn("/usr/bin/ogrinfo", logs, {"-ro", "-so", "-al", kml}, dir.file("ogr.txt"),
+                             dir.file("ogr_err.txt"));
+    ASSERT_EQ(info.status, 0) << info.err;
+    int layers = 0;
+    long features = 0;
+    std::size_t at = 0;
+    while ((at = info.out.find("Feature Count: ", at)) != std::string::npos) {
+        at += 15;
+        features += std::atol(info.out.c_str() + at);
+        ++layers;
+    }
+    EXPECT_EQ(layers, 31);
+    EXPECT_EQ(features, 1 + 1 + 28 * 2 + 1);
+}
+
+}  // namespace
