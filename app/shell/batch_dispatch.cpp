@@ -1,5 +1,6 @@
 #include "app/shell/batch_dispatch.h"
 
+#include "app/pages/accuracy/heading_batch.h"
 #include "app/pages/accuracy/static_batch.h"
 #include "app/pages/continuity/continue_batch.h"
 #include "app/pages/nmea_kml/nema_batch.h"
@@ -12,7 +13,7 @@
 #include <ctime>
 
 const BatchModeRow kBatchModes[7] = {
-    {"heading", "Heading", 10, nullptr},
+    {"heading", "Heading", 10, &RunHeadingBatchMode},
     {"rangeplot", "RangePlot", 5, nullptr},
     {"static", "Static", 8, &RunStaticBatchMode},
     {"continue", "Continue", 2, &RunContinueBatchMode},

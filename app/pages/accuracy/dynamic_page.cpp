@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/pages/accuracy/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -24,20 +25,6 @@ CString Decimal(int value) {
     CString text;
     text.Format("%d", value);
     return text;
-}
-
-// The folder a person picks in the folder browser; empty when none was picked.
-std::string BrowseForFolder(const char* title) {
-    BROWSEINFO info;
-    info.hwndOwner = nullptr;
-    info.lpszTitle = title;
-    info.ulFlags = BIF_EDITBOX;
-    LPITEMIDLIST item = SHBrowseForFolder(&info);
-    if (item == nullptr) return {};
-    char folder[1024] = {};
-    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
-    CoTaskMemFree(item);
-    return found ? std::string(folder) : std::string();
 }
 
 int FirstSelectedRow(const CListCtrl& list) {
@@ -418,7 +405,7 @@ void llherroRTKDynamic::OnClearAll() {
 }
 
 void llherroRTKDynamic::OnSaveAs() {
-    const std::string folder = BrowseForFolder("Select a folder");
+    const std::string folder = accuracy::BrowseForFolder("Select a folder");
     if (folder.empty()) return;
     // A second choice before a run is appended to the first (with its suffix).
     const std::string chosen = std::string(m_savePath) + folder;

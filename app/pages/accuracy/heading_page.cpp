@@ -1,21 +1,618 @@
 #include "app/pages/accuracy/heading_page.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/pages/accuracy/dynamic_run.h"
+#include "app/pages/accuracy/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/base/process.h"
+#include "platform/ui/user_dialogs.h"
+
+namespace {
+
+template <std::size_t N>
+bool CopyText(char (&target)[N], const std::string& text) {
+    if (text.size() >= N) return false;
+    std::memcpy(target, text.c_str(), text.size() + 1);
+    return true;
+}
+
+CString Decimal(int value) {
+    CString text;
+    text.Format("%d", value);
+    return text;
+}
+
+int FirstSelectedRow(const CListCtrl& list) {
+    POSITION p = list.GetFirstSelectedItemPosition();
+    return p != nullptr ? list.GetNextSelectedItem(p) : -1;
+}
+
+// The first entry of RealValueTable with exactly this name (an empty name
+// finds the first free slot); -1 when none.
+int FindStation(const char* name) {
+    for (int i = 0; i < kRealValueCount; ++i)
+        if (std::strcmp(RealValueTable[i].name, name) == 0) return i;
+    return -1;
+}
+
+// The chosen station's name, at most 63 characters as the table keeps them.
+std::string ChosenName(const CComboBox& combo) {
+    const int row = combo.GetCurSel();
+    if (row < 0) return {};
+    CString name;
+    combo.GetLBText(row, name);
+    return name.Left(63).str();
+}
+
+// The row of the combo that shows exactly this text; -1 when none.
+int RowOf(const CComboBox& combo, const std::string& text) {
+    for (int i = 0; i < combo.GetCount(); ++i) {
+        CString row;
+        combo.GetLBText(i, row);
+        if (row.str() == text) return i;
+    }
+    return -1;
+}
+
+const char* TypeWord(bool dynamic) { return dynamic ? "Dynamic" : "Static"; }
+
+}  // namespace
+
+const int Heading::kStaticControls[24] = {
+    IDC_BASE_LABEL,  IDC_BASE_LAT_LABEL, IDC_BASE_LON_LABEL, IDC_BASE_HEIGHT_LABEL, IDC_ANT1_LABEL,
+    IDC_ANT1_LAT_LABEL, IDC_ANT1_LON_LABEL, IDC_ANT1_HEIGHT_LABEL, IDC_ANT2_LABEL, IDC_ANT2_LAT_LABEL,
+    IDC_ANT2_LON_LABEL, IDC_ANT2_HEIGHT_LABEL, IDC_BASE_LAT, IDC_BASE_LON, IDC_BASE_HEIGHT, IDC_ANT1_LAT,
+    IDC_ANT1_LON, IDC_ANT1_HEIGHT, IDC_ANT2_LAT, IDC_ANT2_LON, IDC_ANT2_HEIGHT, IDC_BASE_STATION,
+    IDC_ANT1_STATION, IDC_ANT2_STATION,
+};
+const int Heading::kDynamicShownControls[7] = {
+    IDC_REF_FILE_LABEL, IDC_REF_PATH, IDC_OPEN_REF, IDC_SOURCE_KIND, IDC_REF_KIND, IDC_SOURCE_KIND_LABEL,
+    IDC_REF_KIND_LABEL,
+};
+const int Heading::kDynamicEnabledControls[8] = {
+    IDC_REF_LIST, IDC_REF_GROUP, IDC_DELETE_ONE_REF, IDC_DELETE_ALL_REFS,
+    IDC_PAIR_LIST, IDC_PAIR_GROUP, IDC_DELETE_ONE_PAIR, IDC_DELETE_ALL_PAIRS,
+};
 
 Heading::Heading(CWnd* parent) : CWizDialog(resources::IDD_HEADING, parent) {}
 
+Heading::~Heading() = default;
+
+void Heading::DoDataExchange(CDataExchange* dx) {
+    CWizDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_SOURCE_LIST, m_sourceList);
+    DDX_Control(dx, IDC_REF_LIST, m_refList);
+    DDX_Control(dx, IDC_PAIR_LIST, m_pairList);
+    DDX_Control(dx, IDC_ANT1_STATION, m_ant1Station);
+    DDX_Control(dx, IDC_BASE_STATION, m_baseStation);
+    DDX_Control(dx, IDC_ANT2_STATION, m_ant2Station);
+    DDX_Control(dx, IDC_SOURCE_KIND, m_sourceKind);
+    DDX_Control(dx, IDC_REF_KIND, m_refKind);
+    DDX_Text(dx, IDC_BASE_LAT, m_baseLat);
+    DDV_MinMaxDouble(dx, m_baseLat, -90, 90);
+    DDX_Text(dx, IDC_BASE_LON, m_baseLon);
+    DDV_MinMaxDouble(dx, m_baseLon, -180, 180);
+    DDX_Text(dx, IDC_BASE_HEIGHT, m_baseHeight);
+    DDX_Text(dx, IDC_ANT1_LAT, m_ant1Lat);
+    DDV_MinMaxDouble(dx, m_ant1Lat, -90, 90);
+    DDX_Text(dx, IDC_ANT1_LON, m_ant1Lon);
+    DDV_MinMaxDouble(dx, m_ant1Lon, -180, 180);
+    DDX_Text(dx, IDC_ANT1_HEIGHT, m_ant1Height);
+    DDX_Text(dx, IDC_ANT2_LAT, m_ant2Lat);
+    DDV_MinMaxDouble(dx, m_ant2Lat, -90, 90);
+    DDX_Text(dx, IDC_ANT2_LON, m_ant2Lon);
+    DDV_MinMaxDouble(dx, m_ant2Lon, -180, 180);
+    DDX_Text(dx, IDC_ANT2_HEIGHT, m_ant2Height);
+}
+
+BEGIN_MESSAGE_MAP(Heading, CWizDialog)
+    ON_BN_CLICKED(IDC_OPEN_SOURCE, &Heading::OnBnClickedOpenSource)
+    ON_BN_CLICKED(IDC_OPEN_REF, &Heading::OnBnClickedOpenReference)
+    ON_CBN_SELCHANGE(IDC_TYPE, &Heading::OnSelchangeType)
+    ON_NOTIFY(NM_DBLCLK, IDC_SOURCE_LIST, &Heading::OnDblclkSourceList)
+    ON_NOTIFY(NM_DBLCLK, IDC_REF_LIST, &Heading::OnDblclkReferenceList)
+    ON_BN_CLICKED(IDC_DELETE_ONE_SOURCE, &Heading::OnBnClickedDeleteOneSource)
+    ON_BN_CLICKED(IDC_DELETE_ALL_SOURCES, &Heading::OnBnClickedDeleteAllSources)
+    ON_BN_CLICKED(IDC_DELETE_ONE_REF, &Heading::OnBnClickedDeleteOneReference)
+    ON_BN_CLICKED(IDC_DELETE_ALL_REFS, &Heading::OnBnClickedDeleteAllReferences)
+    ON_BN_CLICKED(IDC_DELETE_ONE_PAIR, &Heading::OnBnClickedDeleteOnePair)
+    ON_BN_CLICKED(IDC_DELETE_ALL_PAIRS, &Heading::OnBnClickedDeleteAllPairs)
+    ON_BN_CLICKED(IDC_SAVE_AS, &Heading::OnBnClickedSaveAs)
+    ON_BN_CLICKED(IDC_CLEAR_ALL, &Heading::OnBnClickedClearAll)
+    ON_CBN_SELCHANGE(IDC_BASE_STATION, &Heading::OnSelchangeStation)
+    ON_CBN_SELCHANGE(IDC_ANT1_STATION, &Heading::OnSelchangeAnt1Station)
+    ON_CBN_SELCHANGE(IDC_ANT2_STATION, &Heading::OnSelchangeAnt2Station)
+    ON_CBN_SELCHANGE(IDC_REF_KIND, &Heading::OnSelchangeRefHeadingKind)
+    ON_BN_CLICKED(IDC_PROCESS, &Heading::OnBnClickedProcess)
+END_MESSAGE_MAP()
+
+void Heading::newTimeText() {
+    m_timeText[0] = '\0';
+    m_fileUtil.GetTimeStamp(m_timeText);
+}
+
+BOOL Heading::OnInitDialog() {
+    CWizDialog::OnInitDialog();
+    m_sourceCount = m_refCount = m_pickCount = 0;
+    m_lastPath[0] = m_outputFolder[0] = '\0';
+    newTimeText();
+
+    m_workDir = platform::currentFolder();
+    m_toolName = "Caskaro.exe";
+    m_toolPath = CString(platform::joinPath(m_workDir.str(), "EXE/" + m_toolName.str()));
+
+    for (int i = 0; i < kHeadingMaxLogs; ++i) {
+        m_sourcePath[i][0] = m_sourceDir[i][0] = m_sourceName[i][0] = m_sourceNameExt[i][0] = '\0';
+        m_refPath[i][0] = m_refDir[i][0] = m_refName[i][0] = m_refNameExt[i][0] = '\0';
+    }
+    for (int i = 0; i <= kHeadingMaxLogs; ++i) m_sourceType[i] = m_refType[i] = 0;
+    for (int k = 0; k < accuracy::kHeadingMaxRuns; ++k) emptyPair(k);
+
+    auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TYPE));
+    type->ResetContent();
+    type->AddString("Static");
+    type->AddString("Dynamic");
+    type->SetCurSel(0);
+    for (CComboBox* kind : {&m_sourceKind, &m_refKind}) {
+        kind->ResetContent();
+        kind->AddString("heading");
+        kind->AddString("heading2");
+        kind->SetCurSel(0);
+    }
+    showLayout(false);
+    SetDlgItemText(IDC_TRUE_HEADING, "0");
+
+    const struct {
+        CListCtrl* list;
+        std::vector<std::pair<const char*, int>> columns;
+    } lists[] = {
+        {&m_sourceList, {{"ID", 30}, {"NAME", 130}, {"FILEPATH", 360}}},
+        {&m_refList, {{"ID", 25}, {"NAME", 80}, {"TYPE", 60}, {"FILEPATH", 240}}},
+        {&m_pairList, {{"ID", 30}, {"TYPE", 130}, {"NAME", 390}}},
+    };
+    for (const auto& l : lists) {
+        l.list->SetExtendedStyle(l.list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
+        int column = 0;
+        for (const auto& [heading, width] : l.columns) l.list->InsertColumn(column++, heading, LVCFMT_LEFT, width);
+    }
+
+    FillStationCombos();
+    m_baseStation.SetCurSel(0);
+    m_ant1Station.SetCurSel(0);
+    m_ant2Station.SetCurSel(0);
+    OnSelchangeStation();
+    CheckDlgButton(IDC_REPORT, 0);
+    return TRUE;
+}
+
+// ---- layout ----
+
+bool Heading::dynamicShown() const { return m_shownType == 1; }
+
+void Heading::showLayout(bool dynamic) {
+    m_shownType = dynamic ? 1 : 0;
+    for (const int id : kStaticControls) GetDlgItem(id)->ShowWindow(dynamic ? SW_HIDE : SW_SHOW);
+    for (const int id : kDynamicShownControls) GetDlgItem(id)->ShowWindow(dynamic ? SW_SHOW : SW_HIDE);
+    for (const int id : kDynamicEnabledControls) GetDlgItem(id)->EnableWindow(dynamic ? TRUE : FALSE);
+}
+
+void Heading::OnSelchangeType() {
+    auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TYPE));
+    const bool dynamic = type->GetCurSel() == 1;
+    const char* refusal = "You could only process dynamic or static data at the same time!";
+    if (!dynamic && m_sourceCount >= 1 && m_refType[0] == 1 && m_sourceType[0] == 1) {
+        MessageBox(refusal);
+        type->SetCurSel(1);
+        return;
+    }
+    if (dynamic && m_refCount >= 1 && m_refType[0] == 0 && m_sourceType[0] == 0) {
+        MessageBox(refusal);
+        type->SetCurSel(0);
+        return;
+    }
+    const int flag = dynamic ? 1 : 0;
+    m_refType[m_refCount] = flag;
+    m_sourceType[m_sourceCount] = flag;
+    showLayout(dynamic);
+    const int selected = FirstSelectedRow(m_refList);
+    if (selected >= 0 && selected < m_refCount) {
+        m_refList.SetItemText(selected, 2, TypeWord(dynamic));
+        m_refType[selected] = flag;
+    }
+    UpdateData(TRUE);
+    UpdateData(FALSE);
+}
+
+// ---- the two log lists ----
+
+Heading::LogList Heading::sources() {
+    return {m_sourceList, m_sourceCount, m_sourceType, m_sourcePath, m_sourceDir, m_sourceName, m_sourceNameExt,
+            IDC_SOURCE_PATH, false};
+}
+
+Heading::LogList Heading::references() {
+    return {m_refList, m_refCount, m_refType, m_refPath, m_refDir, m_refName, m_refNameExt, IDC_REF_PATH, true};
+}
+
+bool Heading::AddSourceLog(const CString& path) { return addLog(sources(), path); }
+
+bool Heading::addLog(LogList l, const CString& path) {
+    const int n = l.count;
+    if (n >= kHeadingMaxLogs) {
+        MessageBox("The list holds at most 100 logs; delete some before adding more.");
+        return false;
+    }
+    const std::string full = path.str();
+    const std::string name = platform::fileStem(full);
+    std::string folder = platform::parentPath(full);
+    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
+    if (full.size() >= sizeof m_lastPath) {
+        MessageBox(("Cannot list " + path + ": the path is longer than 1023 characters").GetString());
+        return false;
+    }
+    CopyText(m_lastPath, full);
+    CopyText(l.path[n], full);
+    CopyText(l.dir[n], folder);
+    CopyText(l.name[n], name);
+    CopyText(l.nameExt[n], platform::fileName(full));
+    l.list.InsertItem(n, Decimal(n + 1));
+    l.list.SetItemText(n, 1, name.c_str());
+    int column = 2;
+    if (l.withType) l.list.SetItemText(n, column++, TypeWord(static_cast<CComboBox*>(GetDlgItem(IDC_TYPE))->GetCurSel() == 1));
+    l.list.SetItemText(n, column, folder.c_str());
+    SetDlgItemText(l.editId, m_lastPath);
+    ++l.count;
+    return true;
+}
+
+void Heading::OnBnClickedOpenSource() {
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                       "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", this);
+    std::vector<char> names(26000, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    if (dialog.DoModal() != IDOK) return;
+    for (POSITION p = dialog.GetStartPosition(); p;) {
+        if (!addLog(sources(), dialog.GetNextPathName(p))) break;
+    }
+}
+
+void Heading::OnBnClickedOpenReference() {
+    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY, "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||",
+                       this);
+    std::vector<char> names(26000, '\0');
+    dialog.m_ofn.lpstrFile = names.data();
+    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
+    if (dialog.DoModal() != IDOK) return;
+    POSITION p = dialog.GetStartPosition();
+    if (p != nullptr) addLog(references(), dialog.GetNextPathName(p));
+}
+
+void Heading::deleteOneLog(LogList l, const char* emptyMessage) {
+    if (l.count == 0) {
+        MessageBox(emptyMessage);
+        return;
+    }
+    const int selected = FirstSelectedRow(l.list);
+    if (selected < 0 || selected >= l.count) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    l.list.DeleteItem(selected);
+    for (int i = selected; i < l.count - 1; ++i) {
+        std::memcpy(l.path[i], l.path[i + 1], sizeof l.path[i]);
+        std::memcpy(l.dir[i], l.dir[i + 1], sizeof l.dir[i]);
+        std::memcpy(l.name[i], l.name[i + 1], sizeof l.name[i]);
+        std::memcpy(l.nameExt[i], l.nameExt[i + 1], sizeof l.nameExt[i]);
+        l.types[i] = l.types[i + 1];
+        l.list.SetItemText(i, 0, Decimal(i + 1));
+    }
+    const int last = l.count - 1;
+    l.path[last][0] = l.dir[last][0] = l.name[last][0] = l.nameExt[last][0] = '\0';
+    l.types[last] = l.types[l.count];
+    l.types[l.count] = 0;
+    --l.count;
+    // Pairs keep their own copies of paths and names.
+}
+
+void Heading::deleteAllLogs(LogList l) {
+    l.list.DeleteAllItems();
+    for (int i = 0; i < kHeadingMaxLogs; ++i) {
+        l.path[i][0] = l.dir[i][0] = l.name[i][0] = l.nameExt[i][0] = '\0';
+        l.types[i] = 0;
+    }
+    l.types[kHeadingMaxLogs] = 0;
+    l.count = 0;
+}
+
+void Heading::OnBnClickedDeleteOneSource() { deleteOneLog(sources(), "Please Choose Source File Firstly!"); }
+void Heading::OnBnClickedDeleteOneReference() { deleteOneLog(references(), "Please Choose Ref File Firstly!"); }
+void Heading::OnBnClickedDeleteAllSources() { deleteAllLogs(sources()); }
+void Heading::OnBnClickedDeleteAllReferences() { deleteAllLogs(references()); }
+
+// ---- pairs ----
+
+void Heading::OnDblclkSourceList(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    // Only the first selected row picks: two sources must never pair with each other.
+    const int s = FirstSelectedRow(m_sourceList);
+    if (s < 0 || s >= m_sourceCount) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    if (m_pickCount % 2 == 1) {
+        MessageBox("You should select Reffer item this time!");
+        return;
+    }
+    const int k = m_pickCount / 2;
+    if (k >= accuracy::kHeadingMaxRuns) {
+        MessageBox("The page holds at most 32 pairs; delete some before pairing more.");
+        return;
+    }
+    m_pairSourcePath[k] = m_sourcePath[s];
+    m_pickedName[0] = m_sourceName[s];
+    m_pairList.InsertItem(k, Decimal(k + 1));
+    m_pairList.SetItemText(k, 2, m_sourceName[s]);
+    ++m_pickCount;
+}
+
+void Heading::OnDblclkReferenceList(NMHDR*, LRESULT* result) {
+    if (result) *result = 0;
+    const int r = FirstSelectedRow(m_refList);
+    if (r < 0 || r >= m_refCount) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    if (m_pickCount % 2 == 0) {
+        MessageBox("You should select log item this time!");
+        return;
+    }
+    const int k = m_pickCount / 2;
+    m_pairRefPath[k] = m_refPath[r];
+    m_pickedName[1] = m_refName[r];
+    ++m_pickCount;
+    if (m_pickedName[0] == m_pickedName[1]) {
+        MessageBox("You could not select the same file");
+        --m_pickCount;  // the source pick waits for another reference
+        return;
+    }
+    const CString name = m_pickedName[0] + "-" + m_pickedName[1];
+    for (int j = 0; j < k; ++j) {
+        if (m_pairName[j] == name) {
+            MessageBox("You Have Choose This Group!");
+            --m_pickCount;
+            return;
+        }
+    }
+    const bool dynamic = static_cast<CComboBox*>(GetDlgItem(IDC_TYPE))->GetCurSel() == 1;
+    m_pairList.SetItemText(k, 1, TypeWord(dynamic));
+    m_pairList.SetItemText(k, 2, name);
+    m_pairName[k] = name;
+}
+
+void Heading::emptyPair(int k) {
+    m_pairName[k].Empty();
+    m_pairSourcePath[k].Empty();
+    m_pairRefPath[k].Empty();
+    m_runFolder[k].Empty();
+}
+
+void Heading::OnBnClickedDeleteOnePair() {
+    if (m_pickCount == 0) {
+        MessageBox("Please Choose DD File Firstly!");
+        return;
+    }
+    if (m_pickCount % 2 == 1) {
+        MessageBox("You should select paired before delete item!");
+        return;
+    }
+    const int pairs = m_pickCount / 2;
+    const int selected = FirstSelectedRow(m_pairList);
+    if (selected < 0 || selected >= pairs) {
+        MessageBox("No item was selected!");
+        return;
+    }
+    if (m_pairList.GetItemCount() == 1) {
+        OnBnClickedDeleteAllPairs();
+        return;
+    }
+    m_pairList.DeleteItem(selected);
+    for (int k = selected; k < pairs - 1; ++k) {
+        m_pairName[k] = m_pairName[k + 1];
+        m_pairSourcePath[k] = m_pairSourcePath[k + 1];
+        m_pairRefPath[k] = m_pairRefPath[k + 1];
+        m_runFolder[k] = m_runFolder[k + 1];
+        m_pairList.SetItemText(k, 0, Decimal(k + 1));
+    }
+    emptyPair(pairs - 1);
+    m_pickCount -= 2;
+}
+
+void Heading::OnBnClickedDeleteAllPairs() {
+    m_pairList.DeleteAllItems();
+    for (int k = 0; k < accuracy::kHeadingMaxRuns; ++k) emptyPair(k);
+    for (CString& name : m_pickedName) name.Empty();
+    m_pickCount = 0;
+}
+
+void Heading::OnBnClickedClearAll() {
+    UpdateData(TRUE);
+    OnBnClickedDeleteAllReferences();
+    OnBnClickedDeleteAllSources();
+    OnBnClickedDeleteAllPairs();
+    m_lastPath[0] = '\0';
+    m_outputFolder[0] = '\0';
+    SetDlgItemText(IDC_OUTPUT_FOLDER, "");
+    newTimeText();
+    static_cast<CComboBox*>(GetDlgItem(IDC_TYPE))->SetCurSel(0);
+    OnSelchangeType();
+    UpdateData(FALSE);
+}
+
+void Heading::OnBnClickedSaveAs() {
+    const std::string chosen = accuracy::BrowseForFolder("Select a folder");
+    if (chosen.empty()) return;
+    const std::string folder = platform::joinPath(chosen, std::string("Heading") + m_timeText);
+    if (folder.size() >= sizeof m_outputFolder) {
+        MessageBox("The output folder would be longer than 1023 characters; it is left as it was.");
+        return;
+    }
+    if (!platform::createFolder(folder)) {
+        // Nothing is written into a folder that could not be made.
+        MessageBox(accuracy::FolderFailedMessage(folder).c_str());
+        return;
+    }
+    SetDlgItemText(IDC_OUTPUT_FOLDER, chosen.c_str());
+    CopyText(m_outputFolder, folder);
+    UpdateData(FALSE);
+}
+
+// ---- stations ----
+
 void Heading::FillStationCombos() {
-    for (int id : {1269, 1268}) {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
-        if (!combo) continue;
-        combo->ResetContent();
-        for (int i = 0; i < kRealValueCount && RealValueTable[i].name[0] != '\0'; ++i)
+    for (CComboBox* combo : {&m_baseStation, &m_ant1Station, &m_ant2Station}) combo->ResetContent();
+    for (int i = 0; i < kRealValueCount; ++i) {
+        if (RealValueTable[i].name[0] == '\0') continue;
+        for (CComboBox* combo : {&m_baseStation, &m_ant1Station, &m_ant2Station})
             combo->AddString(RealValueTable[i].name);
     }
 }
 
-void Heading::OnSelchangeStation() {}
+void Heading::OnSelchangeStation() {
+    const std::string name = ChosenName(m_baseStation);
+    const int entry = FindStation(name.c_str());
+    if (entry < 0) return;
+    const RealValueEntry& e = RealValueTable[entry];
+    m_baseLat = m_ant1Lat = m_ant2Lat = e.latitude;
+    m_baseLon = m_ant1Lon = m_ant2Lon = e.longitude;
+    m_baseHeight = m_ant1Height = m_ant2Height = e.height;
+    const int row = RowOf(m_ant1Station, name);
+    if (row >= 0) {
+        m_ant1Station.SetCurSel(row);
+        m_ant2Station.SetCurSel(row);
+    }
+    UpdateData(FALSE);
+}
 
-BEGIN_MESSAGE_MAP(Heading, CWizDialog)
-END_MESSAGE_MAP()
+void Heading::OnSelchangeAnt1Station() {
+    const std::string name = ChosenName(m_ant1Station);
+    const int entry = FindStation(name.c_str());
+    if (entry < 0) return;
+    const RealValueEntry& e = RealValueTable[entry];
+    const int row = RowOf(m_ant2Station, name);
+    if (row >= 0) m_ant2Station.SetCurSel(row);
+    m_ant1Lat = m_ant2Lat = e.latitude;
+    m_ant1Lon = m_ant2Lon = e.longitude;
+    m_ant1Height = m_ant2Height = e.height;
+    UpdateData(FALSE);
+}
+
+void Heading::OnSelchangeAnt2Station() {
+    const int entry = FindStation(ChosenName(m_ant2Station).c_str());
+    if (entry < 0) return;
+    m_ant2Lat = RealValueTable[entry].latitude;
+    m_ant2Lon = RealValueTable[entry].longitude;
+    m_ant2Height = RealValueTable[entry].height;
+    UpdateData(FALSE);
+}
+
+// The reference log's heading kind is read when a run takes it.
+void Heading::OnSelchangeRefHeadingKind() {}
+
+// ---- the runs ----
+
+accuracy::HeadingRunSettings Heading::runSettings() {
+    accuracy::HeadingRunSettings s;
+    s.outputFolder = m_outputFolder;
+    s.firstSourceFolder = m_sourceDir[0];
+    s.timeText = m_timeText;
+    s.workingFolder = m_workDir.str();
+    for (int i = 0; i < m_sourceCount && i < accuracy::kHeadingMaxRuns; ++i)
+        s.logs.push_back({m_sourceName[i], m_sourcePath[i]});
+    s.base = {m_baseLat, m_baseLon, m_baseHeight};
+    s.ant1 = {m_ant1Lat, m_ant1Lon, m_ant1Height};
+    s.ant2 = {m_ant2Lat, m_ant2Lon, m_ant2Height};
+    CString heading;
+    GetDlgItemText(IDC_TRUE_HEADING, heading);
+    s.trueHeading = heading.str();
+    s.sourceCount = m_sourceCount;
+    s.referenceCount = m_refCount;
+    s.pickCount = m_pickCount;
+    for (int k = 0; k < m_pickCount / 2 && k < accuracy::kHeadingMaxRuns; ++k)
+        s.pairs.push_back({m_pairName[k].str(), m_pairSourcePath[k].str(), m_pairRefPath[k].str()});
+    s.sourceKind = ChosenName(m_sourceKind);
+    s.referenceKind = ChosenName(m_refKind);
+    s.reportWanted = IsDlgButtonChecked(IDC_REPORT) != 0;
+    return s;
+}
+
+void Heading::ProcessStatic() {
+    // Positions the page could not read have been named by their message: no run.
+    if (!UpdateData(TRUE)) {
+        m_lastRunStatus = kHeadingExitRefused;
+        return;
+    }
+    accuracy::HeadingRunHooks hooks;
+    hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
+    hooks.started = [this] { GetDlgItem(IDC_PROCESS)->EnableWindow(FALSE); };
+    hooks.message = [this](const std::string& text) { MessageBox(text.c_str()); };
+    endRun(accuracy::RunHeadingStatic(runSettings(), hooks));
+}
+
+void Heading::ProcessDynamic() {
+    if (!UpdateData(TRUE)) {
+        m_lastRunStatus = kHeadingExitRefused;
+        return;
+    }
+    UpdateData(FALSE);
+    accuracy::HeadingRunHooks hooks;
+    hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
+    hooks.started = [this] { GetDlgItem(IDC_PROCESS)->EnableWindow(FALSE); };
+    hooks.message = [this](const std::string& text) { MessageBox(text.c_str()); };
+    endRun(accuracy::RunHeadingDynamic(runSettings(), hooks));
+}
+
+void Heading::endRun(const accuracy::HeadingRunResult& result) {
+    if (result.refused) {
+        MessageBox(result.message.c_str());
+        m_lastRunStatus = kHeadingExitRefused;
+        return;
+    }
+    for (std::size_t k = 0; k < result.runFolders.size() && k < accuracy::kHeadingMaxRuns; ++k) {
+        m_runFolder[k] = result.runFolders[k].c_str();
+        m_started[k] = k < result.statuses.size() && result.statuses[k] >= 0 ? 1 : 0;
+    }
+    for (std::size_t k = 0; k < result.batchFiles.size() && k < 100; ++k) m_batchFiles[k] = result.batchFiles[k].c_str();
+    m_lastRunStatus = result.programMissing     ? kHeadingExitProgramMissing
+                      : !result.problems.empty() ? kHeadingExitIncomplete
+                                                 : 0;
+    OnBnClickedClearAll();
+    GetDlgItem(IDC_PROCESS)->EnableWindow(TRUE);
+    // What the run could not do, told once it is over (standard error has it too).
+    if (!result.problems.empty() && m_autoMode == 0) {
+        std::string text = "The run finished, but:";
+        for (const std::string& problem : result.problems) text += "\n" + problem;
+        MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
+}
+
+void Heading::OnBnClickedProcess() {
+    if (m_refType[0] == 1) {
+        ProcessDynamic();
+    } else {
+        ProcessStatic();
+    }
+    CheckDlgButton(IDC_REPORT, 0);
+    if (m_autoMode != 0) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        platform::EndProcess(m_lastRunStatus);
+    }
+}

@@ -83,7 +83,7 @@ TEST_F(MainDialogTest, TabSwitchesShowThePageAndRefillTheReferenceCombos) {
     const Case cases[] = {
         {2, 1132, 1144, {"Alpha"}},           // "Noise": up to the first empty name
         {3, 1287, 1297, {"Alpha", "Gamma"}},  // "Initial": every named entry
-        {6, 1269, 1268, {"Alpha"}},           // "Heading"
+        {6, 1269, 1268, {"Alpha", "Gamma"}},  // "Heading": every named entry
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, c.tab));

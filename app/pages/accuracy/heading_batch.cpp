@@ -1,0 +1,63 @@
+#include "app/pages/accuracy/heading_batch.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/pages/accuracy/heading_page.h"
+#include "app/shell/pelmora_dlg.h"
+#include "platform/base/process.h"
+
+namespace {
+
+void refuse(const std::string& text) {
+    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
+    std::fflush(stderr);
+    platform::EndProcess(kHeadingExitRefused);
+}
+
+// The whole text as one number; false for anything else.
+bool IsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return errno == 0 && end != text.c_str() && *end == '\0';
+}
+
+// The position edits in argument order: base, ANT1, ANT2, each latitude, longitude, height.
+constexpr int kPositionEdits[9] = {
+    Heading::IDC_BASE_LAT, Heading::IDC_BASE_LON, Heading::IDC_BASE_HEIGHT,
+    Heading::IDC_ANT1_LAT, Heading::IDC_ANT1_LON, Heading::IDC_ANT1_HEIGHT,
+    Heading::IDC_ANT2_LAT, Heading::IDC_ANT2_LON, Heading::IDC_ANT2_HEIGHT,
+};
+
+}  // namespace
+
+void RunHeadingBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
+    Heading* page = dialog.m_pHeading;
+    if (page == nullptr) {
+        refuse("the \"Heading\" page could not be set up; nothing was processed");
+        return;
+    }
+    dialog.Wizard(page);
+    const std::size_t logCount = args.size() - 10;
+    for (std::size_t i = 0; i < 9; ++i) {
+        const std::string& text = args[logCount + i];
+        if (!IsNumber(text)) {
+            refuse("argument " + std::to_string(logCount + i + 1) + " \"" + text + "\" is not a number");
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < logCount; ++i) {
+        if (!page->AddSourceLog(CString(args[i]))) {
+            refuse("cannot list the log \"" + args[i] + "\"");
+            return;
+        }
+    }
+    // The texts as given: "Process" reads them back through the page's data exchange.
+    for (std::size_t i = 0; i < 9; ++i) page->SetDlgItemText(kPositionEdits[i], args[logCount + i].c_str());
+    page->m_autoMode = 1;
+    page->OnBnClickedProcess();
+}

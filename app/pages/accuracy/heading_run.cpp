@@ -1,0 +1,296 @@
+#include "app/pages/accuracy/heading_run.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <initializer_list>
+
+#include "app/pages/accuracy/dynamic_run.h"
+#include "app/pages/accuracy/static_run_files.h"
+#include "platform/base/batch_runner.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+
+namespace accuracy {
+
+namespace {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+std::string PositionLine(const char* label, const StationPosition& p) {
+    char line[256];
+    std::snprintf(line, sizeof line, "%s %.9lf %.9lf %.6lf\n", label, p.latitude, p.longitude, p.height);
+    return line;
+}
+
+// Writes text in text mode (each "\n" as CR LF). False on failure.
+bool WriteTextFile(const std::string& path, const std::string& text) { return WriteBatchFile(path, text); }
+
+// One run of the page: the pieces both kinds share.
+class HeadingRun {
+public:
+    HeadingRun(const HeadingRunSettings& s, const HeadingRunHooks& hooks, HeadingRunResult& result)
+        : s_(s), hooks_(hooks), result_(result) {}
+
+    void status(const std::string& text) {
+        if (hooks_.status) hooks_.status(text);
+    }
+    void message(const std::string& text) {
+        if (hooks_.message) hooks_.message(text);
+    }
+    void problem(const std::string& text) {
+        result_.problems.push_back(text);
+        message(text);
+    }
+    std::string exe(const std::string& name) const {
+        return platform::joinPath(s_.workingFolder, "EXE/" + name);
+    }
+    std::string config(const std::string& name) const {
+        return platform::joinPath(s_.workingFolder, "Config/" + name);
+    }
+
+    // The output folder, made; false (told) when it cannot be made.
+    bool makeOutputFolder() {
+        result_.outputFolder = HeadingOutputFolder(s_);
+        if (platform::createFolder(result_.outputFolder)) return true;
+        problem(FolderFailedMessage(result_.outputFolder));
+        return false;
+    }
+
+    // A run folder with copies of Caskaro and Molvane; false when the folder
+    // cannot be made. One that exists already is told and used.
+    bool makeRunFolder(const std::string& folder) {
+        const bool existed = platform::folderExists(folder);
+        if (existed || !platform::createFolder(folder)) {
+            message(FolderFailedMessage(folder));
+            if (!existed) {
+                result_.problems.push_back(FolderFailedMessage(folder));
+                return false;
+            }
+        }
+        for (const char* name : {"Caskaro.exe", "Molvane.exe"}) {
+            const std::string from = exe(name);
+            const std::string copy = platform::joinPath(folder, name);
+            if (!platform::fileExists(from) || platform::fileExists(copy)) continue;  // missing ones are told once
+            if (!platform::copyFile(from, copy, false)) result_.problems.push_back("Cannot copy " + from + " into " + folder);
+        }
+        return true;
+    }
+
+    // Tells which of the programs is missing; true when all are there.
+    bool programsThere(std::initializer_list<const char*> names) {
+        bool all = true;
+        for (const char* name : names) {
+            if (platform::fileExists(exe(name))) continue;
+            result_.problems.push_back(std::string(name) + " not found: " + exe(name));
+            all = false;
+        }
+        if (!all) result_.programMissing = true;
+        return all;
+    }
+
+    // Writes, starts and waits for one batch file; its status, -1 when not run.
+    int runBatch(const std::string& path, const std::string& text, bool start) {
+        result_.batchFiles.push_back(path);
+        if (!WriteTextFile(path, text)) {
+            result_.problems.push_back("Cannot write " + path);
+            return -1;
+        }
+        if (!start) return -1;
+        platform::ProcessHandle run = platform::StartBatchFile(path);
+        return run.started() ? run.wait() : -1;
+    }
+
+    void finish() {
+        for (const std::string& p : result_.problems) std::fprintf(stderr, "%s\n", p.c_str());
+        status("Status: Finished");
+    }
+
+private:
+    const HeadingRunSettings& s_;
+    const HeadingRunHooks& hooks_;
+    HeadingRunResult& result_;
+};
+
+}  // namespace
+
+bool IsHeadingNumber(const std::string& text) {
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (std::isdigit(c)) {
+            ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+std::string HeadingControlText(const StationPosition& base, const StationPosition& ant1, const StationPosition& ant2) {
+    return "Tpye:BLH\n" + PositionLine("Base:", base) + PositionLine("Rover:", ant1) + PositionLine("Rover2:", ant2);
+}
+
+std::string HeadingStaticBatchText(const std::string& runFolder, const std::string& logPath,
+                                   const std::string& trueHeading, int logNumber) {
+    std::string text = DriveLine(runFolder);
+    text += "\ncd " + Quoted(runFolder) + "\n";
+    text += "Caskaro.exe static yes " + Quoted(logPath) + " " +
+            Quoted(platform::joinPath(runFolder, "HeadingControl.txt")) + "   " + trueHeading + "  " +
+            std::to_string(logNumber) + "  \n";
+    text += "exit\n";
+    return text;
+}
+
+std::string HeadingDynamicBatchText(const std::string& runFolder, const std::string& referencePath,
+                                    const std::string& sourcePath, const std::string& sourceKind,
+                                    const std::string& referenceKind) {
+    std::string text = DriveLine(runFolder);
+    text += "\ncd " + Quoted(runFolder) + " \n";
+    text += "Caskaro.exe dynamic yes " + Quoted(referencePath) + " " + Quoted(sourcePath) + " " + sourceKind + "  " +
+            referenceKind + "\n";
+    text += "cd " + Quoted(runFolder) + "\n";
+    text += "exit\n";
+    return text;
+}
+
+std::string RuskellBatchText(const std::string& outputFolder) {
+    std::string text = DriveLine(outputFolder);
+    text += "\ncd " + Quoted(outputFolder) + "\n";
+    text += "Ruskell.exe Heading " + Quoted(platform::joinPath(outputFolder, "HeadingReport.xlsx")) + " " +
+            Quoted(platform::joinPath(outputFolder, "DirlistFile.txt"));
+    return text;
+}
+
+std::string HeadingOutputFolder(const HeadingRunSettings& s) {
+    if (!s.outputFolder.empty()) return s.outputFolder;
+    return platform::joinPath(s.firstSourceFolder, "Heading" + s.timeText);
+}
+
+HeadingRunResult RunHeadingStatic(const HeadingRunSettings& s, const HeadingRunHooks& hooks) {
+    HeadingRunResult result;
+    if (s.logs.empty()) {
+        result.refused = true;
+        result.message = "Please Choose ASCII File Firstly!";
+        return result;
+    }
+    // The text goes into a batch line and a control file: a number only.
+    if (!IsHeadingNumber(s.trueHeading)) {
+        result.refused = true;
+        result.message = "The true heading must be a number of degrees, not \"" + s.trueHeading + "\"";
+        return result;
+    }
+    if (hooks.started) hooks.started();
+    HeadingRun run(s, hooks, result);
+    run.status("Status: Processing");
+    if (!run.makeOutputFolder()) {
+        run.finish();
+        return result;
+    }
+    const std::string report = run.config("Heading_report.xlsx");
+    if (!platform::copyFile(report, platform::joinPath(result.outputFolder, "Heading_report.xlsx"), true))
+        result.problems.push_back("Cannot copy the report template " + report);
+    const bool caskaro = run.programsThere({"Caskaro.exe"});
+    run.programsThere({"Molvane.exe"});
+
+    const std::size_t n = std::min<std::size_t>(s.logs.size(), kHeadingMaxRuns);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string folder = platform::joinPath(result.outputFolder, s.logs[i].name);
+        result.runFolders.push_back(folder);
+        result.statuses.push_back(-1);
+        if (!run.makeRunFolder(folder)) continue;
+        const std::string control = platform::joinPath(folder, "HeadingControl.txt");
+        if (!WriteTextFile(control, HeadingControlText(s.base, s.ant1, s.ant2))) {
+            result.problems.push_back("Cannot write " + control);
+            continue;
+        }
+        const std::string batch = platform::joinPath(folder, "Plot" + s.timeText + ".bat");
+        result.statuses.back() = run.runBatch(
+            batch, HeadingStaticBatchText(folder, s.logs[i].path, s.trueHeading, static_cast<int>(i) + 1), caskaro);
+    }
+    run.finish();
+    return result;
+}
+
+HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRunHooks& hooks) {
+    HeadingRunResult result;
+    const char* refusal = s.sourceCount <= 0      ? "Please Choose ASCII File Firstly!"
+                          : s.referenceCount <= 0 ? "Please Choose Ref File Firstly!"
+                          : s.pickCount <= 0      ? "Please Set DD Files Firstly!"
+                                                  : nullptr;
+    if (refusal != nullptr) {
+        result.refused = true;
+        result.message = refusal;
+        return result;
+    }
+    if (hooks.started) hooks.started();
+    HeadingRun run(s, hooks, result);
+    run.status("Status: Processing");
+    if (!run.makeOutputFolder()) {
+        run.finish();
+        return result;
+    }
+    const std::string out = result.outputFolder;
+    const std::string dirList = platform::joinPath(out, "DirlistFile.txt");
+    std::FILE* list = nullptr;
+    bool report = s.reportWanted;
+    if (report) {
+        const std::string workbook = run.config("HeadingReport.xlsx");
+        if (!platform::copyFile(workbook, platform::joinPath(out, "HeadingReport.xlsx"), true))
+            result.problems.push_back("Cannot copy the report template " + workbook);
+        const std::string ruskell = run.exe("Ruskell.exe");
+        const std::string ruskellCopy = platform::joinPath(out, "Ruskell.exe");
+        if (platform::fileExists(ruskell) && !platform::fileExists(ruskellCopy) &&
+            !platform::copyFile(ruskell, ruskellCopy, false))
+            result.problems.push_back("Cannot copy " + ruskell + " into " + out);
+        list = platform::openFile(dirList, "w");
+        if (list == nullptr) {
+            run.message("Error occur when generating report,clock ok to continue without report!");
+            result.problems.push_back("Cannot write " + dirList + "; no report was made");
+            report = false;
+        }
+    }
+    const bool caskaro = run.programsThere({"Caskaro.exe"});
+    run.programsThere({"Molvane.exe"});
+    const bool ruskell = report && run.programsThere({"Ruskell.exe"});
+
+    const std::size_t n = std::min<std::size_t>(s.pairs.size(), kHeadingMaxRuns);
+    std::vector<bool> prepared(n, false);
+    for (std::size_t j = 0; j < n; ++j) {
+        const std::string folder = platform::joinPath(out, s.pairs[j].name);
+        result.runFolders.push_back(folder);
+        prepared[j] = run.makeRunFolder(folder);
+        if (list != nullptr) std::fprintf(list, "%s\n", folder.c_str());
+    }
+    if (list != nullptr && std::fclose(list) != 0) result.problems.push_back("Cannot write " + dirList);
+
+    for (std::size_t j = 0; j < n; ++j) {
+        result.statuses.push_back(-1);
+        if (!prepared[j]) continue;
+        const HeadingPair& pair = s.pairs[j];
+        const std::string folder = result.runFolders[j];
+        result.statuses.back() = run.runBatch(
+            platform::joinPath(folder, "Plot" + s.timeText + ".bat"),
+            HeadingDynamicBatchText(folder, pair.referencePath, pair.sourcePath, s.sourceKind, s.referenceKind),
+            caskaro);
+    }
+    if (report) {
+        const std::string batch = platform::joinPath(out, "Ruskell.bat");
+        run.runBatch(batch, RuskellBatchText(out), ruskell);
+        // Without the report program its inputs stay for a later try.
+        if (ruskell) {
+            platform::deleteFile(dirList);
+            platform::deleteFile(batch);
+            platform::deleteFile(platform::joinPath(out, "Ruskell.exe"));
+        }
+    }
+    run.finish();
+    return result;
+}
+
+}  // namespace accuracy

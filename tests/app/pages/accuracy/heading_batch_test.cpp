@@ -1,0 +1,171 @@
+// The "heading" batch mode as scripts use it: the built program started as a
+// real process in a working folder with "Config" and "EXE" (stand-ins for
+// Caskaro and Molvane), real receiver logs of ../shared/data/oem listed
+// through links in a folder of the test, its exit status and standard error read back.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/app/pages/accuracy/stand_in_tools.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args, const std::string& errFile) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.err = platform::fileExists(errFile) ? testsupport::readWholeFile(errFile) : "";
+    return outcome;
+}
+
+// A working folder with "Config" and the stand-ins, and a log folder (its name
+// holds a blank and a "$") with links to two real logs.
+struct WorkingFolder {
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs = dir.file("logs $x");
+    std::string record = dir.file("record.txt");
+    std::string a = logs + "/gavlab_OneEach.ASC";
+    std::string b = logs + "/gavlab_ParsingData.ASC";
+    bool ready = false;
+
+    explicit WorkingFolder(bool withCaskaro = true) {
+        const std::string oemA = testsupport::sharedDataFile("oem/gavlab_OneEach.ASC");
+        const std::string oemB = testsupport::sharedDataFile("oem/gavlab_ParsingData.ASC");
+        if (oemA.empty() || oemB.empty()) return;
+        platform::createFolderTree(work + "/Config");
+        platform::createFolder(work + "/EXE");
+        platform::createFolder(logs);
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
+        testsupport::writeWholeFile(work + "/Config/Heading_report.xlsx", "static report");
+        if (withCaskaro) {
+            EXPECT_TRUE(standin::InstallStandInTool(work + "/EXE", "Caskaro.exe"));
+        }
+        EXPECT_TRUE(standin::InstallStandInTool(work + "/EXE", "Molvane.exe"));
+        EXPECT_EQ(::symlink(oemA.c_str(), a.c_str()), 0);
+        EXPECT_EQ(::symlink(oemB.c_str(), b.c_str()), 0);
+        setenv(standin::kToolRecordVariable, record.c_str(), 1);
+        ready = true;
+    }
+    ~WorkingFolder() { unsetenv(standin::kToolRecordVariable); }
+
+    // The output folders made beside the logs.
+    std::vector<std::string> OutputFolders() const {
+        std::vector<std::string> found;
+        for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.isFolder && e.name.rfind("Heading", 0) == 0) found.push_back(logs + "/" + e.name);
+        return found;
+    }
+};
+
+const std::vector<std::string> kPositions = {"31.5", "121.25", "12", "31.6", "121.3", "13.5", "-31.7", "-121.35", "-14"};
+
+TEST(HeadingBatchMode, ARunJudgesEveryLogAndEndsZero) {
+    WorkingFolder wf;
+    if (!wf.ready) GTEST_SKIP() << "real captures oem/gavlab_*.ASC not found (set GW_SHARED_DATA_DIR)";
+    std::vector<std::string> args = {wf.a, wf.b};
+    args.insert(args.end(), kPositions.begin(), kPositions.end());
+    // "heading" is tested before "static": this is a heading run.
+    args.push_back("Run_Static_HEADING");
+    const Outcome o = RunQuorvix(wf.work, args, wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto outputs = wf.OutputFolders();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(outputs[0].size(), (wf.logs + "/Heading").size() + 6);
+    EXPECT_EQ(testsupport::readWholeFile(outputs[0] + "/Heading_report.xlsx"), "static report");
+    const auto runs = standin::ReadToolRuns(wf.record);
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string logs[] = {wf.a, wf.b};
+    const std::string names[] = {"gavlab_OneEach", "gavlab_ParsingData"};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const std::string folder = outputs[0] + "/" + names[i];
+        EXPECT_EQ(runs[i].folder, folder);
+        EXPECT_EQ(runs[i].args, (std::vector<std::string>{"static", "yes", logs[i], folder + "/HeadingControl.txt",
+                                                          "0", std::to_string(i + 1)}));
+        EXPECT_EQ(runs[i].files.at(folder + "/HeadingControl.txt"),
+                  "Tpye:BLH\r\nBase: 31.500000000 121.250000000 12.000000\r\n"
+                  "Rover: 31.600000000 121.300000000 13.500000\r\n"
+                  "Rover2: -31.700000000 -121.350000000 -14.000000\r\n");
+    }
+}
+
+TEST(HeadingBatchMode, RefusalsEndNonZeroWithTheReasonOnStandardError) {
+    struct Case {
+        const char* name;
+        bool withLogs;
+        std::vector<std::string> positions;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no log (exactly ten arguments)", false, kPositions, "Please Choose ASCII File Firstly!"},
+        {"text for a height", true, {"31.5", "121.25", "high", "31.6", "121.3", "13.5", "-31.7", "-121.35", "-14"},
+         "argument 5 \"high\" is not a number"},
+        {"latitude out of range", true, {"95", "121.25", "12", "31.6", "121.3", "13.5", "-31.7", "-121.35", "-14"},
+         "Please enter a number between -90 and 90."},
+    };
+    for (const Case& c : cases) {
+        WorkingFolder wf;
+        if (!wf.ready) GTEST_SKIP() << "real captures oem/gavlab_*.ASC not found (set GW_SHARED_DATA_DIR)";
+        std::vector<std::string> args;
+        if (c.withLogs) args = {wf.a, wf.b};
+        args.insert(args.end(), c.positions.begin(), c.positions.end());
+        args.push_back("heading");
+        const Outcome o = RunQuorvix(wf.work, args, wf.dir.file("err.txt"));
+        EXPECT_EQ(o.status, 1) << c.name;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.name << ": " << o.err;
+        EXPECT_TRUE(wf.OutputFolders().empty()) << c.name;
+        EXPECT_TRUE(standin::ReadToolRuns(wf.record).empty()) << c.name;
+    }
+}
+
+// Without Caskaro the prepared files stay, standard error names the program and the status is 4.
+TEST(HeadingBatchMode, MissingCaskaroKeepsThePreparedFilesAndEndsFour) {
+    WorkingFolder wf(false);
+    if (!wf.ready) GTEST_SKIP() << "real captures oem/gavlab_*.ASC not found (set GW_SHARED_DATA_DIR)";
+    std::vector<std::string> args = {wf.a};
+    args.insert(args.end(), kPositions.begin(), kPositions.end());
+    args.push_back("heading");
+    const Outcome o = RunQuorvix(wf.work, args, wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 4);
+    EXPECT_NE(o.err.find("Caskaro.exe not found: " + wf.work + "/EXE/Caskaro.exe"), std::string::npos) << o.err;
+    const auto outputs = wf.OutputFolders();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_TRUE(platform::fileExists(outputs[0] + "/gavlab_OneEach/HeadingControl.txt"));
+    EXPECT_EQ(platform::listFolder(outputs[0] + "/gavlab_OneEach")->size(), 3u);  // control, batch, Molvane
+    EXPECT_TRUE(standin::ReadToolRuns(wf.record).empty());
+}
+
+}  // namespace
