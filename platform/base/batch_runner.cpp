@@ -304,7 +304,8 @@ private:
 
     void copyOrMove(const LogicalLine& line, const std::vector<Word>& words, bool move) {
         const char* name = move ? "move" : "copy";
-        if (words.size() != 3) {
+        // "copy <from>" copies into the current folder, as the command does.
+        if (words.size() != 3 && !(words.size() == 2 && !move)) {
             problem(line, std::string(name) + ": needs a source and a target; line not run");
             return;
         }
@@ -313,14 +314,21 @@ private:
             return;
         }
         const std::string& from = words[1].text;
-        const std::string target = resolve(words[2].text);
+        const std::string target = words.size() == 3 ? resolve(words[2].text) : folder_;
         std::vector<std::string> sources;  // full paths
         if (hasWildcard(from)) {
-            if (from.find('/') != std::string::npos) {
+            // A copy may take its files from another folder ("copy ../../REF/*.rf");
+            // the wildcards stay in the file name.
+            const std::size_t slash = from.find_last_of('/');
+            const std::string fromFolder = slash == std::string::npos ? folder_
+                                           : slash == 0          ? std::string("/")
+                                                                 : resolve(from.substr(0, slash));
+            const std::string pattern = slash == std::string::npos ? from : from.substr(slash + 1);
+            if ((slash != std::string::npos && move) || hasWildcard(from.substr(0, slash + 1))) {
                 problem(line, std::string(name) + ": wildcards only for files of the current folder; line not run");
                 return;
             }
-            for (const std::string& n : matchFiles(folder_, from)) sources.push_back(folder_ + "/" + n);
+            for (const std::string& n : matchFiles(fromFolder, pattern)) sources.push_back(fromFolder + "/" + n);
             if (sources.empty()) return;  // nothing to do, as with no matching file
         } else {
             std::string src = resolve(from);

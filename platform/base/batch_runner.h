@@ -4,7 +4,8 @@
 //   - a drive line such as "C:" (ignored) and empty lines;
 //   - "cd <folder>" or "cd "<folder>"" (also "chdir"), relative to the current folder;
 //   - "copy <from> <to>" and "move <from> <to>" (overwrite; <from> may hold the
-//     wildcards * and ? when it names files of the current folder);
+//     wildcards * and ? in its file name: files of any folder for copy, of the
+//     current folder for move); "copy <from>" copies into the current folder;
 //   - "del <pattern>..." for files of the current folder only;
 //   - "exit" or "exit <status>";
 //   - a program line: words split at blanks, a word that begins with a double

@@ -182,6 +182,27 @@ TEST_F(BatchRunnerTest, CopyMoveAndDelStayInsideTheCurrentFolder) {
     EXPECT_TRUE(fileExists(tmp / "outside.txt"));
 }
 
+// The range plot's batch copies the reference series of another folder into
+// the current one: "copy  ../../REF/*.rf" (no target).
+TEST_F(BatchRunnerTest, CopyTakesFilesOfAnotherFolderIntoTheCurrentOne) {
+    makeFolder(tmp / "logs");
+    makeFolder(tmp / "logs/REF");
+    makeFolder(tmp / "logs/RangePlotCompare10");
+    makeFolder(tmp / "logs/RangePlotCompare10/a-bCompare");
+    writeFile(tmp / "logs/REF/GPS-1.rf", "1");
+    writeFile(tmp / "logs/REF/obsNum.RF", "2");
+    writeFile(tmp / "logs/REF/GPS-1.sf", "no");
+    auto r = runFile("cd \"" + tmp / "logs/RangePlotCompare10/a-bCompare" + "\"\r\n"
+                     "copy  ../../REF/*.rf\r\n"
+                     "move ../../REF/*.rf here\r\n"
+                     "exit\r\n");
+    EXPECT_EQ(r.problems.size(), 1u);  // the move: its wildcards stay in the current folder
+    EXPECT_EQ(folderNames(tmp / "logs/RangePlotCompare10/a-bCompare"),
+              (std::set<std::string>{"GPS-1.rf", "obsNum.RF"}));
+    EXPECT_EQ(readFile(tmp / "logs/RangePlotCompare10/a-bCompare/GPS-1.rf"), "1");
+    EXPECT_TRUE(fileExists(tmp / "logs/REF/GPS-1.rf"));
+}
+
 TEST_F(BatchRunnerTest, StatusOfARun) {
     struct Case { std::string text; int recorderStatus; int status; };
     const Case cases[] = {
