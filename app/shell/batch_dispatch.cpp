@@ -6,6 +6,7 @@
 #include "app/pages/nmea_kml/nema_batch.h"
 #include "app/pages/tests/initial_batch.h"
 #include "app/pages/noise/mfg_batch.h"
+#include "app/pages/tests/rangeplot_batch.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -14,7 +15,7 @@
 
 const BatchModeRow kBatchModes[7] = {
     {"heading", "Heading", 10, &RunHeadingBatchMode},
-    {"rangeplot", "RangePlot", 5, nullptr},
+    {"rangeplot", "RangePlot", 5, &RunRangePlotBatchMode},
     {"static", "Static", 8, &RunStaticBatchMode},
     {"continue", "Continue", 2, &RunContinueBatchMode},
     {"kml", "Nema", 5, &RunKmlBatchMode},

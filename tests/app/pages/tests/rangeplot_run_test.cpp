@@ -1,0 +1,436 @@
+// The range log reading and the series files of the "RangePlot" page: logs
+// built from fields, a run of rangeplot::RunRangePlot over them, and the
+// bytes of the files it wrote.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/pages/tests/rangeplot_run.h"
+#include "app/pages/tests/rangeplot_series.h"
+#include "platform/base/files.h"
+#include "tests/app/pages/tests/rangeplot_test_support.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+using namespace rangetest;
+using rangeplot::RangeEntry;
+using rangeplot::RangeRunSettings;
+
+namespace {
+
+// One writer for the whole test program, as the page keeps one.
+rangeplot::RangeSeriesWriter& Writer() {
+    static rangeplot::RangeSeriesWriter writer;
+    return writer;
+}
+
+struct SingleRun {
+    testsupport::TempFolder dir;
+    std::string save = dir.file("save");
+    rangeplot::RangeRunResult result;
+
+    // Runs one log in single mode; its output folder is save/log.
+    std::string run(const std::string& log, int dataType = 0, int boardType = 1, const std::string& mask = "") {
+        testsupport::writeWholeFile(dir.file("log"), log);
+        platform::createFolder(save);
+        RangeRunSettings settings;
+        settings.mode = rangeplot::kModeSingle;
+        settings.saveFolder = save;
+        settings.workFolder = dir.file("work");  // no plotters there
+        RangeEntry e;
+        e.sourcePath = dir.file("log");
+        e.sourceName = "log";
+        e.sourceDataType = dataType;
+        e.sourceBoardType = boardType;
+        e.sourceMaskText = mask;
+        settings.entries.push_back(e);
+        result = rangeplot::RunRangePlot(settings, Writer(), {});
+        return save + "/log";
+    }
+};
+
+std::string FileText(const std::string& path) {
+    return platform::fileExists(path) ? testsupport::readWholeFile(path) : std::string("<missing>");
+}
+
+// A series row of one signal in one slot of `groups`, at 317088.000.
+std::string ExpectedRow(int prn, int frequency, int groups, int slot, const std::string& lock,
+                        const std::string& tail = "NaN,NaN\t") {
+    std::string row = "317088.000," + std::to_string(prn) + "," + std::to_string(frequency) + ", ";
+    for (int s = 0; s < groups; ++s) {
+        row += s == slot ? "21491230.859,0.050,-111560708.203125,0.006,1,1," + lock + ",2814.695,50.00,4,"
+                         : "NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,";
+    }
+    return row + tail;
+}
+
+TEST(RangePlotNames, SystemNamesAndSeriesFiles) {
+    struct Case {
+        int slot;
+        const char* name;
+        const char* file;
+    };
+    const Case cases[] = {
+        {4, "GPS", "/o/GPS-5.sf"},    {31, "GPS", "/o/GPS-32.sf"},  {32, "SBAS", "/o/SBAS-120.sf"},
+        {75, "SBAS", "/o/SBAS-187.sf"}, {76, "QZSS", "/o/QZSS-193.sf"}, {86, "GLO", "/o/GLO-38.sf"},
+        {110, "BDS", "/o/BDS-1.sf"},  {172, "BDS", "/o/BDS-63.sf"}, {173, "GAL", "/o/GAL-1.sf"},
+        {209, "WL", "/o/WL-1.sf"},    {462, "WL", "/o/WL-254.sf"},  {463, "IR", "/o/IR-1.sf"},
+        {477, "IR", "/o/IR-15.sf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_STREQ(rangeplot::SystemNameFromSlot(c.slot), c.name) << c.slot;
+        EXPECT_EQ(rangeplot::SeriesFileName("/o", c.slot, "sf"), c.file);
+    }
+    EXPECT_STREQ(rangeplot::PassExtension(false, 0), "sf");
+    EXPECT_STREQ(rangeplot::PassExtension(false, 1), "rf");
+    EXPECT_STREQ(rangeplot::PassExtension(true, 0), "rf");
+}
+
+// Every signal slot of every system, from one RANGEA epoch to its series rows.
+TEST(RangeSeries, EverySignalSlotOfEverySystem) {
+    struct Case {
+        int system, prn, frequency, type;
+        const char* file;
+        int groups, slot;
+        const char* lock;
+        int rowPrn;
+    };
+    const Case cases[] = {
+        {0, 1, 0, 0, "GPS-1.sf", 5, 0, "1.250", 1},      {0, 2, 0, 9, "GPS-2.sf", 5, 1, "2.250", 2},
+        {0, 3, 0, 14, "GPS-3.sf", 5, 2, "3.250", 3},     {0, 4, 0, 17, "GPS-4.sf", 5, 3, "4.250", 4},
+        {0, 6, 0, 3, "GPS-6.sf", 5, 4, "5.250", 6},      {0, 8, 0, 11, "GPS-8.sf", 5, 4, "6.250", 8},
+        {0, 9, 0, 5, "GPS-9.sf", 5, 1, "7.250", 9},      {1, 38, -7, 0, "GLO-38.sf", 3, 0, "8.250", 38},
+        {1, 39, 6, 5, "GLO-39.sf", 3, 1, "9.250", 39},   {1, 40, -1, 7, "GLO-40.sf", 3, 2, "10.250", 40},
+        {2, 120, 0, 0, "SBAS-120.sf", 3, 0, "11.250", 120}, {2, 121, 0, 6, "SBAS-121.sf", 3, 1, "12.250", 121},
+        {3, 11, 0, 2, "GAL-11.sf", 6, 0, "13.250", 11},  {3, 12, 0, 12, "GAL-12.sf", 6, 1, "14.250", 12},
+        {3, 13, 0, 17, "GAL-13.sf", 6, 2, "15.250", 13}, {3, 14, 0, 22, "GAL-14.sf", 6, 3, "16.250", 14},
+        {3, 15, 0, 20, "GAL-15.sf", 6, 4, "17.250", 15}, {3, 19, 0, 6, "GAL-19.sf", 6, 5, "18.250", 19},
+        {4, 1, 0, 4, "BDS-1.sf", 6, 0, "19.250", 161},   {4, 2, 0, 17, "BDS-2.sf", 6, 1, "20.250", 162},
+        {4, 3, 0, 21, "BDS-3.sf", 6, 2, "21.250", 163},  {4, 4, 0, 23, "BDS-4.sf", 6, 3, "22.250", 164},
+        {4, 5, 0, 28, "BDS-5.sf", 6, 4, "23.250", 165},  {4, 6, 0, 13, "BDS-6.sf", 6, 5, "24.250", 166},
+        {5, 193, 0, 0, "QZSS-193.sf", 3, 0, "25.250", 193}, {5, 194, 0, 17, "QZSS-194.sf", 3, 1, "26.250", 194},
+        {5, 195, 0, 14, "QZSS-195.sf", 3, 2, "27.250", 195}, {6, 1, 0, 0, "IR-1.sf", 1, 0, "28.250", 1},
+        {7, 1, 0, 1, "WL-1.sf", 4, 0, "29.250", 1},      {7, 2, 0, 0, "WL-2.sf", 4, 1, "30.250", 2},
+        {7, 3, 0, 14, "WL-3.sf", 4, 2, "31.250", 3},     {7, 4, 0, 6, "WL-4.sf", 4, 3, "32.250", 4},
+    };
+    std::vector<Obs> obs;
+    for (const Case& c : cases) {
+        Obs o;
+        o.prn = c.prn;
+        o.frequency = c.frequency;
+        o.status = Word(c.system, c.type);
+        o.lock = c.lock;
+        obs.push_back(o);
+    }
+    SingleRun run;
+    const std::string out = run.run(RangeLine(2200, "317088.000", obs));
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileText(out + "/" + c.file),
+                  ExpectedRow(c.rowPrn, c.frequency, c.groups, c.slot, c.lock) + "\r\r\n")
+            << c.file;
+    }
+}
+
+// Board row 0 takes the L2C mask: GPS L2 of a satellite whose mask bit is
+// set goes to slot 3; board row 3 ("KA110") has its own status layout.
+TEST(RangeSeries, L2cMaskAndBoardConversion) {
+    Obs l2c{5, 0, Word(0, 9), "1.000"};
+    Obs plainL2{2, 0, Word(0, 9), "2.000"};
+    {
+        SingleRun run;
+        const std::string out = run.run(RangeLine(2200, "317088.000", {l2c, plainL2}), 0, 0, "0x75814971");
+        EXPECT_EQ(FileText(out + "/GPS-5.sf"), ExpectedRow(5, 0, 5, 3, "1.000") + "\r\r\n");
+        EXPECT_EQ(FileText(out + "/GPS-2.sf"), ExpectedRow(2, 0, 5, 1, "2.000") + "\r\r\n");
+    }
+    {
+        // The same lines with board row 1: no mask, both in slot 1.
+        SingleRun run;
+        const std::string out = run.run(RangeLine(2200, "317088.000", {l2c, plainL2}), 0, 1, "0x75814971");
+        EXPECT_EQ(FileText(out + "/GPS-5.sf"), ExpectedRow(5, 0, 5, 1, "1.000") + "\r\r\n");
+    }
+    {
+        // KA110: its system 1 is GPS and its signal type 1 is L1.
+        SingleRun run;
+        const std::string out = run.run(RangeLine(2200, "317088.000", {Obs{7, 0, Word(1, 1), "3.000"}}), 0, 3);
+        const std::string word = FileText(out + "/GPS-7.sf");
+        ASSERT_NE(word, "<missing>");
+        EXPECT_EQ(word.substr(0, 30), "317088.000,7,0, 21491230.859,0");
+    }
+}
+
+// Lines that are not taken: a bad CRC, a time status without FINE, EXACT or
+// COARSESTEERING, another log, RANGEA_1 for data type 0.
+TEST(RangeSeries, BadCrcAndCoarseTimeLeftOut) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    std::string badCrc = RangeLine(2200, "317089.000", {gps});
+    badCrc[badCrc.size() - 4] = badCrc[badCrc.size() - 4] == '0' ? '1' : '0';
+    const std::string log = RangeLine(2200, "317088.000", {gps}) + badCrc +
+                            RangeLine(2200, "317090.000", {gps}, "COARSE") +
+                            RangeLine(2200, "317091.000", {gps}, "UNKNOWN") +
+                            RangeLine(2200, "317092.000", {gps}, "COARSESTEERING") +
+                            RangeLine(2200, "317093.000", {gps}, "FINEBACKUPSTEERING") +
+                            RangeLine(2200, "317094.000", {gps}, "FINESTEERING", "RANGEA_1") +
+                            RangeLine(2200, "317095.000", {gps}, "FINESTEERING", "RANGECMPA");
+    SingleRun run;
+    const std::string out = run.run(log);
+    const std::vector<std::string> rows = Rows(FileText(out + "/GPS-1.sf"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].substr(0, 11), "317088.000,");
+    EXPECT_EQ(rows[1].substr(0, 11), "317092.000,");
+    EXPECT_EQ(rows[2].substr(0, 11), "317093.000,");
+    // Data type 1 reads RANGEA_1 and only it.
+    SingleRun h;
+    const std::vector<std::string> hRows = Rows(FileText(h.run(log, 1) + "/GPS-1.sf"));
+    ASSERT_EQ(hRows.size(), 1u);
+    EXPECT_EQ(hRows[0].substr(0, 11), "317094.000,");
+}
+
+TEST(RangeSeries, VisibilityWithinSixtySecondsGivesElevationAndAzimuth) {
+    const Obs gps1{1, 0, Word(0, 0), "1.000"};
+    const Obs gps2{2, 0, Word(0, 0), "2.000"};
+    // A visibility line takes its time from the epochs before it: the first
+    // range epoch comes first.
+    const std::string log = RangeLine(2200, "317087.000", {gps2}) +
+                            SatVisLine(2200, "317080.000", {{1, "45.5", "120.25"}, {2, "-3.0", "10.0"}}) +
+                            RangeLine(2200, "317088.000", {gps1, gps2}) +
+                            RangeLine(2200, "317141.000", {gps1});
+    SingleRun run;
+    const std::string out = run.run(log);
+    const std::vector<std::string> rows = Rows(FileText(out + "/GPS-1.sf"));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0] , ExpectedRow(1, 0, 5, 0, "1.000", "45.500,120.250"));
+    // 61 seconds after the visibility epoch: none.
+    EXPECT_EQ(rows[1].substr(rows[1].size() - 8), "NaN,NaN\t");
+    // Before the visibility line, and with an elevation not above 0: none.
+    const std::vector<std::string> second = Rows(FileText(out + "/GPS-2.sf"));
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[1], ExpectedRow(2, 0, 5, 0, "2.000"));
+    EXPECT_EQ(second[0].substr(0, 11), "317087.000,");
+    EXPECT_EQ(second[0].substr(second[0].size() - 8), "NaN,NaN\t");
+}
+
+TEST(RangeSummary, FourSummaryRowsOfOneEpoch) {
+    // GPS 1 L1 and L2, GPS 2 L1, BDS 161 B1, Galileo 11 E1, GLONASS 38 L1, SBAS 120, QZSS 193.
+    const std::vector<Obs> obs = {
+        {1, 0, Word(0, 0), "1"},  {1, 0, Word(0, 9), "1"},  {2, 0, Word(0, 0), "1"}, {1, 0, Word(4, 0), "1"},
+        {11, 0, Word(3, 1), "1"}, {38, 2, Word(1, 0), "1"}, {120, 0, Word(2, 0), "1"}, {193, 0, Word(5, 0), "1"},
+    };
+    SingleRun run;
+    const std::string out = run.run(RangeLine(2200, "317088.000", obs) + RangeLine(2200, "317089.000", {}));
+    EXPECT_EQ(FileText(out + "/obsNum.sf"),
+              "317088.000, 7,7,7,1,1,0,0,0,0,0,0,0,0,8,\r\r\n"
+              "317089.000, 0,0,0,0,0,0,0,0,0,0,0,0,0,0,\r\r\n");
+    EXPECT_EQ(FileText(out + "/obsList.sf"),
+              "317088.000, 7,7,7,1,1,0,0,0,0,0,0,0,0,  1,2,161,11,38,120,193,  1,2,161,11,38,120,193,  1,  1,  "
+              "                \r\r\n"
+              "317089.000, 0,0,0,0,0,0,0,0,0,0,0,0,0,                          \r\r\n");
+    EXPECT_EQ(FileText(out + "/FreqList.sf"),
+              "317088.000, 2, 1, 0, 1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0\r\r\n"
+              "317089.000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0\r\r\n");
+    EXPECT_EQ(FileText(out + "/SysNumList.sf"),
+              "317088.000, 2, 1, 1, 1,         2, 1, 1, 1     1, 7  1\r\r\n"
+              "317089.000, 0, 0, 0, 0,         0, 0, 0, 0     0, 0  0\r\r\n");
+}
+
+TEST(RangeSummary, PassWithoutEpochsLeavesEmptySummariesAndNoSeries) {
+    SingleRun run;
+    const std::string out = run.run(SatVisLine(2200, "1.0", {{1, "10", "10"}}));
+    for (const char* name : {"obsNum.sf", "obsList.sf", "FreqList.sf", "SysNumList.sf"})
+        EXPECT_EQ(FileText(out + "/" + name), "") << name;
+    EXPECT_FALSE(platform::fileExists(out + "/GPS-1.sf"));
+    // Only the plotter is missing here; every file was made.
+    EXPECT_TRUE(run.result.plotterMissing);
+    EXPECT_EQ(run.result.problems.size(), 1u);
+}
+
+TEST(RangeTime, SingleModeCountsOnAcrossTheWeekRollover) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    SingleRun run;
+    const std::string out =
+        run.run(RangeLine(2300, "604799.000", {gps}) + RangeLine(2301, "0.000", {gps}) + RangeLine(2301, "1.500", {gps}));
+    const std::vector<std::string> rows = Rows(FileText(out + "/GPS-1.sf"));
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].substr(0, 11), "604799.000,");
+    EXPECT_EQ(rows[1].substr(0, 11), "604800.000,");
+    EXPECT_EQ(rows[2].substr(0, 11), "604801.500,");
+}
+
+TEST(RangeTime, EpochClockOfTwoLogsStartingInDifferentWeeks) {
+    rangeplot::EpochClock clock;
+    clock.passes = 2;
+    double t = -1;
+    ASSERT_TRUE(clock.Observe(0, 2300, 100.0, t));
+    EXPECT_EQ(t, 100.0);
+    ASSERT_TRUE(clock.Observe(0, 2301, 5.0, t));
+    EXPECT_EQ(t, 604805.0);
+    // The reference starts a week earlier: the pass ends, a second sweep follows.
+    EXPECT_FALSE(clock.Observe(1, 2299, 7.0, t));
+    ASSERT_TRUE(clock.NeedsSecondSweep());
+    ASSERT_TRUE(clock.Observe(0, 2300, 100.0, t));
+    EXPECT_EQ(t, 604900.0);
+    ASSERT_TRUE(clock.Observe(1, 2299, 7.0, t));
+    EXPECT_EQ(t, 7.0);
+    EXPECT_FALSE(clock.NeedsSecondSweep());
+
+    rangeplot::EpochClock same;
+    same.passes = 2;
+    ASSERT_TRUE(same.Observe(0, 2300, 1.0, t));
+    ASSERT_TRUE(same.Observe(1, 2300, 2.0, t));
+    EXPECT_EQ(t, 2.0);
+    EXPECT_FALSE(same.NeedsSecondSweep());
+}
+
+TEST(RangeLines, FilterTable) {
+    using K = rangeplot::LineKind;
+    struct Case {
+        int dataType;
+        const char* line;
+        K kind;
+    };
+    const Case cases[] = {
+        {0, "#RANGEA,COM1", K::Range},        {0, "#RANGEA_1,COM1", K::None},   {0, "#RANGEA_2,x", K::None},
+        {8, "#RANGEA,COM1", K::Range},        {1, "#RANGEHA,x", K::Range},      {1, "#RANGEA_1,x", K::Range},
+        {1, "#RANGEA,x", K::None},            {2, "#BASERANGEA,x", K::Range},   {3, "#OBSVMA,x", K::Obsvm},
+        {4, "#OBSVHA,x", K::Obsvm},           {5, "#BASERANGE2A,x", K::Range},  {5, "#BASE2RANGEA,x", K::Range},
+        {6, "#PTOBSINFOA,FINE", K::PtObsInfo}, {6, "#PTOBSINFOA,COARSE", K::None}, {7, "#SIGINFOA,FINE", K::SigInfo},
+        {7, "#SIGINFOA,UNKNOWN", K::None},    {3, "#RANGEA,x", K::None},
+    };
+    for (const Case& c : cases) EXPECT_EQ(rangeplot::MatchRangeLine(c.dataType, c.line), c.kind) << c.line;
+}
+
+TEST(RangeLines, LineLongerThanTheBufferIsReadInPieces) {
+    // 70000 characters of junk before a line end, then a good epoch.
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    SingleRun run;
+    const std::string out = run.run("#RANGEA," + std::string(70000, 'x') + "\r\n" + RangeLine(2200, "317088.000", {gps}));
+    EXPECT_EQ(FileText(out + "/GPS-1.sf"), ExpectedRow(1, 0, 5, 0, "1.000") + "\r\r\n");
+}
+
+// Values far beyond what a receiver reports still give printf's text and
+// never run past a buffer, even over many rows.
+TEST(RangeSeries, HugeValuesStayInTheirBuffers) {
+    Obs huge{1, 0, Word(0, 0), "1e300"};
+    huge.pseudorange = "-1e300";
+    huge.carrierPhase = "1e308";
+    std::string log;
+    for (int i = 0; i < 40; ++i) log += RangeLine(2200, std::to_string(317000 + i) + ".000", {huge});
+    SingleRun run;
+    const std::vector<std::string> rows = Rows(FileText(run.run(log) + "/GPS-1.sf"));
+    ASSERT_EQ(rows.size(), 40u);
+    char expected[800];
+    std::snprintf(expected, sizeof expected, "317000.000,1,0, %.3f,0.050,%.6f,", -1e300, 1e308);
+    EXPECT_EQ(rows[0].substr(0, std::string(expected).size()), expected);
+}
+
+TEST(RangeSeries, FileThatCannotBeCreatedIsReported) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    SingleRun run;
+    platform::createFolderTree(run.save + "/log/GPS-1.sf");  // a folder where the file goes
+    run.run(RangeLine(2200, "317088.000", {gps}));
+    ASSERT_FALSE(run.result.problems.empty());
+    bool named = false;
+    for (const std::string& p : run.result.problems) named = named || p == "cannot create " + run.save + "/log/GPS-1.sf";
+    EXPECT_TRUE(named);
+    EXPECT_TRUE(platform::fileExists(run.save + "/log/obsNum.sf"));
+}
+
+TEST(RangeLog, OpenFailureStopsTheRun) {
+    testsupport::TempFolder dir;
+    RangeRunSettings settings;
+    settings.mode = rangeplot::kModeSingle;
+    settings.saveFolder = dir.path();
+    platform::createFolder(dir.file("folder.log"));
+    // A folder where the log should be cannot be opened as one either.
+    settings.entries.push_back({dir.file("folder.log"), "folder", "", 0, 1, "", "", "", 0, 0});
+    settings.entries.push_back({dir.file("other.log"), "other.log", "", 0, 1, "", "", "", 0, 0});
+    std::vector<std::string> messages;
+    rangeplot::RangeRunHooks hooks;
+    hooks.message = [&](const std::string& text) { messages.push_back(text); };
+    const rangeplot::RangeRunResult result = rangeplot::RunRangePlot(settings, Writer(), hooks);
+    EXPECT_TRUE(result.openFailed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Open " + dir.file("folder.log") + " is Failed!");
+    EXPECT_EQ(result.entries.size(), 1u);
+}
+
+// The real capture: every GPS L1 observation of its 436 RANGEA epochs is one
+// row of its satellite's series file, with the values an independent
+// reading of the same lines gives.
+TEST(RangeRealData, GavlabRangeLogInSingleMode) {
+    GW_REQUIRE_SHARED_DATA(capture, "oem/gavlab_test2_rcvr1_decompressed.ASC");
+    const std::string text = testsupport::readWholeFile(capture);
+    // Independent reading: split the RANGEA lines by commas.
+    struct Expected {
+        std::vector<std::string> rows;
+    };
+    std::vector<std::vector<std::string>> expected(33);
+    int epochs = 0;
+    int firstWeek = -1;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (line.rfind("#RANGEA,", 0) != 0) continue;
+        ++epochs;
+        std::vector<std::string> f;
+        std::size_t a = 0;
+        for (;;) {
+            const std::size_t b = line.find_first_of(",;*", a);
+            f.push_back(line.substr(a, b - a));
+            if (b == std::string::npos || line[b] == '*') break;
+            a = b + 1;
+        }
+        const int week = std::stoi(f[5]);
+        if (firstWeek < 0) firstWeek = week;
+        const double t = std::stod(f[6]) + (week - firstWeek) * 604800.0;
+        const int n = std::stoi(f[10]);
+        for (int k = 0; k < n; ++k) {
+            const std::size_t b = 11 + static_cast<std::size_t>(k) * 10;
+            const unsigned long status = std::stoul(f[b + 9], nullptr, 16);
+            if (((status >> 16) & 7) != 0 || ((status >> 21) & 31) != 0) continue;  // GPS L1 only
+            const int prn = std::stoi(f[b]);
+            char row[200];
+            std::snprintf(row, sizeof row, "%.3f,%d,%d, %.3f,%.3f,%.6f,", t, prn, std::stoi(f[b + 1]),
+                          std::stod(f[b + 2]), static_cast<double>(std::stof(f[b + 3])), std::stod(f[b + 4]));
+            std::string r = row;
+            std::snprintf(row, sizeof row, ",%.2f,", static_cast<double>(std::stof(f[b + 7])));
+            r += std::string("|") + row;  // C/N0 checked apart
+            expected[static_cast<std::size_t>(prn)].push_back(r);
+        }
+    }
+    ASSERT_EQ(epochs, 436);
+    SingleRun run;
+    testsupport::writeWholeFile(run.dir.file("log"), text);
+    const std::string out = run.run(text);
+    int satellites = 0;
+    for (int prn = 1; prn <= 32; ++prn) {
+        const std::vector<std::string>& want = expected[static_cast<std::size_t>(prn)];
+        const std::string path = out + "/GPS-" + std::to_string(prn) + ".sf";
+        if (want.empty()) {
+            EXPECT_FALSE(platform::fileExists(path)) << path;
+            continue;
+        }
+        ++satellites;
+        const std::vector<std::string> rows = Rows(FileText(path));
+        ASSERT_EQ(rows.size(), want.size()) << path;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const std::size_t bar = want[i].find('|');
+            const std::string head = want[i].substr(0, bar);
+            const std::string cn0 = want[i].substr(bar + 1);
+            EXPECT_EQ(rows[i].substr(0, head.size()), head) << path << " row " << i;
+            // C/N0 is the ninth value of the first signal group: after lock time and Doppler.
+            std::size_t p = head.size();
+            for (int k = 0; k < 4; ++k) p = rows[i].find(',', p) + 1;  // deviation, two bits, lock time
+            p = rows[i].find(',', p);                                   // Doppler
+            EXPECT_EQ(rows[i].substr(p, cn0.size()), cn0) << path << " row " << i;
+        }
+    }
+    EXPECT_GT(satellites, 4);
+    EXPECT_EQ(Rows(FileText(out + "/obsNum.sf")).size(), 436u);
+}
+
+}  // namespace
