@@ -96,6 +96,16 @@ double PeakResidentMiB() {
     return usage.ru_maxrss / 1024.0;
 }
 
+// User and system CPU seconds of this process.
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double cpuSeconds = 0.0;  // of the last compare run
+
 // One compare run of the log against itself; its seconds.
 double CompareRun(const std::string& log, const std::string& save, rangeplot::RangeSeriesWriter& writer) {
     platform::createFolder(save);
@@ -105,8 +115,10 @@ double CompareRun(const std::string& log, const std::string& save, rangeplot::Ra
     settings.workFolder = save;  // no plotters there: the run stops after the series
     settings.entries.push_back({log, "src", "", 0, 1, log, "ref", "", 0, 1});
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     const rangeplot::RangeRunResult result = rangeplot::RunRangePlot(settings, writer, {});
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpuSeconds = CpuSeconds() - cpuStart;
     for (const std::string& p : result.problems) {
         if (!result.plotterMissing || p.find("is missing") == std::string::npos) std::fprintf(stderr, "%s\n", p.c_str());
     }
@@ -138,6 +150,10 @@ int main(int argc, char** argv) {
     std::printf("log: %.0f MB of RANGEA (40 satellites, 3 signals, 10 Hz)\n", size);
     std::printf("compare run against itself: %.3f s for two passes, %.1f MB/s of log read (%.1f MB/s per pass)\n",
                 seconds, 2 * size / seconds, size / seconds);
+    std::printf("CPU time of that run: %.3f s, %.1f MB/s of log read per CPU second\n", cpuSeconds,
+                2 * size / cpuSeconds);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3) std::printf("machine load (1, 5, 15 min): %.1f %.1f %.1f\n", load[0], load[1], load[2]);
     std::printf("wc -l on the same file: %.3f s, %.1f MB/s; one pass / wc time = %.2f\n", wcSeconds,
                 size / wcSeconds, seconds / 2 / wcSeconds);
     std::printf("peak resident memory: %.1f MiB after the %.0f MB log (%.3f s), %.1f MiB after the %.0f MB log\n",

@@ -187,8 +187,9 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
                                           in.boardClass, in.mask, in.boardType);
                         break;
                     default:
-                        r = ParseSigInfo(st.line, t, satelliteCount, st.records, st.lists, st.counts, st.stats,
-                                         in.boardClass, in.mask);
+                        // n satellite blocks; the result is n.
+                        r = ParseSigInfo(st.line, t, n, st.records, st.lists, st.counts, st.stats, in.boardClass,
+                                         in.mask);
                         break;
                 }
             }
@@ -208,7 +209,7 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
         const long long step = static_cast<long long>(static_cast<double>(bytesRead) / kMegabyte / 5.0 + 0.5);
         if (step != lastStep) {
             lastStep = step;
-            const int percent = in.size > 0 ? static_cast<int>(bytesRead * 100 / in.size) : 0;
+            const int percent = ProgressPercent(bytesRead, in.size);
             char text[160];
             std::snprintf(text, sizeof text, statusFormat, totalMb, step * 5);
             if (hooks.status) hooks.status(text);
@@ -228,6 +229,10 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
 }
 
 }  // namespace
+
+int ProgressPercent(std::uint64_t bytesRead, std::uint64_t fileSize) {
+    return fileSize > 0 ? static_cast<int>(bytesRead * 100 / fileSize) : 0;
+}
 
 int BoardClassOf(int boardType) {
     if (boardType == 0) return 0;

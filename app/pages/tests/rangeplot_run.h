@@ -51,6 +51,9 @@ LineKind MatchRangeLine(int dataType, std::string_view line);
 // several pieces.
 inline constexpr std::size_t kLinePiece = 65534;
 
+// Percent of a log read, counted in 64 bits (logs above 4 GiB included).
+int ProgressPercent(std::uint64_t bytesRead, std::uint64_t fileSize);
+
 // The continuous epoch time of a run entry: base week B, first source week
 // S and first reference week R (kWeekUnknown until seen), pass count P.
 inline constexpr int kWeekUnknown = 99999;

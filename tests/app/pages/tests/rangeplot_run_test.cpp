@@ -355,6 +355,58 @@ TEST(RangeLog, OpenFailureStopsTheRun) {
     EXPECT_EQ(result.entries.size(), 1u);
 }
 
+// OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
+// satellites and PTOBSINFO lines, each read by its data type.
+TEST(RangeSeries, ObsvmSigInfoAndPtObsInfoLines) {
+    testsupport::MillisecondHeader h;
+    h.week = 2200;
+    h.milliseconds = 317088000;
+    {
+        const std::string line = testsupport::MillisecondHeaderLine(
+            "OBSVMA", h,
+            {"1", "0", "5", "21491230.859", "-111560708.203125", "5", "1", "2814.695", "4550", "x", "12.5",
+             Hex(Word(0, 0) | 3u)});
+        SingleRun run;
+        const std::string out = run.run(line, 3);
+        EXPECT_EQ(FileText(out + "/GPS-5.sf"),
+                  "317088.000,5,0, 21491230.859,0.050,-111560708.203125,0.010,1,1,12.500,2814.695,45.50,4,"
+                  "NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,"
+                  "NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN\t\r\r\n");
+        EXPECT_EQ(FileText(out + "/obsNum.sf"), "317088.000, 1,1,1,0,0,0,0,0,0,0,0,0,0,1,\r\r\n");
+    }
+    {
+        const std::string line =
+            testsupport::MillisecondHeaderLine("SIGINFOA", h, {"1", "1", "10", "3", "7", "8", "0", "45", "1f"});
+        SingleRun run;
+        const std::string out = run.run(line, 7);
+        EXPECT_EQ(FileText(out + "/GPS-3.sf"),
+                  "317088.000,3,-1, -1.000,7.000,-1.000000,8.000,1,1,-1.000,31.000,45.00,7,"
+                  "NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,"
+                  "NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN,NaN\t\r\r\n");
+        // The result column of a SIGINFO epoch is its satellite block count.
+        EXPECT_EQ(FileText(out + "/obsNum.sf"), "317088.000, 1,0,0,0,0,0,0,0,0,0,0,0,0,1,\r\r\n");
+    }
+    {
+        std::vector<std::string> body = {"1", "2", "3", "4", "5", "6.5", "7", "8", "9", "10", "ff"};
+        for (int k = 1; k <= 18; ++k) body.push_back(std::to_string(k) + ".25");
+        const std::string line = testsupport::MillisecondHeaderLine("PTOBSINFOA", h, body);
+        // "cn0 recorded" ends the log: the line after it is not read.
+        SingleRun run;
+        const std::string out = run.run(line + "cn0 recorded\r\n" + line, 6);
+        std::string row = "2200,317088.000,1,2,3,4,5,6.500000,7,8,9,10,255";
+        for (int k = 1; k <= 18; ++k) row += "," + std::to_string(k) + ".25";
+        EXPECT_EQ(FileText(out + "/ptobsinfo.txt"), row + "\r\n");
+        EXPECT_EQ(FileText(out + "/obsNum.sf"), "");
+    }
+}
+
+TEST(RangeProgress, PercentOfLogsAboveFourGibibytes) {
+    const std::uint64_t gib = 1ULL << 30;
+    EXPECT_EQ(rangeplot::ProgressPercent(5 * gib, 6 * gib), 83);
+    EXPECT_EQ(rangeplot::ProgressPercent(50 * 1048576ULL, 100 * 1048576ULL), 50);
+    EXPECT_EQ(rangeplot::ProgressPercent(1, 0), 0);
+}
+
 // The real capture: every GPS L1 observation of its 436 RANGEA epochs is one
 // row of its satellite's series file, with the values an independent
 // reading of the same lines gives.
