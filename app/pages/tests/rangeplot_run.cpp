@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/log_checks.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -96,7 +96,7 @@ private:
 
 std::uint32_t ReadMask(const std::string& text) {
     unsigned mask = 0;
-    if (linescan::ScanText(text, "0x%x", &mask) != 1) return 0;
+    if (textread::ScanText(text, "0x%x", &mask) != 1) return 0;
     return mask;
 }
 
@@ -160,10 +160,10 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
             double seconds = 0.0;
             int read = 0;
             if (kind == LineKind::Range) {
-                read = linescan::ScanText(line, "%*[^,],%*[^,],%*[^,],%*[^,],%*[^,],%d,%lf", &week, &seconds);
+                read = textread::ScanText(line, "%*[^,],%*[^,],%*[^,],%*[^,],%*[^,],%d,%lf", &week, &seconds);
             } else {
                 int milliseconds = 0;
-                read = linescan::ScanText(line, "%*[^,],%*[^,],%*[^,],%*[^,],%d,%d", &week, &milliseconds);
+                read = textread::ScanText(line, "%*[^,],%*[^,],%*[^,],%*[^,],%d,%d", &week, &milliseconds);
                 seconds = milliseconds / 1000.0;
             }
             // A header without its week and time gives no epoch.
@@ -173,7 +173,7 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
             if (semicolon == std::string_view::npos) continue;  // no observation count
             int n = 0;
             satelliteCount = 0;
-            linescan::ScanText(line.substr(semicolon), ";%d,%d", &n, &satelliteCount);
+            textread::ScanText(line.substr(semicolon), ";%d,%d", &n, &satelliteCount);
             if (satelliteCount < 0) satelliteCount = 0;
             int r = 0;
             if (n >= 1) {
@@ -200,7 +200,7 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
         if (line.substr(0, 8) == "#SATVISA" && Contains(line, "FINE") && CheckLogLineCrc(line)) {
             int week = 0;
             double seconds = 0.0;
-            if (linescan::ScanText(line, "%*[^,],%*[^,],%*[^,],%*[^,],%*[^,],%d,%lf", &week, &seconds) != 2) continue;
+            if (textread::ScanText(line, "%*[^,],%*[^,],%*[^,],%*[^,],%*[^,],%d,%lf", &week, &seconds) != 2) continue;
             clock.Visibility(week, seconds, t);
             st.vis.seconds = t;
             ParseSatVis(st.line, GetSatVisCount(st.line), st.vis.entries, t);

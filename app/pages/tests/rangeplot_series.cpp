@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "app/extraction/line_scan.h"
+#include "app/extraction/text_reader.h"
 #include "app/extraction/number_format.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -326,14 +326,14 @@ void RangeSeriesWriter::AppendRowAt(RowFile& f, double seconds, const RangeObsSt
 void RangeSeriesWriter::WritePtObsInfo(const char* line) {
     int week = 0, milliseconds = 0;
     const std::string_view text(line);
-    linescan::ScanText(text, "%*[^,],%*[^,],%*[^,],%*[^,],%d,%d,", &week, &milliseconds);
+    textread::ScanText(text, "%*[^,],%*[^,],%*[^,],%*[^,],%d,%d,", &week, &milliseconds);
     int i[9] = {};
     float real = 0;
     unsigned hex = 0;
     float r[18] = {};
     const std::size_t semicolon = text.find(';');
     if (semicolon != std::string_view::npos) {
-        linescan::ScanText(text.substr(semicolon),
+        textread::ScanText(text.substr(semicolon),
                            ";%d,%d,%d,%d,%d,%f,%d,%d,%d,%d,\t\t\t\t %x,%f,%f,%f,%f,%f,%f,%f,%f,%f,\t\t\t\t "
                            "%f,%f,%f,%f,%f,%f,%f,%f,%f",
                            &i[0], &i[1], &i[2], &i[3], &i[4], &real, &i[5], &i[6], &i[7], &i[8], &hex, &r[0], &r[1],
