@@ -1,0 +1,52 @@
+// The built program started as a real process, as scripts start it: in a
+// given folder, standard output thrown away, standard error kept in a file
+// and read back with the exit status. For the batch-mode tests of app_tests
+// (GW_QUORVIX_PATH names the program).
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "tests/support/shared_data.h"
+
+extern char** environ;
+
+namespace testsupport {
+
+struct Outcome {
+    int status = -1;
+    std::string err;
+};
+
+// Runs the program with the arguments in `folder`; standard error goes to `errFile`.
+inline Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args,
+                          const std::string& errFile) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    Outcome outcome;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int raw = 0;
+        waitpid(pid, &raw, 0);
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    outcome.err = platform::fileExists(errFile) ? readWholeFile(errFile) : "";
+    return outcome;
+}
+
+}  // namespace testsupport
