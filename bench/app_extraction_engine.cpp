@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -75,6 +76,17 @@ double Seconds(std::chrono::steady_clock::time_point from) {
 }
 
 
+double CpuSeconds(const rusage& usage) {
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -117,11 +129,18 @@ int main(int argc, char** argv) {
     std::vector<const char*> args;
     for (const std::string& w : words) args.push_back(w.c_str());
 
+    rusage childrenBefore{};
+    getrusage(RUSAGE_CHILDREN, &childrenBefore);
     const double wcSeconds = testsupport::TimeWcLines(logPath);
+    rusage childrenAfter{};
+    getrusage(RUSAGE_CHILDREN, &childrenAfter);
+    const double wcCpuSeconds = CpuSeconds(childrenAfter) - CpuSeconds(childrenBefore);
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadCpuSeconds();
     ExtractionSettings settings;
     RunExtractionEngine(static_cast<int>(args.size()), args.data(), settings, TheExtractionState());
     const double engineSeconds = Seconds(start);
+    const double engineCpuSeconds = ThreadCpuSeconds() - cpuStart;
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -130,6 +149,12 @@ int main(int argc, char** argv) {
     std::printf("engine (Acuracy option list): %.3f s, %.1f MB/s\n", engineSeconds, mb / engineSeconds);
     std::printf("wc -l on the same file: %.3f s, %.1f MB/s; engine time / wc time = %.2f\n", wcSeconds,
                 mb / wcSeconds, engineSeconds / wcSeconds);
+    // On a loaded machine the processor time tells more than the clock.
+    std::printf("processor time: engine %.3f s (%.1f MB/s), wc -l %.3f s (%.1f MB/s); engine / wc = %.2f\n",
+                engineCpuSeconds, mb / engineCpuSeconds, wcCpuSeconds, mb / wcCpuSeconds,
+                engineCpuSeconds / wcCpuSeconds);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3) std::printf("load average while measured: %.2f\n", load[0]);
     std::printf("peak resident memory: %.1f MiB (the view is %llu MiB of it at most)\n", usage.ru_maxrss / 1024.0,
                 static_cast<unsigned long long>(1000 * sysconf(_SC_PAGESIZE) >> 20));
     std::remove(logPath.c_str());

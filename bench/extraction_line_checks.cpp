@@ -1,5 +1,5 @@
-// Speed of the line checks on 200-byte log lines: CalcCrc32 (eight bytes a
-// step) against the one-table-per-byte loop, and the three line tests, with
+// Speed of the line checks on 200-byte log lines: CalcCrc32 (libdeflate's
+// CRC-32) against the one-table-per-byte loop, and the three line tests, with
 // the time that `wc -l` takes over the same lines in the same run.
 //
 //   bench_extraction_line_checks [megabytes of lines, default 256]

@@ -47,7 +47,7 @@ function(gw_test_area name)
   endforeach()
   target_link_libraries(${name} PRIVATE test_support GTest::gmock GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "GW_SHARED_DATA_DIR=${GW_SHARED_DATA_DIR}")
+    PROPERTIES ENVIRONMENT "GW_SHARED_DATA_DIR=${GW_SHARED_DATA_DIR}" LABELS ${name})
 endfunction()
 
 # gw_bench(<name> SOURCES <file>... [LIBS <lib>...]): a Google Benchmark program.

@@ -1,34 +1,24 @@
 #include "app/extraction/log_checks.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
+
+#include <libdeflate.h>
 
 namespace {
 
-// Table n holds the CRC contribution of a byte that lies n bytes before the
-// end of an eight-byte step; table 0 is the classic one-byte table.
-constexpr std::array<std::array<std::uint32_t, 256>, 8> makeCrcTables() {
-    std::array<std::array<std::uint32_t, 256>, 8> t{};
+// The classic one-byte table of the reflected polynomial 0xEDB88320.
+constexpr std::array<std::uint32_t, 256> makeCrcTable() {
+    std::array<std::uint32_t, 256> t{};
     for (std::uint32_t n = 0; n < 256; ++n) {
         std::uint32_t c = n;
         for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[0][n] = c;
-    }
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        for (int s = 1; s < 8; ++s) t[s][n] = (t[s - 1][n] >> 8) ^ t[0][t[s - 1][n] & 0xFFu];
+        t[n] = c;
     }
     return t;
 }
 
-constexpr auto kCrcTables = makeCrcTables();
-
-inline std::uint32_t load32(const unsigned char* p) {
-    std::uint32_t v;
-    std::memcpy(&v, p, 4);
-    if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
-    return v;
-}
+constexpr auto kCrcTable = makeCrcTable();
 
 inline int hexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -47,18 +37,10 @@ inline int textSpan(const char* line, int from, int to) {
 }  // namespace
 
 std::uint32_t UpdateCrc32(std::uint32_t crc, const void* data, std::size_t length) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    const auto& t = kCrcTables;
-    while (length >= 8) {
-        std::uint32_t a = load32(p) ^ crc;
-        std::uint32_t b = load32(p + 4);
-        crc = t[7][a & 0xFF] ^ t[6][(a >> 8) & 0xFF] ^ t[5][(a >> 16) & 0xFF] ^ t[4][a >> 24] ^
-              t[3][b & 0xFF] ^ t[2][(b >> 8) & 0xFF] ^ t[1][(b >> 16) & 0xFF] ^ t[0][b >> 24];
-        p += 8;
-        length -= 8;
-    }
-    while (length-- > 0) crc = t[0][(*p++ ^ crc) & 0xFF] ^ (crc >> 8);
-    return crc;
+    // libdeflate's CRC-32 is the same polynomial with the register inverted
+    // on the way in and out; undoing both gives the receiver's register. It
+    // uses the processor's carry-less multiply where there is one.
+    return ~static_cast<std::uint32_t>(libdeflate_crc32(~crc, data, length));
 }
 
 std::uint32_t CalcCrc32(std::uint32_t length, const void* data) {
@@ -72,7 +54,7 @@ std::uint32_t CalcCrc32Bytewise(std::uint32_t length, const void* data) {
     if (data == nullptr) return 0;
     const auto* p = static_cast<const unsigned char*>(data);
     std::uint32_t crc = 0;
-    for (std::uint32_t i = 0; i < length; ++i) crc = kCrcTables[0][(p[i] ^ crc) & 0xFF] ^ (crc >> 8);
+    for (std::uint32_t i = 0; i < length; ++i) crc = kCrcTable[(p[i] ^ crc) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 

@@ -14,7 +14,7 @@
 
 // CRC-32 as the receiver computes it: reflected polynomial 0xEDB88320,
 // register starting at 0, no final inversion ("abc" gives 0xCA6598D0).
-// Runs eight bytes a step; same results as the one-table-per-byte loop.
+// Computed by libdeflate; same results as the one-table-per-byte loop.
 std::uint32_t CalcCrc32(std::uint32_t length, const void* data);
 std::uint32_t CalcCrc32(const void* data, std::uint32_t length);
 

@@ -91,10 +91,10 @@ TEST(EphemerisExtractors, RealGpsEphemerisLines) {
     int ephemerides = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("#GPSEPHEMA,", 0) == 0) ++ephemerides;
-        ExtractGpsEphem((line + "\n").c_str(), table.get());
+        ExtractGpsEphem((line + "\n").c_str(), table.stream());
     }
     EXPECT_EQ(ephemerides, 13);
-    std::istringstream rows(table.Text());
+    std::istringstream rows(table.bytes());
     std::vector<std::string> written;
     for (std::string row; std::getline(rows, row);) written.push_back(row);
     ASSERT_EQ(written.size(), 13u);

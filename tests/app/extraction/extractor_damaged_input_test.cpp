@@ -137,10 +137,10 @@ protected:
 TEST_F(DamagedInput, EveryCutOfAGoodLine) {
     for (const Family& f : Families()) {
         CapturedTable table;
-        f.run(Exact(f.goodLine).get(), table.get());
-        EXPECT_FALSE(table.Text().empty() && std::string(f.name) != "DOPCHECK") << f.name << " wrote nothing";
+        f.run(Exact(f.goodLine).get(), table.stream());
+        EXPECT_FALSE(table.bytes().empty() && std::string(f.name) != "DOPCHECK") << f.name << " wrote nothing";
         for (std::size_t length = 0; length < f.goodLine.size(); ++length) {
-            f.run(Exact(f.goodLine.substr(0, length)).get(), table.get());
+            f.run(Exact(f.goodLine.substr(0, length)).get(), table.stream());
         }
     }
 }
@@ -159,7 +159,7 @@ TEST_F(DamagedInput, JunkAfterTheName) {
                 junk += random() % 4 == 0 ? static_cast<char>(1 + random() % 255)
                                           : kPieces[random() % (sizeof kPieces - 1)];
             }
-            f.run(Exact(junk).get(), table.get());
+            f.run(Exact(junk).get(), table.stream());
         }
     }
 }
@@ -171,10 +171,10 @@ TEST_F(DamagedInput, EndlessFieldsAndHugeCounts) {
         CapturedTable table;
         const std::size_t body = f.goodLine.find(';');
         const std::string head = f.goodLine.substr(0, body == std::string::npos ? 0 : body + 1);
-        f.run(Exact(head + endless + "*00\r\n").get(), table.get());
-        f.run(Exact(head + words + "," + words + "*00\r\n").get(), table.get());
-        f.run(Exact(head + "4294967295," + endless + "*00\r\n").get(), table.get());
-        f.run(Exact(head + "-2147483648,1,2*00\r\n").get(), table.get());
+        f.run(Exact(head + endless + "*00\r\n").get(), table.stream());
+        f.run(Exact(head + words + "," + words + "*00\r\n").get(), table.stream());
+        f.run(Exact(head + "4294967295," + endless + "*00\r\n").get(), table.stream());
+        f.run(Exact(head + "-2147483648,1,2*00\r\n").get(), table.stream());
     }
 }
 

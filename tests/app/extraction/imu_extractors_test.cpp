@@ -138,8 +138,8 @@ TEST_F(ImuExtractors, RawImuScaleForEveryBoardType) {
     const std::vector<std::string> counts = {"100000000", "-100000000", "1", "100000000", "-100000000", "1"};
     for (const BoardCase& c : cases) {
         CapturedTable table;
-        ExtractRawImu(RawImu("FFF60000", counts).c_str(), table.get(), c.boardType);
-        EXPECT_EQ(table.Text(), c.expected) << "board type " << c.boardType;
+        ExtractRawImu(RawImu("FFF60000", counts).c_str(), table.stream(), c.boardType);
+        EXPECT_EQ(table.bytes(), c.expected) << "board type " << c.boardType;
     }
     // Values outside the list take the default set too.
     for (int boardType : {-1, 11, 1000}) {
@@ -163,8 +163,8 @@ TEST_F(ImuExtractors, ScaleSetsOfTheModelsAreTheirOwn) {
 TEST_F(ImuExtractors, RawImuWithoutFineIsWritten) {
     const std::string line = RawImu("00010000", kUnitCounts, HeaderWithSeconds("5.5", "COARSE"));
     CapturedTable table;
-    ExtractRawImu(line.c_str(), table.get(), 6);
-    EXPECT_EQ(table.Text(), "2200 5.500 2200 123456.500 0.019 0.000 0.000 0.000000 0.000000 0.001756 0 0.000 0.100\n");
+    ExtractRawImu(line.c_str(), table.stream(), 6);
+    EXPECT_EQ(table.bytes(), "2200 5.500 2200 123456.500 0.019 0.000 0.000 0.000000 0.000000 0.001756 0 0.000 0.100\n");
 }
 
 TEST_F(ImuExtractors, ObservationEpochReachesOnlyTheFirstRawImuLine) {
@@ -172,9 +172,9 @@ TEST_F(ImuExtractors, ObservationEpochReachesOnlyTheFirstRawImuLine) {
     state.LatestRangeEpoch = EpochTime{2200, 123455.5};
     CapturedTable table;
     const std::string line = RawImux("74", "0", kUnitCounts);
-    ExtractRawImux(line.c_str(), table.get());
-    ExtractRawImux(line.c_str(), table.get());
-    EXPECT_EQ(table.Text(),
+    ExtractRawImux(line.c_str(), table.stream());
+    ExtractRawImux(line.c_str(), table.stream());
+    EXPECT_EQ(table.bytes(),
               "2200 123456.000 2200 123456.500 0.019 0.000 0.000 0.000000 0.000000 0.001756 2200 123455.500 0.000\n"
               "2200 123456.000 2200 123456.500 0.019 0.000 0.000 0.000000 0.000000 0.001756 0 0.000 0.000\n");
     EXPECT_EQ(state.LatestRangeEpoch.week, 0);
@@ -191,12 +191,12 @@ TEST_F(ImuExtractors, EveryScaledExtractorTakesTheEpochOnce) {
     for (const std::string& line : lines) {
         state.LatestRangeEpoch = EpochTime{2100, 7.25};
         CapturedTable table;
-        ExtractRawImux(line.c_str(), table.get());
-        ExtractRawImu(line.c_str(), table.get(), 0);
-        ExtractRawImuxC(line.c_str(), table.get());
-        ExtractRawImuxP(line.c_str(), table.get());
-        ExtractRawImus(line.c_str(), table.get());
-        EXPECT_NE(table.Text().find(" 2100 7.250"), std::string::npos) << line;
+        ExtractRawImux(line.c_str(), table.stream());
+        ExtractRawImu(line.c_str(), table.stream(), 0);
+        ExtractRawImuxC(line.c_str(), table.stream());
+        ExtractRawImuxP(line.c_str(), table.stream());
+        ExtractRawImus(line.c_str(), table.stream());
+        EXPECT_NE(table.bytes().find(" 2100 7.250"), std::string::npos) << line;
         EXPECT_EQ(state.LatestRangeEpoch.week, 0) << line;
     }
 }
@@ -208,9 +208,9 @@ TEST_F(ImuExtractors, NoTableOrFailedTestLeavesTheEpoch) {
     ExtractRawImu(RawImu("0", kUnitCounts).c_str(), nullptr, 6);
     EXPECT_EQ(state.LatestRangeEpoch.week, 2200);
     CapturedTable table;
-    ExtractRawImux(RawImux("74", "0", kUnitCounts, HeaderWithSeconds("1.0", "COARSE")).c_str(), table.get());
+    ExtractRawImux(RawImux("74", "0", kUnitCounts, HeaderWithSeconds("1.0", "COARSE")).c_str(), table.stream());
     EXPECT_EQ(state.LatestRangeEpoch.week, 2200);
-    EXPECT_EQ(table.Text(), "");
+    EXPECT_EQ(table.bytes(), "");
 }
 
 TEST_F(ImuExtractors, RawImusRawGyr2AndRawMagx) {

@@ -69,8 +69,8 @@ struct Output {
 Output RunTwoTables(void (*extractor)(const char*, std::FILE*, std::FILE*), const std::string& line) {
     CapturedTable table;
     CapturedTable frequencies;
-    extractor(line.c_str(), table.get(), frequencies.get());
-    return {table.Text(), frequencies.Text()};
+    extractor(line.c_str(), table.stream(), frequencies.stream());
+    return {table.bytes(), frequencies.bytes()};
 }
 
 const char* const kFiveBlockFrequencies = "123456.000, 4, 1, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0 \n";
@@ -160,12 +160,12 @@ TEST_F(ObservationExtractors, OnlyTheFirstRawImuLineCarriesTheRangeEpoch) {
     CapturedTable imu;
     const std::string rawImux = LongHeaderLine(
         "RAWIMUXA", {}, {"04", "74", "2200", "123457.0", "00000000", "1000", "0", "0", "0", "0", "1000"});
-    ExtractRange(LongHeaderLine("RANGEA", Header(), FiveBlocks()).c_str(), ranges.get(), nullptr);
-    ExtractRawImux(rawImux.c_str(), imu.get());
-    ExtractRawImux(rawImux.c_str(), imu.get());
-    ExtractRange(LongHeaderLine("RANGEA", Header(), FiveBlocks()).c_str(), ranges.get(), nullptr);
-    ExtractRawImux(rawImux.c_str(), imu.get());
-    EXPECT_EQ(imu.Text(),
+    ExtractRange(LongHeaderLine("RANGEA", Header(), FiveBlocks()).c_str(), ranges.stream(), nullptr);
+    ExtractRawImux(rawImux.c_str(), imu.stream());
+    ExtractRawImux(rawImux.c_str(), imu.stream());
+    ExtractRange(LongHeaderLine("RANGEA", Header(), FiveBlocks()).c_str(), ranges.stream(), nullptr);
+    ExtractRawImux(rawImux.c_str(), imu.stream());
+    EXPECT_EQ(imu.bytes(),
               "2200 123456.000 2200 123457.000 0.019 0.000 0.000 0.000000 0.000000 0.001756 2200 123456.000 0.000\n"
               "2200 123456.000 2200 123457.000 0.019 0.000 0.000 0.000000 0.000000 0.001756 0 0.000 0.000\n"
               "2200 123456.000 2200 123457.000 0.019 0.000 0.000 0.000000 0.000000 0.001756 2200 123456.000 0.000\n");
@@ -212,9 +212,9 @@ TEST_F(ObservationExtractors, LinesCutInsideABlock) {
         cut[length] = '\0';
         CapturedTable table;
         CapturedTable frequencies;
-        ExtractRange(cut.get(), table.get(), frequencies.get());
-        ExtractRangeH(cut.get(), table.get(), frequencies.get());
-        ExtractBaseRange(cut.get(), table.get(), frequencies.get());
+        ExtractRange(cut.get(), table.stream(), frequencies.stream());
+        ExtractRangeH(cut.get(), table.stream(), frequencies.stream());
+        ExtractBaseRange(cut.get(), table.stream(), frequencies.stream());
     }
     // Cut inside block 3 (GLONASS 40) after its pseudorange digits "2149":
     // the fields it lacks keep the values of block 2 (a GPS L2 status word),
@@ -234,11 +234,11 @@ TEST_F(ObservationExtractors, RealRangeLines) {
     int ranges = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("#RANGEA,", 0) == 0) ++ranges;
-        ExtractRange((line + "\n").c_str(), table.get(), frequencies.get());
+        ExtractRange((line + "\n").c_str(), table.stream(), frequencies.stream());
     }
     EXPECT_EQ(ranges, 436);
-    const std::string rows = table.Text();
-    const std::string freq = frequencies.Text();
+    const std::string rows = table.bytes();
+    const std::string freq = frequencies.bytes();
     EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 436);
     EXPECT_EQ(std::count(freq.begin(), freq.end(), '\n'), 436);
     EXPECT_EQ(rows.substr(0, rows.find('\n') + 1), "1761,317088.0000,55.5, 18, 18,0 ,36\n");
@@ -261,13 +261,13 @@ TEST_F(ObservationExtractors, CompressedRangeLinesAreNotRangeLines) {
     for (std::string line; std::getline(lines, line);) {
         if (line.rfind("#RANGECMPA,", 0) == 0) ++compressed;
         line += "\n";
-        ExtractRange(line.c_str(), table.get(), frequencies.get());
-        ExtractRangeH(line.c_str(), table.get(), frequencies.get());
-        ExtractBaseRange(line.c_str(), table.get(), frequencies.get());
+        ExtractRange(line.c_str(), table.stream(), frequencies.stream());
+        ExtractRangeH(line.c_str(), table.stream(), frequencies.stream());
+        ExtractBaseRange(line.c_str(), table.stream(), frequencies.stream());
     }
     EXPECT_EQ(compressed, 436);
-    EXPECT_EQ(table.Text(), "");
-    EXPECT_EQ(frequencies.Text(), "");
+    EXPECT_EQ(table.bytes(), "");
+    EXPECT_EQ(frequencies.bytes(), "");
     EXPECT_EQ(TheExtractionState().LatestRangeEpoch.week, 0);
 }
 
@@ -283,10 +283,10 @@ TEST_F(ObservationExtractors, SeriesPerSatellite) {
         std::vector<std::string> empty = Block(0, kGpsL1);  // no PRN: passed over with its fields
         return LongHeaderLine("RANGEA", h, RangeBody(3, {empty, gps, bds}));
     };
-    ExtractRangeChecked(rangeLine("100.000", "1000.0").c_str(), table.get(), folder.path());
-    ExtractRangeChecked(rangeLine("101.000", "1001.5").c_str(), table.get(), folder.path());
+    ExtractRangeChecked(rangeLine("100.000", "1000.0").c_str(), table.stream(), folder.path());
+    ExtractRangeChecked(rangeLine("101.000", "1001.5").c_str(), table.stream(), folder.path());
     TheExtractionState().CloseSatelliteSeries();
-    EXPECT_EQ(table.Text(),
+    EXPECT_EQ(table.bytes(),
               "2200,100.000,5,1000.0000,1000.0000,0.0500,-111560708.2031,-111560708.2031,0.0060,2814.6950, "
               "45.000000, 1787.062000, 0\n"
               "2200,100.000,167,21491230.8590,21491230.8590,0.0500,-111560708.2031,-111560708.2031,0.0060,2814.6950, "
@@ -309,10 +309,10 @@ TEST_F(ObservationExtractors, RangesBySatelliteWritesFirstSignalsPerEpoch) {
     CapturedTable table;
     const std::string line = LongHeaderLine(
         "RANGESA", Header(), RangeBody(4, {Block(5, kGpsL1), Block(5, kGpsL2), Block(167, kGpsL1), Block(70, kGpsL1)}));
-    ExtractRangesBySatellite(line.c_str(), table.get());
+    ExtractRangesBySatellite(line.c_str(), table.stream());
     TheExtractionState().CloseSatelliteSeries();
     std::filesystem::current_path(previous);
-    EXPECT_EQ(table.Text(),
+    EXPECT_EQ(table.bytes(),
               "2200,123456.0000;G,5,0,21491230.8590,0.0500;R,167,0,21491230.8590,0.0500;  2,G1,R1\n");
     EXPECT_TRUE(std::filesystem::exists(folder.file("SG05.rg")));
     EXPECT_TRUE(std::filesystem::exists(folder.file("SG167.rg")));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/extraction/extraction_state.h"
-#include "tests/app/extraction/table_capture.h"
+#include "tests/app/extraction/captured_table.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 

@@ -8,7 +8,7 @@
 #include "app/extraction/extraction_state.h"
 #include "app/extraction/nmea_extractors.h"
 #include "app/extraction/position_extractors.h"
-#include "tests/app/extraction/table_capture.h"
+#include "tests/app/extraction/captured_table.h"
 #include "tests/support/shared_data.h"
 
 namespace {

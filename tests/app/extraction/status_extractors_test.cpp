@@ -163,7 +163,7 @@ TEST_F(StatusExtractors, PpsStatusTimesTheFirstFixOnce) {
     fix.seconds = 100.0;
     CapturedTable table;
     auto pps = [&](long long ms, const char* state) {
-        ExtractPpsStatus(MillisecondHeaderLine("PPSSTATUSA", MsHeader(ms), {state, "x", "7"}).c_str(), table.get());
+        ExtractPpsStatus(MillisecondHeaderLine("PPSSTATUSA", MsHeader(ms), {state, "x", "7"}).c_str(), table.stream());
     };
     pps(112500, "3");  // first PPS in state 3: time since the fix
     pps(113500, "3");  // later lines carry 0
@@ -174,7 +174,7 @@ TEST_F(StatusExtractors, PpsStatusTimesTheFirstFixOnce) {
     fix.week = 2200;   // the engine records the next fix
     fix.seconds = 120.0;
     pps(121000, "3");
-    EXPECT_EQ(table.Text(),
+    EXPECT_EQ(table.bytes(),
               "2200 112.500 3 7  12.50\r\n"
               "2200 113.500 3 7  0.00\r\n"
               "2200 114.500 1 7  0.00\r\n"
@@ -186,13 +186,13 @@ TEST_F(StatusExtractors, SlantStatusTimesStaticToConvergence) {
     CapturedTable table;
     auto slant = [&](long long ms, const char* status) {
         ExtractSlantStatus(MillisecondHeaderLine("SLANTSTATUSA", MsHeader(ms), {status, "1", "2", "x", "5"}).c_str(),
-                           table.get());
+                           table.stream());
     };
     slant(100000, "STATIC");
     slant(112500, "CONVERGENCE");
     slant(113000, "CONVERGENCE");
     slant(114000, "SOMETHING");
-    EXPECT_EQ(table.Text(),
+    EXPECT_EQ(table.bytes(),
               "2200 100.000  5 1 2 5  1\n"
               "2200 100.000 12.500 0 0 0 0 \n"
               "2200 112.500  15 1 2 5  1\n"
@@ -200,8 +200,8 @@ TEST_F(StatusExtractors, SlantStatusTimesStaticToConvergence) {
               "2200 114.000  -1 1 2 5  1\n");
     // A body with fewer than four items writes only what comes before it.
     CapturedTable shortTable;
-    ExtractSlantStatus(MillisecondHeaderLine("SLANTSTATUSA", MsHeader(1000), {"STATIC", "1"}).c_str(), shortTable.get());
-    EXPECT_EQ(shortTable.Text(), "");
+    ExtractSlantStatus(MillisecondHeaderLine("SLANTSTATUSA", MsHeader(1000), {"STATIC", "1"}).c_str(), shortTable.stream());
+    EXPECT_EQ(shortTable.bytes(), "");
 }
 
 // EVENTALL body: four items, E1..E6, then the solution status and the rest.
@@ -215,13 +215,13 @@ TEST_F(StatusExtractors, EventAllCarriesTheBestPosition) {
     ExtractionState& state = TheExtractionState();
     state.LastBestPosition = BestPositionRecord{31.5, 121.25, 10.0, 123456.0, 2200};
     CapturedTable table;
-    ExtractEventAll(EventLine("123456", "SOL_COMPUTED", "WIDE_INT").c_str(), table.get());
+    ExtractEventAll(EventLine("123456", "SOL_COMPUTED", "WIDE_INT").c_str(), table.stream());
     // A later best position; the event line's own time no longer matches it.
     state.LastBestPosition = BestPositionRecord{32.0, 122.0, 11.0, 123457.0, 2200};
-    ExtractEventAll(EventLine("123457", "SOL_COMPUTED", "INS").c_str(), table.get());
+    ExtractEventAll(EventLine("123457", "SOL_COMPUTED", "INS").c_str(), table.stream());
     // An event before the last best position leaves both copies.
-    ExtractEventAll(EventLine("123450", "SOL_COMPUTED", "SINGLE").c_str(), table.get());
-    EXPECT_EQ(table.Text(),
+    ExtractEventAll(EventLine("123450", "SOL_COMPUTED", "SINGLE").c_str(), table.stream());
+    EXPECT_EQ(table.bytes(),
               "2200 123456.000 49 2200 123456 500000000 7 8 31.12300000000 121.45600000000 5.0000 0.000 2200 123456.000 "
               "31.50000000000 121.25000000000 10.0000 2200 123456.000 31.50000000000 121.25000000000 10.0000 0.0100 "
               "0.0200 0.0300\n"
@@ -237,10 +237,10 @@ TEST_F(StatusExtractors, EventAllSkipsOtherSolutionsAndTypes) {
     ExtractionState& state = TheExtractionState();
     state.LastBestPosition = BestPositionRecord{31.5, 121.25, 10.0, 123456.0, 2200};
     CapturedTable table;
-    ExtractEventAll(EventLine("123456", "INSUFFICIENT_OBS", "WIDE_INT").c_str(), table.get());
+    ExtractEventAll(EventLine("123456", "INSUFFICIENT_OBS", "WIDE_INT").c_str(), table.stream());
     EXPECT_EQ(state.BestPositionBeforeEvent.week, 0);  // no copy either
-    ExtractEventAll(EventLine("123456", "SOL_COMPUTED", "DOPPLER_VELOCITY").c_str(), table.get());
-    EXPECT_EQ(table.Text(), "");
+    ExtractEventAll(EventLine("123456", "SOL_COMPUTED", "DOPPLER_VELOCITY").c_str(), table.stream());
+    EXPECT_EQ(table.bytes(), "");
     EXPECT_EQ(state.BestPositionBeforeEvent.week, 2200);  // copied, though nothing is written
 }
 
@@ -255,10 +255,10 @@ TEST_F(StatusExtractors, PerfStatWritesTheTaskNamesOnce) {
     CapturedTable table;
     CapturedTable names;
     int headerPending = 1;
-    ExtractPerfStat(PerfStatLine("FINE").c_str(), table.get(), names.get(), &headerPending);
+    ExtractPerfStat(PerfStatLine("FINE").c_str(), table.stream(), names.stream(), &headerPending);
     EXPECT_EQ(headerPending, 0);
-    ExtractPerfStat(PerfStatLine("FINE").c_str(), table.get(), names.get(), &headerPending);
-    EXPECT_EQ(names.Text(),
+    ExtractPerfStat(PerfStatLine("FINE").c_str(), table.stream(), names.stream(), &headerPending);
+    EXPECT_EQ(names.bytes(),
               "RTQMain\r\nIDLE\r\nSerialPort0_IO\r\nSerialPort1_IO\r\nSerialPort2_IO\r\nTmr Svc\r\nStartRtq\r\n"
               "RTQBBPackage\r\ncommist1\r\nSerialPort1_Msg\r\nSerialPort2_Msg\r\nRTQBBMessage\r\nRtqMatchedRTKDe\r\n"
               "commist2\r\nRtqEventDev\r\nSerialPort0_Msg\r\nRtqNVM\r\nRtqRTCMDecoder\r\n");
@@ -266,7 +266,7 @@ TEST_F(StatusExtractors, PerfStatWritesTheTaskNamesOnce) {
     const std::string rows = "2200 123456.000 5 12.500 3 \r\n"
                              "2200 123456.000 100 80.250 3 \r\n"
                              "2200 123456.000 2 0.500 3 \r\n";
-    EXPECT_EQ(table.Text(), rows + rows);
+    EXPECT_EQ(table.bytes(), rows + rows);
     EXPECT_EQ(TheExtractionState().TaskLoadList.size(), 5u);
     EXPECT_STREQ(TheExtractionState().TaskLoadList[3].name, "SerialPort1_Msg_wit");
 }
@@ -275,11 +275,11 @@ TEST_F(StatusExtractors, PerfStatNeedsACommaDelimitedFine) {
     CapturedTable table;
     CapturedTable names;
     int headerPending = 1;
-    ExtractPerfStat(PerfStatLine("FINE").c_str(), table.get(), names.get(), &headerPending);
+    ExtractPerfStat(PerfStatLine("FINE").c_str(), table.stream(), names.stream(), &headerPending);
     ASSERT_FALSE(TheExtractionState().TaskLoadList.empty());
-    ExtractPerfStat(PerfStatLine("FINESTEERING").c_str(), table.get(), names.get(), &headerPending);
+    ExtractPerfStat(PerfStatLine("FINESTEERING").c_str(), table.stream(), names.stream(), &headerPending);
     EXPECT_TRUE(TheExtractionState().TaskLoadList.empty());  // emptied before the tests
-    EXPECT_EQ(table.Text(), "2200 123456.000 5 12.500 3 \r\n2200 123456.000 100 80.250 3 \r\n"
+    EXPECT_EQ(table.bytes(), "2200 123456.000 5 12.500 3 \r\n2200 123456.000 100 80.250 3 \r\n"
                             "2200 123456.000 2 0.500 3 \r\n");
 }
 
