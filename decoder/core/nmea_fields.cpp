@@ -211,7 +211,8 @@ std::optional<double> parseLongitude(std::string_view number, std::string_view h
 void copyTextField(char* field, size_t size, std::string_view text) {
     if (size == 0) return;
     const size_t n = std::min(text.size(), size - 1);
-    std::memcpy(field, text.data(), n);
+    if (n != 0) std::memcpy(field, text.data(), n);  // an empty view may have no data
+
     std::memset(field + n, 0, size - n);
 }
 

@@ -116,6 +116,9 @@ TEST(NmeaFields, TextFieldsAreCutToTheirWidth) {
     EXPECT_STREQ(field, "abcd");
     copyTextField(field, "ab");
     EXPECT_EQ(std::string(field, 5), std::string("ab\0\0\0", 5));
+    // A view of no text (no data pointer at all) clears the field.
+    copyTextField(field, std::string_view{});
+    EXPECT_EQ(std::string(field, 5), std::string(5, '\0'));
 }
 
 }  // namespace
