@@ -46,8 +46,9 @@ function(gw_test_area name)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE test_support GTest::gmock GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "GW_SHARED_DATA_DIR=${GW_SHARED_DATA_DIR}" LABELS ${name})
+  # No GW_SHARED_DATA_DIR in the tests' environment: the caller's own value
+  # reaches them, and the cache value is the compiled-in default.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${name})
 endfunction()
 
 # gw_bench(<name> SOURCES <file>... [LIBS <lib>...]): a Google Benchmark program.

@@ -145,7 +145,7 @@ public:
 
 std::string OutputFolder() {
     const char* folder = std::getenv("GW_GTK_TEST_OUTPUT");
-    std::string path = folder && *folder ? folder : ".";
+    std::string path = folder && *folder ? folder : GW_GTK_TEST_OUTPUT_DEFAULT;
     mkdir(path.c_str(), 0755);
     return path;
 }

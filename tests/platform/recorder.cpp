@@ -56,8 +56,9 @@ struct RecorderRole {
 namespace platformtest {
 
 TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string templ = std::string(base && *base ? base : "/tmp") + "/gw_platform_XXXXXX";
+    const std::string base = GW_TEST_TEMP_DIR;  // inside the build folder
+    ::mkdir(base.c_str(), 0755);
+    std::string templ = base + "/gw_platform_XXXXXX";
     if (!mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
     path_ = templ;
 }

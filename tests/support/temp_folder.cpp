@@ -8,8 +8,11 @@
 namespace testsupport {
 
 TempFolder::TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/gw-test-XXXXXX";
+    // Inside the build folder: tests leave nothing anywhere else.
+    const std::string base = GW_TEST_TEMP_DIR;
+    std::error_code ignored;
+    std::filesystem::create_directories(base, ignored);
+    std::string pattern = base + "/gw-test-XXXXXX";
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create a temporary folder");
     path_ = pattern;
 }

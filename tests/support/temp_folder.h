@@ -1,4 +1,4 @@
-// A fresh folder under the system's temporary folder for one test; removed
+// A fresh folder under the build folder's "test-tmp" for one test; removed
 // with everything in it when the object goes out of scope.
 #pragma once
 
