@@ -48,9 +48,11 @@ std::string nmeaAngle(double degrees, int degreeDigits) {
     return text;
 }
 
+// `height` above the ellipsoid: the log's height field is above the geoid,
+// and the height field plus the undulation gives it back.
 std::vector<std::string> positionBody(const char* type, double lat, double lon, double height, double sigma,
                                       int satellites, int used) {
-    return {"SOL_COMPUTED", type, fixed(lat, 11), fixed(lon, 11), fixed(height, 4), fixed(kUndulation, 4),
+    return {"SOL_COMPUTED", type, fixed(lat, 11), fixed(lon, 11), fixed(height - kUndulation, 4), fixed(kUndulation, 4),
             "WGS84", fixed(sigma, 4), fixed(sigma * 0.9, 4), fixed(sigma * 2.1, 4), "\"0\"", "1.000", "0.000",
             std::to_string(satellites), std::to_string(used), std::to_string(used), std::to_string(used - 2),
             "00", "01", "00", "33"};

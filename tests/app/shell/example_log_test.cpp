@@ -60,6 +60,14 @@ TEST(ExampleLogTest, TheEngineExtractsEveryEpoch) {
     const ExtractionOutcome outcome =
         RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), ExtractionSettings{}, TheExtractionState());
     ::testing::internal::GetCapturedStdout();
+    // Position logs and GGA sentences describe one point: their mean heights
+    // (height field plus undulation, altitude plus geoid separation) lie
+    // within centimetres of the reference height, not an undulation apart.
+    const testsupport::ExampleLogPoint point;
+    const auto& sums = TheExtractionState().PositionMeanSums;
+    EXPECT_NEAR(sums[PositionKind::BestPos].MeanHeight(), point.height, 0.02);
+    EXPECT_NEAR(sums[PositionKind::Gga].MeanHeight(), point.height, 0.02);
+    EXPECT_NEAR(sums[PositionKind::BestPos].MeanLatitude(), point.latitude, 1e-7);
     TheExtractionState().ResetAll();
     ASSERT_EQ(outcome, ExtractionOutcome::Extracted);
     for (const char* table : {"bestpos.txt", "psrpos.txt", "gngga.txt"})
