@@ -178,6 +178,26 @@ void CPelmoraDlg::OnLButtonDown(UINT flags, CPoint point) {
     CWizDialog::OnLButtonDown(flags, point);
 }
 
+// The question asked when the window is closed during a run.
+const char* const kStopRunQuestion =
+    "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; the logs "
+    "not yet processed are left out.";
+
+bool CPelmoraDlg::closeMayGoOn() {
+    if (m_pStatic == nullptr || !m_pStatic->RunUnderWay()) return true;
+    if (MessageBox(kStopRunQuestion, nullptr, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK)
+        m_pStatic->StopRunAndClose();  // the page ends the program when the run has stopped
+    return false;
+}
+
+void CPelmoraDlg::OnOK() {
+    if (closeMayGoOn()) CWizDialog::OnOK();
+}
+
+void CPelmoraDlg::OnCancel() {
+    if (closeMayGoOn()) CWizDialog::OnCancel();
+}
+
 BOOL CPelmoraDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN) {
         switch (msg->wParam) {

@@ -60,6 +60,11 @@ public:
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Closing (the close box, or Enter) while the "Static" page's run is under
+    // way asks first; when the person confirms, the run is stopped after a
+    // whole line and the program ends non-zero once its tables are closed.
+    void OnOK() override;
+    void OnCancel() override;
     void LoadRealValueTable();
     void RunBatchCommandLine();
 
@@ -73,6 +78,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // False when a run is under way and the closing is put off or refused.
+    bool closeMayGoOn();
     CWizDialog* createPage(int tab);
     CWizDialog* newPage(int tab);
     CWizDialog* pages_[kTabCount] = {};

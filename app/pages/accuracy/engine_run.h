@@ -26,6 +26,8 @@ struct EngineRun {
     int outputCount = 0;
     std::array<std::string, kSlotCount> paths{};
     std::array<std::FILE*, kSlotCount> files{};
+    // The path each open table was opened under (for write-error reports).
+    std::array<std::string, kSlotCount> openPaths{};
     // The write buffers of the open tables (they outlive the streams, which
     // are closed before the run ends).
     std::array<std::unique_ptr<char[]>, kSlotCount> fileBuffers{};

@@ -307,23 +307,31 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         result.problems.push_back("Cannot create the folder " + result.runFolder);
     }
     const bool plotToolFound = platform::fileExists(s.plotToolPath);
-    if (!plotToolFound) result.problems.push_back("Plotting program not found: " + s.plotToolPath);
+    if (!plotToolFound) result.notices.push_back("Plotting program not found: " + s.plotToolPath);
 
     const std::size_t n = s.logs.size();
+    const std::vector<std::string> folderNames = OutputFolderNames(s.logs);
     result.logs.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const StaticLog& log = s.logs[i];
         EphemerisLogRun& run = result.logs[i];
-        run.outFolder = platform::joinPath(result.runFolder, log.name);
+        run.outFolder = platform::joinPath(result.runFolder, folderNames[i]);
         if (!platform::folderExists(run.outFolder) && !platform::createFolder(run.outFolder)) {
             result.problems.push_back("Cannot create the folder " + run.outFolder);
         }
         const std::string toolCopy = platform::joinPath(run.outFolder, "Zembrik.exe");
-        if (plotToolFound && !platform::fileExists(toolCopy)) platform::copyFile(s.plotToolPath, toolCopy, false);
-        WriteCompareRealValueFile(platform::joinPath(run.outFolder, "realvalue.txt"), s.master, s.slave);
+        if (plotToolFound && !platform::fileExists(toolCopy) && !platform::copyFile(s.plotToolPath, toolCopy, false))
+            result.problems.push_back("Cannot copy the plotting program to " + toolCopy);
+        const std::string realValuePath = platform::joinPath(run.outFolder, "realvalue.txt");
+        if (!WriteCompareRealValueFile(realValuePath, s.master, s.slave))
+            result.problems.push_back("Cannot write " + realValuePath);
+        // Only a regular file is a log: a folder, a FIFO or a device is refused.
+        const bool readable = platform::fileExists(log.path);
+        if (!readable && i < 2) result.problems.push_back("Cannot read the log " + log.path);
         if (s.copyAscii || IsNmeaBoard(log.boardType)) {
             run.copyPath = platform::joinPath(run.outFolder, log.name + s.lastExtension);
-            if (!platform::fileExists(run.copyPath)) platform::copyFile(log.path, run.copyPath, false);
+            if (readable && !platform::fileExists(run.copyPath) && !platform::copyFile(log.path, run.copyPath, false))
+                result.problems.push_back("Cannot copy the log " + log.path + " to " + run.copyPath);
         }
     }
 
@@ -333,15 +341,22 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
     for (std::size_t j = 0; j < kCompared; ++j) {
         const StaticLog& log = s.logs[j];
         EphemerisLogRun& run = result.logs[j];
-        if (hooks.extract) {
-            hooks.extract({run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path, "-EG", "gpsephema.txt", "-EB",
-                           "bd2ephema.txt", "-EL", "gloephemerisa.txt"},
-                          log.boardType);
+        if (hooks.extract && platform::fileExists(log.path)) {
+            const int notWritten =
+                hooks.extract({run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path, "-EG", "gpsephema.txt",
+                               "-EB", "bd2ephema.txt", "-EL", "gloephemerisa.txt"},
+                              log.boardType);
+            if (notWritten > 0) {
+                result.problems.push_back("Cannot write " + std::to_string(notWritten) + " table(s) of the log " +
+                                          log.path + " in " + run.outFolder);
+            }
             run.extracted = true;
         }
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");
         if (WriteBatchFile(run.plotBatchPath, CompareBatchText(run.outFolder, log.name))) {
             plots[j] = platform::StartBatchFile(run.plotBatchPath);
+        } else {
+            result.problems.push_back("Cannot write " + run.plotBatchPath);
         }
         run.plotStarted = plots[j].started();
     }
@@ -362,8 +377,9 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
     }
 
     for (const auto& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    for (const auto& p : result.notices) std::fprintf(stderr, "%s\n", p.c_str());
     result.clearList = true;
-    status(plotToolFound ? "Status:Finished" : "Status:Finished, plotting program not found");
+    status("Status:Finished");
     return result;
 }
 

@@ -61,9 +61,11 @@ struct EphemerisCompareResult {
     std::vector<int> comparedSatellites;
     // "Result<n>.txt" files that hold at least one record.
     std::vector<std::string> resultFiles;
-    // Problems worth telling (missing plotting program, folders not made);
-    // also written to standard error.
+    // What the comparison lost (a log not read, a folder, copy or file not
+    // made or not written whole); also written to standard error.
     std::vector<std::string> problems;
+    // The missing plotting program; also written to standard error.
+    std::vector<std::string> notices;
 };
 
 // The comparison as the page runs it for "CompareEphema" on the first listed

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "app/extraction/extraction_state.h"
 #include "app/extraction/file_helpers.h"
 #include "app/extraction/log_checks.h"
@@ -112,6 +114,7 @@ void OpenSlot(EngineRun& run, Slot slot, const std::string& path) {
     }
     OpenDataFile(1, path, file);
     if (file != nullptr) {
+        run.openPaths[static_cast<int>(slot)] = path;
         // Tables of a large log receive hundreds of megabytes: a larger
         // buffer than the stream's default takes fewer writes to the system.
         auto& buffer = run.fileBuffers[static_cast<int>(slot)];
@@ -162,12 +165,15 @@ void OpenOptionTables(EngineRun& run, const char* folder, bool generate) {
     }
 }
 
-void CloseAll(EngineRun& run) {
-    for (std::FILE*& file : run.files) {
-        if (file != nullptr) {
-            std::fclose(file);
-            file = nullptr;
-        }
+// Closes every table; a table whose writing or closing failed is reported.
+void CloseAll(EngineRun& run, const ExtractionHooks& hooks) {
+    for (std::size_t i = 0; i < run.files.size(); ++i) {
+        std::FILE*& file = run.files[i];
+        if (file == nullptr) continue;
+        bool written = std::ferror(file) == 0;
+        written = std::fclose(file) == 0 && written;
+        file = nullptr;
+        if (!written && hooks.onTableNotWritten) hooks.onTableNotWritten(run.openPaths[i]);
     }
 }
 
@@ -446,6 +452,7 @@ public:
     // Appends the bytes in pieces and cuts after each piece.
     void feed(const unsigned char* data, std::size_t size) {
         while (size > 0) {
+            if (stopped()) return;
             const std::size_t piece = std::min(size, pieceBytes_);
             append(data, piece);
             cut(false);
@@ -457,13 +464,16 @@ public:
     // The end of the log: a last line without a line end is completed with
     // one, so it is extracted like every other line.
     void finish() {
-        if (used_ == 0) return;
+        if (used_ == 0 || stopped()) return;
         if (work_[used_ - 1] != '\r') {
             const unsigned char lineEnd = '\n';
             append(&lineEnd, 1);
         }
         cut(true);
     }
+
+    // The caller asked the run to stop (between pieces, so after a whole line).
+    bool stopped() const { return hooks_.stop != nullptr && hooks_.stop->load(std::memory_order_relaxed); }
 
 private:
     void append(const unsigned char* data, std::size_t size) {
@@ -516,6 +526,13 @@ private:
     std::size_t dirty_ = kLogFrameBufferSize;
 };
 
+// False for a path that names something other than a regular file.
+bool IsRegularFileOrAbsent(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return true;  // the opener reports it
+    return S_ISREG(st.st_mode);
+}
+
 bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferSizes& sizes,
              const ExtractionHooks& hooks) {
     platform::FileMapping mapping;
@@ -524,7 +541,7 @@ bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferS
     std::uint64_t viewBytes = sizes.viewBytes;
     if (viewBytes == 0) viewBytes = kGranulesPerView * platform::FileMapping::allocationGranularity();
     LineCutter cutter(run, hooks, sizes.pieceBytes);
-    for (std::uint64_t offset = 0; offset < fileSize; offset += viewBytes) {
+    for (std::uint64_t offset = 0; offset < fileSize && !cutter.stopped(); offset += viewBytes) {
         const std::uint64_t length = std::min(viewBytes, fileSize - offset);
         platform::MappedView view = mapping.mapView(offset, static_cast<std::size_t>(length));
         if (!view.valid()) break;  // a view that cannot be mapped ends the reading
@@ -554,13 +571,16 @@ ExtractionOutcome RunExtractionEngine(int argc, const char* const* argv, const E
 
     const std::string logPath = (argc > 2 && argv[2]) ? argv[2] : "";
     std::FILE* inputTest = nullptr;
-    OpenDataFile(0, logPath, inputTest);
+    // Only a regular file is a log: opening a FIFO or a device could block
+    // for ever, a folder has no lines.
+    if (IsRegularFileOrAbsent(logPath)) OpenDataFile(0, logPath, inputTest);
     OpenOptionTables(run, argv[0], state.GenerateFlag != 0);
 
     const bool read = inputTest != nullptr && ReadLog(run, logPath, sizes, hooks);
     if (read) *run.headerPendingFlag() = 1;
 
     if (inputTest != nullptr) std::fclose(inputTest);
-    CloseAll(run);
+    CloseAll(run, hooks);
+    if (read && hooks.stop != nullptr && hooks.stop->load()) return ExtractionOutcome::Stopped;
     return read ? ExtractionOutcome::Extracted : ExtractionOutcome::LogNotReadable;
 }

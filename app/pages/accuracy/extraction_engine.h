@@ -10,9 +10,11 @@
 // returns; it never ends the process.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 class ExtractionState;
@@ -35,7 +37,8 @@ enum class ExtractionOutcome {
     Extracted,       // the log was read to its end
     UsageShown,      // fewer than two words: the usage text was printed
     NoOutputFile,    // no option asked for a table: "no out file !"
-    LogNotReadable,  // the log could not be opened or mapped; tables closed empty
+    LogNotReadable,  // the log could not be opened or mapped (or is no regular file); tables closed empty
+    Stopped,         // the caller asked the run to stop: it ended at a line boundary, tables closed
 };
 
 // Sizes of the read loop. Defaults are the engine's own; tests make them
@@ -48,6 +51,12 @@ struct ExtractionBufferSizes {
 // Seams for tests: every kept line (after the line tests, before dispatch).
 struct ExtractionHooks {
     std::function<void(std::string_view line)> onKeptLine;
+    // Called for every table that could not be written whole (a full disk,
+    // an error on closing); the table is incomplete.
+    std::function<void(const std::string& table)> onTableNotWritten;
+    // Set from another thread to stop the run: it is read between pieces of
+    // the log, so the run ends after a whole line and closes its tables.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Runs the engine over the vector `argv[0 .. argc-1]`. Messages go to

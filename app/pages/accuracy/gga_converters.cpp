@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "app/extraction/gps_time.h"
 #include "app/extraction/log_checks.h"
 #include "app/extraction/text_helpers.h"
@@ -91,12 +93,31 @@ struct Files {
         if (in != nullptr) std::fclose(in);
         if (out != nullptr) std::fclose(out);
     }
+    // 1 when every line reached the table, -1 when a write failed (a full
+    // disk): the table is incomplete.
+    int finish() {
+        bool written = std::ferror(out) == 0;
+        written = std::fclose(out) == 0 && written;
+        out = nullptr;
+        return written ? 1 : -1;
+    }
 };
 
-bool OpenBoth(const std::string& logPath, Files& files) {
+// True when both paths name one file (the second one may not exist yet).
+bool SameFile(const std::string& a, const std::string& b) {
+    if (a == b) return true;
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+// Opens the log and its table. A table that would be the log itself (a log
+// named "x.txt") is not opened: writing it would empty the log before it is read.
+bool OpenBoth(const std::string& logPath, const std::string& tablePath, Files& files) {
+    if (SameFile(logPath, tablePath)) return false;
     files.in = platform::openTextModeFile(logPath, "r");
     if (files.in == nullptr) return false;
-    files.out = platform::openTextModeFile(GgaTablePath(logPath), "w");
+    files.out = platform::openTextModeFile(tablePath, "w");
     return files.out != nullptr;
 }
 
@@ -110,7 +131,7 @@ std::string GgaTablePath(const std::string& logPath) {
 
 int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag) {
     Files files;
-    if (!OpenBoth(logPath, files)) return -1;
+    if (!OpenBoth(logPath, GgaTablePath(logPath), files)) return -1;
     GgaValues gga;
     int week = 0;
     double secondsOfWeek = 0.0;
@@ -133,22 +154,28 @@ int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag) {
             const int hours = static_cast<int>(std::floor(zdaRawTime / 10000));
             const int minutes = static_cast<int>(std::floor((zdaRawTime - 10000.0 * hours) / 100));
             const double seconds = zdaRawTime - 10000.0 * hours - 100.0 * minutes;
-            CalendarToGpsTime(year, month, day, hours, minutes, seconds, week, secondsOfWeek);
+            // The calendar search matches whole seconds only (a fraction such
+            // as .2 never round-trips exactly): the week comes from the whole
+            // second and the fraction is added to the seconds of week.
+            const double wholeSeconds = std::floor(seconds);
+            CalendarToGpsTime(year, month, day, hours, minutes, wholeSeconds, week, secondsOfWeek);
+            if (week >= 0) secondsOfWeek += seconds - wholeSeconds;
         } else {
             continue;
         }
         const bool sameTenth = static_cast<long long>((100 * gga.rawTime + 5) / 10) ==
                                static_cast<long long>((100 * zdaRawTime + 5) / 10);
-        if (gga.fixState > 0 && secondsOfWeek != 0.0 && sameTenth) {
+        // A date that gives no GPS week (week -1) writes no line.
+        if (gga.fixState > 0 && secondsOfWeek != 0.0 && week >= 0 && sameTenth) {
             WriteLine(files.out, lastSecondsOfDay, gga, week, secondsOfWeek);
         }
     }
-    return 1;
+    return files.finish();
 }
 
 int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber) {
     Files files;
-    if (!OpenBoth(logPath, files)) return -1;
+    if (!OpenBoth(logPath, GgaTablePath(logPath), files)) return -1;
     GgaValues gga;
     char line[kLineBuffer];
     while (std::fgets(line, sizeof line, files.in) != nullptr) {
@@ -158,7 +185,7 @@ int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber) {
         if (!TakeGga(line, checkFlag, gga) || gga.fixState <= 0) continue;
         WriteLine(files.out, gga.secondsOfDay, gga, dayNumber, gga.secondsOfDay);
     }
-    return 1;
+    return files.finish();
 }
 
 std::string GgaDatPath(const std::string& logPath) {
@@ -169,10 +196,7 @@ std::string GgaDatPath(const std::string& logPath) {
 
 int ConvertGgaToDat(const std::string& logPath, int checkFlag) {
     Files files;
-    files.in = platform::openTextModeFile(logPath, "r");
-    if (files.in == nullptr) return -1;
-    files.out = platform::openTextModeFile(GgaDatPath(logPath), "w");
-    if (files.out == nullptr) return -1;
+    if (!OpenBoth(logPath, GgaDatPath(logPath), files)) return -1;
     GgaValues gga;
     char line[kLineBuffer];
     while (std::fgets(line, sizeof line, files.in) != nullptr) {
@@ -189,7 +213,7 @@ int ConvertGgaToDat(const std::string& logPath, int checkFlag) {
                      gga.longitude, gga.height, gga.hdop, station, gga.quality, satellites);
         std::fflush(files.out);
     }
-    return 1;
+    return files.finish();
 }
 
 }  // namespace accuracy

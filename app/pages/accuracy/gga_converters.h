@@ -13,7 +13,9 @@ std::string GgaTablePath(const std::string& logPath);
 // GGA fixes paired with the ZDA sentence of the same tenth of a second give
 // GPS week and seconds of week. 1 when converted, -1 when the input or the
 // output cannot be opened. With checkFlag not 0, GGA sentences must pass
-// their checksum.
+// their checksum. -1 also when a line could not be written (a full disk) and
+// when the table would be the log itself (a log named "x.txt"): the log is
+// never emptied by its own conversion.
 int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag);
 
 // GGA alone ($GNGGA, $GPGGA, $BDGGA); the line carries the caller's day

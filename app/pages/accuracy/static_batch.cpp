@@ -1,6 +1,5 @@
 #include "app/pages/accuracy/static_batch.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,13 +17,13 @@ void refuse(const std::string& text) {
     platform::EndProcess(kStaticExitRefused);
 }
 
-// The whole text as one number; false for anything else.
+// A number at the start of the text, read as atof reads it (leading blanks
+// skipped, anything after the number ignored); false when the text does not
+// begin with a number.
 bool ReadNumber(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    errno = 0;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end != text.c_str() && *end == '\0';
+    return end != text.c_str();
 }
 
 }  // namespace
@@ -33,6 +32,10 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     llherroRTKStatic* page = dialog.m_pStatic;
     if (page == nullptr || !page->m_setUpComplete) {
         refuse("the \"Static\" page could not be set up; nothing was processed");
+        return;
+    }
+    if (!page->m_realValueFileReady) {
+        refuse("no readable and writable " + page->m_realValuePath.str() + "; nothing was processed");
         return;
     }
     const std::size_t n = args.size();

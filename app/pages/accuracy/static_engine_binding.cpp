@@ -1,10 +1,13 @@
 #include "app/pages/accuracy/static_engine_binding.h"
 
+#include <cstdio>
+
 #include "app/pages/accuracy/extraction_engine.h"
 
 namespace accuracy {
 
-ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* headerPending) {
+ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* headerPending,
+                                      const std::atomic<bool>* stop) {
     return [=](const std::vector<std::string>& words, int boardType) {
         std::vector<const char*> argv;
         argv.reserve(words.size());
@@ -14,8 +17,15 @@ ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* heade
         settings.nmeaCrcFlag = nmeaCrcCheck;
         settings.rawImuBoardType = boardType;
         settings.headerPendingFlag = headerPending;
-        RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState());
-        return 0;
+        int notWritten = 0;
+        ExtractionHooks hooks;
+        hooks.stop = stop;
+        hooks.onTableNotWritten = [&notWritten](const std::string& table) {
+            std::fprintf(stderr, "Cannot write the table %s\n", table.c_str());
+            ++notWritten;
+        };
+        RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState(), {}, hooks);
+        return notWritten;
     };
 }
 

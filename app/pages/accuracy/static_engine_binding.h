@@ -3,12 +3,18 @@
 // board type of the log being read for the raw IMU scale.
 #pragma once
 
+#include <atomic>
+
 #include "app/pages/accuracy/static_generate.h"
 
 namespace accuracy {
 
 // `headerPending` is the page's PERFSTAT header flag (may be null); it must
-// outlive the returned function.
-ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* headerPending);
+// outlive the returned function, and so must `stop` (may be null: the run
+// cannot be stopped), which ends a run after a whole line when it is set.
+// The function returns the number of tables that could not be written whole
+// (each named on standard error).
+ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* headerPending,
+                                      const std::atomic<bool>* stop = nullptr);
 
 }  // namespace accuracy

@@ -1,8 +1,11 @@
 #include "app/pages/accuracy/static_page.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "app/extraction/extraction_state.h"
@@ -141,13 +144,21 @@ BOOL llherroRTKStatic::OnInitDialog() {
     const bool automaticStart = m_argc == 4 && m_argv[1] == "-RS" && m_argv[2] == "-PATH";
 
     m_realValuePath = CString(RealValueFilePath(m_workDir.str()));
-    std::FILE* table = platform::openFile(m_realValuePath.str(), "r+b");
-    if (table == nullptr) {
-        MessageBox((m_realValuePath + "doesn't exist").GetString());
-        if (automaticStart) endUnattendedRun(kStaticExitRefused);
-        return FALSE;
+    // The table must be there with read and write access. Without it the
+    // page still sets itself up in full (the person can add logs and type
+    // positions), but no run starts: the message says which it is.
+    m_realValueFileReady = false;
+    struct stat entry {};
+    if (::stat(m_realValuePath.GetString(), &entry) != 0) {
+        MessageBox((m_realValuePath + " doesn't exist").GetString());
+    } else if (std::FILE* table = S_ISREG(entry.st_mode) ? platform::openFile(m_realValuePath.str(), "r+b") : nullptr;
+               table == nullptr) {
+        MessageBox((m_realValuePath + " cannot be opened for reading and writing").GetString());
+    } else {
+        std::fclose(table);
+        m_realValueFileReady = true;
     }
-    std::fclose(table);
+    if (!m_realValueFileReady && automaticStart) endUnattendedRun(kStaticExitRefused);
 
     m_plotToolPath = CString(platform::joinPath(m_workDir.str(), "EXE/Zembrik.exe"));
     m_reportTemplatePath = CString(platform::joinPath(m_workDir.str(), "Config/Static_report.xlsx"));
@@ -190,6 +201,10 @@ BOOL llherroRTKStatic::OnInitDialog() {
     m_fileList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
     m_setUpComplete = true;
 
+    if (!m_realValueFileReady) {
+        UpdateData(FALSE);
+        return FALSE;
+    }
     if (automaticStart) {
         m_autoRun = 1;
         const CString folder = m_argv[3];
@@ -225,7 +240,12 @@ bool llherroRTKStatic::AddLogFile(CString path) {
         MessageBox("The list holds at most 100 logs; delete some before adding more.");
         return false;
     }
-    const std::string full = path.str();
+    // A relative path is taken from the working folder and made absolute at
+    // once: the batch files' drive and "cd" lines must name real folders.
+    std::string full = path.str();
+    if (!full.empty() && full[0] != '/') {
+        full = std::filesystem::path(platform::joinPath(platform::currentFolder(), full)).lexically_normal().string();
+    }
     const std::string name = platform::fileStem(full);
     const std::string extension = platform::fileExtension(full);
     std::string folder = platform::parentPath(full);
@@ -331,8 +351,9 @@ void llherroRTKStatic::OnSelectBoardType() {
 void llherroRTKStatic::OnSetSavePath() {
     const std::string folder = BrowseForFolder("Select a folder");
     if (folder.empty()) return;
-    // A second choice before a run is appended to the first.
-    if (!CopyText(m_savePath, std::string(m_savePath) + folder)) {
+    // A second choice before a run replaces the first (appending it would run
+    // two paths together into a folder that does not exist).
+    if (!CopyText(m_savePath, folder)) {
         MessageBox("The save folder would be longer than 1023 characters; it is left as it was.");
         return;
     }
@@ -568,11 +589,18 @@ void llherroRTKStatic::OnGenerate() {
         MessageBox(result.message.c_str());
         return;
     }
-    SetDlgItemText(IDC_STATUS, result.message.c_str());
     if (!result.written) {
         // Nothing was extracted or the file is incomplete: the list stays for another try.
-        MessageBox(result.message.c_str());
+        SetDlgItemText(IDC_STATUS, "");
+        MessageBox(result.message.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
+    SetDlgItemText(IDC_STATUS, result.message.c_str());
+    if (!result.emptyKinds.empty()) {
+        std::string kinds;
+        for (const auto& k : result.emptyKinds) kinds += (kinds.empty() ? "" : ", ") + k;
+        MessageBox(("No epoch counted for " + kinds + ": its mean is not a number").c_str(), nullptr,
+                   MB_OK | MB_ICONEXCLAMATION);
     }
     clearLogList();
     if (result.hasMean) {
@@ -654,7 +682,9 @@ void llherroRTKStatic::OnProcess() {
         std::lock_guard<std::mutex> lock(processHandOver_);
         processJob_ = std::move(job);
     }
-    AfxBeginThread(&llherroRTKStatic::StaticProcessThread, this);
+    m_stopRun = false;
+    m_runUnderWay = true;
+    if (AfxBeginThread(&llherroRTKStatic::StaticProcessThread, this) == nullptr) m_runUnderWay = false;
 }
 
 void llherroRTKStatic::CompareEphemeris() {
@@ -678,12 +708,16 @@ void llherroRTKStatic::CompareEphemeris() {
         UpdateData(FALSE);
     }
     const bool plotToolMissing = !platform::fileExists(settings.plotToolPath);
-    m_lastRunStatus = result.refused            ? kStaticExitRefused
-                      : plotToolMissing         ? kStaticExitPlotterMissing
-                      : !result.problems.empty() ? kStaticExitIncomplete
-                                                 : 0;
+    m_lastRunStatus = RunEndStatus(result.refused, !result.problems.empty(), plotToolMissing);
     // No end message follows a comparison: a batch or automatic run ends here.
     if (m_batchMode != 0 || m_autoRun != 0) endUnattendedRun(m_lastRunStatus);
+    std::vector<std::string> told = result.problems;
+    told.insert(told.end(), result.notices.begin(), result.notices.end());
+    if (!result.refused && !told.empty()) {
+        std::string text = "The run finished, but:";
+        for (const std::string& problem : told) text += "\n" + problem;
+        MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
+    }
 }
 
 UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
@@ -697,21 +731,23 @@ UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
     if (!job) return static_cast<UINT>(-1);
 
     accuracy::StaticRunHooks hooks;
-    hooks.extract = accuracy::EngineExtractFunction(job->crcCheck, job->nmeaCrcCheck, &job->headerPending);
+    hooks.extract =
+        accuracy::EngineExtractFunction(job->crcCheck, job->nmeaCrcCheck, &job->headerPending, &page->m_stopRun);
+    hooks.stop = &page->m_stopRun;
     // Controls may be written from here (the window model takes its lock).
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.started = [page] { page->enableRunControls(FALSE); };
 
     job->result = accuracy::RunStaticProcess(job->settings, hooks, TheExtractionState());
     if (job->result.refused) {
+        page->m_runUnderWay = false;
         page->MessageBox(job->result.message.c_str());
-        if (job->settings.batchMode || job->autoRun) page->endUnattendedRun(kStaticExitRefused);
+        if (job->settings.batchMode || job->autoRun || page->m_closeAfterRun) page->endUnattendedRun(kStaticExitRefused);
         return static_cast<UINT>(-1);
     }
-    job->status = job->result.plotToolMissing     ? kStaticExitPlotterMissing
-                  : !job->result.problems.empty() ? kStaticExitIncomplete
-                                                  : 0;
+    job->status = RunEndStatus(false, !job->result.problems.empty(), job->result.plotToolMissing);
     if (job->settings.batchMode) {
+        page->m_runUnderWay = false;
         page->endUnattendedRun(job->status);
         return 0;
     }
@@ -720,6 +756,7 @@ UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
         std::lock_guard<std::mutex> lock(page->processHandOver_);
         page->processDone_ = std::move(job);
     }
+    page->m_runUnderWay = false;
     page->PostMessage(WM_USER + 1);
     return 0;
 }
@@ -739,9 +776,25 @@ void llherroRTKStatic::takeProcessResults() {
         m_started[i] = 0;
     }
     m_runProblems = result.problems;
+    m_runProblems.insert(m_runProblems.end(), result.notices.begin(), result.notices.end());
     m_lastRunStatus = done->status;
     m_perfStatHeaderPending = done->headerPending;
     OnDeleteAllItems();
+}
+
+int llherroRTKStatic::RunEndStatus(bool refused, bool lost, bool plotToolMissing) {
+    if (refused) return kStaticExitRefused;
+    if (lost) return kStaticExitIncomplete;
+    if (plotToolMissing) return kStaticExitPlotterMissing;
+    return 0;
+}
+
+void llherroRTKStatic::StopRunAndClose() {
+    m_closeAfterRun = true;
+    m_stopRun = true;
+    // A run that ended meanwhile has posted (or handled) its end message
+    // already: one more makes the end of the program certain.
+    if (!m_runUnderWay) PostMessage(WM_USER + 1);
 }
 
 BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
@@ -751,16 +804,23 @@ BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
         day.rmc.Reset();
         day.LatestGgaEpoch.Reset();
         if (m_autoRun != 0) endUnattendedRun(m_lastRunStatus);
+        // The window was closed during the run: the run has stopped, its
+        // tables are closed, and the program ends without a finished run.
+        if (m_closeAfterRun) {
+            for (const std::string& problem : m_runProblems) std::fprintf(stderr, "%s\n", problem.c_str());
+            endUnattendedRun(kStaticExitIncomplete);
+        }
         SetDlgItemText(IDC_LOG_PATH, "");
         SetDlgItemText(IDC_SAVE_PATH, "");
         SetDlgItemText(IDC_CHANGE_PATH, "");
         enableRunControls(TRUE);
         UpdateData(FALSE);
         // What the run could not do, told once it is over (standard error has it too).
-        if (!m_runProblems.empty()) {
+        std::vector<std::string> problems;
+        problems.swap(m_runProblems);
+        if (!problems.empty()) {
             std::string text = "The run finished, but:";
-            for (const std::string& problem : m_runProblems) text += "\n" + problem;
-            m_runProblems.clear();
+            for (const std::string& problem : problems) text += "\n" + problem;
             MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
         return TRUE;

@@ -12,15 +12,17 @@
 // Started by the main dialog's "static" batch mode (m_batchMode) or with
 // "-RS -PATH <folder>" (m_autoRun), the page ends the process itself when
 // its run is over: 0 when the run did its work, kStaticExitRefused when it
-// refused, kStaticExitPlotterMissing when the tables were made but the
-// plotting program was not there, kStaticExitIncomplete when the run went
-// through but a log could not be read or a folder or file not be made (each
-// named on standard error).
+// refused, kStaticExitIncomplete when the run went through but lost
+// something (a log not read, a folder, table, copy or file not made or not
+// written whole; each named on standard error), kStaticExitPlotterMissing
+// when nothing was lost but the plotting program was not there. A loss wins
+// over the missing plotting program.
 //
 // Ownership: the page owns everything it holds; the auto-test configuration
 // of an "-RS" start lives as long as the page.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -110,19 +112,39 @@ public:
     int m_perfStatHeaderPending = 1;
     // The configuration of an "-RS" start (null otherwise).
     CAutoTestConfig* m_autoConfig = nullptr;
-    // False when the set-up stopped early ("AllRealValue.txt" missing).
+    // True once the set-up ran to its end (it always does).
     bool m_setUpComplete = false;
+    // False when "AllRealValue.txt" was missing or not readable and writable
+    // at set-up: batch and automatic runs refuse then.
+    bool m_realValueFileReady = false;
+    // A processing run's worker is under way (set by OnProcess, cleared by the worker).
+    std::atomic<bool> m_runUnderWay{false};
+    // Set to stop the run under way after a whole line (the window is closing).
+    std::atomic<bool> m_stopRun{false};
+    // The window was closed during the run: the end of the run ends the program.
+    std::atomic<bool> m_closeAfterRun{false};
     // The end status of the last processing run (0, or one of the statuses above).
     int m_lastRunStatus = 0;
-    // What the last processing run could not do (shown when its end message is handled).
+    // What the last processing run could not do (shown when its end message is
+    // handled; written and read on the user-interface thread only).
     std::vector<std::string> m_runProblems;
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
 
     // Appends one log with the board type shown in the combo; false (with a
-    // message) when the list is full or the path does not fit.
+    // message) when the list is full or the path does not fit. A relative
+    // path is made absolute against the working folder.
     bool AddLogFile(CString path);
+    // True while a processing run's worker is under way.
+    bool RunUnderWay() const { return m_runUnderWay.load(); }
+    // Stops the run under way after a whole line; when it has ended (tables
+    // closed, nothing more extracted or plotted) the program ends with
+    // kStaticExitIncomplete.
+    void StopRunAndClose();
+    // The end status of a run: a refusal, then a loss (kStaticExitIncomplete)
+    // wins over the missing plotting program (kStaticExitPlotterMissing).
+    static int RunEndStatus(bool refused, bool lost, bool plotToolMissing);
     // Adds every ".log", ".LOG", ".Log" and ".ASC" file of a folder whose name
     // ends in "ap" before its extension; -1 for an empty folder text.
     int AddLogFolder(CString folder);

@@ -22,6 +22,25 @@ bool IsNmeaBoard(int boardType) {
 
 }  // namespace
 
+std::vector<std::string> OutputFolderNames(const std::vector<StaticLog>& logs) {
+    std::vector<std::string> names;
+    const auto taken = [&names](const std::string& name) {
+        for (const std::string& n : names)
+            if (n == name) return true;
+        return false;
+    };
+    for (std::size_t i = 0; i < logs.size(); ++i) {
+        std::string name = logs[i].name;
+        if (taken(name)) {
+            const std::string extension = platform::fileExtension(logs[i].path);
+            if (extension.size() > 1) name = logs[i].name + "_" + extension.substr(1);
+            for (int n = 2; taken(name); ++n) name = logs[i].name + "_" + std::to_string(n);
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::vector<std::string> ExtractionOptionWords(int processType) {
     std::vector<std::string> words;
     for (const std::string_view w : ProcessOptionWords(processType)) words.emplace_back(w);
@@ -61,7 +80,6 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     }
     const bool plotToolFound = platform::fileExists(s.plotToolPath);
     result.plotToolMissing = !plotToolFound;
-    if (!plotToolFound) result.problems.push_back("Plotting program not found: " + s.plotToolPath);
     if (s.reportWanted || s.batchMode) {
         if (!platform::copyFile(s.reportTemplatePath, platform::joinPath(result.runFolder, "Static_report.xlsx"), true)) {
             result.problems.push_back("Cannot copy the report template " + s.reportTemplatePath);
@@ -69,42 +87,56 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     }
 
     const std::size_t n = s.logs.size();
+    const std::vector<std::string> folderNames = OutputFolderNames(s.logs);
+    const auto stopped = [&hooks] { return hooks.stop != nullptr && hooks.stop->load(); };
     result.logs.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         const StaticLog& log = s.logs[i];
         StaticLogRun& run = result.logs[i];
-        run.outFolder = platform::joinPath(result.runFolder, log.name);
+        // Only a regular file is a log: a folder, a FIFO or a device is
+        // refused at once (opening or copying a FIFO would block).
+        run.readable = platform::fileExists(log.path);
+        run.outFolder = platform::joinPath(result.runFolder, folderNames[i]);
         if (!platform::folderExists(run.outFolder) && !platform::createFolder(run.outFolder)) {
             result.problems.push_back("Cannot create the folder " + run.outFolder);
         }
-        WriteRealValueFile(platform::joinPath(run.outFolder, "realvalue.txt"), s.master, s.slave);
+        const std::string realValuePath = platform::joinPath(run.outFolder, "realvalue.txt");
+        if (!WriteRealValueFile(realValuePath, s.master, s.slave)) {
+            result.problems.push_back("Cannot write " + realValuePath);
+        }
         if (s.copyAscii || IsNmeaBoard(log.boardType)) {
             run.copyPath = platform::joinPath(run.outFolder, log.name + s.lastExtension);
-            if (!platform::fileExists(run.copyPath)) platform::copyFile(log.path, run.copyPath, false);
+            if (run.readable && !platform::fileExists(run.copyPath) && !platform::copyFile(log.path, run.copyPath, false)) {
+                result.problems.push_back("Cannot copy the log " + log.path + " to " + run.copyPath);
+            }
         }
     }
 
     std::vector<platform::ProcessHandle> plots(n);
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = 0; j < n && !stopped(); ++j) {
         const StaticLog& log = s.logs[j];
         StaticLogRun& run = result.logs[j];
-        std::FILE* probe = platform::openFile(log.path, "rb");
-        if (probe == nullptr) {
+        if (!run.readable) {
             result.problems.push_back("Cannot read the log " + log.path);
             continue;
         }
-        std::fclose(probe);
-        run.readable = true;
         if (log.boardType == kBoardTrimble || log.boardType == kBoardNema) {
-            ConvertGgaZdaToTxt(run.copyPath, s.nmeaCrcCheck);
+            if (ConvertGgaZdaToTxt(run.copyPath, s.nmeaCrcCheck) != 1)
+                result.problems.push_back("Cannot convert the log " + run.copyPath + " into " + GgaTablePath(run.copyPath));
         } else if (log.boardType == kBoardGga) {
-            ConvertGgaToTxt(run.copyPath, s.nmeaCrcCheck, std::atoi(s.dayOfWeekText.c_str()));
+            if (ConvertGgaToTxt(run.copyPath, s.nmeaCrcCheck, std::atoi(s.dayOfWeekText.c_str())) != 1)
+                result.problems.push_back("Cannot convert the log " + run.copyPath + " into " + GgaTablePath(run.copyPath));
         } else if (hooks.extract) {
             std::vector<std::string> words = {run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path};
             for (auto& w : ExtractionOptionWords(log.processType)) words.push_back(std::move(w));
-            hooks.extract(words, log.boardType);
+            const int notWritten = hooks.extract(words, log.boardType);
+            if (notWritten > 0) {
+                result.problems.push_back("Cannot write " + std::to_string(notWritten) + " table(s) of the log " +
+                                          log.path + " in " + run.outFolder);
+            }
         }
         state.NmeaDayState.Reset();
+        if (stopped()) break;  // the log's tables are closed; no plot is started
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");
         PlotCommand cmd;
         cmd.outFolder = run.outFolder;
@@ -113,13 +145,18 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         cmd.processType = log.processType;
         cmd.reportPosition = s.reportWanted ? static_cast<int>(j) + 1 : 0;
         const bool written = WriteBatchFile(run.plotBatchPath, PlotBatchText(cmd));
+        if (!written) result.problems.push_back("Cannot write " + run.plotBatchPath);
         // One plotting run at a time: the previous log's plot ran while this log was extracted.
         if (j > 0 && plots[j - 1].started()) result.logs[j - 1].plotStatus = plots[j - 1].wait();
         if (written) plots[j] = platform::StartBatchFile(run.plotBatchPath);
         run.plotStarted = plots[j].started();
     }
+    if (stopped()) {
+        result.stopped = true;
+        result.problems.push_back("The run was stopped before every log was processed");
+    }
 
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = 0; j < n && !result.stopped; ++j) {
         StaticLogRun& run = result.logs[j];
         if (plots[j].started()) run.plotStatus = plots[j].wait();
         CleanupInputs in;
@@ -131,7 +168,11 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         in.deleteFig = s.deleteFig;
         const CleanupBatch batch = CleanupBatchFor(in);
         run.cleanupBatchPath = platform::joinPath(run.outFolder, "Del" + s.timeText + ".bat");
-        if (!WriteBatchFile(run.cleanupBatchPath, batch.text) || !batch.run) continue;
+        if (!WriteBatchFile(run.cleanupBatchPath, batch.text)) {
+            result.problems.push_back("Cannot write " + run.cleanupBatchPath);
+            continue;
+        }
+        if (!batch.run) continue;
         if (batch.deletePlotBatch) platform::deleteFile(run.plotBatchPath);
         platform::ProcessHandle cleanup = platform::StartBatchFile(run.cleanupBatchPath);
         if (cleanup.started()) {
@@ -140,8 +181,11 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
             platform::deleteFile(run.cleanupBatchPath);
         }
     }
+    // The missing plotting program is told beside the losses, after them.
+    if (!plotToolFound) result.notices.push_back("Plotting program not found: " + s.plotToolPath);
     for (const auto& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
-    status(plotToolFound ? "Status:Finished" : "Status:Finished, plotting program not found");
+    for (const auto& p : result.notices) std::fprintf(stderr, "%s\n", p.c_str());
+    status("Status:Finished");
     return result;
 }
 

@@ -5,6 +5,7 @@
 // The page's worker thread calls it; tests call it directly.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,11 +67,23 @@ struct StaticRunResult {
     std::string message;  // refusal text, or the last status text
     std::string runFolder;
     std::vector<StaticLogRun> logs;
-    // Problems worth telling (missing plotting program, folders not made).
+    // What the run lost: a log not read, a folder, table, copy or file not
+    // made or not written whole (each also on standard error).
     std::vector<std::string> problems;
+    // What kept the run from plotting without losing anything (the missing
+    // plotting program); also on standard error.
+    std::vector<std::string> notices;
     // The plotting program was not there: the tables were made, no plot.
     bool plotToolMissing = false;
+    // The run was stopped (hooks.stop) before every log was processed.
+    bool stopped = false;
 };
+
+// The output folder's name of each log in the run folder: the log's name; a
+// name already taken by an earlier log gets "_" and its extension without the
+// dot ("a.log", "a.ASC" -> "a", "a_ASC"), or "_2", "_3", ... when that is
+// taken as well.
+std::vector<std::string> OutputFolderNames(const std::vector<StaticLog>& logs);
 
 // Words that follow "<out folder> -i <input>" for a process type.
 std::vector<std::string> ExtractionOptionWords(int processType);
@@ -82,6 +95,10 @@ struct StaticRunHooks {
     // Called once the run is past its refusals, right after
     // "Status:Processing" (the page disables its inputs here).
     std::function<void()> started;
+    // Set (from another thread) to stop the run: the log being extracted
+    // ends after a whole line with its tables closed; nothing more is
+    // extracted, plotted or cleaned up. May be null.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 StaticRunResult RunStaticProcess(const StaticRunSettings& settings, const StaticRunHooks& hooks, ExtractionState& state);

@@ -359,8 +359,9 @@ TEST(RunCompareEphemeris, RunFolderAndMissingPlotter) {
         EXPECT_TRUE(platform::folderExists(r.runFolder));
         EXPECT_EQ(bench.calls.size(), 2u);
         EXPECT_NE(err.find("Plotting program not found: " + bench.settings.plotToolPath), std::string::npos);
-        EXPECT_EQ(bench.statuses,
-                  (std::vector<std::string>{"Status:Processing", "Status:Finished, plotting program not found"}));
+        // The status text stays exactly; the missing program is told beside it.
+        EXPECT_EQ(bench.statuses, (std::vector<std::string>{"Status:Processing", "Status:Finished"}));
+        EXPECT_EQ(r.notices, (std::vector<std::string>{"Plotting program not found: " + bench.settings.plotToolPath}));
         EXPECT_TRUE(r.clearList);
         EXPECT_TRUE(r.comparedSatellites.empty());
         EXPECT_FALSE(platform::fileExists(r.logs[0].outFolder + "/Zembrik.exe"));

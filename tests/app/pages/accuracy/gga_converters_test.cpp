@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <sstream>
 #include <vector>
@@ -69,6 +71,50 @@ TEST(GgaZdaConverter, NoZdaNoLinesAndFractionalZdaSeconds) {
     const auto lines = Lines(dir.file("b.txt"));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("131696.5"), std::string::npos) << lines[0];
+}
+
+// Fractions that have no exact binary form still give the week and the
+// seconds of week of the sentence's own instant (14 Dec 2026 is in week 2449).
+TEST(GgaZdaConverter, ZdaFractionsGiveTheirWeekAndSeconds) {
+    const struct {
+        const char* time;
+        const char* tail;  // "    %d   %9.1f " of week and seconds
+    } cases[] = {{"123456.20", "    2449    131696.2 "}, {"123456.30", "    2449    131696.3 "},
+                 {"000000.10", "    2449     86400.1 "}, {"235959.90", "    2449    172799.9 "}};
+    for (const auto& c : cases) {
+        testsupport::TempFolder dir;
+        testsupport::writeWholeFile(dir.file("f.log"), Gga("GP", c.time, 4) + Zda(c.time));
+        ASSERT_EQ(ConvertGgaZdaToTxt(dir.file("f.log"), 1), 1) << c.time;
+        const auto lines = Lines(dir.file("f.txt"));
+        ASSERT_EQ(lines.size(), 1u) << c.time;
+        const std::string tail = c.tail;
+        ASSERT_GE(lines[0].size(), tail.size());
+        EXPECT_EQ(lines[0].substr(lines[0].size() - tail.size()), tail) << c.time << ": " << lines[0];
+    }
+}
+
+// A log named like its own table is never emptied by its conversion: the
+// converters refuse it.
+TEST(GgaConverters, ALogNamedLikeItsTableIsLeftWhole) {
+    testsupport::TempFolder dir;
+    const std::string log = Gga("GP", "123456.00", 1) + Zda("123456.00");
+    testsupport::writeWholeFile(dir.file("n.txt"), log);
+    EXPECT_EQ(ConvertGgaZdaToTxt(dir.file("n.txt"), 1), -1);
+    EXPECT_EQ(ConvertGgaToTxt(dir.file("n.txt"), 1, 0), -1);
+    EXPECT_EQ(testsupport::readWholeFile(dir.file("n.txt")), log);
+    testsupport::writeWholeFile(dir.file("d.dat"), log);
+    EXPECT_EQ(ConvertGgaToDat(dir.file("d.dat"), 1), -1);
+    EXPECT_EQ(testsupport::readWholeFile(dir.file("d.dat")), log);
+}
+
+// A table that cannot be written whole (a full disk: /dev/full stands where
+// the table goes) is reported, not passed off as converted.
+TEST(GgaConverters, AWriteFailureIsReported) {
+    testsupport::TempFolder dir;
+    testsupport::writeWholeFile(dir.file("w.log"), Gga("GP", "123456.00", 1) + Zda("123456.00"));
+    ASSERT_EQ(::symlink("/dev/full", dir.file("w.txt").c_str()), 0);
+    EXPECT_EQ(ConvertGgaZdaToTxt(dir.file("w.log"), 1), -1);
+    EXPECT_EQ(ConvertGgaToTxt(dir.file("w.log"), 1, 0), -1);
 }
 
 TEST(GgaConverter, FixStateQualitySixTalkersAndChecksums) {

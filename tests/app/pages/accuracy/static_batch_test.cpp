@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include "platform/base/paths.h"
 #include "tests/app/pages/accuracy/stand_in_plotter.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/full_file_system.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/pages/quorvix_process.h"
@@ -133,9 +136,12 @@ TEST(StaticBatchMode, IncompleteRunsKeepTheirTablesAndEndWithTheirOwnStatus) {
         const char* reason;
         std::size_t plots;
     };
+    // A loss (the log that cannot be read) wins over the missing plotting
+    // program; both are named.
     const Case cases[] = {
         {false, false, 4, "Plotting program not found", 0},
         {true, true, 5, "Cannot read the log", 1},
+        {false, true, 5, "Cannot read the log", 0},
     };
     for (const Case& c : cases) {
         WorkingFolder wf(c.withPlotter);
@@ -150,6 +156,73 @@ TEST(StaticBatchMode, IncompleteRunsKeepTheirTablesAndEndWithTheirOwnStatus) {
         EXPECT_GT(platform::fileSize(runs[0] + "/a/bestpos.txt").value_or(0), 0u);
         EXPECT_EQ(standin::ReadPlotterRuns(wf.record).size(), c.plots);
     }
+}
+
+// A log named relative to the working folder is made absolute before any
+// batch file is written: the plot runs in the real output folder. Positions
+// are read as atof reads them (a number, then blanks or other text).
+TEST(StaticBatchMode, RelativeLogPathsAndPositionsReadAsAtofReadsThem) {
+    WorkingFolder wf;
+    const Outcome o = RunQuorvix(wf.work,
+                                 {"../logs $x/a.log", "31.5 ", " 121.25", "10m", "-33.5", "-70.25east", "-2.5", "1",
+                                  "static"},
+                                 wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto runs = wf.RunFolders();
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string out = runs[0] + "/a";
+    EXPECT_EQ(testsupport::readWholeFile(out + "/realvalue.txt"),
+              "31.50000000000,121.25000000000,10.000000\n-33.50000000000,-70.25000000000,-2.500000\n");
+    const auto plots = standin::ReadPlotterRuns(wf.record);
+    ASSERT_EQ(plots.size(), 1u);
+    EXPECT_EQ(plots[0][2], out);  // the batch file's "cd" line named the real folder
+    EXPECT_EQ(out.front(), '/');
+}
+
+// A working folder whose table of positions is missing: the batch mode
+// refuses with the file named.
+TEST(StaticBatchMode, NoTableOfPositionsRefuses) {
+    WorkingFolder wf;
+    ASSERT_TRUE(platform::deleteFile(wf.work + "/Config/AllRealValue.txt"));
+    const Outcome o = RunQuorvix(wf.work,
+                                 {wf.logs + "/a.log", "31.5", "121.25", "10", "31.5", "121.25", "10", "1", "static"},
+                                 wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 1);
+    EXPECT_NE(o.err.find(wf.work + "/Config/AllRealValue.txt doesn't exist"), std::string::npos) << o.err;
+    EXPECT_TRUE(wf.RunFolders().empty());
+}
+
+// A full disk under the run folder: the run ends with 5 and names what it
+// could not write.
+TEST(StaticBatchMode, AFullDiskEndsWithFiveAndNamesTheFiles) {
+    WorkingFolder wf;
+    testsupport::FullFileSystem full(wf.dir.file("small"));
+    const std::string logs = wf.dir.file("small/logs");
+    std::vector<std::string> folders = {logs};
+    std::vector<std::string> links;
+    if (!full.mounted()) {
+        // The run folder is named after the hour the run starts in: both
+        // hours a run started now can meet are prepared.
+        const std::time_t now = std::time(nullptr);
+        for (const std::time_t t : {now, now + 60}) {
+            std::tm local{};
+            localtime_r(&t, &local);
+            char leaf[32];
+            std::snprintf(leaf, sizeof leaf, "/RTKStatic%02d0000", local.tm_hour);
+            if (!folders.empty() && folders.back() == logs + leaf + "/a") continue;
+            folders.push_back(logs + leaf);
+            folders.push_back(logs + leaf + "/a");
+            links.push_back(logs + leaf + "/a/realvalue.txt");
+        }
+    }
+    ASSERT_TRUE(platform::createFolder(logs));
+    testsupport::writeWholeFile(logs + "/a.log", BestPosLine("40.1", "116.2"));
+    folders.erase(folders.begin());
+    ASSERT_TRUE(full.fill(folders, links));
+    const Outcome o = RunQuorvix(wf.work, {logs + "/a.log", "31.5", "121.25", "10", "31.5", "121.25", "10", "1", "static"},
+                                 wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("/a/realvalue.txt"), std::string::npos) << o.err;
 }
 
 TEST(StaticAutomaticRun, RsProcessesTheConfiguredLogsAndEndsZero) {
@@ -183,7 +256,7 @@ TEST(StaticAutomaticRun, RsProcessesTheConfiguredLogsAndEndsZero) {
     ASSERT_TRUE(platform::deleteFile(wf.work + "/Config/AllRealValue.txt"));
     const Outcome refused = RunQuorvix(wf.work, {"-RS", "-PATH", wf.logs}, wf.dir.file("err.txt"));
     EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("Config/AllRealValue.txtdoesn't exist"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find(wf.work + "/Config/AllRealValue.txt doesn't exist"), std::string::npos) << refused.err;
     EXPECT_TRUE(standin::ReadPlotterRuns(wf.record).empty());
 }
 

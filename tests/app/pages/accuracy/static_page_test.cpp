@@ -354,14 +354,16 @@ TEST_F(StaticPageTest, CompareEphemaOnTheFirstLogComparesTheTwoLogsAtOnce) {
     EXPECT_TRUE(page->GetDlgItem(Page::IDC_PROCESS)->IsWindowEnabled());
 }
 
-// The browsed save folder (a second choice is appended to the first) takes the
-// run folder; "Copy ASCII Files" leaves the copy there and the engine reads it.
+// The browsed save folder (a second choice replaces the first: appended, the
+// two paths would name no folder) takes the run folder; "Copy ASCII Files"
+// leaves the copy there and the engine reads it.
 TEST_F(StaticPageTest, SaveFolderAndCopiesByClick) {
     const std::string out = dir.file("out");
     ASSERT_TRUE(platform::createFolderTree(out + "/sub"));
-    driver.answerNextFolder(out);
+    driver.answerNextFolder(dir.file("first"));
     ASSERT_TRUE(driver.click(page, Page::IDC_SET_SAVE_PATH));
-    driver.answerNextFolder(std::string("/sub"));
+    EXPECT_EQ(Text(Page::IDC_SAVE_PATH), CString(dir.file("first")));
+    driver.answerNextFolder(out + "/sub");
     ASSERT_TRUE(driver.click(page, Page::IDC_SET_SAVE_PATH));
     driver.answerNextFolder(std::nullopt);
     ASSERT_TRUE(driver.click(page, Page::IDC_SET_SAVE_PATH));

@@ -183,7 +183,11 @@ TEST(StaticProcessRun, MissingPlotterIsReportedAndTheTablesStay) {
     testing::internal::CaptureStderr();
     const StaticRunResult r = RunStaticProcess(wb.settings, wb.Hooks(), state);
     const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(r.message, "Status:Finished, plotting program not found");
+    // The status text stays as it is; the missing program is told beside it.
+    EXPECT_EQ(r.message, "Status:Finished");
+    EXPECT_TRUE(r.plotToolMissing);
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_EQ(r.notices, (std::vector<std::string>{"Plotting program not found: " + wb.settings.plotToolPath}));
     EXPECT_NE(err.find("Plotting program not found"), std::string::npos);
     EXPECT_TRUE(platform::fileExists(r.runFolder + "/a/bestpos.txt"));
     EXPECT_TRUE(wb.PlotterRuns().empty());
