@@ -7,6 +7,7 @@
 #include "app/pages/tests/initial_batch.h"
 #include "app/pages/noise/mfg_batch.h"
 #include "app/pages/tests/rangeplot_batch.h"
+#include "app/shell/file_util.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -51,7 +52,7 @@ bool IsAutomaticRunSwitch(std::string_view word) {
 }
 
 CString BatchTimeText() {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = TimeTextNow();
     std::tm local{};
     localtime_r(&now, &local);
     CString text;

@@ -1,5 +1,7 @@
 #include "app/shell/file_util.h"
 
+#include <atomic>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -165,8 +167,19 @@ int CFileUtil::LineLength(CString path, int n) {
     return found ? static_cast<int>(withoutLineEnd(piece).size()) : 0;
 }
 
+namespace {
+std::atomic<TimeTextClock> timeTextClock{nullptr};
+}  // namespace
+
+void SetTimeTextClock(TimeTextClock clock) { timeTextClock = clock; }
+
+std::time_t TimeTextNow() {
+    const TimeTextClock clock = timeTextClock.load();
+    return clock != nullptr ? clock() : std::time(nullptr);
+}
+
 void CFileUtil::GetTimeStamp(char* buffer) {
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = TimeTextNow();
     std::tm local{};
     localtime_r(&now, &local);
     char text[16];

@@ -6,9 +6,18 @@
 // Paths use "/" as their separator.
 #pragma once
 
+#include <ctime>
+
 #include <cstdint>
 
 #include "platform/ui/cstring.h"
+
+// The clock the time texts read (the page's "%02d%02d%02d" and the batch
+// modes' hour): seconds since the epoch as std::time gives them. Tests put in
+// a clock of their own; null puts std::time back.
+using TimeTextClock = std::time_t (*)();
+void SetTimeTextClock(TimeTextClock clock);
+std::time_t TimeTextNow();
 
 class CFileUtil {
 public:
@@ -36,7 +45,7 @@ public:
     // of at most 1023 characters; 0 when the file is shorter or cannot be opened.
     int LineLength(CString path, int n);
     // "%02d%02d%02d" of the local hour, minute and second and a closing zero
-    // (the buffer holds at least 7 bytes).
+    // (the buffer holds at least 7 bytes), read from TimeTextNow().
     void GetTimeStamp(char* buffer);
 
     // Deletes every file and subfolder of the folder, then the folder; 1 when

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "app/shell/batch_dispatch.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -107,6 +109,59 @@ TEST(FileUtilTest, TimeStampIsSixDigits) {
     ASSERT_EQ(std::strlen(buffer), 6u);
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(buffer[i] >= '0' && buffer[i] <= '9');
     EXPECT_LT(std::atoi(std::string(buffer, 2).c_str()), 24);
+}
+
+// The time text read from a clock the test sets, and bracketed by two
+// readings of the real clock.
+std::time_t gTestClock = 0;
+std::time_t TestClock() { return gTestClock; }
+
+std::time_t LocalTime(int hour, int minute, int second) {
+    std::tm local{};
+    local.tm_year = 126;
+    local.tm_mon = 11;
+    local.tm_mday = 14;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
+
+TEST(FileUtilTest, TimeStampReadsTheClock) {
+    const struct {
+        int hour, minute, second;
+        const char* text;
+        const char* batchText;
+    } cases[] = {
+        {0, 0, 0, "000000", "000000"},   {0, 5, 9, "000509", "000000"},   {10, 15, 0, "101500", "100000"},
+        {13, 7, 42, "130742", "130000"}, {23, 59, 59, "235959", "230000"},
+    };
+    for (const auto& c : cases) {
+        gTestClock = LocalTime(c.hour, c.minute, c.second);
+        SetTimeTextClock(&TestClock);
+        char buffer[20];
+        std::memset(buffer, 'x', sizeof buffer);
+        CFileUtil().GetTimeStamp(buffer);
+        EXPECT_STREQ(buffer, c.text);
+        EXPECT_EQ(BatchTimeText(), c.batchText);
+    }
+    SetTimeTextClock(nullptr);
+    const auto textOf = [](std::time_t t) {
+        std::tm local{};
+        localtime_r(&t, &local);
+        char text[16];
+        std::strftime(text, sizeof text, "%H%M%S", &local);
+        return std::string(text);
+    };
+    const std::string before = textOf(std::time(nullptr));
+    char buffer[20];
+    CFileUtil().GetTimeStamp(buffer);
+    const std::string after = textOf(std::time(nullptr));
+    if (before <= after) {  // not across midnight
+        EXPECT_LE(before, std::string(buffer));
+        EXPECT_LE(std::string(buffer), after);
+    }
 }
 
 TEST(FileUtilTest, NumbersAndAppending) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,12 @@
 #include "app/pages/accuracy/static_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
+#include "app/shell/file_util.h"
 #include "app/shell/pelmora_dlg.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/process.h"
 #include "platform/base/text_file.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/thread.h"
@@ -40,6 +43,19 @@ std::string BestPosLine(const std::string& latitude, const std::string& longitud
 }
 
 const char kTable[] = "Roof,22.5,113.25,30.5\nGate,23.125,114.5,12.25\n";
+
+// The clock of the page's time text: 10:15:00 local time, so every run
+// folder of these tests is named with "101500".
+std::time_t TenFifteen() {
+    std::tm local{};
+    local.tm_year = 126;
+    local.tm_mon = 11;
+    local.tm_mday = 14;
+    local.tm_hour = 10;
+    local.tm_min = 15;
+    local.tm_isdst = -1;
+    return std::mktime(&local);
+}
 
 class StaticPageTest : public ::testing::Test {
 protected:
@@ -65,6 +81,7 @@ protected:
         ASSERT_EQ(::chdir(work.c_str()), 0);
         const char* words[] = {"quorvix"};
         platform::SetCommandLine(1, words);
+        SetTimeTextClock(&TenFifteen);
         ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
         dialog.ShowWindow(SW_SHOW);
         page = dialog.m_pStatic;
@@ -73,6 +90,7 @@ protected:
     void TearDown() override {
         driver.waitForWorkers();
         dialog.DestroyWindow();
+        SetTimeTextClock(nullptr);
         EXPECT_EQ(::chdir(before.c_str()), 0);
         unsetenv(standin::kRecordVariable);
         ClearRealValueTable();
@@ -125,7 +143,7 @@ TEST_F(StaticPageTest, SetUpFillsTheControlsFromTheWorkingFolder) {
     EXPECT_FALSE(page->IsDlgButtonChecked(Page::IDC_REPORT));
     EXPECT_EQ(Text(Page::IDC_DAY_OF_WEEK), "0");
     EXPECT_EQ(page->m_plotToolPath, CString(work + "/EXE/Zembrik.exe"));
-    EXPECT_EQ(std::string(page->m_timeText).size(), 6u);
+    EXPECT_STREQ(page->m_timeText, "101500");
 }
 
 TEST_F(StaticPageTest, LogListAddChooseTypesAndDelete) {
@@ -255,7 +273,7 @@ TEST_F(StaticPageTest, ProcessRunsEveryLogAndGivesTheControlsBack) {
     AddLogs({logs + "/b.log"});
     ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_SLAVE, 1));
     ASSERT_TRUE(driver.click(page, Page::IDC_REPORT));
-    const std::string runFolder = logs + "/RTKStatic" + page->m_timeText;
+    const std::string runFolder = logs + "/RTKStatic101500";
 
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     // While the run goes on its inputs are disabled; the Generate kinds outside the run's list stay.
@@ -322,7 +340,7 @@ TEST_F(StaticPageTest, ProcessRefusalsLeaveThePageAsItWas) {
     EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
     EXPECT_EQ(List().GetItemCount(), 1);
     EXPECT_TRUE(standin::ReadPlotterRuns(record).empty());
-    EXPECT_FALSE(platform::folderExists(logs + "/RTKStatic" + page->m_timeText));
+    EXPECT_FALSE(platform::folderExists(logs + "/RTKStatic101500"));
 
     ASSERT_TRUE(driver.click(page, Page::IDC_TRANSFER));
     EXPECT_EQ(Text(Page::IDC_EDIT_LAT), "22.500000000");
@@ -340,7 +358,7 @@ TEST_F(StaticPageTest, CompareEphemaOnTheFirstLogComparesTheTwoLogsAtOnce) {
     setenv(standin::kListingsVariable, listings.c_str(), 1);
     AddLogs({logs + "/a.log", logs + "/c.log"});
     ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_PROCESS_TYPE, 2));
-    const std::string runFolder = logs + "/CompareEphem" + page->m_timeText;
+    const std::string runFolder = logs + "/CompareEphem101500";
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     unsetenv(standin::kListingsVariable);
     // It ran in the click itself: no worker, the results are there.
@@ -373,13 +391,83 @@ TEST_F(StaticPageTest, SaveFolderAndCopiesByClick) {
     AddLogs({logs + "/a.log"});
     ASSERT_TRUE(driver.click(page, Page::IDC_COPY_ASCII));
     EXPECT_EQ(page->m_copyAscii, 1);
-    const std::string runFolder = out + "/sub/RTKStatic" + page->m_timeText;
+    const std::string runFolder = out + "/sub/RTKStatic101500";
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     ASSERT_TRUE(driver.waitForWorkers());
     driver.pumpUntilIdle();
     EXPECT_EQ(testsupport::readWholeFile(runFolder + "/a/a.log"), testsupport::readWholeFile(logs + "/a.log"));
     EXPECT_GT(platform::fileSize(runFolder + "/a/bestpos.txt").value_or(0), 0u);
     EXPECT_EQ(page->m_savePath[0], '\0');
+}
+
+// The list holds 100 logs: the 101st is refused with a message and the list
+// stays as it was. A path longer than 1023 characters or an extension longer
+// than 9 does not fit the page's texts and is refused the same way.
+TEST_F(StaticPageTest, TheHundredAndFirstLogAndOverLongPathsAreRefused) {
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(page->AddLogFile(CString(logs + "/a.log")));
+    EXPECT_TRUE(driver.messageTexts().empty());
+    EXPECT_EQ(List().GetItemCount(), 100);
+    EXPECT_EQ(List().GetItemText(99, 0), "100");
+    EXPECT_FALSE(page->AddLogFile(CString(logs + "/b.log")));
+    EXPECT_EQ(driver.messageTexts(),
+              (std::vector<std::string>{"The list holds at most 100 logs; delete some before adding more."}));
+    EXPECT_EQ(page->m_fileCount, 100);
+    EXPECT_EQ(List().GetItemCount(), 100);
+    EXPECT_STREQ(page->m_lastPath, (logs + "/a.log").c_str());
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL));
+
+    const struct {
+        std::string path;
+        bool fits;
+    } cases[] = {
+        {"/" + std::string(1018, 'p') + ".log", true},   // 1023 characters
+        {"/" + std::string(1019, 'p') + ".log", false},  // 1024
+        {"/x/a.12345678", true},                         // an extension of 9 characters with its dot
+        {"/x/a.123456789", false},                       // 10
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        const int before = List().GetItemCount();
+        EXPECT_EQ(page->AddLogFile(CString(c.path)), c.fits);
+        EXPECT_EQ(List().GetItemCount(), before + (c.fits ? 1 : 0));
+        if (!c.fits) {
+            EXPECT_EQ(driver.messageTexts().back(), "Cannot list " + c.path +
+                                                        ": the path is longer than 1023 characters or its extension "
+                                                        "longer than 9");
+        }
+    }
+    EXPECT_EQ(driver.messageTexts().size(), 3u);
+}
+
+// Closing the window while a run is under way asks first; Cancel keeps
+// everything, OK stops the run, and once its worker has ended the program
+// ends with 5. Without a run the window closes at once.
+TEST_F(StaticPageTest, ClosingTheWindowDuringARunAsksAndStopsTheRun) {
+    std::vector<int> ended;
+    const platform::EndProcessHandler before =
+        platform::SetEndProcessHandler([&ended](int status) { ended.push_back(status); });
+    page->m_runUnderWay = true;  // as OnProcess leaves it while its worker runs
+    driver.answerNextMessageBox(IDCANCEL);
+    dialog.OnCancel();
+    ASSERT_EQ(driver.messageTexts().size(), 1u);
+    EXPECT_EQ(driver.messageTexts()[0],
+              "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; "
+              "the logs not yet processed are left out.");
+    EXPECT_TRUE(dialog.IsWindow());
+    EXPECT_FALSE(page->m_stopRun.load());
+
+    driver.answerNextMessageBox(IDOK);
+    dialog.OnOK();  // Enter on the tab control asks the same
+    EXPECT_EQ(driver.messageTexts().size(), 2u);
+    EXPECT_TRUE(dialog.IsWindow());
+    EXPECT_TRUE(page->m_stopRun.load());
+    EXPECT_TRUE(ended.empty());
+    // The worker sees the stop, ends and posts its end message.
+    page->m_runUnderWay = false;
+    page->PostMessage(WM_USER + 1);
+    driver.pumpUntilIdle();
+    EXPECT_EQ(ended, std::vector<int>{kStaticExitIncomplete});
+    platform::SetEndProcessHandler(before);
 }
 
 }  // namespace
