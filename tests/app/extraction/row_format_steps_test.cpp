@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -14,12 +15,20 @@
 
 namespace {
 
-template <class... Args>
-std::string viaSnprintf(const char* format, Args... args) {
-    const int n = std::snprintf(nullptr, 0, format, args...);
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, args...);
-    text.resize(static_cast<std::size_t>(n));
+// The C library's own formatting, the reference. Through a va_list, so the
+// compiler does not guess at sizes it cannot know (its truncation warnings
+// stopped the optimised builds).
+std::string viaSnprintf(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list measure;
+    va_copy(measure, args);
+    const int n = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) + 1 : 1, '\0');
+    if (n > 0) std::vsnprintf(text.data(), text.size(), format, args);
+    va_end(args);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
     return text;
 }
 

@@ -18,7 +18,9 @@ public:
     explicit FrameBuilder(uint32_t messageNumber) : bits_(kMaxFrameBits, 0) { set(24, 12, messageNumber); }
 
     // Writes the low `width` bits (1 to 64) of value at frame bit `position`.
-    FrameBuilder& set(uint32_t position, uint32_t width, uint64_t value) {
+    // Not inlined: g++ 12 at -O3 follows the constant positions of the tests
+    // into vector::resize and reports overflows that cannot happen.
+    [[gnu::noinline]] FrameBuilder& set(uint32_t position, uint32_t width, uint64_t value) {
         const uint32_t end = position + width;
         for (uint32_t i = 0; i < width && position + i < kMaxFrameBits; ++i)
             bits_[position + i] = (value >> (width - 1 - i)) & 1u;
