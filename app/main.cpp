@@ -11,6 +11,7 @@
 #include "platform/gtk/gtk_session.h"
 #include "platform/gtk/user_dialogs_gtk.h"
 #include "platform/ui/thread.h"
+#include "platform/ui/window_model.h"
 
 CPelmoraApp theApp;
 
@@ -29,5 +30,7 @@ int main(int argc, char** argv) {
         platform::gtk::SetOwnerWindowResolver(&platform::gtk::TopLevelWindowOf);
     }
     resources::RegisterResources();
+    // The program's name is the caption of every message box that names none.
+    platform::SetApplicationName("Quorvix");
     return platform::RunApplication(argc, argv);
 }

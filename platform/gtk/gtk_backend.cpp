@@ -1,5 +1,7 @@
 #include "platform/gtk/gtk_backend.h"
 
+#include "platform/gtk/user_dialog_marks.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -460,15 +462,42 @@ gboolean pumpSource(gpointer) {
     return G_SOURCE_CONTINUE;
 }
 
+// A message box or other user dialog asked while its window was not shown
+// yet (during the window's set-up) becomes transient for the window when it
+// appears, and every open user dialog is raised above it again: without a
+// window manager, the window mapped last would cover them.
+void KeepUserDialogsAbove(GtkWindow* shown) {
+    GList* windows = gtk_window_list_toplevels();
+    std::vector<std::pair<int, GtkWindow*>> dialogs;
+    for (GList* w = windows; w; w = w->next) {
+        GtkWindow* window = GTK_WINDOW(w->data);
+        const int order = UserDialogOrder(GTK_WIDGET(window));
+        if (order > 0 && window != shown && gtk_widget_get_visible(GTK_WIDGET(window)))
+            dialogs.emplace_back(order, window);
+    }
+    g_list_free(windows);
+    std::sort(dialogs.begin(), dialogs.end());
+    for (const auto& [order, dialog] : dialogs) {
+        if (gtk_window_get_transient_for(dialog) == nullptr) gtk_window_set_transient_for(dialog, shown);
+        if (GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(dialog))) gdk_window_raise(gdk);
+    }
+}
+
 // ---- Backend ----
 
 void Backend::install() {
     // Dialog base units from the template font, as measured on this screen:
-    // the average width of the 52 letters and the font's height.
+    // the average width of the 52 letters and the font's height. The
+    // template font's digits are five sixths of its base unit wide; where this
+    // face's digits are wider the base unit grows with them, so that numbers
+    // the templates' edits hold on Windows ("25.1221858333") fit here too.
     PangoContext* context = gdk_pango_context_get();
     PangoFontDescription* font = pango_font_description_from_string(kDialogFont);
     PangoLayout* layout = pango_layout_new(context);
     pango_layout_set_font_description(layout, font);
+    pango_layout_set_text(layout, "0123456789", -1);
+    int digitsWidth = 0, digitsHeight = 0;
+    pango_layout_get_pixel_size(layout, &digitsWidth, &digitsHeight);
     pango_layout_set_text(layout, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", -1);
     int width = 0, height = 0;
     pango_layout_get_pixel_size(layout, &width, &height);
@@ -479,7 +508,9 @@ void Backend::install() {
     g_object_unref(layout);
     pango_font_description_free(font);
     g_object_unref(context);
-    SetDialogBaseUnits((width / 26 + 1) / 2, fontHeight > 0 ? fontHeight : height);
+    const int fromLetters = (width / 26 + 1) / 2;
+    const int fromDigits = (digitsWidth * 6 / 10 + 2) / 5;  // digit width * 6 / 5, rounded
+    SetDialogBaseUnits(std::max(fromLetters, fromDigits), fontHeight > 0 ? fontHeight : height);
 
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, kStyleSheet, -1, nullptr);
@@ -734,6 +765,14 @@ void Backend::createWidgets(WindowState* w, Native& n) {
             const bool editable = (w->style & 0x3) != CBS_DROPDOWNLIST;
             n.widget = editable ? gtk_combo_box_text_new_with_entry() : gtk_combo_box_text_new();
             n.outer = n.widget;
+            // One text line high even while the box has no rows: an empty
+            // text cell would otherwise shrink the box to its frame.
+            GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(n.widget));
+            for (GList* c = cells; c; c = c->next) {
+                if (GTK_IS_CELL_RENDERER_TEXT(c->data))
+                    gtk_cell_renderer_text_set_fixed_height_from_font(GTK_CELL_RENDERER_TEXT(c->data), 1);
+            }
+            g_list_free(cells);
             g_signal_connect(n.widget, "changed", G_CALLBACK(onComboChanged), data);
             if (editable) {
                 GtkWidget* entry = gtk_bin_get_child(GTK_BIN(n.widget));
@@ -875,8 +914,10 @@ void Backend::sync(WindowState* w, Native& n) {
     } else if (r != n.placed) {
         gtk_fixed_move(GTK_FIXED(n.parentFixed), n.outer, r.left, r.top);
         // A combo box's rectangle includes its dropped-down list: the box
-        // itself is one line high.
-        gtk_widget_set_size_request(n.outer, width, w->kind == ControlKind::ComboBox ? -1 : height);
+        // itself is one line high, as high as an edit of the templates (12
+        // dialog units), with rows or without, editable or not.
+        const int comboHeight = static_cast<int>(DialogUnitsToPixels(CRect(0, 0, 0, 12)).Height());
+        gtk_widget_set_size_request(n.outer, width, w->kind == ControlKind::ComboBox ? comboHeight : height);
         n.placed = r;
     }
 
@@ -890,6 +931,7 @@ void Backend::sync(WindowState* w, Native& n) {
                 }
                 gtk_widget_show(n.outer);
                 n.shownOnce = true;
+                KeepUserDialogsAbove(GTK_WINDOW(n.outer));
             }
             if (gtk_widget_get_realized(n.outer) &&
                 (gdk_window_get_state(gtk_widget_get_window(n.outer)) & GDK_WINDOW_STATE_ICONIFIED))

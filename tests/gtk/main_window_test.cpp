@@ -365,6 +365,31 @@ TEST_F(MainWindowTest, AGrayedCloseTakesTheCloseBoxAway) {
     EXPECT_TRUE(RunLoopUntil([&] { return gtk_window_get_deletable(GTK_WINDOW(mainWindow())) != FALSE; }, 5s));
 }
 
+// An empty combo box is drawn as high as a filled one, and a mean such as
+// "25.1221858333" fits the "Static" page's height edit as it does on Windows.
+TEST_F(MainWindowTest, EmptyCombosKeepTheirHeightAndEditsHoldTheirNumbers) {
+    CWizDialog* page = main()->PageOfTab(0);
+    auto* reference = static_cast<CComboBox*>(page->GetDlgItem(1018));
+    reference->ResetContent();
+    page->SetDlgItemText(1399, "25.1221858333");
+    RunLoopFor(300ms);
+    ASSERT_EQ(reference->GetCount(), 0);
+    ASSERT_GT(static_cast<CComboBox*>(page->GetDlgItem(1009))->GetCount(), 0);
+    const GdkRectangle empty = placeOf(outerOf(controlOf(page, 1018)));
+    const GdkRectangle filled = placeOf(outerOf(controlOf(page, 1009)));
+    EXPECT_EQ(empty.height, filled.height);
+    EXPECT_GE(empty.height, 12);
+
+    GtkWidget* edit = widgetOf(controlOf(page, 1399));
+    ASSERT_TRUE(GTK_IS_ENTRY(edit));
+    int textWidth = 0, textHeight = 0;
+    pango_layout_get_pixel_size(gtk_entry_get_layout(GTK_ENTRY(edit)), &textWidth, &textHeight);
+    GdkRectangle area{};
+    gtk_entry_get_text_area(GTK_ENTRY(edit), &area);
+    EXPECT_GT(textWidth, 0);
+    EXPECT_LE(textWidth, area.width);
+}
+
 TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {
     platform::UserDialogService* before = platform::SetUserDialogs(nullptr);
     platform::gtk::InstallUserDialogs();

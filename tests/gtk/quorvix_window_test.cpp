@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -80,7 +81,7 @@ TEST(QuorvixWindow, StartedForAPersonItShowsTheMainWindowAndItsCloseEndsIt) {
 
     // A working folder of its own with an empty reference-position table, so
     // that no message box about a missing table comes first.
-    const fs::path folder = fs::temp_directory_path() / ("quorvix_window_" + std::to_string(getpid()));
+    const fs::path folder = fs::path(GW_TEST_TEMP_DIR) / ("quorvix_window_" + std::to_string(getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "Config");
     std::FILE* table = std::fopen((folder / "Config" / "AllRealValue.txt").c_str(), "wb");
@@ -135,6 +136,69 @@ TEST(QuorvixWindow, StartedForAPersonItShowsTheMainWindowAndItsCloseEndsIt) {
         EXPECT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
     }
+    XCloseDisplay(display);
+    fs::remove_all(folder);
+#endif
+}
+
+// Started in a folder without "Config": the message about the missing table
+// carries the program's name as its caption and stays above the main window
+// (transient for it) although there is no window manager to keep it there.
+TEST(QuorvixWindow, TheMessageAboutAMissingTableStaysAboveTheMainWindow) {
+#ifndef GW_QUORVIX_PATH
+    GTEST_SKIP() << "the program is not part of this build";
+#else
+    std::string why;
+    if (!gtktest::StartTestServer(&why)) GTEST_SKIP() << why;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) GTEST_SKIP() << "the test display cannot be opened";
+    const fs::path folder = fs::path(GW_TEST_TEMP_DIR) / ("quorvix_nocfg_" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(126);
+        if (chdir(folder.c_str()) != 0) _exit(126);
+        execl(GW_QUORVIX_PATH, GW_QUORVIX_PATH, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const auto viewable = [&](Window w) {
+        XWindowAttributes attributes{};
+        return w && XGetWindowAttributes(display, w, &attributes) && attributes.map_state == IsViewable;
+    };
+    Window box = 0, window = 0;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            box = findWindow(display, DefaultRootWindow(display), "Quorvix", pid);
+            window = findWindow(display, DefaultRootWindow(display), kMainTitle, pid);
+            return viewable(box) && viewable(window);
+        },
+        30s))
+        << "the message box titled Quorvix and the main window were not both shown";
+    if (box && window) {
+        Window owner = 0;
+        EXPECT_TRUE(XGetTransientForHint(display, box, &owner));
+        EXPECT_EQ(owner, window);
+        // Stacking order of the root's children, bottom first: the box is above.
+        Window root = 0, up = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        ASSERT_TRUE(XQueryTree(display, DefaultRootWindow(display), &root, &up, &children, &count));
+        int boxAt = -1, windowAt = -1;
+        for (unsigned i = 0; i < count; ++i) {
+            if (children[i] == box) boxAt = static_cast<int>(i);
+            if (children[i] == window) windowAt = static_cast<int>(i);
+        }
+        if (children) XFree(children);
+        EXPECT_GT(boxAt, windowAt);
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
     XCloseDisplay(display);
     fs::remove_all(folder);
 #endif
