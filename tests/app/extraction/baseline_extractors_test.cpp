@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,10 +135,16 @@ TEST(BaselineExtractors, BadLinesNeitherCrashNorReadPastTheLine) {
           LongHeaderLine("BSLNENUHD2A", LongHeader{}, {"SOL_COMPUTED", huge, "1e999", "nan"})}) {
         std::vector<char> exact(bad.begin(), bad.end());
         exact.push_back('\0');
-        CapturedTable t;
         for (auto extract : {ExtractAlignBslnEnu, ExtractBslnXyz, ExtractAgric, ExtractBase2Bias, ExtractSlantAp,
                              ExtractSppNavEnu, ExtractPvtSol}) {
+            // A line gives at most one whole row.
+            CapturedTable t;
             extract(exact.data(), t.stream());
+            const std::string row = t.bytes();
+            EXPECT_LE(std::count(row.begin(), row.end(), '\n'), 1) << bad;
+            if (!row.empty()) {
+                EXPECT_EQ(row.back(), '\n') << bad;
+            }
         }
     }
 }

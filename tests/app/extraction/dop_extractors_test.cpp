@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,11 +109,21 @@ TEST(DopExtractors, BadLinesNeitherCrashNorReadPastTheLine) {
           std::string("#SPPDOPA,1,2,3,4,5;0,1,2,3,4,5,6,7,8,9,-5,"), std::string("#DOPHD2A,FINE")}) {
         std::vector<char> exact(bad.begin(), bad.end());
         exact.push_back('\0');
-        CapturedTable t;
         for (int variant : {0, 1}) {
-            ExtractPsrDop(exact.data(), t.stream(), variant);
-            ExtractRtkDop(exact.data(), t.stream(), variant);
-            ExtractPppDop(exact.data(), t.stream(), variant);
+            for (auto extract : {ExtractPsrDop, ExtractRtkDop, ExtractPppDop}) {
+                // A line gives at most one whole row; only a line of the
+                // extractor's own kind can give one.
+                CapturedTable t;
+                extract(exact.data(), t.stream(), variant);
+                const std::string row = t.bytes();
+                EXPECT_LE(std::count(row.begin(), row.end(), '\n'), 1) << bad;
+                if (!row.empty()) {
+                    EXPECT_EQ(row.back(), '\n') << bad;
+                }
+                if (extract != ExtractPsrDop && bad.rfind("#PSRDOPA", 0) == 0) {
+                    EXPECT_EQ(row, "") << bad;
+                }
+            }
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,62 @@ TEST_F(NmeaExtractors, DayRollover) {
     TheExtractionState().ResetAll();
     EXPECT_EQ(run(ExtractNmeaRmc, {rmc("000140.00", "A", ""), rmc("000050.00")}),
               "86450.000,-53.45065700000,-2.24041033333,0.04600,12.500,1.5,1,060321,000050.00,1\n");
+}
+
+// The day count grows when the clock steps back by more than the threshold:
+// 8000 s for GGA, 80000 s for the others. A step of exactly the threshold
+// keeps the day; one hundredth of a second more counts a new one.
+TEST_F(NmeaExtractors, DayRolloverThresholdsAreExact) {
+    const auto gns = [](const std::string& time) {
+        return NmeaSentence(
+            {"GNGNS", time, "5327.03942", "N", "00214.42462", "W", "AANN", "06", "5.88", "56.0", "48.5", "", "", "V"});
+    };
+    const auto gst = [](const std::string& time) {
+        return NmeaSentence({"GNGST", time, "1", "2", "3", "4", "1.5", "2.5", "3.5"});
+    };
+    const auto gbs = [](const std::string& time) {
+        return NmeaSentence({"GNGBS", time, "1", "2", "3", "17", "0.5", "1", "2", "1"});
+    };
+    const auto rtk = [](const std::string& time) {
+        std::vector<std::string> fields(35, "0");
+        fields[0] = "RTK";
+        fields[1] = time;
+        fields[3] = "5327.03942";
+        fields[4] = "N";
+        fields[5] = "00214.42462";
+        fields[6] = "W";
+        fields[8] = "7";
+        return NmeaSentence(fields);
+    };
+    struct Case {
+        std::string name;
+        void (*extract)(const char*, std::FILE*);
+        std::function<std::string(const std::string&)> sentence;
+        DayRollover NmeaDayStateRecord::*day;
+        std::string atThreshold, pastThreshold;  // times of day after 23:00:00
+    };
+    const std::vector<Case> cases = {
+        {"GGA", ExtractNmeaGga, [](const std::string& t) { return gga("GNGGA", t); }, &NmeaDayStateRecord::gga,
+         "204640.00", "204639.99"},
+        {"GGAH", ExtractNmeaGgaH, [](const std::string& t) { return gga("GNGGAH", t); }, &NmeaDayStateRecord::ggaH,
+         "004640.00", "004639.99"},
+        {"GGABASE2", ExtractNmeaGgaBase2, [](const std::string& t) { return gga("GNGGABASE2", t); },
+         &NmeaDayStateRecord::ggaH, "004640.00", "004639.99"},
+        {"GNS", ExtractNmeaGns, gns, &NmeaDayStateRecord::gns, "004640.00", "004639.99"},
+        {"GST", ExtractNmeaGst, gst, &NmeaDayStateRecord::gst, "004640.00", "004639.99"},
+        {"GBS", ExtractNmeaGbs, gbs, &NmeaDayStateRecord::gbs, "004640.00", "004639.99"},
+        {"$RTK", ExtractNmeaRtk, rtk, &NmeaDayStateRecord::rtk, "004640.00", "004639.99"},
+    };
+    for (const Case& c : cases) {
+        for (bool past : {false, true}) {
+            SCOPED_TRACE(c.name + (past ? " past the threshold" : " at the threshold"));
+            TheExtractionState().ResetAll();
+            const std::string rows =
+                run(c.extract, {c.sentence("230000.00"), c.sentence(past ? c.pastThreshold : c.atThreshold)});
+            EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 2);
+            EXPECT_EQ((TheExtractionState().NmeaDayState.*(c.day)).dayCount, past ? 1 : 0);
+        }
+    }
 }
 
 TEST_F(NmeaExtractors, ResetsBetweenLogs) {
@@ -233,11 +290,17 @@ TEST_F(NmeaExtractors, BadSentencesNeitherCrashNorReadPastTheLine) {
           NmeaSentence({"GNGST", huge, "1", "2", "3", "4", "5", "6", "7"}), std::string("$GNGBS,1")}) {
         std::vector<char> exact(bad.begin(), bad.end());
         exact.push_back('\0');
-        CapturedTable t;
         for (auto extract : {ExtractNmeaGga, ExtractNmeaGgaH, ExtractNmeaGgaBase2, ExtractNmeaGns, ExtractNmeaRmc,
                              ExtractNmeaVtg, ExtractNmeaGst, ExtractNmeaGbs, ExtractNmeaNtr, ExtractNmeaRtk,
                              ExtractKsxt}) {
+            // A sentence gives at most one whole row.
+            CapturedTable t;
             extract(exact.data(), t.stream());
+            const std::string row = t.bytes();
+            EXPECT_LE(std::count(row.begin(), row.end(), '\n'), 1) << bad;
+            if (!row.empty()) {
+                EXPECT_EQ(row.back(), '\n') << bad;
+            }
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/app/extraction/captured_table.h"
 #include "tests/support/fixture_writer.h"
 
@@ -78,13 +80,21 @@ TEST(VehicleExtractors, TableOfLines) {
 }
 
 TEST(VehicleExtractors, NoOpenTableWritesNothing) {
-    // Nothing to observe but that no call reaches a null stream.
-    ExtractCanGle(ShortHeaderLine("CANGLEA", 2200, 1, {"3412"}).c_str(), nullptr);
-    ExtractOdometer(kOdometerHeaderOnly.c_str(), nullptr);
-    ExtractTimedWheelData(LongHeaderLine("TIMEDWHEELDATAA", {}, {"1"}).c_str(), nullptr);
-    ExtractCanAngle(LongHeaderLine("CANANGLEA", {}, {"1"}).c_str(), nullptr);
-    ExtractCanGear(LongHeaderLine("CANGEARA", {}, {"1"}).c_str(), nullptr);
-    ExtractCanSpeed(LongHeaderLine("CANSPEEDA", {}, {"1", "0", "1", "1"}).c_str(), nullptr);
+    // Lines each extractor writes a row for when its table is open; with no
+    // table the call must return without reaching a stream.
+    const std::pair<Extractor, std::string> calls[] = {
+        {ExtractCanGle, ShortHeaderLine("CANGLEA", 2200, 1, {"3412"})},
+        {ExtractOdometer, kOdometerHeaderOnly},
+        {ExtractTimedWheelData, LongHeaderLine("TIMEDWHEELDATAA", {}, {"1"})},
+        {ExtractCanAngle, LongHeaderLine("CANANGLEA", {}, {"1"})},
+        {ExtractCanGear, LongHeaderLine("CANGEARA", {}, {"1"})},
+        {ExtractCanSpeed, LongHeaderLine("CANSPEEDA", {}, {"1", "0", "1", "1"})},
+    };
+    for (const auto& [extract, line] : calls) {
+        SCOPED_TRACE(line);
+        extract(line.c_str(), nullptr);
+        EXPECT_NE(RunExtractor(extract, line), "");
+    }
 }
 
 }  // namespace
