@@ -2,9 +2,12 @@
 // (GGA, RMC, two GSA and seven GSV sentences an epoch at 10 Hz, all with
 // valid checksums): the log becomes a GGA mix log and a GGA KML track
 // (data type "OnlyGGA", checksums checked), as the page and the "kml" batch
-// mode make them. Prints MB/s of log read, the ratio to `wc -l` on the same
-// file, and the peak resident memory after a small and after the full log
-// (equal figures: the memory does not grow with the log).
+// mode make them. Prints MB/s of log read by the wall clock and by the
+// job's processor time (it runs on one thread: MB/s on one core, with the
+// share spent in the system writing the outputs), the ratio to `wc -l` on the
+// same file, the peak resident memory after a small and after the full log
+// (equal figures: the memory does not grow with the log) and the machine load.
+// Ends non-zero when the job did not write its track.
 //
 //   bench_app_nema_kml [megabytes=1024] [work folder=the program's folder]
 #include <sys/resource.h>
@@ -101,9 +104,24 @@ double PeakResidentMiB() {
     return usage.ru_maxrss / 1024.0;
 }
 
+// Processor time of this process so far: in the program and in the system.
+struct ProcessorTime {
+    double user = 0;
+    double system = 0;
+};
+
+ProcessorTime ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return {seconds(usage.ru_utime), seconds(usage.ru_stime)};
+}
+
 struct Figures {
     double seconds = 0;
+    ProcessorTime processor;
     double kmlBytes = 0;
+    bool written = false;
 };
 
 Figures BuildTrack(const std::string& logPath) {
@@ -111,11 +129,16 @@ Figures BuildTrack(const std::string& logPath) {
     job.logPath = logPath;
     job.kindName = "GGA";
     job.trackKind = 1;
+    const ProcessorTime processorStart = ProcessorSeconds();
     const auto start = std::chrono::steady_clock::now();
     const int result = nemakml::BuildMixLog(job);
     Figures f;
     f.seconds = Seconds(start);
-    if (result != 1) std::fprintf(stderr, "the KML job failed (%d)\n", result);
+    const ProcessorTime processorEnd = ProcessorSeconds();
+    f.processor.user = processorEnd.user - processorStart.user;
+    f.processor.system = processorEnd.system - processorStart.system;
+    f.written = result == 1;
+    if (!f.written) std::fprintf(stderr, "the KML job failed (%d)\n", result);
     const std::string stem = logPath.substr(0, logPath.size() - 4);
     if (std::FILE* kml = std::fopen((stem + "_Mix_GGA.kml").c_str(), "rb")) {
         std::fseek(kml, 0, SEEK_END);
@@ -155,6 +178,7 @@ int main(int argc, char** argv) {
     const std::uint64_t written = WriteLog(logPath, static_cast<std::uint64_t>(megabytes) << 20, hour);
     if (written == 0) {
         std::fprintf(stderr, "cannot write %s\n", logPath.c_str());
+        std::remove(logPath.c_str());
         return 1;
     }
     const double wcSeconds = testsupport::TimeWcLines(logPath);
@@ -164,12 +188,18 @@ int main(int argc, char** argv) {
     const double mb = static_cast<double>(written) / 1e6;
     std::printf("log: %.0f MB of NMEA at 10 Hz (%ld epochs an hour, %.0f bytes an epoch)\n", mb, 36000L,
                 static_cast<double>(hour.size()) / 36000);
-    std::printf("GGA KML track (OnlyGGA, checksums checked): %.3f s, %.1f MB/s of log; KML %.0f MB\n", f.seconds,
-                mb / f.seconds, f.kmlBytes / 1e6);
+    std::printf("GGA KML track (OnlyGGA, checksums checked): %.3f s wall, %.1f MB/s of log; KML %.0f MB\n",
+                f.seconds, mb / f.seconds, f.kmlBytes / 1e6);
+    const double processorSeconds = f.processor.user + f.processor.system;
+    std::printf("processor time of the job (one thread): %.3f s (%.3f s in the program, %.3f s in the system), "
+                "%.1f MB/s of log on one core\n",
+                processorSeconds, f.processor.user, f.processor.system, mb / processorSeconds);
     std::printf("wc -l on the same file: %.3f s, %.1f MB/s; KML job time / wc time = %.2f\n", wcSeconds,
                 mb / wcSeconds, f.seconds / wcSeconds);
     std::printf("peak resident memory: %.1f MiB after a %.0f MB log, %.1f MiB after the %.0f MB log\n", smallPeak,
                 static_cast<double>(smallBytes) / 1e6, fullPeak, mb);
+    double load[3] = {};
+    if (getloadavg(load, 3) == 3) std::printf("machine load (1, 5, 15 min): %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     RemoveOutputs(logPath);
-    return 0;
+    return f.written ? 0 : 1;
 }
