@@ -128,6 +128,13 @@ std::unique_ptr<char[]> Exact(const std::string& text) {
     return buffer;
 }
 
+// What a damaged line may leave in a table: nothing, or whole rows (a row
+// is never cut off before its line end).
+bool HoldsWholeRows(const CapturedTable& table) {
+    const std::string text = table.bytes();
+    return text.empty() || text.back() == '\n';
+}
+
 class DamagedInput : public ::testing::Test {
 protected:
     void SetUp() override { TheExtractionState().ResetAll(); }
@@ -141,6 +148,7 @@ TEST_F(DamagedInput, EveryCutOfAGoodLine) {
         EXPECT_FALSE(table.bytes().empty() && std::string(f.name) != "DOPCHECK") << f.name << " wrote nothing";
         for (std::size_t length = 0; length < f.goodLine.size(); ++length) {
             f.run(Exact(f.goodLine.substr(0, length)).get(), table.stream());
+            EXPECT_TRUE(HoldsWholeRows(table)) << f.name << " cut at " << length;
         }
     }
 }
@@ -160,6 +168,7 @@ TEST_F(DamagedInput, JunkAfterTheName) {
                                           : kPieces[random() % (sizeof kPieces - 1)];
             }
             f.run(Exact(junk).get(), table.stream());
+            EXPECT_TRUE(HoldsWholeRows(table)) << f.name << ": " << junk;
         }
     }
 }
@@ -171,10 +180,11 @@ TEST_F(DamagedInput, EndlessFieldsAndHugeCounts) {
         CapturedTable table;
         const std::size_t body = f.goodLine.find(';');
         const std::string head = f.goodLine.substr(0, body == std::string::npos ? 0 : body + 1);
-        f.run(Exact(head + endless + "*00\r\n").get(), table.stream());
-        f.run(Exact(head + words + "," + words + "*00\r\n").get(), table.stream());
-        f.run(Exact(head + "4294967295," + endless + "*00\r\n").get(), table.stream());
-        f.run(Exact(head + "-2147483648,1,2*00\r\n").get(), table.stream());
+        for (const std::string& body : {endless, words + "," + words, "4294967295," + endless,
+                                        std::string("-2147483648,1,2")}) {
+            f.run(Exact(head + body + "*00\r\n").get(), table.stream());
+            EXPECT_TRUE(HoldsWholeRows(table)) << f.name << " " << body.substr(0, 20);
+        }
     }
 }
 

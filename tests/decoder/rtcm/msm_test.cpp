@@ -272,6 +272,24 @@ TEST(Msm, BdsEpochConversion) {
     }
 }
 
+// GPS, Galileo and QZSS epochs are the time of week as sent, up to the
+// last millisecond of the week and beyond it (nothing wraps them).
+TEST(Msm, OtherSystemsTakeTheirTimeOfWeekAsSent) {
+    struct Case { uint32_t number; int system; };
+    for (const Case c : {Case{1074, 1}, Case{1094, 3}, Case{1114, 5}}) {
+        for (const uint32_t field : {0u, 604799999u, 604800000u, (1u << 30) - 1}) {
+            MsmIn in;
+            in.number = c.number;
+            in.epochField = field;
+            RtcmDecoderState state;
+            const Decoded d = decode(state, buildMsm(in, 22));
+            ASSERT_EQ(d.result, 1) << c.number;
+            EXPECT_EQ(d.record->timeOfWeekMs, field) << c.number;
+            EXPECT_EQ(d.record->system, c.system) << c.number;
+        }
+    }
+}
+
 TEST(Msm, BdsMsm4LockIndicatorFifteen) {
     MsmIn in;
     in.number = 1124;
