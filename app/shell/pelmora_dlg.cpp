@@ -141,17 +141,17 @@ void CPelmoraDlg::OnTabSelChange(NMHDR*, LRESULT* result) {
     Wizard(page);
     if (page == m_pNoise) {
         m_pNoise->FillStationCombos();
-        static_cast<CComboBox*>(m_pNoise->GetDlgItem(1132))->SetCurSel(0);
-        static_cast<CComboBox*>(m_pNoise->GetDlgItem(1144))->SetCurSel(0);
+        DlgControl<CComboBox>(m_pNoise, 1132).SetCurSel(0);
+        DlgControl<CComboBox>(m_pNoise, 1144).SetCurSel(0);
     } else if (page == m_pInitial) {
         m_pInitial->FillReferenceCombos();
-        static_cast<CComboBox*>(m_pInitial->GetDlgItem(1287))->SetCurSel(0);
-        static_cast<CComboBox*>(m_pInitial->GetDlgItem(1297))->SetCurSel(0);
+        DlgControl<CComboBox>(m_pInitial, 1287).SetCurSel(0);
+        DlgControl<CComboBox>(m_pInitial, 1297).SetCurSel(0);
         m_pInitial->OnSelchangeRealValue();
     } else if (page == m_pHeading) {
         m_pHeading->FillStationCombos();
-        static_cast<CComboBox*>(m_pHeading->GetDlgItem(1269))->SetCurSel(0);
-        static_cast<CComboBox*>(m_pHeading->GetDlgItem(1268))->SetCurSel(0);
+        DlgControl<CComboBox>(m_pHeading, 1269).SetCurSel(0);
+        DlgControl<CComboBox>(m_pHeading, 1268).SetCurSel(0);
         m_pHeading->OnSelchangeStation();
     }
 }

@@ -112,7 +112,7 @@ BOOL llherroRTKDynamic::OnInitDialog() {
         {IDC_ATT_TYPE, accuracy::DynamicReferenceRows(accuracy::DynamicReference::Attitude)},
     };
     for (const auto& c : combos) {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(c.id));
+        auto* combo = &DlgControl<CComboBox>(this, c.id);
         combo->ResetContent();
         for (const char* row : c.rows) combo->AddString(row);
         combo->SetCurSel(0);
@@ -179,7 +179,7 @@ bool llherroRTKDynamic::addLog(LogList l, const CString& path) {
     UpdateData(FALSE);
     UpdateData(TRUE);
     // The new log takes the type its combo shows.
-    const int row = static_cast<CComboBox*>(GetDlgItem(l.comboId))->GetCurSel();
+    const int row = DlgControl<CComboBox>(this, l.comboId).GetCurSel();
     l.types[n] = row >= 0 && row <= 3 ? row : 0;
     l.list.InsertItem(n, Decimal(n + 1));
     l.list.SetItemText(n, 1, name.c_str());
@@ -247,7 +247,7 @@ void llherroRTKDynamic::deleteAllLogs(LogList l) {
     }
     l.types[kDynamicMaxLogs] = 0;
     l.count = 0;
-    static_cast<CComboBox*>(GetDlgItem(l.comboId))->SetCurSel(0);
+    DlgControl<CComboBox>(this, l.comboId).SetCurSel(0);
     const int picked = m_pairPicks / 2 + m_pairPicks % 2;
     for (int k = 0; k < picked && k < accuracy::kDynamicMaxPairs; ++k) m_pairRows[k][l.side] = kNoRow;
 }
@@ -259,7 +259,7 @@ void llherroRTKDynamic::OnDeleteAllRef() { deleteAllLogs(references()); }
 
 void llherroRTKDynamic::selectType(LogList l) {
     UpdateData(TRUE);
-    const int row = static_cast<CComboBox*>(GetDlgItem(l.comboId))->GetCurSel();
+    const int row = DlgControl<CComboBox>(this, l.comboId).GetCurSel();
     const int type = row >= 0 && row <= 3 ? row : 0;
     l.types[l.count] = type;
     const int selected = FirstSelectedRow(l.list);
@@ -275,7 +275,7 @@ void llherroRTKDynamic::OnSelectRefType() { selectType(references()); }
 
 void llherroRTKDynamic::selectReference(int comboId, int* types) {
     UpdateData(TRUE);
-    const int row = static_cast<CComboBox*>(GetDlgItem(comboId))->GetCurSel();
+    const int row = DlgControl<CComboBox>(this, comboId).GetCurSel();
     // One choice holds for every pair.
     for (int k = 0; k < accuracy::kDynamicMaxPairs; ++k) types[k] = row;
     UpdateData(FALSE);
@@ -466,7 +466,7 @@ UINT llherroRTKDynamic::ProcessThread(LPVOID parameter) {
     }
     accuracy::DynamicRunHooks hooks;
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
-    hooks.started = [page] { page->GetDlgItem(IDC_PROCESS)->EnableWindow(FALSE); };
+    hooks.started = [page] { DlgControl<CWnd>(page, IDC_PROCESS).EnableWindow(FALSE); };
     hooks.message = [page](const std::string& text) { page->MessageBox(text.c_str()); };
     accuracy::DynamicRunResult result = accuracy::RunDynamicProcess(settings, hooks);
     if (result.refused) {
@@ -500,7 +500,7 @@ BOOL llherroRTKDynamic::PreTranslateMessage(MSG* msg) {
         SetDlgItemText(IDC_REF_PATH, "");
         SetDlgItemText(IDC_RESULT_PATH, "");
         OnClearAll();
-        GetDlgItem(IDC_PROCESS)->EnableWindow(TRUE);
+        DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(TRUE);
         UpdateData(FALSE);
         // What the run could not do, told once it is over (standard error has it too).
         if (!result.problems.empty()) {

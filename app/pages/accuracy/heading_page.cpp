@@ -155,7 +155,7 @@ BOOL Heading::OnInitDialog() {
     for (int i = 0; i <= kHeadingMaxLogs; ++i) m_sourceType[i] = m_refType[i] = 0;
     for (int k = 0; k < accuracy::kHeadingMaxRuns; ++k) emptyPair(k);
 
-    auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TYPE));
+    auto* type = &DlgControl<CComboBox>(this, IDC_TYPE);
     type->ResetContent();
     type->AddString("Static");
     type->AddString("Dynamic");
@@ -198,13 +198,13 @@ bool Heading::dynamicShown() const { return m_shownType == 1; }
 
 void Heading::showLayout(bool dynamic) {
     m_shownType = dynamic ? 1 : 0;
-    for (const int id : kStaticControls) GetDlgItem(id)->ShowWindow(dynamic ? SW_HIDE : SW_SHOW);
-    for (const int id : kDynamicShownControls) GetDlgItem(id)->ShowWindow(dynamic ? SW_SHOW : SW_HIDE);
-    for (const int id : kDynamicEnabledControls) GetDlgItem(id)->EnableWindow(dynamic ? TRUE : FALSE);
+    for (const int id : kStaticControls) DlgControl<CWnd>(this, id).ShowWindow(dynamic ? SW_HIDE : SW_SHOW);
+    for (const int id : kDynamicShownControls) DlgControl<CWnd>(this, id).ShowWindow(dynamic ? SW_SHOW : SW_HIDE);
+    for (const int id : kDynamicEnabledControls) DlgControl<CWnd>(this, id).EnableWindow(dynamic ? TRUE : FALSE);
 }
 
 void Heading::OnSelchangeType() {
-    auto* type = static_cast<CComboBox*>(GetDlgItem(IDC_TYPE));
+    auto* type = &DlgControl<CComboBox>(this, IDC_TYPE);
     const bool dynamic = type->GetCurSel() == 1;
     const char* refusal = "You could only process dynamic or static data at the same time!";
     if (!dynamic && m_sourceCount >= 1 && m_refType[0] == 1 && m_sourceType[0] == 1) {
@@ -265,7 +265,7 @@ bool Heading::addLog(LogList l, const CString& path) {
     l.list.InsertItem(n, Decimal(n + 1));
     l.list.SetItemText(n, 1, name.c_str());
     int column = 2;
-    if (l.withType) l.list.SetItemText(n, column++, TypeWord(static_cast<CComboBox*>(GetDlgItem(IDC_TYPE))->GetCurSel() == 1));
+    if (l.withType) l.list.SetItemText(n, column++, TypeWord(DlgControl<CComboBox>(this, IDC_TYPE).GetCurSel() == 1));
     l.list.SetItemText(n, column, folder.c_str());
     SetDlgItemText(l.editId, m_lastPath);
     ++l.count;
@@ -391,7 +391,7 @@ void Heading::OnDblclkReferenceList(NMHDR*, LRESULT* result) {
             return;
         }
     }
-    const bool dynamic = static_cast<CComboBox*>(GetDlgItem(IDC_TYPE))->GetCurSel() == 1;
+    const bool dynamic = DlgControl<CComboBox>(this, IDC_TYPE).GetCurSel() == 1;
     m_pairList.SetItemText(k, 1, TypeWord(dynamic));
     m_pairList.SetItemText(k, 2, name);
     m_pairName[k] = name;
@@ -451,7 +451,7 @@ void Heading::OnBnClickedClearAll() {
     m_outputFolder[0] = '\0';
     SetDlgItemText(IDC_OUTPUT_FOLDER, "");
     newTimeText();
-    static_cast<CComboBox*>(GetDlgItem(IDC_TYPE))->SetCurSel(0);
+    DlgControl<CComboBox>(this, IDC_TYPE).SetCurSel(0);
     OnSelchangeType();
     UpdateData(FALSE);
 }
@@ -561,7 +561,7 @@ void Heading::ProcessStatic() {
     }
     accuracy::HeadingRunHooks hooks;
     hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
-    hooks.started = [this] { GetDlgItem(IDC_PROCESS)->EnableWindow(FALSE); };
+    hooks.started = [this] { DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(FALSE); };
     hooks.message = [this](const std::string& text) { MessageBox(text.c_str()); };
     endRun(accuracy::RunHeadingStatic(runSettings(), hooks));
 }
@@ -574,7 +574,7 @@ void Heading::ProcessDynamic() {
     UpdateData(FALSE);
     accuracy::HeadingRunHooks hooks;
     hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
-    hooks.started = [this] { GetDlgItem(IDC_PROCESS)->EnableWindow(FALSE); };
+    hooks.started = [this] { DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(FALSE); };
     hooks.message = [this](const std::string& text) { MessageBox(text.c_str()); };
     endRun(accuracy::RunHeadingDynamic(runSettings(), hooks));
 }
@@ -594,7 +594,7 @@ void Heading::endRun(const accuracy::HeadingRunResult& result) {
                       : !result.problems.empty() ? kHeadingExitIncomplete
                                                  : 0;
     OnBnClickedClearAll();
-    GetDlgItem(IDC_PROCESS)->EnableWindow(TRUE);
+    DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(TRUE);
     // What the run could not do, told once it is over (standard error has it too).
     if (!result.problems.empty() && m_autoMode == 0) {
         std::string text = "The run finished, but:";

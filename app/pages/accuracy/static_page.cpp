@@ -694,7 +694,7 @@ void llherroRTKStatic::CompareEphemeris() {
     // Only "Process" is held while the comparison runs in the click.
     hooks.status = [this](const std::string& text) {
         SetDlgItemText(IDC_STATUS, text.c_str());
-        if (text == "Status:Processing") GetDlgItem(IDC_PROCESS)->EnableWindow(FALSE);
+        if (text == "Status:Processing") DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(FALSE);
     };
     const accuracy::EphemerisCompareResult result =
         accuracy::RunCompareEphemeris(settings, hooks, TheExtractionState());
@@ -703,7 +703,7 @@ void llherroRTKStatic::CompareEphemeris() {
     if (!result.refused) {
         SetDlgItemText(IDC_LOG_PATH, "");
         SetDlgItemText(IDC_SAVE_PATH, "");
-        GetDlgItem(IDC_PROCESS)->EnableWindow(TRUE);
+        DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(TRUE);
         UpdateData(TRUE);
         UpdateData(FALSE);
     }

@@ -52,7 +52,7 @@ bool CopyText(char (&target)[N], const std::string& text) {
     return true;
 }
 
-CComboBox* Combo(CWnd* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
+CComboBox* Combo(CWnd* page, int id) { return &DlgControl<CComboBox>(page, id); }
 
 }  // namespace
 

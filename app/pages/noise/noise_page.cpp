@@ -211,7 +211,7 @@ BOOL GenNoise::OnInitDialog() {
     PairList.InsertColumn(1, "BASE-ROVER", LVCFMT_LEFT, 300);
 
     const auto fill = [this](int id, const char* const* rows, int count) {
-        auto* combo = static_cast<CComboBox*>(GetDlgItem(id));
+        auto* combo = &DlgControl<CComboBox>(this, id);
         combo->ResetContent();
         for (int i = 0; i < count; ++i) combo->AddString(rows[i]);
         combo->SetCurSel(0);
@@ -273,7 +273,7 @@ void GenNoise::OnSelchangeBoardType() {
     const int row = BoardTypeCombo.GetCurSel();
     int target = FileList.GetSelectionMark();
     if (target < 0 || target >= FileCount) target = FileCount - 1;
-    auto* noiseType = static_cast<CComboBox*>(GetDlgItem(IDC_NOISE_TYPE));
+    auto* noiseType = &DlgControl<CComboBox>(this, IDC_NOISE_TYPE);
     if ((row >= 0 && row <= 3) || (row >= 5 && row <= 18)) noiseType->SetCurSel(0);
     if (row == 4) noiseType->SetCurSel(3);
     if (row == 14 || row == 16 || row == 18) ClockDriftText = "3";
@@ -517,7 +517,7 @@ noise::NoiseControlSettings GenNoise::controlSettings() {
     const int baseRow = selectedRow(IDC_BASE_STATION);
     if (baseRow >= 0) {
         CString text;
-        static_cast<CComboBox*>(GetDlgItem(IDC_BASE_STATION))->GetLBText(baseRow, text);
+        DlgControl<CComboBox>(this, IDC_BASE_STATION).GetLBText(baseRow, text);
         s.baseStation = text.str();
     }
     s.refLatitude = RefLat;
@@ -608,7 +608,7 @@ void GenNoise::OnBnClickedProcess() {
     noise::NoiseRunHooks hooks;
     hooks.status = [this](const std::string& text) { SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.started = [this, &in] {
-        GetDlgItem(IDOK)->EnableWindow(FALSE);
+        DlgControl<CWnd>(this, IDOK).EnableWindow(FALSE);
         newTimeText();
         in.timeText = TimeText;
     };
@@ -654,7 +654,7 @@ void GenNoise::OnBnClickedProcess() {
     SetDlgItemText(IDC_LAST_PATH, "");
     SetDlgItemText(IDC_SAVE_FOLDER, "");
     OnBnClickedClearAll();
-    GetDlgItem(IDOK)->EnableWindow(TRUE);
+    DlgControl<CWnd>(this, IDOK).EnableWindow(TRUE);
     CheckDlgButton(IDC_BR_R, 0);
     CheckDlgButton(IDC_RH_R, 0);
     UpdateData(TRUE);

@@ -211,7 +211,7 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
     ElevMaskText.Format("%.2lf", ElevationMask);
     CN0MaskText.Format("%.2lf", CN0Mask);
     LockTimeText.Format("%.2lf", LockTime);
-    GetDlgItem(IDOK)->EnableWindow(FALSE);
+    DlgControl<CWnd>(this, IDOK).EnableWindow(FALSE);
 
     in.folder = folder.str();
     in.base = baseLog.str();
@@ -261,7 +261,7 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
     CleanupBatchPaths[0] = result.cleanupBatch.c_str();
     for (const std::string& problem : result.problems)
         noteProblem(problem, result.programMissing ? kNoiseExitProgramMissing : kNoiseExitIncomplete);
-    GetDlgItem(IDOK)->EnableWindow(TRUE);
+    DlgControl<CWnd>(this, IDOK).EnableWindow(TRUE);
 }
 
 void GenNoise::AppendMfgVerdict(const CString& resultPath, const CString& baseLog, const CString& roverLog) {

@@ -29,7 +29,7 @@ std::string Upper(std::string text) {
 }
 
 void SelectRow(PPSReacquisition* page, int id, int row) {
-    static_cast<CComboBox*>(page->GetDlgItem(id))->SetCurSel(row);
+    DlgControl<CComboBox>(page, id).SetCurSel(row);
 }
 
 // One pass: the controls it sets, then a set for every log whose path holds `mark`.

@@ -225,7 +225,7 @@ void PPSReacquisition::OnSelchangeRoverPos() {
 }
 
 void PPSReacquisition::OnSelchangeLogType() {
-    const int row = static_cast<CComboBox*>(GetDlgItem(IDC_LOG_TYPE))->GetCurSel();
+    const int row = DlgControl<CComboBox>(this, IDC_LOG_TYPE).GetCurSel();
     const BOOL heading = row == kHeadingRow || row == kHeading2Row;
     for (const int id : {IDC_ROVER_LABEL, IDC_LAT2_LABEL, IDC_LON2_LABEL, IDC_HEIGHT2_LABEL, IDC_LAT2, IDC_LON2,
                          IDC_HEIGHT2, IDC_ROVER_POS})
@@ -235,11 +235,11 @@ void PPSReacquisition::OnSelchangeLogType() {
 }
 
 void PPSReacquisition::OnSelchangeMethod() {
-    m_ppsMethod = static_cast<CComboBox*>(GetDlgItem(IDC_METHOD))->GetCurSel() == 1 ? 2 : 1;
+    m_ppsMethod = DlgControl<CComboBox>(this, IDC_METHOD).GetCurSel() == 1 ? 2 : 1;
 }
 
 void PPSReacquisition::OnSelendokProcessType() {
-    const int row = static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE))->GetCurSel();
+    const int row = DlgControl<CComboBox>(this, IDC_PROCESS_TYPE).GetCurSel();
     if (row == 0) m_onTime = 300.0f;
     if (row == 1) m_onTime = 180.0f;
     UpdateData(FALSE);
@@ -346,13 +346,13 @@ void PPSReacquisition::OnBnClickedAdd() {
         set.connected = 0;
         set.time = m_offTime;
     }
-    CopyCut(set.processType, ComboText(static_cast<CComboBox*>(GetDlgItem(IDC_PROCESS_TYPE))));
-    CopyCut(set.chipType, ComboText(static_cast<CComboBox*>(GetDlgItem(IDC_CHIP_TYPE))));
-    CopyCut(set.logType, ComboText(static_cast<CComboBox*>(GetDlgItem(IDC_LOG_TYPE))));
+    CopyCut(set.processType, ComboText(&DlgControl<CComboBox>(this, IDC_PROCESS_TYPE)));
+    CopyCut(set.chipType, ComboText(&DlgControl<CComboBox>(this, IDC_CHIP_TYPE)));
+    CopyCut(set.logType, ComboText(&DlgControl<CComboBox>(this, IDC_LOG_TYPE)));
     set.position1[0] = m_lat1;
     set.position1[1] = m_lon1;
     set.position1[2] = m_height1;
-    const int logTypeRow = static_cast<CComboBox*>(GetDlgItem(IDC_LOG_TYPE))->GetCurSel();
+    const int logTypeRow = DlgControl<CComboBox>(this, IDC_LOG_TYPE).GetCurSel();
     if (logTypeRow == kHeadingRow || logTypeRow == kHeading2Row) {
         set.position2[0] = m_lat2;
         set.position2[1] = m_lon2;

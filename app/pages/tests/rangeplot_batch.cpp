@@ -96,8 +96,8 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     page->m_sourcePath[0] = sourcePath.c_str();
     page->m_sourceDataType[0] = sourceType;
     page->m_sourceBoardType[0] = sourceBoard;
-    static_cast<CComboBox*>(page->GetDlgItem(CCN0CompareDlg::IDC_SOURCE_DATA_TYPE))->SetCurSel(sourceType);
-    static_cast<CComboBox*>(page->GetDlgItem(CCN0CompareDlg::IDC_SOURCE_BOARD_TYPE))->SetCurSel(sourceBoard);
+    DlgControl<CComboBox>(page, CCN0CompareDlg::IDC_SOURCE_DATA_TYPE).SetCurSel(sourceType);
+    DlgControl<CComboBox>(page, CCN0CompareDlg::IDC_SOURCE_BOARD_TYPE).SetCurSel(sourceBoard);
     // The masks of entry 0 stay empty: both masks are 0.
     page->m_sourceMask[0].Empty();
     page->m_refMask[0].Empty();
@@ -128,8 +128,8 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         page->m_refName[0] = refShown;
         page->m_refDataType[0] = refType;
         page->m_refBoardType[0] = refBoard;
-        static_cast<CComboBox*>(page->GetDlgItem(CCN0CompareDlg::IDC_REF_DATA_TYPE))->SetCurSel(refType);
-        static_cast<CComboBox*>(page->GetDlgItem(CCN0CompareDlg::IDC_REF_BOARD_TYPE))->SetCurSel(refBoard);
+        DlgControl<CComboBox>(page, CCN0CompareDlg::IDC_REF_DATA_TYPE).SetCurSel(refType);
+        DlgControl<CComboBox>(page, CCN0CompareDlg::IDC_REF_BOARD_TYPE).SetCurSel(refBoard);
         page->UseRefFolder = args[6] == "1" ? 1 : 0;
     }
     page->SetDlgItemText(CCN0CompareDlg::IDC_SOURCE_PATH, page->m_sourcePathText);

@@ -22,11 +22,11 @@ const char* const kDataTypeRows[rangeplot::kDataTypeCount] = {"Range",      "Ran
 const char* const kBoardTypeRows[rangeplot::kBoardTypeCount] = {"KA150/120/13x", "KA160/178/Nov628", "Voz5-2",
                                                                 "KA110"};
 
-CComboBox* Combo(CWnd* page, int id) { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
+CComboBox* Combo(CWnd* page, int id) { return &DlgControl<CComboBox>(page, id); }
 
-void SetReadOnly(CWnd* page, int id, BOOL readOnly) { static_cast<CEdit*>(page->GetDlgItem(id))->SetReadOnly(readOnly); }
+void SetReadOnly(CWnd* page, int id, BOOL readOnly) { DlgControl<CEdit>(page, id).SetReadOnly(readOnly); }
 
-void Show(CWnd* page, int id, bool shown) { page->GetDlgItem(id)->ShowWindow(shown ? SW_SHOW : SW_HIDE); }
+void Show(CWnd* page, int id, bool shown) { DlgControl<CWnd>(page, id).ShowWindow(shown ? SW_SHOW : SW_HIDE); }
 
 }  // namespace
 
