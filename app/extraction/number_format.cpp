@@ -176,47 +176,6 @@ bool plainSpec(const Spec& spec) {
     return !spec.left && !spec.plus && !spec.space && !spec.alternate && !spec.zero && spec.width == 0;
 }
 
-// The digits of "%.Nf" as one integer: the double is m * 2^e, so
-// value * 10^N is an exact 128-bit product shifted by e, rounded half to even
-// on the bits shifted out, which is what the C library prints. False when the
-// value or the precision is outside the 64-bit digit range.
-bool scaledDigits(double value, int precision, std::uint64_t& q, bool& negative) {
-    if (precision < 0 || precision > kFixedFastMaximumPrecision) return false;
-    std::uint64_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    negative = (bits >> 63) != 0;
-    int exponent = static_cast<int>((bits >> 52) & 0x7ff);
-    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
-    if (exponent == 0x7ff) return false;  // infinite or not a number
-    if (exponent == 0) {
-        exponent = 1;
-    } else {
-        mantissa |= std::uint64_t{1} << 52;
-    }
-    const int shift = exponent - 1075;  // value = mantissa * 2^shift
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[precision];
-    if (shift >= 0) {
-        if (shift > 10) return false;
-        const unsigned __int128 whole = scaled << shift;
-        if ((whole >> 64) != 0) return false;
-        q = static_cast<std::uint64_t>(whole);
-    } else if (-shift >= 128) {
-        q = 0;  // far below half a unit of the last digit
-    } else {
-        const int s = -shift;
-        const unsigned __int128 quotient = scaled >> s;
-        if ((quotient >> 64) != 0) return false;
-        q = static_cast<std::uint64_t>(quotient);
-        const unsigned __int128 rest = scaled - (quotient << s);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
-        if (rest > half || (rest == half && (q & 1) != 0)) {
-            if (q == UINT64_MAX) return false;  // the rounded digits need 65 bits
-            ++q;
-        }
-    }
-    return true;
-}
-
 char* writeFixedFast(char* out, double value, int precision) {
     // AppendFormatted's local buffer keeps kFastMaximum bytes free, less
     // than WriteFixed may touch: write into a buffer of full size first.
@@ -509,23 +468,6 @@ inline int decimalDigits(std::uint64_t q) {
     return t + (q >= kPowersOfTen[t] ? 1 : 0);
 }
 
-// q split at its last `P` digits, with divisions by constants.
-template <int P>
-void splitDigits(std::uint64_t q, std::uint64_t& whole, std::uint64_t& fraction) {
-    std::uint64_t unit = 1;
-    for (int k = 0; k < P; ++k) unit *= 10;
-    whole = q / unit;
-    fraction = q - whole * unit;
-}
-
-template <int... P>
-constexpr auto makeSplitTable(std::integer_sequence<int, P...>) {
-    using Split = void (*)(std::uint64_t, std::uint64_t&, std::uint64_t&);
-    return std::array<Split, sizeof...(P)>{&splitDigits<P>...};
-}
-
-constexpr auto kSplitDigits = makeSplitTable(std::make_integer_sequence<int, kFixedFastMaximumPrecision + 1>());
-
 // Exactly `count` digits of v (leading zeros included) ending at `end`.
 inline void fixedDigitsBackwards(char* end, std::uint64_t v, std::size_t count) {
     for (; count >= 2; count -= 2) {
@@ -536,32 +478,111 @@ inline void fixedDigitsBackwards(char* end, std::uint64_t v, std::size_t count) 
     if (count != 0) *--end = static_cast<char>('0' + v);
 }
 
+// The digits of "%.Pf" as one integer: the double is m * 2^e, so
+// value * 10^P is an exact product shifted by e, rounded half to even on the
+// bits shifted out, which is what the C library prints. One instance per
+// precision, so that the powers of ten and the divisions by them are
+// constants. Up to three decimals the product of the 53-bit mantissa and
+// 10^P stays below 2^63 and the rounding is done in 64 bits; more decimals
+// take 128. False when the value is infinite or not a number, or its digits
+// need more than 64 bits.
+template <int P>
+inline bool scaledDigitsFor(double value, std::uint64_t& q, bool& negative) {
+    constexpr std::uint64_t kUnit = kPowersOfTen[P];
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    negative = (bits >> 63) != 0;
+    int exponent = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0x7ff) return false;  // infinite or not a number
+    if (exponent == 0) {
+        exponent = 1;
+    } else {
+        mantissa |= std::uint64_t{1} << 52;
+    }
+    const int shift = exponent - 1075;  // value = mantissa * 2^shift
+    if constexpr (P <= 3) {
+        const std::uint64_t scaled = mantissa * kUnit;
+        if (shift >= 0) {
+            if (shift > 10) return false;
+            if (shift > 0 && (scaled >> (64 - shift)) != 0) return false;  // 65 bits or more
+            q = scaled << shift;
+        } else if (-shift >= 64) {
+            q = 0;  // below half a unit of the last digit
+        } else {
+            const int s = -shift;
+            q = scaled >> s;
+            const std::uint64_t rest = scaled & ((std::uint64_t{1} << s) - 1);
+            const std::uint64_t half = std::uint64_t{1} << (s - 1);
+            if (rest > half || (rest == half && (q & 1) != 0)) ++q;
+        }
+        return true;
+    } else {
+        const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kUnit;
+        if (shift >= 0) {
+            if (shift > 10) return false;
+            const unsigned __int128 whole = scaled << shift;
+            if ((whole >> 64) != 0) return false;
+            q = static_cast<std::uint64_t>(whole);
+        } else if (-shift >= 128) {
+            q = 0;  // far below half a unit of the last digit
+        } else {
+            const int s = -shift;
+            const unsigned __int128 quotient = scaled >> s;
+            if ((quotient >> 64) != 0) return false;
+            q = static_cast<std::uint64_t>(quotient);
+            const unsigned __int128 rest = scaled - (quotient << s);
+            const unsigned __int128 half = static_cast<unsigned __int128>(1) << (s - 1);
+            if (rest > half || (rest == half && (q & 1) != 0)) {
+                if (q == UINT64_MAX) return false;  // the rounded digits need 65 bits
+                ++q;
+            }
+        }
+        return true;
+    }
+}
+
+template <int P>
+char* writeFixedFor(char* out, double value) {
+    std::uint64_t q;
+    bool negative;
+    if (!scaledDigitsFor<P>(value, q, negative)) return nullptr;
+    // The digits go straight to their places, right to left: reading back
+    // freshly written digits with wider loads would stall the stores.
+    constexpr std::uint64_t kUnit = kPowersOfTen[P];
+    const std::uint64_t whole = q / kUnit;
+    if (negative) *out++ = '-';  // printf keeps the sign of values that round to 0
+    out += std::max(decimalDigits(whole), 1);
+    digitsBackwards(out, whole);
+    if constexpr (P == 0) {
+        return out;
+    } else {
+        const std::uint64_t fraction = q - whole * kUnit;
+        *out++ = '.';
+        if constexpr (P > 8) {
+            // Two groups: the last eight digits, then the others.
+            fixedDigitsBackwards(out + P, fraction % 100000000, 8);
+            fixedDigitsBackwards(out + P - 8, fraction / 100000000, P - 8);
+        } else {
+            fixedDigitsBackwards(out + P, fraction, P);
+        }
+        return out + P;
+    }
+}
+
+template <int... P>
+constexpr auto makeFixedWriters(std::integer_sequence<int, P...>) {
+    using Writer = char* (*)(char*, double);
+    return std::array<Writer, sizeof...(P)>{&writeFixedFor<P>...};
+}
+
+constexpr auto kFixedWriters = makeFixedWriters(std::make_integer_sequence<int, kFixedFastMaximumPrecision + 1>());
+
 }  // namespace
 
 char* WriteFixed(char* out, double value, int precision) {
-    std::uint64_t q;
-    bool negative;
-    if (!scaledDigits(value, precision, q, negative)) return nullptr;
-    // The digits go straight to their places, right to left: reading back
-    // freshly written digits with wider loads would stall the stores.
-    std::uint64_t whole;
-    std::uint64_t fraction;
-    kSplitDigits[static_cast<std::size_t>(precision)](q, whole, fraction);
-    if (negative) *out++ = '-';  // printf keeps the sign of values that round to 0
-    const int wholeDigits = std::max(decimalDigits(whole), 1);
-    out += wholeDigits;
-    digitsBackwards(out, whole);
-    if (precision == 0) return out;
-    *out++ = '.';
-    const std::size_t p = static_cast<std::size_t>(precision);
-    if (p > 8) {
-        // Two groups: the last eight digits, then the others.
-        fixedDigitsBackwards(out + p, fraction % 100000000, 8);
-        fixedDigitsBackwards(out + p - 8, fraction / 100000000, p - 8);
-    } else {
-        fixedDigitsBackwards(out + p, fraction, p);
-    }
-    return out + p;
+    if (precision < 0 || precision > kFixedFastMaximumPrecision) return nullptr;
+    return kFixedWriters[static_cast<std::size_t>(precision)](out, value);
 }
 
 void RowBuilder::putInt(int value) {

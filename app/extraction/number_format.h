@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -161,6 +162,7 @@ struct Step {
     std::uint16_t literalLength = 0;  // the "%" of the conversion follows it
     StepKind kind = StepKind::General;
     std::uint8_t precision = 0;       // Fixed: decimals
+    bool literalHasPercent = false;   // the literal text holds a "%%"
 };
 
 // The most decimals the direct "%.Nf" writer takes.
@@ -172,6 +174,7 @@ consteval Step MakeStep(std::string_view format, std::size_t literalBegin, std::
     Step step;
     step.literalBegin = static_cast<std::uint16_t>(literalBegin);
     step.literalLength = static_cast<std::uint16_t>(percent - literalBegin);
+    step.literalHasPercent = format.substr(literalBegin, percent - literalBegin).find('%') != std::string_view::npos;
     if (end == percent) return step;  // the tail: no conversion
     // The conversion text between "%" and its letter (both excluded).
     const std::string_view inner = format.substr(percent + 1, end - percent - 2);
@@ -338,6 +341,16 @@ private:
             return;
         }
         const char* from = format_.data() + step.literalBegin;
+        if (!step.literalHasPercent) {
+            // Mostly a single blank or comma between two conversions.
+            if (n == 1) {
+                *at_++ = *from;
+            } else if (n != 0) {
+                std::memcpy(at_, from, n);
+                at_ += n;
+            }
+            return;
+        }
         for (std::size_t k = 0; k < n; ++k) {
             // "%%" in the literal text is one "%".
             const char c = from[k];

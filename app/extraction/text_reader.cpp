@@ -303,21 +303,6 @@ unsigned long toUnsigned(const IntegerText& v) {
     return v.negative ? 0UL - v.magnitude : v.magnitude;
 }
 
-// The common decimal integer ("-27436", "2209"): an optional minus and at
-// most 18 digits, which cannot overflow. False, with nothing read, for
-// anything else (the general reader takes it then).
-inline bool quickDecimal(const char*& p, const char* end, long& value) {
-    const char* q = p;
-    const bool negative = q < end && *q == '-';
-    if (negative) ++q;
-    std::uint64_t magnitude = 0;
-    const int digits = digitrun::Accumulate(q, end, magnitude);
-    if (digits == 0 || digits > 18) return false;
-    value = negative ? -static_cast<long>(magnitude) : static_cast<long>(magnitude);
-    p = q;
-    return true;
-}
-
 }  // namespace
 
 bool ReadDouble(const char*& p, const char* end, double& value) {
@@ -370,11 +355,7 @@ bool ReadFloat(const char*& p, const char* end, float& value) {
 bool ReadSigned(const char*& p, const char* end, int base, long& value, int width) {
     // "%d", and "%i" of a number without a leading 0 (no octal or
     // hexadecimal prefix), without a width: the short path.
-    if (width == 0 && p < end &&
-        (base == 10 || (base == 0 && *p != '0' && (*p != '-' || (p + 1 < end && p[1] != '0')))) &&
-        quickDecimal(p, end, value)) {
-        return true;
-    }
+    if (width == 0 && detail::QuickDecimalFits(p, end, base) && detail::QuickDecimal(p, end, value)) return true;
     IntegerText v;
     if (!readIntegerText(p, end, base, width, v)) return false;
     value = toSigned(v);
@@ -388,14 +369,23 @@ bool ReadUnsigned(const char*& p, const char* end, int base, unsigned long& valu
     return true;
 }
 
-bool ReadInt(const char*& p, const char* end, int& value, int base) {
-    long v = 0;
-    if (!ReadSigned(p, end, base, v)) return false;
-    value = static_cast<int>(static_cast<unsigned>(v));
-    return true;
-}
-
 bool ReadHex(const char*& p, const char* end, unsigned& value) {
+    // The short path of plain hexadecimal digits (a status word "00000077"):
+    // no white space, sign or "0x" before them and at most 15 of them, which
+    // cannot overflow.
+    if (!(end - p >= 2 && p[0] == '0' && lower(p[1]) == 'x')) {
+        const char* q = p;
+        std::uint64_t v = 0;
+        int digits = 0;
+        for (int d; digits < 16 && q < end && (d = hexDigit(*q)) >= 0; ++q, ++digits) {
+            v = v * 16 + static_cast<std::uint64_t>(d);
+        }
+        if (digits > 0 && digits < 16) {
+            value = static_cast<unsigned>(v);
+            p = q;
+            return true;
+        }
+    }
     unsigned long v = 0;
     if (!ReadUnsigned(p, end, 16, v)) return false;
     value = static_cast<unsigned>(v);

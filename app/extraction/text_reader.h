@@ -21,6 +21,8 @@
 #include <string_view>
 #include <utility>
 
+#include "app/extraction/digit_run.h"
+
 namespace textread {
 
 // ---------------------------------------------------------------------------
@@ -43,9 +45,45 @@ bool ReadSigned(const char*& p, const char* end, int base, long& value, int widt
 bool ReadUnsigned(const char*& p, const char* end, int base, unsigned long& value, int width = 0);
 // "%d" (base 10) or "%i" (base 0) into an int: the strtol value cut to 32
 // bits, as the C library stores it.
-bool ReadInt(const char*& p, const char* end, int& value, int base = 10);
+inline bool ReadInt(const char*& p, const char* end, int& value, int base = 10);
 // "%x" into 32 bits.
 bool ReadHex(const char*& p, const char* end, unsigned& value);
+
+namespace detail {
+
+// The common decimal integer ("-27436", "2209"): an optional minus and 1 to
+// 18 digits, which cannot overflow. False, with nothing read, for anything
+// else (the general reader takes it then).
+inline bool QuickDecimal(const char*& p, const char* end, long& value) {
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative) ++q;
+    std::uint64_t magnitude = 0;
+    const int digits = digitrun::Accumulate(q, end, magnitude);
+    if (digits == 0 || digits > 18) return false;
+    value = negative ? -static_cast<long>(magnitude) : static_cast<long>(magnitude);
+    p = q;
+    return true;
+}
+
+// Whether a number at p may take QuickDecimal: "%d", and "%i" of a number
+// without a leading 0 (no octal or hexadecimal prefix).
+inline bool QuickDecimalFits(const char* p, const char* end, int base) {
+    return p < end && (base == 10 || (base == 0 && *p != '0' && (*p != '-' || (p + 1 < end && p[1] != '0'))));
+}
+
+}  // namespace detail
+
+// Most integers of a log take the short path here, in the caller.
+inline bool ReadInt(const char*& p, const char* end, int& value, int base) {
+    long v = 0;
+    if (!(detail::QuickDecimalFits(p, end, base) && detail::QuickDecimal(p, end, v)) &&
+        !ReadSigned(p, end, base, v)) {
+        return false;
+    }
+    value = static_cast<int>(static_cast<unsigned>(v));
+    return true;
+}
 
 // The same over a view and an index into it.
 inline bool ReadDouble(std::string_view text, std::size_t& pos, double& value) {
