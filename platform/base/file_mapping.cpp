@@ -1,5 +1,6 @@
 #include "platform/base/file_mapping.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -66,6 +67,19 @@ std::uint64_t FileMapping::allocationGranularity() {
         return p > 0 ? static_cast<std::uint64_t>(p) : std::uint64_t{4096};
     }();
     return page;
+}
+
+std::size_t FileMapping::read(std::uint64_t offset, void* buffer, std::size_t length) const {
+    if (fd_ < 0 || buffer == nullptr) return 0;
+    auto* out = static_cast<unsigned char*>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
 }
 
 MappedView FileMapping::mapView(std::uint64_t offset, std::size_t length) const {

@@ -64,6 +64,12 @@ public:
     // the end, a zero length or a failed map gives an invalid view.
     MappedView mapView(std::uint64_t offset, std::size_t length) const;
 
+    // Copies up to `length` bytes from `offset` into `buffer`: the count
+    // copied, less than `length` only at the end of the file or on a read
+    // error. For bytes that are looked at once this costs less than a view,
+    // which takes a page fault every few pages it touches.
+    std::size_t read(std::uint64_t offset, void* buffer, std::size_t length) const;
+
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;

@@ -493,7 +493,10 @@ private:
         const std::size_t usable = (!final && used_ > 0 && work_[used_ - 1] == '\r') ? used_ - 1 : used_;
         std::size_t position = 0;
         while (position < usable) {
-            std::memset(line_.get(), 0, dirty_);
+            // The frame buffer is not cleared between frames: a text frame is
+            // copied with a zero after it, and a cut that copies nothing
+            // leaves this first zero byte.
+            line_[0] = 0;
             const unsigned char* next = work_.data() + position;
             std::uint32_t remaining = static_cast<std::uint32_t>(usable - position);
             const std::uint32_t before = remaining;
@@ -502,10 +505,15 @@ private:
             const int result = SplitLogFrame(work_.data() + position, remaining, next, line_.get(), length, kind);
             if (result == 0 || result == -1) break;
             const std::size_t consumed = before - remaining;
-            dirty_ = std::min<std::size_t>(kLogFrameBufferSize, std::max<std::size_t>(consumed, length > 0 ? length : 0));
             position = static_cast<std::size_t>(next - work_.data());
+            // The text is the frame up to its first zero byte and no longer
+            // than what this cut wrote; a binary frame has no zero after it,
+            // so one is put there for the extractors.
+            const std::size_t written = std::min<std::size_t>(
+                kLogFrameBufferSize, result > 0 ? static_cast<std::size_t>(length) : consumed);
             const char* text = reinterpret_cast<const char*>(line_.get());
-            const std::size_t textLength = strnlen(text, dirty_);
+            const std::size_t textLength = strnlen(text, written);
+            line_[textLength] = 0;
             if (!PassesLineTests(run_, text, textLength)) continue;
             if (hooks_.onKeptLine) hooks_.onKeptLine(std::string_view(text, textLength));
             Dispatch(run_, KeptLine(text, textLength));
@@ -523,7 +531,6 @@ private:
     std::vector<unsigned char> work_;
     std::size_t used_ = 0;
     std::unique_ptr<unsigned char[]> line_;
-    std::size_t dirty_ = kLogFrameBufferSize;
 };
 
 // False for a path that names something other than a regular file.
@@ -541,11 +548,15 @@ bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferS
     std::uint64_t viewBytes = sizes.viewBytes;
     if (viewBytes == 0) viewBytes = kGranulesPerView * platform::FileMapping::allocationGranularity();
     LineCutter cutter(run, hooks, sizes.pieceBytes);
+    // The log is read a view's length at a time into one block: every byte is
+    // looked at once, and reading costs less than mapping it.
+    const std::size_t blockBytes = static_cast<std::size_t>(std::min(viewBytes, fileSize));
+    std::unique_ptr<unsigned char[]> block(new unsigned char[std::max<std::size_t>(blockBytes, 1)]);
     for (std::uint64_t offset = 0; offset < fileSize && !cutter.stopped(); offset += viewBytes) {
-        const std::uint64_t length = std::min(viewBytes, fileSize - offset);
-        platform::MappedView view = mapping.mapView(offset, static_cast<std::size_t>(length));
-        if (!view.valid()) break;  // a view that cannot be mapped ends the reading
-        cutter.feed(view.data(), view.size());
+        const auto length = static_cast<std::size_t>(std::min(viewBytes, fileSize - offset));
+        const std::size_t got = mapping.read(offset, block.get(), length);
+        if (got > 0) cutter.feed(block.get(), got);
+        if (got != length) break;  // a block that cannot be read ends the reading
     }
     cutter.finish();
     return true;
