@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -36,6 +37,29 @@ TEST(FileMapping, ViewsAtAnyOffsetAreCutAtTheEnd) {
     }
     EXPECT_FALSE(map.mapView(10000, 1).valid());
     EXPECT_FALSE(map.mapView(0, 0).valid());
+}
+
+TEST(FileMapping, ReadCopiesUpToTheEnd) {
+    TempFolder dir;
+    std::string bytes;
+    for (int k = 0; k < 10000; ++k) bytes += static_cast<char>('a' + k % 26);
+    testsupport::writeWholeFile(dir.file("log"), bytes);
+    platform::FileMapping map;
+    char buffer[200];
+    EXPECT_EQ(map.read(0, buffer, sizeof buffer), 0u);  // not open
+    ASSERT_TRUE(map.open(dir.file("log")));
+    struct Case {
+        std::uint64_t offset;
+        std::size_t length;
+        std::size_t expected;
+    };
+    for (Case c : {Case{0, 100, 100}, Case{4097, 50, 50}, Case{9990, 100, 10}, Case{9999, 1, 1}, Case{10000, 1, 0},
+                   Case{20000, 5, 0}, Case{0, 0, 0}}) {
+        std::memset(buffer, '#', sizeof buffer);
+        ASSERT_EQ(map.read(c.offset, buffer, c.length), c.expected) << c.offset;
+        EXPECT_EQ(std::memcmp(buffer, bytes.data() + std::min<std::uint64_t>(c.offset, bytes.size()), c.expected), 0);
+        EXPECT_EQ(buffer[c.expected], '#') << "nothing is written past what was read";
+    }
 }
 
 TEST(FileMapping, ViewOutlivesTheMappingAndMoves) {
