@@ -471,6 +471,19 @@ void CWnd::SetFont(CFont* font, BOOL redraw) {
     NotifyChange(m_hWnd, Change::Font);
 }
 
+namespace {
+platform::WindowDcHooks& DcHooks() {
+    static platform::WindowDcHooks hooks;
+    return hooks;
+}
+}  // namespace
+
+void platform::SetWindowDcHooks(const WindowDcHooks& hooks) { DcHooks() = hooks; }
+
+CDC* CWnd::GetDC() { return DcHooks().get ? DcHooks().get(m_hWnd, false) : nullptr; }
+CDC* CWnd::GetWindowDC() { return DcHooks().get ? DcHooks().get(m_hWnd, true) : nullptr; }
+int CWnd::ReleaseDC(CDC* dc) { return DcHooks().release && dc ? DcHooks().release(m_hWnd, dc) : 0; }
+
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
     ModelLock lock(ModelMutex());
     if (!m_hWnd) return nullptr;

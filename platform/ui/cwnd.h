@@ -57,6 +57,14 @@ struct MessageMap {
     const MessageMapEntry* entries;  // ends with a row whose handler is null
 };
 
+// The drawing layer (platform/gdi) lends window contexts through these when
+// it is linked in.
+struct WindowDcHooks {
+    CDC* (*get)(HWND window, bool wholeWindow) = nullptr;
+    int (*release)(HWND window, CDC* dc) = nullptr;
+};
+void SetWindowDcHooks(const WindowDcHooks& hooks);
+
 // WM_CTLCOLOR carries its three values in one record (lParam points to it).
 struct CtlColorArgs {
     CDC* dc;
@@ -179,6 +187,11 @@ public:
     BOOL ModifyStyleEx(DWORD remove, DWORD add, UINT flags = 0);
 
     void SetFont(CFont* font, BOOL redraw = TRUE);
+    // Drawing contexts on the window's surface (platform/gdi); null when no
+    // drawing layer is linked. Give each back with ReleaseDC.
+    CDC* GetDC();
+    CDC* GetWindowDC();
+    int ReleaseDC(CDC* dc);
     HICON SetIcon(HICON icon, BOOL bigIcon);
     CMenu* GetSystemMenu(BOOL revert);
 

@@ -43,7 +43,7 @@ class WindowState;
 // A window handle is the model's record of the window.
 using HWND = platform::WindowState*;
 
-struct HBRUSH__ { COLORREF color; };
+struct HBRUSH__;  // platform/gdi/gdi_types.h
 using HBRUSH = HBRUSH__*;
 struct HICON__;
 using HICON = HICON__*;
