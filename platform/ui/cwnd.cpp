@@ -418,8 +418,9 @@ void CWnd::UpdateWindow() {
 }
 
 void CWnd::Invalidate(BOOL erase) {
-    (void)erase;
-    UpdateWindow();
+    CRect client;
+    GetClientRect(&client);
+    InvalidateRect(&client, erase);
 }
 
 DWORD CWnd::GetStyle() const {

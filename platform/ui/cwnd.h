@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/runtime_class.h"
 #include "platform/ui/cstring.h"
 #include "platform/ui/gdi_objects.h"
 #include "platform/ui/win_types.h"
@@ -91,9 +92,9 @@ constexpr UINT MF_DISABLED = 0x2;
 constexpr int ICON_SMALL = 0;
 constexpr int ICON_BIG = 1;
 
-class CCmdTarget {
+class CCmdTarget : public CObject {
 public:
-    virtual ~CCmdTarget() = default;
+    ~CCmdTarget() override = default;
 
 protected:
     static const platform::MessageMap* GetThisMessageMap();
@@ -118,6 +119,8 @@ private:
 };
 
 class CWnd : public CCmdTarget {
+    DECLARE_DYNAMIC(CWnd)
+
 public:
     CWnd();
     ~CWnd() override;
@@ -178,6 +181,13 @@ public:
     void CenterWindow(CWnd* alternateOwner = nullptr);
     void UpdateWindow();
     void Invalidate(BOOL erase = TRUE);
+    // Marks an area (client coordinates; null: the whole client area) for
+    // painting; the model keeps the areas until the window paints or
+    // ValidateRect.
+    void InvalidateRect(LPCRECT rect, BOOL erase = TRUE);
+    void ValidateRect(LPCRECT rect);
+    // The bounding rectangle of the areas still to paint; FALSE when none.
+    BOOL GetUpdateRect(LPRECT rect, BOOL erase = FALSE);
     void RedrawWindow() { Invalidate(); }
     BOOL RedrawWindow(LPCRECT, void*, UINT) { Invalidate(); return TRUE; }
 
@@ -208,6 +218,23 @@ public:
     // Message box through the user-dialog service; caption null = the
     // application's name.
     int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
+
+    // A window of our own (no template): created with the state given, as
+    // a child when the style has WS_CHILD. WM_CREATE (lParam: CREATESTRUCT)
+    // and WM_SIZE reach it before the call returns; -1 from WM_CREATE
+    // destroys it again (FALSE). The window goes with this object.
+    BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                void* context = nullptr);
+    BOOL CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
+                  CWnd* parent, UINT id, LPVOID param = nullptr);
+    // Lets go of a window bound with SubclassWindow or SubclassDlgItem.
+    HWND UnsubclassWindow() { return Detach(); }
+
+    // Mouse capture: mouse messages go to the capturing window until
+    // ReleaseCapture (message_loop.h). SetCapture gives the window that held
+    // it before.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
 
     virtual BOOL DestroyWindow();
     virtual BOOL PreTranslateMessage(MSG* msg);
@@ -241,6 +268,13 @@ protected:
     afx_msg void OnLButtonDown(UINT flags, CPoint point);
     afx_msg void OnClose();
     afx_msg void OnSize(UINT type, int cx, int cy);
+    afx_msg int OnCreate(LPCREATESTRUCT createStruct);
+    afx_msg void OnMouseMove(UINT flags, CPoint point);
+    afx_msg void OnLButtonUp(UINT flags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT flags, CPoint point);
+    afx_msg void OnRButtonDown(UINT flags, CPoint point);
+    afx_msg void OnRButtonUp(UINT flags, CPoint point);
+    afx_msg BOOL OnEraseBkgnd(CDC* dc);
 
     // Model access for derived classes.
     platform::WindowState* state() const { return m_hWnd; }
@@ -309,3 +343,20 @@ protected:                                                                \
     {WM_SIZE, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { GW_THIS(t)->OnSize(static_cast<UINT>(a.wParam), LOWORD(static_cast<std::uintptr_t>(a.lParam)), HIWORD(static_cast<std::uintptr_t>(a.lParam))); }},
 #define ON_WM_CTLCOLOR() \
     {WM_CTLCOLOR, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { auto* c = reinterpret_cast<::platform::CtlColorArgs*>(a.lParam); a.result = reinterpret_cast<LRESULT>(GW_THIS(t)->OnCtlColor(c->dc, CWnd::FromHandle(c->window), c->controlType)); }},
+
+// Mouse messages carry the point in lParam as two signed 16-bit halves.
+#define GW_MOUSE_POINT(a) CPoint(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(a.lParam))), static_cast<short>(HIWORD(static_cast<std::uintptr_t>(a.lParam))))
+#define ON_WM_MOUSEMOVE() \
+    {WM_MOUSEMOVE, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { GW_THIS(t)->OnMouseMove(static_cast<UINT>(a.wParam), GW_MOUSE_POINT(a)); }},
+#define ON_WM_LBUTTONUP() \
+    {WM_LBUTTONUP, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { GW_THIS(t)->OnLButtonUp(static_cast<UINT>(a.wParam), GW_MOUSE_POINT(a)); }},
+#define ON_WM_LBUTTONDBLCLK() \
+    {WM_LBUTTONDBLCLK, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { GW_THIS(t)->OnLButtonDblClk(static_cast<UINT>(a.wParam), GW_MOUSE_POINT(a)); }},
+#define ON_WM_RBUTTONDOWN() \
+    {WM_RBUTTONDOWN, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { GW_THIS(t)->OnRButtonDown(static_cast<UINT>(a.wParam), GW_MOUSE_POINT(a)); }},
+#define ON_WM_RBUTTONUP() \
+    {WM_RBUTTONUP, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { GW_THIS(t)->OnRButtonUp(static_cast<UINT>(a.wParam), GW_MOUSE_POINT(a)); }},
+#define ON_WM_ERASEBKGND() \
+    {WM_ERASEBKGND, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { a.result = GW_THIS(t)->OnEraseBkgnd(reinterpret_cast<CDC*>(a.wParam)); }},
+#define ON_WM_CREATE() \
+    {WM_CREATE, 0, 0, 0, [](CCmdTarget* t, ::platform::MessageArgs& a) { a.result = GW_THIS(t)->OnCreate(reinterpret_cast<LPCREATESTRUCT>(a.lParam)); }},

@@ -20,11 +20,31 @@ HeadlessDriver::HeadlessDriver() {
         // A dialog that refuses Cancel as well ends here, so the test goes on.
         if (!ended() && d) d->EndDialog(IDCANCEL);
     });
+    // A modal mouse loop that has read every queued message gets no more.
+    previousWaiter_ = SetMessageWaiter([] { return HasQueuedMessages(); });
 }
 
 HeadlessDriver::~HeadlessDriver() {
     pumpUntilIdle();
     SetModalLoop(std::move(previousLoop_));
+    SetMessageWaiter(std::move(previousWaiter_));
+}
+
+bool HeadlessDriver::mouse(CWnd* window, UINT message, CPoint point, UINT keyFlags) {
+    return window && input::Mouse(window->m_hWnd, message, point, keyFlags);
+}
+
+bool HeadlessDriver::drag(CWnd* window, CPoint from, const std::vector<CPoint>& path, bool right) {
+    const UINT held = right ? MK_RBUTTON : MK_LBUTTON;
+    bool ok = mouse(window, right ? WM_RBUTTONDOWN : WM_LBUTTONDOWN, from, held);
+    CPoint last = from;
+    for (const CPoint& p : path) {
+        ok = mouse(window, WM_MOUSEMOVE, p, held) && ok;
+        last = p;
+    }
+    ok = mouse(window, right ? WM_RBUTTONUP : WM_LBUTTONUP, last, 0) && ok;
+    pumpUntilIdle();
+    return ok;
 }
 
 HWND HeadlessDriver::control(CWnd* dialog, int id) const {

@@ -32,6 +32,15 @@ public:
     bool closeWindow(CWnd* window);
     bool systemMenuCommand(CWnd* window, UINT id);
 
+    // The mouse. `mouse` queues one message (input::Mouse) without pumping,
+    // so that a test can line up what a handler's modal loop will read;
+    // `drag` presses the button at `from`, moves through `path`, releases it
+    // at the last point (with the right button when `right`) and pumps. A
+    // modal loop that has read everything lined up loses the capture and
+    // ends: the driver's person has let go of the mouse.
+    bool mouse(CWnd* window, UINT message, CPoint point, UINT keyFlags = 0);
+    bool drag(CWnd* window, CPoint from, const std::vector<CPoint>& path, bool right = false);
+
     // Modal dialogs (DoModal) while the driver lives: `handler` acts on the
     // dialog (clicks, types ... through this driver); a dialog still open
     // afterwards is cancelled, so no test hangs on one. Without a handler every
@@ -63,6 +72,7 @@ private:
     std::function<void(CDialog&)> modalHandler_;
     std::vector<UINT> modalShown_;
     ModalLoop previousLoop_;
+    MessageWaiter previousWaiter_;
 };
 
 }  // namespace platform

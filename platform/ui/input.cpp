@@ -4,6 +4,7 @@
 
 #include "platform/ui/controls.h"
 #include "platform/ui/cwnd.h"
+#include "platform/ui/message_loop.h"
 
 namespace platform::input {
 
@@ -202,6 +203,24 @@ bool SelectTab(HWND tab, int index) {
     PlainHeader changed{};
     notify(tab, TCN_SELCHANGE, changed);
     return true;
+}
+
+bool Mouse(HWND window, UINT message, CPoint point, UINT keyFlags) {
+    if (message < WM_MOUSEFIRST || message > WM_MOUSELAST) return false;
+    HWND capture = ::GetCapture();
+    if (!capture && !takesInput(window)) return false;
+    CPoint screen = point;
+    if (CWnd* w = CWnd::FromHandle(window)) w->ClientToScreen(&screen);
+    else return false;
+    SetCursorPos(screen.x, screen.y);
+    HWND to = window;
+    if (capture && capture != window) {
+        to = capture;
+        point = screen;
+        CWnd::FromHandle(capture)->ScreenToClient(&point);
+    }
+    const LPARAM where = MAKELONG(static_cast<unsigned>(point.x) & 0xFFFF, static_cast<unsigned>(point.y) & 0xFFFF);
+    return PostMessageTo(to, message, keyFlags, where);
 }
 
 bool PressKey(UINT virtualKey, bool system, HWND target) {

@@ -38,6 +38,13 @@ bool PressKey(UINT virtualKey, bool system = false, HWND target = nullptr);
 bool CloseWindow(HWND window);
 // An entry of a window's system menu: WM_SYSCOMMAND with its id.
 bool SystemMenuCommand(HWND window, UINT id);
+// The mouse: queues a mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN,
+// WM_LBUTTONUP, WM_RBUTTONDOWN ...) for a point in the window's client
+// coordinates, with the key flags (MK_LBUTTON ...) in wParam, and moves the
+// cursor there. While a window holds the capture the message goes to it,
+// with the point in its own coordinates. Queued rather than sent, so that a
+// handler's modal loop (dragging, tracking) reads the messages that follow.
+bool Mouse(HWND window, UINT message, CPoint point, UINT keyFlags = 0);
 // Asks a dialog for the brush of a control (WM_CTLCOLOR to the control's
 // dialog); the colour to paint its background with, or the face colour.
 COLORREF BackgroundColorOf(HWND window);

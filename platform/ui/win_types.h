@@ -193,6 +193,36 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_LBUTTONDBLCLK = 0x0203;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_RBUTTONDBLCLK = 0x0206;
+constexpr UINT WM_MOUSEFIRST = 0x0200;
+constexpr UINT WM_MOUSELAST = 0x0209;
+constexpr UINT WM_CAPTURECHANGED = 0x0215;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_CANCELMODE = 0x001F;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT HTCLIENT = 1;
+constexpr UINT SIZE_RESTORED = 0;
+constexpr DWORD SS_NOTIFY = 0x00000100;
+
+// What WM_CREATE carries.
+struct CREATESTRUCT {
+    LPVOID lpCreateParams;
+    void* hInstance;
+    void* hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCTSTR lpszName;
+    LPCTSTR lpszClass;
+    DWORD dwExStyle;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT DM_REPOSITION = WM_USER + 2;
 

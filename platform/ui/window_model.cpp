@@ -506,3 +506,78 @@ void RunModalLoop(HWND dialog, const std::function<bool()>& ended) {
 }
 
 }  // namespace platform
+
+// ---- modal mouse loops ----
+namespace platform {
+
+namespace {
+MessageWaiter& messageWaiter() {
+    static MessageWaiter waiter;
+    return waiter;
+}
+}  // namespace
+
+bool TakeQueuedMessage(MSG& out, bool remove) {
+    markUiThreadIfNone();
+    Model& m = model();
+    while (true) {
+        QueueEntry e;
+        {
+            ModelLock lock(m.mutex);
+            postDueTimers();
+            if (m.queue.empty()) return false;
+            QueueEntry& front = m.queue.front();
+            if (!front.call) {
+                auto it = m.live.find(front.msg.hwnd);
+                if (it == m.live.end() || it->second != front.serial) {
+                    m.queue.pop_front();  // its window has gone
+                    continue;
+                }
+                out = front.msg;
+                if (!remove) return true;
+                if (out.message == WM_TIMER) {
+                    for (Timer& t : m.timers)
+                        if (t.window == out.hwnd && t.id == out.wParam) {
+                            t.pending = false;
+                            t.due = std::chrono::steady_clock::now() + t.interval;
+                        }
+                }
+                m.queue.pop_front();
+                return true;
+            }
+            // Calls carried over from workers run as they come.
+            e = std::move(front);
+            m.queue.pop_front();
+        }
+        dispatch(e);
+    }
+}
+
+MessageWaiter SetMessageWaiter(MessageWaiter waiter) {
+    ModelLock lock(ModelMutex());
+    MessageWaiter old = std::move(messageWaiter());
+    messageWaiter() = std::move(waiter);
+    return old;
+}
+
+bool WaitForInput() {
+    MessageWaiter waiter;
+    {
+        ModelLock lock(ModelMutex());
+        waiter = messageWaiter();
+    }
+    if (waiter) return waiter();
+    // Without a backend nothing else will come once the queue stays empty.
+    Model& m = model();
+    std::unique_lock<std::recursive_mutex> lock(m.mutex);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    for (const Timer& t : m.timers)
+        if (!t.pending) deadline = std::min(deadline, t.due);
+    m.wake.wait_until(lock, deadline, [&] { return !m.queue.empty(); });
+    if (!m.queue.empty()) return true;
+    for (const Timer& t : m.timers)
+        if (!t.pending && t.due <= std::chrono::steady_clock::now()) return true;
+    return false;
+}
+
+}  // namespace platform

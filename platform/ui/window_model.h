@@ -148,6 +148,8 @@ public:
     int step = 10;
     // Edits.
     int textLimit = 0;  // 0 = none
+    // Areas invalidated since the window last painted (client coordinates).
+    std::vector<CRect> invalidRects;
 
     // Wrappers: the object bound to this window (the dialog that created it,
     // or a control member bound by DDX_Control), and a wrapper of the right
@@ -256,4 +258,20 @@ using WindowMoveHandler = std::function<void(HWND window)>;
 WindowMoveHandler SetWindowMoveHandler(WindowMoveHandler handler);
 void RequestWindowMove(HWND window);
 
+}  // namespace platform
+
+// ---- modal mouse loops ----
+namespace platform {
+// Takes the next queued message (due timers included) for a loop of its own
+// (GetMessage, PeekMessage); calls carried over from workers run on the way.
+// False when the queue is empty. User-interface thread only.
+bool TakeQueuedMessage(MSG& out, bool remove = true);
+// What a modal loop does when the queue is empty: the waiter lets more input
+// arrive (a window backend runs its event loop once) and returns false when
+// none will come. The default waits a short while for a posted message; the
+// headless driver's says at once that nothing more comes, so a loop whose
+// script has ended loses the mouse capture and finishes.
+using MessageWaiter = std::function<bool()>;
+MessageWaiter SetMessageWaiter(MessageWaiter waiter);
+bool WaitForInput();
 }  // namespace platform
