@@ -68,6 +68,8 @@ public:
     CROIDrawObj();
     CROIDrawObj(const RECT* lpSrcRect, UINT nStyle);
     ~CROIDrawObj() override;
+    CROIDrawObj(const CROIDrawObj&) = delete;  // the pen is owned
+    CROIDrawObj& operator=(const CROIDrawObj&) = delete;
 
     // The outline pen (throws CResourceException when it cannot be made)
     // and the drag rectangle's style, extra thickness and colour.
