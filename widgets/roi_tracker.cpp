@@ -401,6 +401,7 @@ BOOL CROIDrawObj::TrackHandle(CROIDrawWnd* wnd, int nHandle, CPoint& point) {
     int x0 = 0;
     int y0 = 0;
     GetModifyPointers(nHandle, &px, &py, &x0, &y0);
+    int handle = nHandle;  // the handle the pointer holds now
     const int xDiff = point.x - x0;
     const int yDiff = point.y - y0;
 
@@ -430,15 +431,27 @@ BOOL CROIDrawObj::TrackHandle(CROIDrawWnd* wnd, int nHandle, CPoint& point) {
                 NormalizeWorkingArea(point, TRUE);
                 if (px) *px = point.x - xDiff;
                 if (py) *py = point.y - yDiff;
-                if (nHandle == hitMiddle) {
+                if (handle == hitMiddle) {
                     m_rect.right = m_rect.left + w0;
                     m_rect.bottom = m_rect.top + h0;
                 }
-                AdjustRect(nHandle, &m_rect);
-                // Normalise by exchanging values (the fields under the
-                // pointer go on following it), then clamp into the image.
-                if (m_rect.left > m_rect.right) std::swap(m_rect.left, m_rect.right);
-                if (m_rect.top > m_rect.bottom) std::swap(m_rect.top, m_rect.bottom);
+                AdjustRect(handle, &m_rect);
+                // Normalise by exchanging values; the edge under the pointer
+                // goes on following it in its new field, the other edge stays
+                // where it was, so a band can be pulled from its starting
+                // point in any direction. Then clamp into the image.
+                bool swapped = false;
+                if (m_rect.left > m_rect.right) {
+                    std::swap(m_rect.left, m_rect.right);
+                    if (handle != hitMiddle) handle = kHandles[handle].mirrorX;
+                    swapped = true;
+                }
+                if (m_rect.top > m_rect.bottom) {
+                    std::swap(m_rect.top, m_rect.bottom);
+                    if (handle != hitMiddle) handle = kHandles[handle].mirrorY;
+                    swapped = true;
+                }
+                if (swapped) GetModifyPointers(handle, &px, &py, nullptr, nullptr);
                 if (m_rect.left < 0) m_rect.left = 0;
                 if (m_rect.top < 0) m_rect.top = 0;
                 if (m_rect.left > image.cx) m_rect.left = image.cx;
