@@ -1,0 +1,112 @@
+// The bound image view: the letter-box rectangle, the bars around it, the
+// binding to a control.
+#include "widgets/view_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/gdi/surface.h"
+#include "platform/ui/driver.h"
+
+namespace {
+
+std::string text(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+constexpr COLORREF kBar = RGB(64, 64, 64);
+
+struct Picture {
+    MatrixHandle m;
+    Picture(int width, int height) : m(MatrixAlloc(kMatrixTypeByte, width, height)) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) static_cast<std::uint8_t*>(m[y])[x] = static_cast<std::uint8_t>(x * 2);
+    }
+    ~Picture() { MatrixFree(m); }
+};
+
+struct ViewOnScreen {
+    CWnd host;
+    CViewWnd view;
+    ViewOnScreen(int width, int height) {
+        host.CreateEx(0, nullptr, "host", WS_VISIBLE, CRect(0, 0, width + 20, height + 20), nullptr, 0);
+        CRect rect(0, 0, width, height);
+        view.Create(&host, rect, 1200, 0);
+    }
+    ~ViewOnScreen() { host.DestroyWindow(); }
+    COLORREF pixel(int x, int y) {
+        return platform::gdi::ColorOf(platform::gdi::WindowSurface(view.GetSafeHwnd()).at(x, y));
+    }
+};
+
+}  // namespace
+
+TEST(ViewWnd, LetterBoxKeepsTheImageShapeCentred) {
+    struct Case {
+        int imageWidth, imageHeight, windowWidth, windowHeight;
+        CRect view;
+    };
+    const Case cases[] = {
+        {200, 100, 400, 400, {0, 100, 400, 300}},
+        {100, 100, 300, 100, {100, 0, 200, 100}},
+        {100, 50, 300, 150, {0, 0, 300, 150}},  // the same shape
+    };
+    for (const Case& c : cases) {
+        ViewOnScreen screen(c.windowWidth, c.windowHeight);
+        Picture picture(c.imageWidth, c.imageHeight);
+        CRect untouched(1, 2, 3, 4);
+        EXPECT_EQ(screen.view.GetViewRect(untouched), 0);
+        EXPECT_EQ(text(untouched), text(CRect(1, 2, 3, 4)));
+        ASSERT_TRUE(screen.view.SetImageData(picture.m, TRUE));
+        CRect r;
+        EXPECT_NE(screen.view.GetViewRect(r), 0);
+        EXPECT_EQ(text(r), text(c.view));
+    }
+}
+
+TEST(ViewWnd, PaintsDarkGreyBarsBesideTheImage) {
+    ViewOnScreen empty(40, 40);
+    ASSERT_TRUE(platform::gdi::PaintWindow(empty.view.GetSafeHwnd()));
+    EXPECT_EQ(empty.pixel(0, 0), kBar);
+    EXPECT_EQ(empty.pixel(39, 39), kBar);
+
+    ViewOnScreen screen(400, 400);
+    Picture picture(200, 100);
+    ASSERT_TRUE(screen.view.SetImageData(picture.m, FALSE));
+    ASSERT_TRUE(platform::gdi::PaintWindow(screen.view.GetSafeHwnd()));
+    EXPECT_EQ(screen.pixel(0, 0), kBar);
+    EXPECT_EQ(screen.pixel(399, 99), kBar);
+    EXPECT_EQ(screen.pixel(0, 300), kBar);
+    EXPECT_EQ(screen.pixel(399, 399), kBar);
+}
+
+TEST(ViewWnd, BindsToAControlAndLetsGoOfIt) {
+    ViewOnScreen screen(40, 40);
+    CWnd control;
+    control.CreateEx(0, nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(50, 5, 90, 45), &screen.host, 1300);
+    HWND hwnd = control.Detach();  // a control of the dialog, bound to no object
+    CViewWnd bound;
+    ASSERT_TRUE(bound.BindWithControl(CWnd::FromHandle(hwnd)));
+    EXPECT_EQ(bound.GetSafeHwnd(), hwnd);
+    EXPECT_EQ(CWnd::FromHandle(hwnd), &bound);
+    EXPECT_TRUE(bound.GetStyle() & SS_NOTIFY);
+    CRect rect;
+    bound.GetWindowRect(&rect);
+    screen.host.ScreenToClient(&rect);
+    EXPECT_EQ(text(rect), text(CRect(50, 5, 90, 45)));
+    EXPECT_FALSE(bound.BindWithControl(static_cast<HWND>(nullptr)));
+    EXPECT_EQ(bound.GetSafeHwnd(), nullptr);
+    EXPECT_NE(CWnd::FromHandle(hwnd), &bound);
+    EXPECT_FALSE(bound.BindWithControl(static_cast<CWnd*>(nullptr)));
+}
+
+TEST(ViewWnd, RunTimeClassAndMouseMoveFlag) {
+    CViewWnd view;
+    EXPECT_STREQ(view.GetRuntimeClass()->m_lpszClassName, "CViewWnd");
+    EXPECT_TRUE(view.IsKindOf(RUNTIME_CLASS(CWnd)));
+    EXPECT_EQ(view.EnableMouseMove(TRUE), TRUE);
+    EXPECT_EQ(view.EnableMouseMove(FALSE), FALSE);
+}
