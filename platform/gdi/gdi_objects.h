@@ -286,7 +286,9 @@ public:
         auto* b = static_cast<HBITMAP__*>(m_hObject);
         return b ? CSize(b->width, b->height) : CSize();
     }
-    DWORD SetBitmapBits(DWORD count, const void* bits) {
+    // Kept out of line: inlined into a caller that passes a small monochrome
+    // array, the optimiser warns about the 32-bit branch it can never take.
+    __attribute__((noinline)) DWORD SetBitmapBits(DWORD count, const void* bits) {
         auto* b = static_cast<HBITMAP__*>(m_hObject);
         if (!b || !bits) return 0;
         const auto* in = static_cast<const BYTE*>(bits);
