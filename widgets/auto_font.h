@@ -13,7 +13,7 @@
 // outlive its use by SetFontColor.
 #pragma once
 
-#include "platform/gdi/gdi.h"
+#include "platform/gdi/dc.h"
 #include "platform/ui/cstring.h"
 #include "platform/ui/gdi_objects.h"
 

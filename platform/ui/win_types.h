@@ -157,6 +157,26 @@ struct NMITEMACTIVATE {
 };
 using LPNMITEMACTIVATE = NMITEMACTIVATE*;
 
+// A list's column header tells its list of a column change (HDN_...).
+constexpr UINT HDI_WIDTH = 0x1;
+struct HDITEMA {
+    UINT mask;  // HDI_WIDTH: cxy carries the width
+    int cxy;
+    LPSTR pszText;
+    void* hbm;
+    int cchTextMax;
+    int fmt;
+    LPARAM lParam;
+};
+using HDITEM = HDITEMA;
+struct NMHEADER {
+    NMHDR hdr;
+    int iItem;
+    int iButton;
+    HDITEMA* pitem;
+};
+using LPNMHEADER = NMHEADER*;
+
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;
 constexpr UINT WM_DESTROY = 0x0002;
@@ -223,6 +243,7 @@ struct CREATESTRUCT {
     DWORD dwExStyle;
 };
 using LPCREATESTRUCT = CREATESTRUCT*;
+constexpr UINT WM_MOUSELEAVE = 0x02A3;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT DM_REPOSITION = WM_USER + 2;
 
@@ -258,6 +279,8 @@ constexpr UINT LVN_ITEMCHANGING = static_cast<UINT>(-100);
 constexpr UINT LVN_ITEMCHANGED = static_cast<UINT>(-101);
 constexpr UINT LVN_COLUMNCLICK = static_cast<UINT>(-108);
 constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
+constexpr UINT HDN_ITEMCHANGINGA = static_cast<UINT>(-300);
+constexpr UINT HDN_ITEMCHANGINGW = static_cast<UINT>(-320);
 constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
 
 // Command ids.
@@ -386,7 +409,9 @@ constexpr DWORD LVS_LIST = 0x3;
 constexpr DWORD LVS_TYPEMASK = 0x3;
 constexpr DWORD LVS_SINGLESEL = 0x4;
 constexpr DWORD LVS_SHOWSELALWAYS = 0x8;
+constexpr DWORD LVS_EDITLABELS = 0x200;
 constexpr DWORD LVS_EX_GRIDLINES = 0x1;
+constexpr DWORD LVS_EX_SUBITEMIMAGES = 0x2;
 constexpr DWORD LVS_EX_CHECKBOXES = 0x4;
 constexpr DWORD LVS_EX_FULLROWSELECT = 0x20;
 constexpr int LVCFMT_LEFT = 0;
@@ -400,6 +425,7 @@ constexpr UINT LVNI_SELECTED = 0x2;
 constexpr UINT LVIF_TEXT = 0x1;
 constexpr UINT LVIF_STATE = 0x8;
 constexpr DWORD PBS_SMOOTH = 0x1;
+constexpr DWORD PBS_VERTICAL = 0x4;
 constexpr int CB_ERR = -1;
 constexpr int LB_ERR = -1;
 
