@@ -576,9 +576,11 @@ int CProgressCtrl::StepIt() {
     WindowState* s = m_hWnd;
     if (!s) return 0;
     int old = s->position;
-    int next = s->position + s->step;
+    // in 64 bits: a step near the end of int must not overflow
+    long long next = static_cast<long long>(s->position) + s->step;
     if (next > s->rangeHigh) next = s->rangeLow + (next - s->rangeHigh);
-    s->position = std::clamp(next, std::min(s->rangeLow, s->rangeHigh), std::max(s->rangeLow, s->rangeHigh));
+    s->position = static_cast<int>(std::clamp<long long>(next, std::min(s->rangeLow, s->rangeHigh),
+                                                         std::max(s->rangeLow, s->rangeHigh)));
     NotifyChange(s, Change::Progress);
     return old;
 }

@@ -75,6 +75,29 @@ void setCheck(WindowState* w, int check) {
 
 }  // namespace
 
+bool DragColumnBorder(HWND list, int column, int width) {
+    NMHEADER header{};
+    HDITEMA item{};
+    {
+        ModelLock lock(ModelMutex());
+        if (!takesInput(list) || list->kind != ControlKind::ListView || column < 0 ||
+            column >= static_cast<int>(list->columns.size()))
+            return false;
+        // the header is the list's own child, id 0
+        header.hdr.hwndFrom = list;
+        header.hdr.idFrom = 0;
+        header.hdr.code = HDN_ITEMCHANGINGA;
+    }
+    item.mask = HDI_WIDTH;
+    item.cxy = width;
+    header.iItem = column;
+    header.pitem = &item;
+    CWnd* wnd = CWnd::FromHandle(list);
+    if (!wnd || wnd->SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header)) != 0) return false;
+    auto* listCtrl = dynamic_cast<CListCtrl*>(wnd);
+    return listCtrl && listCtrl->SetColumnWidth(column, width) != FALSE;
+}
+
 bool Click(HWND control) {
     {
         ModelLock lock(ModelMutex());

@@ -28,6 +28,10 @@ bool ChooseComboRow(HWND combo, int row);
 bool ClickListRow(HWND list, int row, bool extend = false);
 // Selects the row, then NM_DBLCLK.
 bool DoubleClickListRow(HWND list, int row);
+// Drags the border of a list column to a new width: the list hears
+// HDN_ITEMCHANGINGA from its header (WM_NOTIFY with the new width); unless it
+// answers non-zero (refused), the column takes the width. False when refused.
+bool DragColumnBorder(HWND list, int column, int width);
 // TCN_SELCHANGING, the new selection, TCN_SELCHANGE.
 bool SelectTab(HWND tab, int index);
 // Posts WM_KEYDOWN (WM_SYSKEYDOWN with `system`, as Alt+key) to the window
