@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/gdi/surface.h"
 #include "platform/ui/user_dialogs.h"
 
 using namespace platform;
@@ -172,6 +173,39 @@ TEST(AutoFontTest, LongFaceNamesKeepThirtyOneBytes) {
     // ten three-byte characters: the eleventh would be cut, so ten are kept (30 bytes)
     CAutoFont chinese(CString("宋体宋体宋体宋体宋体宋体"));
     EXPECT_STREQ(chinese.GetFaceName(), "宋体宋体宋体宋体宋体");
+}
+
+TEST(AutoFontTest, ColourReachesOnlyTheGivenContext) {
+    HDC dc = gdi::CreateBitmapDC(4, 4);
+    ASSERT_NE(dc, nullptr);
+    SetTextColor(dc, RGB(1, 2, 3));
+    CAutoFont font;
+    font.SetFontColor(RGB(4, 5, 6));
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3)) << "no context set yet";
+    font.SetDC(dc);
+    font.SetFontColor(RGB(9, 8, 7));
+    EXPECT_EQ(GetTextColor(dc), RGB(9, 8, 7));
+    EXPECT_EQ(font.GetFontColor(), RGB(9, 8, 7));
+    CString text("-12,0,0,0,400,0,0,0,1,0,0,2,18,Arial,255");
+    font.ExtractFont(text);
+    EXPECT_EQ(font.GetFontColor(), 255u);
+    EXPECT_EQ(GetTextColor(dc), RGB(9, 8, 7)) << "reading a font text leaves the context alone";
+    DeleteDC(dc);
+}
+
+TEST(AutoFontTest, MadeFromAnotherFontOutlivesIt) {
+    LOGFONTA lf = Font(-15, 0, 0, 0, 700, 0, 1, 0, 134, 0, 0, 2, 0, "宋体");
+    CAutoFont* copy = nullptr;
+    {
+        CFont source;
+        ASSERT_TRUE(source.CreateFontIndirect(&lf));
+        copy = new CAutoFont(source);
+    }
+    ExpectFields(*copy, lf);
+    LOGFONTA made;
+    EXPECT_NE(copy->GetLogFont(&made), 0);
+    EXPECT_NE(copy->GetSafeHandle(), nullptr);
+    delete copy;
 }
 
 TEST(AutoFontTest, FontDialogTakesTheChosenFont) {
