@@ -1,7 +1,8 @@
 // CToolTipCtrl: a tip that shows a tool's text while the mouse rests on the
 // tool. The owner relays the tool's mouse messages (RelayEvent); a mouse
 // move over an added tool shows its tip, a button press or the mouse leaving
-// hides it. The tip's text and colours are state a window backend shows.
+// hides it. Each tool's window carries the tip's text, colours and state
+// (WindowState::tip...), which a window backend shows on hover.
 // The tip belongs to the user-interface thread.
 #pragma once
 
@@ -25,8 +26,8 @@ public:
     BOOL Create(CWnd* parent, DWORD style = 0);
     BOOL AddTool(CWnd* tool, LPCTSTR text);
     void Activate(BOOL activate);
-    void SetTipBkColor(COLORREF color) { background_ = color; }
-    void SetTipTextColor(COLORREF color) { textColor_ = color; }
+    void SetTipBkColor(COLORREF color);
+    void SetTipTextColor(COLORREF color);
     COLORREF GetTipBkColor() const { return background_; }
     COLORREF GetTipTextColor() const { return textColor_; }
     void RelayEvent(LPMSG msg);
@@ -38,6 +39,9 @@ public:
     HWND Owner() const { return owner_; }
 
 private:
+    // Writes the tip's text, colours and state into each tool's window.
+    void publish();
+
     struct Tool {
         HWND window;
         std::string text;

@@ -150,6 +150,12 @@ public:
     int textLimit = 0;  // 0 = none
     // Areas invalidated since the window last painted (client coordinates).
     std::vector<CRect> invalidRects;
+    // The tip a tooltip control (CToolTipCtrl) keeps for this window as a
+    // tool; a backend shows it on hover while it is active.
+    std::string tipText;
+    bool tipActive = false;
+    COLORREF tipBackground = 0;
+    COLORREF tipTextColor = 0;
 
     // Wrappers: the object bound to this window (the dialog that created it,
     // or a control member bound by DDX_Control), and a wrapper of the right

@@ -357,6 +357,13 @@ TEST(WBButtonTest, TipShowsOnHoverInItsColours) {
     EXPECT_EQ(button.Tip().GetTipTextColor(), RGB(0, 0, 255));
     EXPECT_EQ(button.Tip().Owner(), window.hwnd);
     EXPECT_EQ(button.Tip().ShownTool(), nullptr);
+    {
+        ModelLock lock(ModelMutex());
+        EXPECT_EQ(window.hwnd->tipText, "Open the logs") << "the window backend shows it on hover";
+        EXPECT_TRUE(window.hwnd->tipActive);
+        EXPECT_EQ(window.hwnd->tipBackground, RGB(255, 255, 0));
+        EXPECT_EQ(window.hwnd->tipTextColor, RGB(0, 0, 255));
+    }
 
     // mouse messages reach the tip through the button's PreTranslateMessage
     button.PostMessage(WM_MOUSEMOVE, 0, MAKELONG(10, 10));
