@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -206,6 +207,25 @@ std::string faceFor(const std::string& face) {
     for (const char* f : kDialogFaces)
         if (face == f) return "Sans";
     return face;
+}
+
+// A tooltip control's tip on its tool: the text in the tip's colours while
+// it is active, none otherwise.
+void syncTip(const WindowState* w, GtkWidget* widget) {
+    std::string markup;
+    if (w->tipActive && !w->tipText.empty()) {
+        gchar* escaped = g_markup_escape_text(displayable(w->tipText).c_str(), -1);
+        char colours[80];
+        std::snprintf(colours, sizeof colours, "<span background=\"#%02X%02X%02X\" foreground=\"#%02X%02X%02X\">",
+                      GetRValue(w->tipBackground), GetGValue(w->tipBackground), GetBValue(w->tipBackground),
+                      GetRValue(w->tipTextColor), GetGValue(w->tipTextColor), GetBValue(w->tipTextColor));
+        markup = std::string(colours) + escaped + "</span>";
+        g_free(escaped);
+    }
+    gchar* now = gtk_widget_get_tooltip_markup(widget);
+    const bool same = now ? markup == now : markup.empty();
+    g_free(now);
+    if (!same) gtk_widget_set_tooltip_markup(widget, markup.empty() ? nullptr : markup.c_str());
 }
 
 UINT virtualKeyOf(guint keyval) {
@@ -896,6 +916,7 @@ void Backend::sync(WindowState* w, Native& n) {
     }
 
     syncFont(w, n);
+    syncTip(w, n.outer);
     gtk_widget_set_sensitive(n.outer, w->enabled);
 
     // Placement: children at their rectangle in the parent dialog's client
