@@ -1,5 +1,7 @@
 #include "widgets/draw_view_object.h"
 
+#include "platform/gdi/dc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -449,8 +451,7 @@ BOOL CDrawViewObject::Active(POSITION position) {
 int CDrawViewObject::DoPaint(CDC* dc, CRect rect, int mode) {
     Guard guard(m_lock);
     if (!IsValidLocked() || m_hDib == nullptr) return 0;
-    (void)dc; (void)rect; (void)mode;
-    return 0;  // painting comes with the drawing layer
+    return MDibPaint(m_hDib, dc ? dc->GetSafeHdc() : nullptr, rect.left, rect.top, rect.right, rect.bottom, mode);
 }
 
 int CDrawViewObject::DibCopy(unsigned char*& out) {

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+#include "platform/gdi/gdi_types.h"
 #include "platform/ui/win_types.h"
 
 // Element type of a matrix.
@@ -80,6 +81,19 @@ int Matrix2MDibAdjustCurve(MatrixHandle display, MDibHandle* dib, const float* t
 // Returns the byte count; 0 (and *out untouched) on failure.
 int MDibCopy(MDibHandle* dib, unsigned char** out);
 void MDibDestroy(MDibHandle dib);
+
+// Paint modes of MDibPaint. The rectangle is left, top, right, bottom with
+// right and bottom outside it (a 100 x 50 bitmap fills 0, 0, 100, 50).
+constexpr int kPaintActualSize = 0;  // one bitmap pixel per device pixel from the top left, cut at the rectangle
+constexpr int kPaintStretch = 1;     // the whole bitmap stretched over the rectangle
+// Non-zero when painted; an empty or crossed rectangle, no context or an
+// unknown mode paints nothing and gives 0.
+int MDibPaint(MDibHandle dib, HDC dc, int left, int top, int right, int bottom, int mode);
+
+// A colour bitmap of a picture registered as a bitmap resource of this
+// process (the instance is not looked at: there is one resource table);
+// NULL when there is none.
+MDibHandle MDibCreateFromBitmap(HINSTANCE instance, UINT resourceId);
 int MDibits(MDibHandle dib);  // non-zero when the bitmap holds pixels
 
 // Saved file forms. ".raw": the rows one after the other, MatrixDataLineSize

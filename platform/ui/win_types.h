@@ -46,6 +46,9 @@ using HWND = platform::WindowState*;
 struct HBRUSH__;  // platform/gdi/gdi_types.h
 using HBRUSH = HBRUSH__*;
 struct HICON__;
+// A module's resource instance; there is one resource table per process.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
 using HICON = HICON__*;
 using HCURSOR = HICON__*;
 struct __POSITION;

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/gdi/dc.h"
+#include "platform/gdi/surface.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -441,6 +443,25 @@ TEST(DrawViewObject, SavaImageDataChoosesTheFileFormByTheExtension) {
         EXPECT_EQ(ReadFile(folder.file(c.name)), c.bytes);
     }
     EXPECT_EQ(stack.SavaImageData(folder.file("missing/f.raw").c_str()), 0);
+}
+
+TEST(DrawViewObject, DoPaintShowsTheWholeCurrentImageInItsRectangle) {
+    Picture picture(kMatrixTypeWord, 3, 2, kSmall);
+    CDrawViewObject stack;
+    CDC dc;
+    dc.Attach(platform::gdi::CreateBitmapDC(5, 4, RGB(255, 0, 0)));
+    EXPECT_EQ(stack.DoPaint(&dc, CRect(0, 0, 3, 2), 0), 0);  // no image yet
+    ASSERT_NE(stack.SetImageData(picture.m), 0);
+    EXPECT_EQ(stack.DoPaint(nullptr, CRect(0, 0, 3, 2), 0), 0);
+    // A 3 x 2 image painted as (1, 1, 4, 3): every pixel of it, the last
+    // column and row included.
+    ASSERT_NE(stack.DoPaint(&dc, CRect(1, 1, 4, 3), 0), 0);
+    EXPECT_EQ(dc.GetPixel(1, 1), RGB(0, 0, 0));
+    EXPECT_EQ(dc.GetPixel(3, 1), RGB(102, 102, 102));
+    EXPECT_EQ(dc.GetPixel(3, 2), RGB(255, 255, 255));
+    EXPECT_EQ(dc.GetPixel(4, 2), RGB(255, 0, 0));
+    EXPECT_EQ(dc.GetPixel(1, 3), RGB(255, 0, 0));
+    DeleteDC(dc.Detach());
 }
 
 TEST(DrawViewObject, TitlesGoToTheLastImage) {
