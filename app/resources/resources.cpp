@@ -1,5 +1,6 @@
 #include "app/resources/resources.h"
 
+#include "app/resources/program_icon.h"
 #include "app/resources/templates.h"
 
 namespace resources {
@@ -24,6 +25,7 @@ const std::vector<std::pair<UINT, const char*>>& StringTable() {
 void RegisterResources() {
     for (const platform::DialogTemplate* t : DialogTemplates()) platform::RegisterDialogTemplate(t);
     for (const auto& [id, text] : StringTable()) platform::RegisterString(id, text);
+    RegisterProgramIcon();
 }
 
 }  // namespace resources

@@ -1,6 +1,7 @@
 // Templates of the main dialog, the About box, the "AUTO" page and the
 // progress window.
 #include "app/resources/templates.h"
+#include "platform/gdi/dc.h"
 
 namespace resources {
 namespace {
@@ -12,7 +13,7 @@ constexpr platform::ControlTemplate kMainControls[] = {
 };
 
 constexpr platform::ControlTemplate kAboutControls[] = {
-    {1127, K::Static, "", WS_VISIBLE, 11, 17, 20, 20},
+    {1127, K::Static, "#128", WS_VISIBLE | SS_ICON, 11, 17, 20, 20},  // the program icon
     {1126, K::Static, "Quorvix Version 3.2", WS_VISIBLE, 40, 10, 180, 8},
     {IDOK, K::PushButton, "OK", WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 246, 7, 50, 14},
     {1125, K::Static, "Document", WS_VISIBLE, 40, 30, 34, 8},

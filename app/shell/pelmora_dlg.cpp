@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gdi/dc.h"
 #include "app/pages/accuracy/dynamic_page.h"
 #include "app/pages/accuracy/heading_page.h"
 #include "app/pages/accuracy/static_page.h"
@@ -165,8 +166,22 @@ void CPelmoraDlg::OnSysCommand(UINT id, LPARAM lParam) {
     }
 }
 
-// The minimised window's icon is drawn by the window backend.
-void CPelmoraDlg::OnPaint() { CWizDialog::OnPaint(); }
+// Minimised, the window shows the program icon in the middle of its client area.
+void CPelmoraDlg::OnPaint() {
+    if (!IsIconic()) {
+        CWizDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int iconWidth = GetSystemMetrics(SM_CXICON);
+    const int iconHeight = GetSystemMetrics(SM_CYICON);
+    CRect client;
+    GetClientRect(&client);
+    const int x = (client.Width() - iconWidth + 1) / 2;
+    const int y = (client.Height() - iconHeight + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
 
 HCURSOR CPelmoraDlg::OnQueryDragIcon() { return m_hIcon; }
 

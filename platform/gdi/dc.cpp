@@ -98,6 +98,7 @@ CRect ClientRectOf(HWND window) {
 }
 
 HBITMAP SurfaceFor(HWND window) {
+    if (!window) return nullptr;
     CRect client = ClientRectOf(window);
     Surfaces& s = TheSurfaces();
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -118,6 +119,8 @@ HBITMAP SurfaceFor(HWND window) {
     }
     return b;
 }
+
+HDC NewWindowDC(HWND window);
 
 class SurfaceJanitor : public platform::ModelObserver {
 public:
@@ -667,6 +670,42 @@ void DropWindowSurface(HWND window) {
     b->stock = false;
     if (b->selections == 0) delete b;
     else b->deletePending = true;
+}
+
+ControlColors ColorsOf(HWND window) {
+    ControlColors colors;
+    colors.background = GetSysColor(COLOR_BTNFACE);
+    colors.text = RGB(0, 0, 0);
+    HWND dialog;
+    UINT type;
+    {
+        platform::ModelLock lock(platform::ModelMutex());
+        if (!window || !platform::IsLiveWindow(window)) return colors;
+        dialog = window->kind == platform::ControlKind::Dialog ? window : window->parent;
+        switch (window->kind) {
+            case platform::ControlKind::Dialog: type = CTLCOLOR_DLG; break;
+            case platform::ControlKind::Edit:
+            case platform::ControlKind::ComboBox: type = CTLCOLOR_EDIT; break;
+            case platform::ControlKind::PushButton:
+            case platform::ControlKind::CheckBox:
+            case platform::ControlKind::RadioButton:
+            case platform::ControlKind::GroupBox: type = CTLCOLOR_BTN; break;
+            default: type = CTLCOLOR_STATIC; break;
+        }
+    }
+    CWnd* d = CWnd::FromHandle(dialog);
+    if (!d) return colors;
+    CDC dc;
+    dc.Attach(NewWindowDC(nullptr));
+    const COLORREF before = dc.GetTextColor();
+    platform::CtlColorArgs args{&dc, window, type};
+    auto brush = reinterpret_cast<HBRUSH>(d->SendMessage(WM_CTLCOLOR, 0, reinterpret_cast<LPARAM>(&args)));
+    if (brush) colors.background = brush->color;
+    if (dc.GetTextColor() != before) {
+        colors.text = dc.GetTextColor();
+        colors.textChosen = true;
+    }
+    return colors;
 }
 
 HDC CreateBitmapDC(int width, int height, COLORREF fill) {
@@ -1394,6 +1433,18 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
         }
     });
     return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+        case SM_CXSCREEN: return 1920;
+        case SM_CYSCREEN: return 1080;
+        case SM_CXICON:
+        case SM_CYICON: return 32;
+        case SM_CXSMICON:
+        case SM_CYSMICON: return 16;
+        default: return 0;
+    }
 }
 
 int GetDeviceCaps(HDC dc, int index) {

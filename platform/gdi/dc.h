@@ -105,6 +105,17 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRICA* metrics);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
 int GetDeviceCaps(HDC dc, int index);
 
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXICON = 11;   // icons are 32 x 32
+constexpr int SM_CYICON = 12;
+constexpr int SM_CXSMICON = 49;
+constexpr int SM_CYSMICON = 50;
+int GetSystemMetrics(int index);
+
+// A static control that shows the icon its text names ("#128"), drawn by the backend.
+constexpr DWORD SS_ICON = 0x3;
+
 // ---- MFC-shaped classes ----
 class CDC {
 public:

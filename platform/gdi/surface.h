@@ -55,6 +55,17 @@ HDC CreateBitmapDC(int width, int height, COLORREF fill = RGB(255, 255, 255));
 // DT_RASPRINTER), drawing into a bitmap of its own.
 HDC CreatePrinterDC(int width, int height);
 
+// ---- control colours ----
+// Asks the control's dialog for its colours (WM_CTLCOLOR with a context on
+// no surface, so that a handler may set the text colour): the brush's
+// colour (the face colour without one) and the text colour it chose.
+struct ControlColors {
+    COLORREF background = 0;
+    COLORREF text = 0;
+    bool textChosen = false;  // the handler set a text colour other than the default
+};
+ControlColors ColorsOf(HWND window);
+
 // ---- resources ----
 // Bitmaps (CBitmap::LoadBitmap, image code) and icons (LoadIcon gives the
 // id as the handle; DrawIcon and the backend's window icon read it).

@@ -33,12 +33,7 @@ struct Pango {
         fontMap = pango_cairo_font_map_new();
         pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 96.0);
         context = pango_font_map_create_context(fontMap);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
+        reset();
         PangoFontFamily** list = nullptr;
         int n = 0;
         pango_font_map_list_families(fontMap, &list, &n);
@@ -48,6 +43,16 @@ struct Pango {
             families.insert(name);
         }
         g_free(list);
+    }
+    // Back to the unturned matrix and the measuring options.
+    void reset() {
+        pango_context_set_matrix(context, nullptr);
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
     }
     bool installed(const std::string& family) const {
         std::string name = family;
@@ -218,10 +223,16 @@ void DrawLine(HDC dc, const Line& line, POINT d, bool opaque, const RECT* opaque
             cairo_font_options_t* options = cairo_font_options_create();
             cairo_font_options_set_antialias(options, lf.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
             cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-            pango_cairo_update_context(cr, pango_layout_get_context(line.layout));
+            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
             cairo_set_font_options(cr, options);
             cairo_font_options_destroy(options);
+            // The shared context takes this drawing's turn for the moment:
+            // measuring afterwards must see it unturned again.
+            PangoContext* context = pango_layout_get_context(line.layout);
+            pango_cairo_update_context(cr, context);
+            pango_layout_context_changed(line.layout);
             pango_cairo_show_layout(cr, line.layout);
+            ThePango().reset();
         }
         cairo_destroy(cr);
         cairo_surface_flush(surface);

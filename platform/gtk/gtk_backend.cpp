@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/gdi/surface.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/cwnd.h"
 #include "platform/ui/input.h"
@@ -76,6 +77,14 @@ struct Native {
     std::vector<std::vector<std::string>> rows;
     std::string css;
     GtkCssProvider* fontProvider = nullptr;
+    // Windows that paint themselves (their class handles WM_PAINT) and icon
+    // statics are shown on a drawing area with the window's surface.
+    GtkWidget* canvas = nullptr;
+    bool paintPending = true;  // WM_PAINT is due before the surface is shown again
+    HICON shownIcon = nullptr;
+    // Colours a dialog chose for the control (WM_CTLCOLOR).
+    std::string colorCss;
+    GtkCssProvider* colorProvider = nullptr;
 };
 
 struct Dirty {
@@ -112,7 +121,16 @@ public:
     }
     void beginMove(HWND window);
 
+    // WM_PAINT to a window (its surface is then up to date); true when it painted.
+    bool paint(WindowState* w);
+    void surfaceReleased(HWND window);
+    // Control colours are asked of the pages outside the model lock.
+    void refreshColors();  // and which controls paint themselves
+
 private:
+    void placeCanvas(WindowState* w, Native& n);
+    void makeCanvas(WindowState* w, Native& n);
+    void syncIcon(WindowState* w, Native& n);
     void requestFlushLocked(Serial serial);
     void scheduleFlushLocked();
     Native* ensureNative(WindowState* w);
@@ -141,6 +159,9 @@ private:
     int pressX_ = 0;
     int pressY_ = 0;
     guint32 pressTime_ = 0;
+    HWND paintingNow_ = nullptr;
+    std::vector<Serial> colorQueue_;
+    bool colorsScheduled_ = false;
 };
 
 Backend* theBackend = nullptr;
@@ -477,6 +498,69 @@ gboolean onWindowKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) 
     return TRUE;
 }
 
+// ---- drawing ----
+
+constexpr DWORD kIconStatic = 0x3;   // SS_ICON: a static that shows an icon
+constexpr UINT kRightButtonUp = 0x0205;
+
+bool isIconStatic(const WindowState* w) { return w->kind == ControlKind::Static && (w->style & 0x1F) == kIconStatic; }
+
+// "#128" or "128": the icon resource an icon static names.
+UINT iconIdOf(const std::string& text) {
+    const char* p = text.c_str();
+    if (*p == '#') ++p;
+    UINT id = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) id = id * 10 + static_cast<UINT>(*p - '0');
+    return *p ? 0 : id;
+}
+
+GdkPixbuf* pixbufOfIcon(UINT id) {
+    int width = 0, height = 0;
+    const std::uint32_t* argb = nullptr;
+    if (!gdi::FindIconResource(id, &width, &height, &argb) || width <= 0 || height <= 0) return nullptr;
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+    guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t v = argb[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+            guchar* p = pixels + y * stride + x * 4;
+            p[0] = static_cast<guchar>((v >> 16) & 0xFF);
+            p[1] = static_cast<guchar>((v >> 8) & 0xFF);
+            p[2] = static_cast<guchar>(v & 0xFF);
+            p[3] = static_cast<guchar>(v >> 24);
+        }
+    return pixbuf;
+}
+
+void setSourceColor(cairo_t* cr, COLORREF c) {
+    cairo_set_source_rgb(cr, GetRValue(c) / 255.0, GetGValue(c) / 255.0, GetBValue(c) / 255.0);
+}
+
+// Shows a window's surface at the origin of the widget.
+void paintSurface(cairo_t* cr, HWND window) {
+    gdi::PixelView v = gdi::WindowSurface(window);
+    if (!v || v.stride != v.width) return;
+    const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_RGB24, v.width);
+    if (stride != v.width * 4) return;
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(v.pixels),
+                                                                   CAIRO_FORMAT_RGB24, v.width, v.height, stride);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(surface);
+}
+
+std::string cssColor(COLORREF c) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", GetRValue(c), GetGValue(c), GetBValue(c));
+    return text;
+}
+
+gboolean onDialogDraw(GtkWidget*, cairo_t* cr, gpointer data);
+gboolean onCanvasDraw(GtkWidget*, cairo_t* cr, gpointer data);
+gboolean onCanvasButton(GtkWidget*, GdkEventButton* event, gpointer data);
+gboolean onCanvasMotion(GtkWidget*, GdkEventMotion* event, gpointer data);
+
 gboolean pumpSource(gpointer) {
     PumpMessages();
     return G_SOURCE_CONTINUE;
@@ -539,6 +623,7 @@ void Backend::install() {
     g_object_unref(css);
 
     AddModelObserver(this);
+    gdi::SetSurfaceObserver([this](HWND window) { surfaceReleased(window); });
     SetModalLoop([this](HWND dialog, const std::function<bool()>& ended) { modalLoop(dialog, ended); });
     SetWindowMoveHandler([this](HWND window) { beginMove(window); });
 
@@ -623,6 +708,11 @@ Native* Backend::nativeOf(HWND window) {
 
 void Backend::destroyNative(Native& n) {
     if (n.fontProvider) g_object_unref(n.fontProvider);
+    if (n.colorProvider) g_object_unref(n.colorProvider);
+    if (n.canvas) {
+        gtk_widget_destroy(n.canvas);
+        g_object_unref(n.canvas);
+    }
     if (n.store) g_object_unref(n.store);
     if (n.radioOff) {
         gtk_widget_destroy(n.radioOff);
@@ -710,6 +800,7 @@ void Backend::createWidgets(WindowState* w, Native& n) {
     switch (w->kind) {
         case ControlKind::Dialog: {
             n.fixed = gtk_fixed_new();
+            g_signal_connect(n.fixed, "draw", G_CALLBACK(onDialogDraw), data);
             if (n.topLevel) {
                 GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
                 gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -967,6 +1058,195 @@ void Backend::sync(WindowState* w, Native& n) {
         gtk_widget_set_visible(n.outer, w->visible);
     }
     gtk_widget_queue_draw(n.outer);
+
+    if (n.topLevel) syncIcon(w, n);
+    if (n.canvas) placeCanvas(w, n);
+    const bool mayPaint = w->kind == ControlKind::Static || w->kind == ControlKind::ProgressBar || w->kind == ControlKind::Custom;
+    if (w->kind == ControlKind::Dialog)  // a dialog's new colours reach its controls
+        for (auto& c : w->children)
+            if (c->kind == ControlKind::Static || c->isButtonLike()) colorQueue_.push_back(c->serial);
+    if (mayPaint || w->isButtonLike() || w->kind == ControlKind::Dialog) {
+        colorQueue_.push_back(w->serial);
+        if (!colorsScheduled_) {
+            colorsScheduled_ = true;
+            g_idle_add_full(G_PRIORITY_HIGH_IDLE + 10, [](gpointer) -> gboolean {
+                if (theBackend) theBackend->refreshColors();
+                return G_SOURCE_REMOVE;
+            }, nullptr, nullptr);
+        }
+    }
+}
+
+void Backend::syncIcon(WindowState* w, Native& n) {
+    HICON icon = w->bigIcon ? w->bigIcon : w->smallIcon;
+    if (icon == n.shownIcon) return;
+    n.shownIcon = icon;
+    GdkPixbuf* pixbuf = icon ? pixbufOfIcon(gdi::IconResourceId(icon)) : nullptr;
+    gtk_window_set_icon(GTK_WINDOW(n.outer), pixbuf);
+    if (pixbuf) g_object_unref(pixbuf);
+}
+
+void Backend::makeCanvas(WindowState* w, Native& n) {
+    const gpointer data = toPointer(w->serial);
+    n.canvas = gtk_drawing_area_new();
+    g_object_ref(n.canvas);
+    gtk_widget_add_events(n.canvas, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
+    g_signal_connect(n.canvas, "draw", G_CALLBACK(onCanvasDraw), data);
+    g_signal_connect(n.canvas, "button-press-event", G_CALLBACK(onCanvasButton), data);
+    g_signal_connect(n.canvas, "button-release-event", G_CALLBACK(onCanvasButton), data);
+    g_signal_connect(n.canvas, "motion-notify-event", G_CALLBACK(onCanvasMotion), data);
+    gtk_fixed_put(GTK_FIXED(n.parentFixed), n.canvas, w->rect.left, w->rect.top);
+}
+
+// The drawing area stands in for the control's widget, at its rectangle.
+void Backend::placeCanvas(WindowState* w, Native& n) {
+    gtk_fixed_move(GTK_FIXED(n.parentFixed), n.canvas, w->rect.left, w->rect.top);
+    gtk_widget_set_size_request(n.canvas, std::max(0, static_cast<int>(w->rect.Width())),
+                                std::max(0, static_cast<int>(w->rect.Height())));
+    gtk_widget_set_visible(n.outer, FALSE);
+    gtk_widget_set_visible(n.canvas, w->visible);
+    n.paintPending = true;
+    gtk_widget_queue_draw(n.canvas);
+}
+
+bool Backend::paint(WindowState* w) {
+    HWND before = paintingNow_;
+    paintingNow_ = w;
+    const bool painted = gdi::PaintWindow(w);
+    paintingNow_ = before;
+    return painted;
+}
+
+void Backend::surfaceReleased(HWND window) {
+    // Drawing outside WM_PAINT (a client context) shows at once; our own
+    // painting is shown by the draw handler that asked for it.
+    if (window == paintingNow_) return;
+    Native* n = nativeOf(window);
+    if (n && n->canvas) gtk_widget_queue_draw(n->canvas);
+    else if (n && n->fixed) gtk_widget_queue_draw(n->fixed);
+}
+
+void Backend::refreshColors() {
+    colorsScheduled_ = false;
+    std::vector<Serial> queue;
+    queue.swap(colorQueue_);
+    std::sort(queue.begin(), queue.end());
+    queue.erase(std::unique(queue.begin(), queue.end()), queue.end());
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    for (Serial s : queue) {
+        WindowState* w = liveState(s);
+        if (!w) continue;
+        auto it = natives_.find(s);
+        if (it == natives_.end()) continue;
+        // A control whose class paints itself (it opens a paint context on
+        // WM_PAINT) and an icon static are shown on a drawing area.
+        bool mayPaint;
+        {
+            ModelLock lock(ModelMutex());
+            mayPaint = !it->second.topLevel && it->second.parentFixed &&
+                       (w->kind == ControlKind::Static || w->kind == ControlKind::ProgressBar || w->kind == ControlKind::Custom);
+        }
+        if (mayPaint && !it->second.canvas && (isIconStatic(w) || paint(w))) {
+            it = natives_.find(s);
+            if (it == natives_.end() || !liveState(s)) continue;
+            makeCanvas(w, it->second);
+            ModelLock lock(ModelMutex());
+            placeCanvas(w, it->second);
+        }
+        it = natives_.find(s);
+        if (it == natives_.end() || !liveState(s)) continue;
+        if (!(w->kind == ControlKind::Static || w->isButtonLike())) continue;
+        const gdi::ControlColors colors = gdi::ColorsOf(w);
+        it = natives_.find(s);
+        if (it == natives_.end() || !liveState(s)) continue;
+        Native& n = it->second;
+        std::string css;
+        if (colors.background != face) css += " background-color: " + cssColor(colors.background) + ";";
+        if (colors.textChosen) css += " color: " + cssColor(colors.text) + ";";
+        if (!css.empty()) css = "* {" + css + " }";
+        if (css == n.colorCss || !n.widget) continue;
+        GtkStyleContext* context = gtk_widget_get_style_context(n.widget);
+        if (n.colorProvider) {
+            gtk_style_context_remove_provider(context, GTK_STYLE_PROVIDER(n.colorProvider));
+            g_object_unref(n.colorProvider);
+            n.colorProvider = nullptr;
+        }
+        n.colorCss = css;
+        if (css.empty()) continue;
+        n.colorProvider = gtk_css_provider_new();
+        gtk_css_provider_load_from_data(n.colorProvider, css.c_str(), -1, nullptr);
+        gtk_style_context_add_provider(context, GTK_STYLE_PROVIDER(n.colorProvider),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
+        gtk_widget_queue_draw(n.outer);
+    }
+}
+
+gboolean onDialogDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    if (!theBackend) return FALSE;
+    WindowState* w = theBackend->liveState(toSerial(data));
+    if (!w) return FALSE;
+    setSourceColor(cr, gdi::ColorsOf(w).background);
+    cairo_paint(cr);
+    if (theBackend->paint(w)) paintSurface(cr, w);  // a dialog that paints itself
+    return FALSE;  // the controls are drawn over it
+}
+
+gboolean onCanvasDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    if (!theBackend) return FALSE;
+    WindowState* w = theBackend->liveState(toSerial(data));
+    if (!w) return FALSE;
+    if (isIconStatic(w)) {
+        std::string text;
+        {
+            ModelLock lock(ModelMutex());
+            text = w->text;
+        }
+        setSourceColor(cr, gdi::ColorsOf(w).background);
+        cairo_paint(cr);
+        if (GdkPixbuf* pixbuf = pixbufOfIcon(iconIdOf(text))) {
+            gdk_cairo_set_source_pixbuf(cr, pixbuf, 0, 0);
+            cairo_paint(cr);
+            g_object_unref(pixbuf);
+        }
+        return TRUE;
+    }
+    Native* n = theBackend->nativeOf(w);
+    if (n && n->paintPending) {
+        n->paintPending = false;
+        theBackend->paint(w);
+    }
+    paintSurface(cr, w);
+    return TRUE;
+}
+
+// The mouse on a window that paints itself reaches it as its messages
+// (client coordinates).
+gboolean onCanvasButton(GtkWidget*, GdkEventButton* event, gpointer data) {
+    if (!theBackend) return FALSE;
+    const Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    CWnd* object = w ? CWnd::FromHandle(w) : nullptr;
+    if (!object) return FALSE;
+    const bool down = event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS;
+    UINT message = 0;
+    if (event->button == 1) message = event->type == GDK_2BUTTON_PRESS ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    else if (event->button == 3) message = down ? WM_RBUTTONDOWN : kRightButtonUp;
+    if (message == 0 || event->type == GDK_3BUTTON_PRESS) return TRUE;
+    const LPARAM at = MAKELONG(static_cast<unsigned>(static_cast<int>(event->x)), static_cast<unsigned>(static_cast<int>(event->y)));
+    object->SendMessage(message, down && event->button == 1 ? kLeftButtonDown : 0, at);
+    theBackend->afterInput(serial);
+    return TRUE;
+}
+
+gboolean onCanvasMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    if (!theBackend) return FALSE;
+    const Serial serial = toSerial(data);
+    WindowState* w = theBackend->liveState(serial);
+    CWnd* object = w ? CWnd::FromHandle(w) : nullptr;
+    if (!object) return FALSE;
+    const LPARAM at = MAKELONG(static_cast<unsigned>(static_cast<int>(event->x)), static_cast<unsigned>(static_cast<int>(event->y)));
+    object->SendMessage(WM_MOUSEMOVE, (event->state & GDK_BUTTON1_MASK) ? kLeftButtonDown : 0, at);
+    return TRUE;
 }
 
 void Backend::syncFont(WindowState* w, Native& n) {

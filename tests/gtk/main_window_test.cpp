@@ -13,6 +13,7 @@
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
 #include "app/shell/pelmora_dlg.h"
+#include "platform/gdi/surface.h"
 #include "platform/gtk/gtk_backend.h"
 #include "platform/gtk/user_dialog_probe.h"
 #include "platform/gtk/user_dialogs_gtk.h"
@@ -417,6 +418,72 @@ TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {
 
     platform::gtk::probe::CancelTimer(watchdog);
     platform::SetUserDialogs(before);
+}
+
+TEST_F(MainWindowTest, ShowsThePageColourAndTheProgramIcon) {
+    // The window's icon is the program icon, resource 128, pixel for pixel
+    // (the application object loads it in the program; this test has none).
+    if (!main()->m_hIcon) main()->SetIcon(reinterpret_cast<HICON>(std::uintptr_t{resources::IDR_MAINFRAME}), TRUE);
+    RunLoopFor(100ms);
+    GdkPixbuf* icon = gtk_window_get_icon(GTK_WINDOW(mainWindow()));
+    ASSERT_NE(icon, nullptr);
+    int width = 0, height = 0;
+    const std::uint32_t* argb = nullptr;
+    ASSERT_TRUE(platform::gdi::FindIconResource(resources::IDR_MAINFRAME, &width, &height, &argb));
+    ASSERT_EQ(gdk_pixbuf_get_width(icon), width);
+    ASSERT_EQ(gdk_pixbuf_get_height(icon), height);
+    for (const auto& [x, y] : {std::pair{0, 0}, std::pair{width / 2, height / 2}, std::pair{width - 7, 9}}) {
+        const guchar* p = gdk_pixbuf_get_pixels(icon) + y * gdk_pixbuf_get_rowstride(icon) + x * 4;
+        const std::uint32_t v = argb[y * width + x];
+        EXPECT_EQ(p[3], v >> 24) << x << "," << y;
+        if (p[3] == 255) {
+            EXPECT_EQ(RGB(p[0], p[1], p[2]), RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF)) << x << "," << y;
+        }
+    }
+
+    // A point of the "Static" page that no control covers.
+    CWizDialog* page = main()->PageOfTab(0);
+    CRect pageRect;
+    page->GetWindowRect(&pageRect);
+    main()->ScreenToClient(&pageRect);
+    auto covered = [&](int x, int y) {
+        platform::ModelLock lock(platform::ModelMutex());
+        for (auto& c : page->m_hWnd->children)
+            if (c->visible && c->rect.left - 2 <= x && x < c->rect.right + 2 && c->rect.top - 2 <= y && y < c->rect.bottom + 2)
+                return true;
+        return false;
+    };
+    int freeX = -1, freeY = -1;
+    for (int y = pageRect.Height() - 4; y > 4 && freeX < 0; y -= 3)
+        for (int x = 4; x < pageRect.Width() - 4; x += 3)
+            if (!covered(x, y)) {
+                freeX = x;
+                freeY = y;
+                break;
+            }
+    ASSERT_GE(freeX, 0);
+    auto shownAt = [&](const char* name) {
+        const std::string shot = gtktest::OutputFolder() + "/" + name;
+        EXPECT_TRUE(platform::gtk::SaveWindowImage(main()->m_hWnd, shot));
+        GdkPixbuf* pixels = gdk_pixbuf_new_from_file(shot.c_str(), nullptr);
+        if (!pixels) return CLR_INVALID;
+        const guchar* p = gdk_pixbuf_get_pixels(pixels) + (pageRect.top + freeY) * gdk_pixbuf_get_rowstride(pixels) +
+                          (pageRect.left + freeX) * gdk_pixbuf_get_n_channels(pixels);
+        const COLORREF c = RGB(p[0], p[1], p[2]);
+        g_object_unref(pixels);
+        return c;
+    };
+    // The page's colour is what its WM_CTLCOLOR answers: the face colour,
+    // then the colour the page is given.
+    EXPECT_EQ(shownAt("page_colour_face.png"), GetSysColor(COLOR_BTNFACE));
+    const COLORREF before = page->GetBackColor();
+    page->SetBackColor(RGB(250, 200, 40));
+    page->Invalidate();
+    RunLoopFor(200ms);
+    EXPECT_EQ(shownAt("page_colour_chosen.png"), RGB(250, 200, 40));
+    page->SetBackColor(before);
+    page->Invalidate();
+    RunLoopFor(100ms);
 }
 
 }  // namespace
