@@ -1,6 +1,7 @@
 #include "widgets/qxy_wnd.h"
 
 #include "platform/ui/message_loop.h"
+#include "widgets/ex_mem_dc.h"
 
 namespace {
 constexpr DWORD kGridStyle = 0x5000010B;  // WS_CHILD | WS_VISIBLE | 0x10B
@@ -21,7 +22,11 @@ END_MESSAGE_MAP()
 
 CQXYWnd::CQXYWnd() = default;
 
-CQXYWnd::~CQXYWnd() { m_brush.DeleteObject(); }
+CQXYWnd::~CQXYWnd() {
+    m_brush.DeleteObject();
+    // Still held when the grid's window never came or is not destroyed yet.
+    if (m_hBackBmp) MDibDestroy(m_hBackBmp);
+}
 
 // ---- creation and settings ----
 
@@ -53,8 +58,12 @@ void CQXYWnd::SetBackColor(COLORREF color) {
 }
 
 BOOL CQXYWnd::LoadBackBitmap(UINT bitmapId) {
-    (void)bitmapId;
-    return FALSE;  // bitmaps from resources come with the image library's painting
+    // One resource table per process: no module instance to name.
+    MDibHandle loaded = MDibCreateFromBitmap(nullptr, bitmapId);
+    if (!loaded) return FALSE;
+    if (m_hBackBmp) MDibDestroy(m_hBackBmp);
+    m_hBackBmp = loaded;
+    return TRUE;
 }
 
 int CQXYWnd::EnableVShow(BOOL vertical) {
@@ -323,8 +332,11 @@ BOOL CQXYWnd::PostSelectedMessage(long index) {
 
 BOOL CQXYWnd::OnXyEraseBkgnd(CDC* dc, CRect& rect) {
     if (!dc) return FALSE;
-    // A background bitmap comes with the image library's painting.
-    if (m_brush.GetSafeHandle()) dc->FillRect(&rect, &m_brush);
+    if (MDibits(m_hBackBmp)) {
+        MDibPaint(m_hBackBmp, dc->GetSafeHdc(), rect.left, rect.top, rect.right, rect.bottom, kPaintActualSize);
+    } else if (m_brush.GetSafeHandle()) {
+        dc->FillRect(&rect, &m_brush);
+    }
     return TRUE;
 }
 
@@ -364,18 +376,13 @@ void CQXYWnd::OnPaint() {
     if (!CalcRect(area)) return;
     CRect client;
     GetClientRect(&client);
-    // Drawn off screen, then copied to the window in one block.
-    CDC dc;
-    CBitmap picture;
-    if (!dc.CreateCompatibleDC(&paint) ||
-        !picture.CreateCompatibleBitmap(&paint, client.Width(), client.Height()))
-        return;
-    CBitmap* old = dc.SelectObject(&picture);
+    // Drawn off screen, then copied to the window in one block when the
+    // off-screen context goes.
+    CExMemDC dc(&paint);
+    dc.SetDrawRect(client);
     OnXyEraseBkgnd(&dc, client);
     if (m_bXYShow) DrawXYLine(dc, area);
     DrawAllPicturs(dc);
-    paint.BitBlt(0, 0, client.Width(), client.Height(), &dc, 0, 0, SRCCOPY);
-    dc.SelectObject(old);
 }
 
 BOOL CQXYWnd::OnEraseBkgnd(CDC*) { return FALSE; }

@@ -10,6 +10,7 @@
 #include "platform/gdi/surface.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/message_loop.h"
+#include "widgets/draw_view_object.h"
 
 namespace {
 
@@ -38,6 +39,7 @@ public:
     int cellHeight = 10;
     std::vector<long> doubleClicked;
     std::vector<std::pair<long, int>> drawn;
+    CDrawViewObject* picture = nullptr;  // shown stretched over every picture's cell when set
 
     using CQXYWnd::CalcRect;
     using CQXYWnd::SetPicNWidth;
@@ -51,9 +53,11 @@ public:
     long GetTotalPictureNum() override { return total; }
     BOOL DrawPicture(CDC& dc, CRect& cell, long index, int mode) override {
         drawn.emplace_back(index, mode);
+        if (picture && !(mode & QXY_PIC_BLANK)) picture->DoPaint(&dc, cell, kPaintStretch);
         return CQXYWnd::DrawPicture(dc, cell, index, mode);
     }
     void OnPicDoubleClick(long index) override { doubleClicked.push_back(index); }
+    MDibHandle backBitmap() const { return m_hBackBmp; }
 };
 
 // A grid of 120 x 60 inside a parent inside a shown top-level window.
@@ -257,4 +261,80 @@ TEST(PictureGrid, PaintsTheBackgroundTheLinesAndEveryShownCell) {
     ASSERT_EQ(g.drawn.size(), 16u);
     EXPECT_EQ(g.drawn[5].first, 5);
     EXPECT_EQ(g.drawn[5].second, 1 + 4);
+}
+
+TEST(PictureGrid, EachCellShowsItsPictureOffScreenAndAtOnce) {
+    // A 4 x 2 picture whose value range is 0 .. 255: each value shows as the
+    // grey of the same level, each pixel 5 x 5 in a 20 x 10 cell.
+    constexpr std::uint8_t kLevels[2][4] = {{0, 40, 80, 120}, {160, 200, 230, 255}};
+    MatrixHandle m = MatrixAlloc(kMatrixTypeByte, 4, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) static_cast<std::uint8_t*>(m[y])[x] = kLevels[y][x];
+    CDrawViewObject picture;
+    ASSERT_NE(picture.SetImageData(m), 0);
+    MatrixFree(m);
+
+    GridOnScreen screen(6);  // pictures 0 to 5; the cells of 6 to 15 are blank
+    TestGrid& g = screen.grid;
+    g.SetBackColor(RGB(10, 20, 30));
+    g.picture = &picture;
+    ASSERT_TRUE(platform::gdi::PaintWindow(g.GetSafeHwnd()));
+    const platform::gdi::PixelView v = platform::gdi::WindowSurface(g.GetSafeHwnd());
+    const CRect cell(29, 14, 49, 24);  // picture 5
+    for (int y = cell.top; y < cell.bottom; ++y) {
+        for (int x = cell.left; x < cell.right; ++x) {
+            const std::uint8_t level = kLevels[(y - cell.top) / 5][(x - cell.left) / 5];
+            EXPECT_EQ(platform::gdi::ColorOf(v.at(x, y)), RGB(level, level, level)) << "at " << x << "," << y;
+        }
+    }
+    EXPECT_EQ(platform::gdi::ColorOf(v.at(28, 20)), RGB(128, 128, 255));  // the line left of it
+    EXPECT_EQ(platform::gdi::ColorOf(v.at(49, 20)), RGB(128, 128, 255));  // and right of it
+    EXPECT_EQ(platform::gdi::ColorOf(v.at(8, 3)), RGB(0, 0, 0));          // picture 0, its first pixel
+    EXPECT_EQ(platform::gdi::ColorOf(v.at(55, 20)), RGB(10, 20, 30));     // picture 6 is blank
+}
+
+TEST(PictureGrid, BackgroundBitmapFromTheResources) {
+    constexpr UINT kBackground = 31007;
+    const std::uint32_t pixels[6] = {0x00FF0000, 0x0000FF00, 0x000000FF,   // red, green, blue
+                                     0x00FFFF00, 0x0000FFFF, 0x00FF00FF};  // yellow, cyan, magenta
+    platform::gdi::RegisterBitmapResource(kBackground, 3, 2, pixels);
+    GridOnScreen screen;
+    TestGrid& g = screen.grid;
+    EXPECT_FALSE(g.LoadBackBitmap(kBackground + 1));  // no such bitmap
+    ASSERT_TRUE(g.LoadBackBitmap(kBackground));
+    EXPECT_FALSE(g.LoadBackBitmap(kBackground + 1));  // the loaded one stays
+    g.SetBackColor(RGB(10, 20, 30));                   // the bitmap is painted instead
+    ASSERT_TRUE(platform::gdi::PaintWindow(g.GetSafeHwnd()));
+    const platform::gdi::PixelView v = platform::gdi::WindowSurface(g.GetSafeHwnd());
+    auto at = [&](int x, int y) { return platform::gdi::ColorOf(v.at(x, y)); };
+    EXPECT_EQ(at(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(at(1, 0), RGB(0, 255, 0));
+    EXPECT_EQ(at(2, 0), RGB(0, 0, 255));
+    EXPECT_EQ(at(0, 1), RGB(255, 255, 0));
+    EXPECT_EQ(at(1, 1), RGB(0, 255, 255));
+    EXPECT_EQ(at(2, 1), RGB(255, 0, 255));
+    EXPECT_EQ(at(7, 20), RGB(128, 128, 255));  // the lines over it
+
+    // A grid whose window never came still lets go of its bitmap.
+    MDibHandle loaded = nullptr;
+    {
+        TestGrid unshown;
+        ASSERT_TRUE(unshown.LoadBackBitmap(kBackground));
+        loaded = unshown.backBitmap();
+        ASSERT_NE(MDibits(loaded), 0);
+    }
+    EXPECT_EQ(MDibits(loaded), 0);
+}
+
+TEST(PictureGrid, AWindowWithoutAreaPaintsWithoutWritingAnywhere) {
+    CWnd top;
+    top.CreateEx(0, nullptr, "top", WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0);
+    TestGrid g;  // its cells lie in (0, 0, 100, 50) whatever the window's size
+    g.SetBackColor(RGB(10, 20, 30));
+    CRect rect(5, 5, 5, 5);
+    ASSERT_TRUE(g.Create(&top, rect, 1000));
+    ASSERT_TRUE(platform::gdi::PaintWindow(g.GetSafeHwnd()));
+    EXPECT_FALSE(g.drawn.empty());
+    EXPECT_EQ(platform::gdi::WindowSurface(g.GetSafeHwnd()).width, 0);
+    top.DestroyWindow();
 }
