@@ -35,6 +35,18 @@ struct Picture {
     ~Picture() { MatrixFree(m); }
 };
 
+// A 4 x 3 image of twelve grey levels. Its value range is 0 .. 255, so each
+// value shows as the grey of the same level.
+constexpr std::uint8_t kLevels[3][4] = {{0, 23, 46, 69}, {92, 115, 138, 161}, {184, 207, 230, 255}};
+struct Levels {
+    MatrixHandle m;
+    Levels() : m(MatrixAlloc(kMatrixTypeByte, 4, 3)) {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) static_cast<std::uint8_t*>(m[y])[x] = kLevels[y][x];
+    }
+    ~Levels() { MatrixFree(m); }
+};
+
 // A shown top-level window holding one ROI view of the given client size.
 struct ViewOnScreen {
     CWnd host;
@@ -283,4 +295,39 @@ TEST(RoiView, PaintsTheBackgroundAroundTheWholeImage) {
     EXPECT_NE(screen.pixel(99, 0), kBackground);
     EXPECT_NE(screen.pixel(0, 49), kBackground);
     EXPECT_NE(screen.pixel(99, 49), kBackground);
+}
+
+TEST(RoiView, PaintsEveryImagePixelWhereItBelongsAtItsZoomAndScrollPosition) {
+    struct Case {
+        float zoom;
+        int shown;      // window pixels across and down per image pixel
+        CPoint scroll;  // asked for, and kept (within the range)
+        int width, height;
+    };
+    const Case cases[] = {
+        {1.0f, 1, {0, 0}, 7, 5},  // the image and the background right of and below it
+        {2.0f, 2, {0, 0}, 11, 8},
+        {2.0f, 2, {3, 0}, 5, 8},    // 8 x 6 scrolled by 3 in a window 5 wide
+        {0.001f, 1, {0, 0}, 7, 5},  // too small to be seen: shown at its own size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << ", scrolled " << c.scroll.x << "," << c.scroll.y);
+        ViewOnScreen screen(c.width, c.height);
+        Levels image;
+        ASSERT_TRUE(screen.view->SetImageData(image.m, FALSE, FALSE));
+        ASSERT_EQ(screen.view->SetScale(c.zoom, FALSE), c.zoom);
+        screen.view->ScrollToPosition(c.scroll);
+        ASSERT_EQ(screen.view->GetScrollPosition(), c.scroll);
+        ASSERT_TRUE(platform::gdi::PaintWindow(screen.view->GetSafeHwnd()));
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const int column = (x + c.scroll.x) / c.shown;
+                const int row = (y + c.scroll.y) / c.shown;
+                const COLORREF expected = column < 4 && row < 3
+                                              ? RGB(kLevels[row][column], kLevels[row][column], kLevels[row][column])
+                                              : kBackground;
+                EXPECT_EQ(screen.pixel(x, y), expected) << "at " << x << "," << y;
+            }
+        }
+    }
 }

@@ -28,6 +28,18 @@ struct Picture {
     ~Picture() { MatrixFree(m); }
 };
 
+// A 4 x 3 image of twelve grey levels. Its value range is 0 .. 255, so each
+// value shows as the grey of the same level.
+constexpr std::uint8_t kLevels[3][4] = {{0, 23, 46, 69}, {92, 115, 138, 161}, {184, 207, 230, 255}};
+struct Levels {
+    MatrixHandle m;
+    Levels() : m(MatrixAlloc(kMatrixTypeByte, 4, 3)) {
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) static_cast<std::uint8_t*>(m[y])[x] = kLevels[y][x];
+    }
+    ~Levels() { MatrixFree(m); }
+};
+
 struct ViewOnScreen {
     CWnd host;
     CViewWnd view;
@@ -109,4 +121,37 @@ TEST(ViewWnd, RunTimeClassAndMouseMoveFlag) {
     EXPECT_TRUE(view.IsKindOf(RUNTIME_CLASS(CWnd)));
     EXPECT_EQ(view.EnableMouseMove(TRUE), TRUE);
     EXPECT_EQ(view.EnableMouseMove(FALSE), FALSE);
+}
+
+TEST(ViewWnd, ShowsItsImageStretchedOverTheLetterBox) {
+    struct Case {
+        int width, height;
+        CRect view;  // the letter box: 10 x 10 window pixels per image pixel
+    };
+    const Case cases[] = {
+        {40, 40, {0, 5, 40, 35}},  // wider than high: bars above and below
+        {60, 30, {10, 0, 50, 30}}, // bars left and right
+        {0, 0, {0, 0, 0, 0}},      // no area: nothing to paint
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        ViewOnScreen screen(c.width, c.height);
+        Levels image;
+        ASSERT_TRUE(screen.view.SetImageData(image.m, FALSE));
+        CRect view;
+        ASSERT_NE(screen.view.GetViewRect(view), 0);
+        EXPECT_EQ(text(view), text(c.view));
+        ASSERT_TRUE(platform::gdi::PaintWindow(screen.view.GetSafeHwnd()));
+        const int cell = c.view.Width() / 4;  // pixels per image pixel, the same down
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                COLORREF expected = kBar;
+                if (c.view.PtInRect(CPoint(x, y))) {
+                    const std::uint8_t level = kLevels[(y - c.view.top) / cell][(x - c.view.left) / cell];
+                    expected = RGB(level, level, level);
+                }
+                EXPECT_EQ(screen.pixel(x, y), expected) << "at " << x << "," << y;
+            }
+        }
+    }
 }
