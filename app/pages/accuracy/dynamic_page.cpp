@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "app/pages/accuracy/page_dialogs.h"
+#include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -405,7 +405,7 @@ void llherroRTKDynamic::OnClearAll() {
 }
 
 void llherroRTKDynamic::OnSaveAs() {
-    const std::string folder = accuracy::BrowseForFolder("Select a folder");
+    const std::string folder = pages::BrowseForFolder("Select a folder");
     if (folder.empty()) return;
     // A second choice before a run is appended to the first (with its suffix).
     const std::string chosen = std::string(m_savePath) + folder;
@@ -504,8 +504,7 @@ BOOL llherroRTKDynamic::PreTranslateMessage(MSG* msg) {
         UpdateData(FALSE);
         // What the run could not do, told once it is over (standard error has it too).
         if (!result.problems.empty()) {
-            std::string text = "The run finished, but:";
-            for (const std::string& problem : result.problems) text += "\n" + problem;
+            const std::string text = pages::RunProblemsText(result.problems);
             MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
         return TRUE;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/pages/accuracy/dynamic_run.h"
-#include "app/pages/accuracy/page_dialogs.h"
+#include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
@@ -457,7 +457,7 @@ void Heading::OnBnClickedClearAll() {
 }
 
 void Heading::OnBnClickedSaveAs() {
-    const std::string chosen = accuracy::BrowseForFolder("Select a folder");
+    const std::string chosen = pages::BrowseForFolder("Select a folder");
     if (chosen.empty()) return;
     const std::string folder = platform::joinPath(chosen, std::string("Heading") + m_timeText);
     if (folder.size() >= sizeof m_outputFolder) {
@@ -597,8 +597,7 @@ void Heading::endRun(const accuracy::HeadingRunResult& result) {
     DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(TRUE);
     // What the run could not do, told once it is over (standard error has it too).
     if (!result.problems.empty() && m_autoMode == 0) {
-        std::string text = "The run finished, but:";
-        for (const std::string& problem : result.problems) text += "\n" + problem;
+        const std::string text = pages::RunProblemsText(result.problems);
         MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
 }

@@ -15,6 +15,7 @@
 #include "app/pages/accuracy/static_generate.h"
 #include "app/pages/accuracy/static_process_run.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
@@ -299,24 +300,8 @@ int llherroRTKStatic::AddLogFolder(CString folder) {
     return 0;
 }
 
-namespace {
-// The folder a person picks in the folder browser; empty when none was picked.
-std::string BrowseForFolder(const char* title) {
-    BROWSEINFO info;
-    info.hwndOwner = nullptr;
-    info.lpszTitle = title;
-    info.ulFlags = BIF_EDITBOX;
-    LPITEMIDLIST item = SHBrowseForFolder(&info);
-    if (item == nullptr) return {};
-    char folder[1024] = {};
-    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
-    CoTaskMemFree(item);
-    return found ? std::string(folder) : std::string();
-}
-}  // namespace
-
 void llherroRTKStatic::OnBrowseLogFolder() {
-    const std::string folder = BrowseForFolder("请选择需要的目录");
+    const std::string folder = pages::BrowseForFolder("请选择需要的目录");
     if (folder.empty()) return;
     AddLogFolder(CString(folder));
     if (GetDlgItem(IDC_LOG_FOLDER) != nullptr) SetDlgItemText(IDC_LOG_FOLDER, folder.c_str());
@@ -349,7 +334,7 @@ void llherroRTKStatic::OnSelectBoardType() {
 }
 
 void llherroRTKStatic::OnSetSavePath() {
-    const std::string folder = BrowseForFolder("Select a folder");
+    const std::string folder = pages::BrowseForFolder("Select a folder");
     if (folder.empty()) return;
     // A second choice before a run replaces the first (appending it would run
     // two paths together into a folder that does not exist).
@@ -714,8 +699,7 @@ void llherroRTKStatic::CompareEphemeris() {
     std::vector<std::string> told = result.problems;
     told.insert(told.end(), result.notices.begin(), result.notices.end());
     if (!result.refused && !told.empty()) {
-        std::string text = "The run finished, but:";
-        for (const std::string& problem : told) text += "\n" + problem;
+        const std::string text = pages::RunProblemsText(told);
         MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
     }
 }
@@ -819,8 +803,7 @@ BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
         std::vector<std::string> problems;
         problems.swap(m_runProblems);
         if (!problems.empty()) {
-            std::string text = "The run finished, but:";
-            for (const std::string& problem : problems) text += "\n" + problem;
+            const std::string text = pages::RunProblemsText(problems);
             MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
         return TRUE;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/pages/common/page_dialogs.h"
 #include "app/pages/continuity/continuity_run.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
@@ -451,8 +452,7 @@ BOOL CRecordTimeDlg::PreTranslateMessage(MSG* msg) {
         EnableCtrl(IDC_OTHER_GGA, TRUE);
         m_logMask.setAll();
         if (!m_runProblems.empty()) {
-            std::string text = "The run finished, but:";
-            for (const std::string& problem : m_runProblems) text += "\n" + problem;
+            const std::string text = pages::RunProblemsText(m_runProblems);
             m_runProblems.clear();
             MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/page_dialogs.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/pages/noise/noise_run.h"
 #include "app/resources/templates.h"
@@ -23,19 +24,6 @@ namespace {
 template <std::size_t N>
 void CopyText(char (&target)[N], const std::string& text) {
     std::snprintf(target, N, "%s", text.c_str());
-}
-
-std::string BrowseForFolder(const char* title) {
-    BROWSEINFO info;
-    info.hwndOwner = nullptr;
-    info.lpszTitle = title;
-    info.ulFlags = BIF_EDITBOX;
-    LPITEMIDLIST item = SHBrowseForFolder(&info);
-    if (item == nullptr) return {};
-    char folder[1024] = {};
-    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
-    CoTaskMemFree(item);
-    return found ? std::string(folder) : std::string();
 }
 
 }  // namespace
@@ -321,7 +309,7 @@ void GenNoise::OnBnClickedOpenBinaryFile() {
 }
 
 void GenNoise::OnBnClickedSetSavePath() {
-    const std::string folder = BrowseForFolder("Select a folder");
+    const std::string folder = pages::BrowseForFolder("Select a folder");
     if (folder.empty()) return;
     SaveFolder = folder.c_str();
     UpdateData(FALSE);

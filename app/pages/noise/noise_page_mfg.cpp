@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/page_dialogs.h"
 #include "app/pages/noise/mfg_mode.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/pages/noise/noise_logs.h"
@@ -28,17 +29,9 @@ std::vector<std::string> Strings(const std::vector<CString>& texts) {
 
 void GenNoise::OnBnClickedOpenFolder() {
     UpdateData(TRUE);
-    BROWSEINFO info;
-    info.hwndOwner = nullptr;
-    info.lpszTitle = "Select a folder";
-    info.ulFlags = BIF_EDITBOX;
-    LPITEMIDLIST item = SHBrowseForFolder(&info);
-    if (item == nullptr) return;
-    char folder[1024] = {};
-    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
-    CoTaskMemFree(item);
-    if (!found) return;
-    MfgFolder = folder;
+    const std::string folder = pages::BrowseForFolder("Select a folder");
+    if (folder.empty()) return;
+    MfgFolder = folder.c_str();
     UpdateData(FALSE);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "app/pages/accuracy/static_run_files.h"
@@ -427,16 +428,8 @@ void PPSReacquisition::OnBnClickedSetSavePath() {
         MessageBox("Please choose file firstly");
         return;
     }
-    BROWSEINFO info;
-    info.hwndOwner = nullptr;
-    info.lpszTitle = "Select a folder";
-    info.ulFlags = BIF_EDITBOX;
-    LPITEMIDLIST item = SHBrowseForFolder(&info);
-    if (item == nullptr) return;
-    char folder[1024] = {};
-    const BOOL found = SHGetPathFromIDListEx(item, folder, sizeof folder);
-    CoTaskMemFree(item);
-    if (!found) return;
+    const std::string folder = pages::BrowseForFolder("Select a folder");
+    if (folder.empty()) return;
     CopyCut(m_outputFolder, folder);
     SetDlgItemText(IDC_SAVE_PATH, m_outputFolder);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -293,17 +294,7 @@ void CCN0CompareDlg::OnAddReferenceFile() {
 
 void CCN0CompareDlg::OnSave() {
     UpdateData(TRUE);
-    BROWSEINFO info;
-    info.hwndOwner = nullptr;
-    info.lpszTitle = "Select a folder";
-    info.ulFlags = BIF_EDITBOX;
-    LPITEMIDLIST item = SHBrowseForFolder(&info);
-    m_saveFolder.Empty();
-    if (item != nullptr) {
-        char folder[1024] = {};
-        if (SHGetPathFromIDListEx(item, folder, sizeof folder)) m_saveFolder = folder;
-        CoTaskMemFree(item);
-    }
+    m_saveFolder = pages::BrowseForFolder("Select a folder").c_str();
     UpdateData(FALSE);
 }
 
@@ -463,8 +454,7 @@ BOOL CCN0CompareDlg::PreTranslateMessage(MSG* msg) {
         ResetPage();
         SetDlgItemText(IDC_STATUS, "status：Plot Range Finish !");
         if (!problems.empty()) {
-            std::string text = "The run finished, but:";
-            for (const std::string& problem : problems) text += "\n" + problem;
+            const std::string text = pages::RunProblemsText(problems);
             MessageBox(text.c_str(), nullptr, MB_OK | MB_ICONEXCLAMATION);
         }
         return TRUE;

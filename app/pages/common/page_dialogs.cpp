@@ -1,8 +1,8 @@
-#include "app/pages/accuracy/page_dialogs.h"
+#include "app/pages/common/page_dialogs.h"
 
 #include "platform/ui/user_dialogs.h"
 
-namespace accuracy {
+namespace pages {
 
 std::string BrowseForFolder(const char* title) {
     BROWSEINFO info;
@@ -17,4 +17,10 @@ std::string BrowseForFolder(const char* title) {
     return found ? std::string(folder) : std::string();
 }
 
-}  // namespace accuracy
+std::string RunProblemsText(const std::vector<std::string>& problems) {
+    std::string text = "The run finished, but:";
+    for (const std::string& problem : problems) text += "\n" + problem;
+    return text;
+}
+
+}  // namespace pages
