@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
@@ -12,24 +13,15 @@
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
 
-namespace {
+using pages::CopyText;
+using pages::FirstSelectedRow;
 
-template <std::size_t N>
-bool CopyText(char (&target)[N], const std::string& text) {
-    if (text.size() >= N) return false;
-    std::memcpy(target, text.c_str(), text.size() + 1);
-    return true;
-}
+namespace {
 
 CString Decimal(int value) {
     CString text;
     text.Format("%d", value);
     return text;
-}
-
-int FirstSelectedRow(const CListCtrl& list) {
-    POSITION p = list.GetFirstSelectedItemPosition();
-    return p != nullptr ? list.GetNextSelectedItem(p) : -1;
 }
 
 }  // namespace
@@ -207,26 +199,12 @@ void llherroRTKDynamic::OnOpenSrcFile() { openLogs(sources(), true); }
 void llherroRTKDynamic::OnOpenRefFile() { openLogs(references(), true); }
 
 void llherroRTKDynamic::deleteOneLog(LogList l, const char* emptyMessage) {
-    if (l.count == 0) {
-        MessageBox(emptyMessage);
-        return;
-    }
-    const int selected = FirstSelectedRow(l.list);
-    if (selected < 0 || selected >= l.count) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    l.list.DeleteItem(selected);
-    for (int i = selected; i < l.count - 1; ++i) {
-        std::memcpy(l.dir[i], l.dir[i + 1], sizeof l.dir[i]);
-        std::memcpy(l.name[i], l.name[i + 1], sizeof l.name[i]);
-        std::memcpy(l.nameExt[i], l.nameExt[i + 1], sizeof l.nameExt[i]);
-        std::memcpy(l.path[i], l.path[i + 1], sizeof l.path[i]);
-        l.types[i] = l.types[i + 1];
-        l.list.SetItemText(i, 0, Decimal(i + 1));
-    }
+    const int selected = pages::RowToDelete(*this, l.list, l.count, emptyMessage);
+    if (selected < 0) return;
+    pages::DeleteListRow(l.list, selected, l.count);
+    pages::MoveRowsUp(selected, l.count, l.dir, l.name, l.nameExt, l.path, l.types);
     const int last = l.count - 1;
-    l.dir[last][0] = l.name[last][0] = l.nameExt[last][0] = l.path[last][0] = '\0';
+    pages::EmptyTextRow(last, l.dir, l.name, l.nameExt, l.path);
     l.types[last] = l.types[l.count];
     --l.count;
     // Pairs keep their own paths; their row numbers follow the rows that moved up.
@@ -373,16 +351,8 @@ void llherroRTKDynamic::OnDeleteOnePair() {
         OnDeleteAllPairs();
         return;
     }
-    m_pairList.DeleteItem(selected);
-    for (int k = selected; k < pairs - 1; ++k) {
-        m_pairName[k] = m_pairName[k + 1];
-        m_pairDir[k] = m_pairDir[k + 1];
-        m_pairSrcPath[k] = m_pairSrcPath[k + 1];
-        m_pairRefPath[k] = m_pairRefPath[k + 1];
-        m_pairRows[k][0] = m_pairRows[k + 1][0];
-        m_pairRows[k][1] = m_pairRows[k + 1][1];
-        m_pairList.SetItemText(k, 0, Decimal(k + 1));
-    }
+    pages::DeleteListRow(m_pairList, selected, pairs);
+    pages::MoveRowsUp(selected, pairs, m_pairName, m_pairDir, m_pairSrcPath, m_pairRefPath, m_pairRows);
     emptyPair(pairs - 1);
     m_pairPicks -= 2;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/pages/accuracy/dynamic_run.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
@@ -14,24 +15,15 @@
 #include "platform/base/process.h"
 #include "platform/ui/user_dialogs.h"
 
-namespace {
+using pages::CopyText;
+using pages::FirstSelectedRow;
 
-template <std::size_t N>
-bool CopyText(char (&target)[N], const std::string& text) {
-    if (text.size() >= N) return false;
-    std::memcpy(target, text.c_str(), text.size() + 1);
-    return true;
-}
+namespace {
 
 CString Decimal(int value) {
     CString text;
     text.Format("%d", value);
     return text;
-}
-
-int FirstSelectedRow(const CListCtrl& list) {
-    POSITION p = list.GetFirstSelectedItemPosition();
-    return p != nullptr ? list.GetNextSelectedItem(p) : -1;
 }
 
 // The first entry of RealValueTable with exactly this name (an empty name
@@ -296,26 +288,12 @@ void Heading::OnBnClickedOpenReference() {
 }
 
 void Heading::deleteOneLog(LogList l, const char* emptyMessage) {
-    if (l.count == 0) {
-        MessageBox(emptyMessage);
-        return;
-    }
-    const int selected = FirstSelectedRow(l.list);
-    if (selected < 0 || selected >= l.count) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    l.list.DeleteItem(selected);
-    for (int i = selected; i < l.count - 1; ++i) {
-        std::memcpy(l.path[i], l.path[i + 1], sizeof l.path[i]);
-        std::memcpy(l.dir[i], l.dir[i + 1], sizeof l.dir[i]);
-        std::memcpy(l.name[i], l.name[i + 1], sizeof l.name[i]);
-        std::memcpy(l.nameExt[i], l.nameExt[i + 1], sizeof l.nameExt[i]);
-        l.types[i] = l.types[i + 1];
-        l.list.SetItemText(i, 0, Decimal(i + 1));
-    }
+    const int selected = pages::RowToDelete(*this, l.list, l.count, emptyMessage);
+    if (selected < 0) return;
+    pages::DeleteListRow(l.list, selected, l.count);
+    pages::MoveRowsUp(selected, l.count, l.path, l.dir, l.name, l.nameExt, l.types);
     const int last = l.count - 1;
-    l.path[last][0] = l.dir[last][0] = l.name[last][0] = l.nameExt[last][0] = '\0';
+    pages::EmptyTextRow(last, l.path, l.dir, l.name, l.nameExt);
     l.types[last] = l.types[l.count];
     l.types[l.count] = 0;
     --l.count;
@@ -423,14 +401,8 @@ void Heading::OnBnClickedDeleteOnePair() {
         OnBnClickedDeleteAllPairs();
         return;
     }
-    m_pairList.DeleteItem(selected);
-    for (int k = selected; k < pairs - 1; ++k) {
-        m_pairName[k] = m_pairName[k + 1];
-        m_pairSourcePath[k] = m_pairSourcePath[k + 1];
-        m_pairRefPath[k] = m_pairRefPath[k + 1];
-        m_runFolder[k] = m_runFolder[k + 1];
-        m_pairList.SetItemText(k, 0, Decimal(k + 1));
-    }
+    pages::DeleteListRow(m_pairList, selected, pairs);
+    pages::MoveRowsUp(selected, pairs, m_pairName, m_pairSourcePath, m_pairRefPath, m_runFolder);
     emptyPair(pairs - 1);
     m_pickCount -= 2;
 }

@@ -15,6 +15,7 @@
 #include "app/pages/accuracy/static_generate.h"
 #include "app/pages/accuracy/static_process_run.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
@@ -25,6 +26,8 @@
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/window_model.h"
 
+using pages::CopyText;
+
 namespace {
 
 // KmlColorIndex order.
@@ -33,13 +36,6 @@ const char* const kColorNames[11] = {"green", "orange", "yellow", "blue",  "red"
 
 // Rows of the Process Type combo.
 const char* const kProcessTypeRows[] = {"Acuracy", "Ephema", "CompareEphema", "ARTK", "EVENT"};
-
-template <std::size_t N>
-bool CopyText(char (&target)[N], const std::string& text) {
-    if (text.size() >= N) return false;
-    std::memcpy(target, text.c_str(), text.size() + 1);
-    return true;
-}
 
 CString ControlText(const CWnd* page, int id) {
     CString text;
@@ -347,33 +343,12 @@ void llherroRTKStatic::OnSetSavePath() {
 }
 
 void llherroRTKStatic::OnDeleteOneItem() {
-    if (m_fileCount == 0) {
-        MessageBox("Please Choose ASCII File Firstly!");
-        return;
-    }
-    POSITION p = m_fileList.GetFirstSelectedItemPosition();
-    const int selected = p != nullptr ? m_fileList.GetNextSelectedItem(p) : -1;
-    if (selected < 0 || selected >= m_fileCount) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    m_fileList.DeleteItem(selected);
-    for (int i = selected; i < m_fileCount - 1; ++i) {
-        std::memcpy(m_logDir[i], m_logDir[i + 1], sizeof m_logDir[i]);
-        std::memcpy(m_logName[i], m_logName[i + 1], sizeof m_logName[i]);
-        std::memcpy(m_logNameExt[i], m_logNameExt[i + 1], sizeof m_logNameExt[i]);
-        std::memcpy(m_logPath[i], m_logPath[i + 1], sizeof m_logPath[i]);
-        std::memcpy(m_outDir[i], m_outDir[i + 1], sizeof m_outDir[i]);
-        std::memcpy(m_copiedPath[i], m_copiedPath[i + 1], sizeof m_copiedPath[i]);
-        m_boardType[i] = m_boardType[i + 1];
-        m_processType[i] = m_processType[i + 1];
-        CString id;
-        id.Format("%d", i + 1);
-        m_fileList.SetItemText(i, 0, id);
-    }
-    const int last = m_fileCount - 1;
-    m_logDir[last][0] = m_logName[last][0] = m_logNameExt[last][0] = m_logPath[last][0] = '\0';
-    m_outDir[last][0] = m_copiedPath[last][0] = '\0';
+    const int selected = pages::RowToDelete(*this, m_fileList, m_fileCount, "Please Choose ASCII File Firstly!");
+    if (selected < 0) return;
+    pages::DeleteListRow(m_fileList, selected, m_fileCount);
+    pages::MoveRowsUp(selected, m_fileCount, m_logDir, m_logName, m_logNameExt, m_logPath, m_outDir, m_copiedPath,
+                      m_boardType, m_processType);
+    pages::EmptyTextRow(m_fileCount - 1, m_logDir, m_logName, m_logNameExt, m_logPath, m_outDir, m_copiedPath);
     --m_fileCount;
 }
 

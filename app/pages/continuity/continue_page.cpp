@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/continuity/continuity_run.h"
 #include "app/resources/templates.h"
@@ -18,16 +19,7 @@
 using continuity::kLogKindBoxCount;
 using continuity::kLogKindBoxes;
 
-namespace {
-
-template <std::size_t N>
-bool CopyText(char (&target)[N], const std::string& text) {
-    if (text.size() >= N) return false;
-    std::memcpy(target, text.c_str(), text.size() + 1);
-    return true;
-}
-
-}  // namespace
+using pages::CopyText;
 
 const int CRecordTimeDlg::kBoxesResetAfterRun[37] = {
     1213, 1310, 1311, 1312, 1313, 1314, 1315, 1316, 1317, 1318, 1319, 1320, 1321, 1322, 1323, 1324, 1325, 1326, 1329,
@@ -197,32 +189,14 @@ void CRecordTimeDlg::OnSelectAsciiFile() {
 }
 
 void CRecordTimeDlg::OnDeleteOneItem() {
-    if (m_fileCount == 0) {
-        MessageBox("Please Choose ASCII File Firstly!");
-        return;
-    }
-    POSITION p = m_fileList.GetFirstSelectedItemPosition();
-    const int selected = p != nullptr ? m_fileList.GetNextSelectedItem(p) : -1;
-    if (selected < 0 || selected >= m_fileCount) {
-        MessageBox("Please Choose Item to be deleted!");
-        return;
-    }
-    m_fileList.DeleteItem(selected);
-    for (int i = selected; i < m_fileCount - 1; ++i) {
-        std::memcpy(m_logDir[i], m_logDir[i + 1], sizeof m_logDir[i]);
-        std::memcpy(m_logName[i], m_logName[i + 1], sizeof m_logName[i]);
-        std::memcpy(m_logNameExt[i], m_logNameExt[i + 1], sizeof m_logNameExt[i]);
-        std::memcpy(m_logPath[i], m_logPath[i + 1], sizeof m_logPath[i]);
-        std::memcpy(m_logOutDir[i], m_logOutDir[i + 1], sizeof m_logOutDir[i]);
-        m_batchPath[i] = m_batchPath[i + 1];
-        m_secondBatchPath[i] = m_secondBatchPath[i + 1];
-        CString id;
-        id.Format("%d", i + 1);
-        m_fileList.SetItemText(i, 0, id);
-    }
+    const int selected = pages::RowToDelete(*this, m_fileList, m_fileCount, "Please Choose ASCII File Firstly!",
+                                            "Please Choose Item to be deleted!");
+    if (selected < 0) return;
+    pages::DeleteListRow(m_fileList, selected, m_fileCount);
+    pages::MoveRowsUp(selected, m_fileCount, m_logDir, m_logName, m_logNameExt, m_logPath, m_logOutDir, m_batchPath,
+                      m_secondBatchPath);
     const int last = m_fileCount - 1;
-    m_logDir[last][0] = m_logName[last][0] = m_logNameExt[last][0] = m_logPath[last][0] = '\0';
-    m_logOutDir[last][0] = '\0';
+    pages::EmptyTextRow(last, m_logDir, m_logName, m_logNameExt, m_logPath, m_logOutDir);
     m_batchPath[last].Empty();
     m_secondBatchPath[last].Empty();
     --m_fileCount;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/extraction/file_helpers.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/mix_log.h"
 #include "app/pages/nmea_kml/nmea_extract.h"
@@ -26,6 +27,8 @@ const char* const Nema::kPeriodRows[8] = {"1 hour",  "2 hours",  "3 hours",  "4 
                                           "6 hours", "8 hours", "12 hours", "24 hours"};
 const int Nema::kPeriodHours[8] = {1, 2, 3, 4, 6, 8, 12, 24};
 
+using pages::CopyText;
+
 namespace {
 
 // The builder each NemaDataType is handed to.
@@ -44,13 +47,6 @@ constexpr DataTypeRow kDispatch[kNemaDataTypeCount] = {
     {false, "PPPPOS", 13, true},    {false, "BESTGNSSPOS", 13, true}, {true, "BESTNAV", 14, false},
     {false, "BESTNAV", 15, false},  {true, "SPPNAV", 16, false},     {false, "SPPNAV", 17, false},
 };
-
-template <std::size_t N>
-bool CopyText(char (&target)[N], const std::string& text) {
-    if (text.size() >= N) return false;
-    std::memcpy(target, text.c_str(), text.size() + 1);
-    return true;
-}
 
 CComboBox* Combo(CWnd* page, int id) { return &DlgControl<CComboBox>(page, id); }
 
@@ -205,19 +201,11 @@ void Nema::OnOpen() {
     }
 }
 
-namespace {
-// The first selected row, or -1.
-int SelectedRow(CListCtrl& list) {
-    POSITION p = list.GetFirstSelectedItemPosition();
-    return p != nullptr ? list.GetNextSelectedItem(p) : -1;
-}
-}  // namespace
-
 void Nema::OnSelectColor() {
     const int row = Combo(this, IDC_COLOR)->GetCurSel();
     const int code = row >= 0 && row < nemakml::kKmlColorCount ? row : 0;
     m_color[m_fileCount] = code;
-    const int selected = SelectedRow(m_fileList);
+    const int selected = pages::FirstSelectedRow(m_fileList);
     if (selected < 0 || selected >= kNemaEntries) return;
     m_color[selected] = code;
     m_fileList.SetItemText(selected, 2, nemakml::kKmlColors[code].boxText);
@@ -229,7 +217,7 @@ void Nema::OnSelectDataType() {
     const int row = Combo(this, IDC_DATA_TYPE)->GetCurSel();
     const int code = row >= 0 && row < kNemaDataTypeCount ? row + 1 : 1;
     m_dataType[m_fileCount] = code;
-    const int selected = SelectedRow(m_fileList);
+    const int selected = pages::FirstSelectedRow(m_fileList);
     if (selected < 0 || selected >= kNemaEntries) return;
     m_dataType[selected] = code;
     m_fileList.SetItemText(selected, 3, kDataTypeRows[code - 1]);
@@ -241,7 +229,7 @@ void Nema::OnSelectBoardType() {
     const int row = Combo(this, IDC_BOARD_TYPE)->GetCurSel();
     const int code = row >= 0 && row < kNemaBoardTypeCount ? row + 1 : 1;
     m_boardType[m_fileCount] = code;
-    const int selected = SelectedRow(m_fileList);
+    const int selected = pages::FirstSelectedRow(m_fileList);
     if (selected < 0 || selected >= kNemaEntries) return;
     m_boardType[selected] = code;
     m_fileList.SetItemText(selected, 4, kBoardTypeRows[code - 1]);
@@ -269,30 +257,11 @@ void Nema::OnByFixedTimePeriod() {
 }
 
 void Nema::OnDeleteOneItem() {
-    if (m_fileCount == 0) {
-        MessageBox("Please Choose ASCII File Firstly!");
-        return;
-    }
-    const int k = SelectedRow(m_fileList);
-    if (k < 0 || k >= m_fileCount) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    m_fileList.DeleteItem(k);
-    for (int i = k; i < m_fileCount - 1; ++i) {
-        std::memcpy(m_logDir[i], m_logDir[i + 1], sizeof m_logDir[i]);
-        std::memcpy(m_logName[i], m_logName[i + 1], sizeof m_logName[i]);
-        std::memcpy(m_logNameExt[i], m_logNameExt[i + 1], sizeof m_logNameExt[i]);
-        std::memcpy(m_logPath[i], m_logPath[i + 1], sizeof m_logPath[i]);
-        m_color[i] = m_color[i + 1];
-        m_dataType[i] = m_dataType[i + 1];
-        m_boardType[i] = m_boardType[i + 1];
-        CString id;
-        id.Format("%d", i + 1);
-        m_fileList.SetItemText(i, 0, id);
-    }
-    const int last = m_fileCount - 1;
-    m_logDir[last][0] = m_logName[last][0] = m_logNameExt[last][0] = m_logPath[last][0] = 0;
+    const int k = pages::RowToDelete(*this, m_fileList, m_fileCount, "Please Choose ASCII File Firstly!");
+    if (k < 0) return;
+    pages::DeleteListRow(m_fileList, k, m_fileCount);
+    pages::MoveRowsUp(k, m_fileCount, m_logDir, m_logName, m_logNameExt, m_logPath, m_color, m_dataType, m_boardType);
+    pages::EmptyTextRow(m_fileCount - 1, m_logDir, m_logName, m_logNameExt, m_logPath);
     --m_fileCount;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/pages/noise/noise_run.h"
@@ -316,24 +317,10 @@ void GenNoise::OnBnClickedSetSavePath() {
 }
 
 void GenNoise::OnBnClickedDeleteOneFile() {
-    if (FileCount == 0) {
-        MessageBox("Please Choose Binary File Firstly!");
-        return;
-    }
-    POSITION p = FileList.GetFirstSelectedItemPosition();
-    const int s = p != nullptr ? FileList.GetNextSelectedItem(p) : -1;
-    if (s < 0 || s >= FileCount) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    FileList.DeleteItem(s);
-    for (int i = s; i < FileCount - 1; ++i) {
-        FilePaths[i] = FilePaths[i + 1];
-        FileNames[i] = FileNames[i + 1];
-        CString id;
-        id.Format("%d", i + 1);
-        FileList.SetItemText(i, 0, id);
-    }
+    const int s = pages::RowToDelete(*this, FileList, FileCount, "Please Choose Binary File Firstly!");
+    if (s < 0) return;
+    pages::DeleteListRow(FileList, s, FileCount);
+    pages::MoveRowsUp(s, FileCount, FilePaths, FileNames);
     FilePaths[FileCount - 1].Empty();
     FileNames[FileCount - 1].Empty();
     --FileCount;
