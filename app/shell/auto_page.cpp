@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/log_list.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/paths.h"
@@ -89,11 +90,7 @@ BOOL CAuto::OnInitDialog() {
     statusFont_->CreatePointFont(140, "黑体");
     if (CWnd* status = GetDlgItem(IDC_STATUS)) status->SetFont(statusFont_.get());
 
-    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
-    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 90);
-    m_fileList.InsertColumn(2, "TYPE", LVCFMT_LEFT, 70);
-    m_fileList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
+    pages::SetUpReportList(m_fileList, {{"ID", 25}, {"NAME", 90}, {"TYPE", 70}, {"FILEPATH", 350}});
 
     const std::vector<std::string>& words = platform::CommandLineWords();
     m_argc = 0;

@@ -103,25 +103,13 @@ BOOL llherroRTKDynamic::OnInitDialog() {
         {IDC_VEL_TYPE, accuracy::DynamicReferenceRows(accuracy::DynamicReference::Velocity)},
         {IDC_ATT_TYPE, accuracy::DynamicReferenceRows(accuracy::DynamicReference::Attitude)},
     };
-    for (const auto& c : combos) {
-        auto* combo = &DlgControl<CComboBox>(this, c.id);
-        combo->ResetContent();
-        for (const char* row : c.rows) combo->AddString(row);
-        combo->SetCurSel(0);
-    }
+    for (const auto& c : combos) pages::FillCombo(DlgControl<CComboBox>(this, c.id), c.rows);
     CheckDlgButton(IDC_REPORT, 1);
     SetDlgItemText(IDC_FROM_WEEK, "0");
 
-    for (CListCtrl* list : {&m_srcList, &m_refList}) {
-        list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-        list->InsertColumn(0, "ID", LVCFMT_LEFT, 25);
-        list->InsertColumn(1, "NAME", LVCFMT_LEFT, 80);
-        list->InsertColumn(2, "TYPE", LVCFMT_LEFT, 55);
-        list->InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 360);
-    }
-    m_pairList.SetExtendedStyle(m_pairList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_pairList.InsertColumn(0, "ID", LVCFMT_LEFT, 30);
-    m_pairList.InsertColumn(1, "NAME", LVCFMT_LEFT, 520);
+    for (CListCtrl* list : {&m_srcList, &m_refList})
+        pages::SetUpReportList(*list, {{"ID", 25}, {"NAME", 80}, {"TYPE", 55}, {"FILEPATH", 360}});
+    pages::SetUpReportList(m_pairList, {{"ID", 30}, {"NAME", 520}});
 
     // The box starts cleared: no report unless the person ticks it.
     CheckDlgButton(IDC_REPORT, 0);

@@ -55,6 +55,10 @@ int RowOf(const CComboBox& combo, const std::string& text) {
 
 const char* TypeWord(bool dynamic) { return dynamic ? "Dynamic" : "Static"; }
 
+// Rows of the Type combo and of the two heading-kind combos.
+const char* const kTypeRows[] = {"Static", "Dynamic"};
+const char* const kHeadingKindRows[] = {"heading", "heading2"};
+
 }  // namespace
 
 const int Heading::kStaticControls[24] = {
@@ -147,33 +151,14 @@ BOOL Heading::OnInitDialog() {
     for (int i = 0; i <= kHeadingMaxLogs; ++i) m_sourceType[i] = m_refType[i] = 0;
     for (int k = 0; k < accuracy::kHeadingMaxRuns; ++k) emptyPair(k);
 
-    auto* type = &DlgControl<CComboBox>(this, IDC_TYPE);
-    type->ResetContent();
-    type->AddString("Static");
-    type->AddString("Dynamic");
-    type->SetCurSel(0);
-    for (CComboBox* kind : {&m_sourceKind, &m_refKind}) {
-        kind->ResetContent();
-        kind->AddString("heading");
-        kind->AddString("heading2");
-        kind->SetCurSel(0);
-    }
+    pages::FillCombo(DlgControl<CComboBox>(this, IDC_TYPE), kTypeRows);
+    for (CComboBox* kind : {&m_sourceKind, &m_refKind}) pages::FillCombo(*kind, kHeadingKindRows);
     showLayout(false);
     SetDlgItemText(IDC_TRUE_HEADING, "0");
 
-    const struct {
-        CListCtrl* list;
-        std::vector<std::pair<const char*, int>> columns;
-    } lists[] = {
-        {&m_sourceList, {{"ID", 30}, {"NAME", 130}, {"FILEPATH", 360}}},
-        {&m_refList, {{"ID", 25}, {"NAME", 80}, {"TYPE", 60}, {"FILEPATH", 240}}},
-        {&m_pairList, {{"ID", 30}, {"TYPE", 130}, {"NAME", 390}}},
-    };
-    for (const auto& l : lists) {
-        l.list->SetExtendedStyle(l.list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-        int column = 0;
-        for (const auto& [heading, width] : l.columns) l.list->InsertColumn(column++, heading, LVCFMT_LEFT, width);
-    }
+    pages::SetUpReportList(m_sourceList, {{"ID", 30}, {"NAME", 130}, {"FILEPATH", 360}});
+    pages::SetUpReportList(m_refList, {{"ID", 25}, {"NAME", 80}, {"TYPE", 60}, {"FILEPATH", 240}});
+    pages::SetUpReportList(m_pairList, {{"ID", 30}, {"TYPE", 130}, {"NAME", 390}});
 
     FillStationCombos();
     m_baseStation.SetCurSel(0);

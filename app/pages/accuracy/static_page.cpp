@@ -179,10 +179,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
     m_comboMaster.SetCurSel(0);
     m_comboSlave.SetCurSel(0);
     OnSelectRealValue();
-    auto* processCombo = &DlgControl<CComboBox>(this, IDC_PROCESS_TYPE);
-    processCombo->ResetContent();
-    for (const char* row : kProcessTypeRows) processCombo->AddString(row);
-    processCombo->SetCurSel(0);
+    pages::FillCombo(DlgControl<CComboBox>(this, IDC_PROCESS_TYPE), kProcessTypeRows);
     OnSelectProcessType();
 
     for (int i = 0; i < kStaticMaxLogs; ++i) {
@@ -191,11 +188,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
     }
     SetDlgItemText(IDC_DAY_OF_WEEK, "0");
 
-    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
-    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 90);
-    m_fileList.InsertColumn(2, "TYPE", LVCFMT_LEFT, 70);
-    m_fileList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
+    pages::SetUpReportList(m_fileList, {{"ID", 25}, {"NAME", 90}, {"TYPE", 70}, {"FILEPATH", 350}});
     m_setUpComplete = true;
 
     if (!m_realValueFileReady) {

@@ -69,11 +69,7 @@ BOOL CRecordTimeDlg::OnInitDialog() {
     m_fileCount = 0;
     ClearLogList();
 
-    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
-    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 90);
-    m_fileList.InsertColumn(2, "TYPE", LVCFMT_LEFT, 70);
-    m_fileList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
+    pages::SetUpReportList(m_fileList, {{"ID", 25}, {"NAME", 90}, {"TYPE", 70}, {"FILEPATH", 350}});
 
     CheckDlgButton(IDC_CRC, 1);
     CheckDlgButton(IDC_NMEA_CRC, 1);

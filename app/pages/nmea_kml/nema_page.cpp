@@ -105,16 +105,10 @@ BOOL Nema::OnInitDialog() {
     CComboBox* color = Combo(this, IDC_COLOR);
     color->ResetContent();
     for (const nemakml::KmlColor& c : nemakml::kKmlColors) color->AddString(c.boxText);
-    CComboBox* dataType = Combo(this, IDC_DATA_TYPE);
-    dataType->ResetContent();
-    for (const char* row : kDataTypeRows) dataType->AddString(row);
-    CComboBox* board = Combo(this, IDC_BOARD_TYPE);
-    board->ResetContent();
-    for (const char* row : kBoardTypeRows) board->AddString(row);
-    CComboBox* period = Combo(this, IDC_PERIOD);
-    period->ResetContent();
-    for (const char* row : kPeriodRows) period->AddString(row);
-    for (CComboBox* box : {color, dataType, board, period}) box->SetCurSel(0);
+    color->SetCurSel(0);
+    pages::FillCombo(*Combo(this, IDC_DATA_TYPE), kDataTypeRows);
+    pages::FillCombo(*Combo(this, IDC_BOARD_TYPE), kBoardTypeRows);
+    pages::FillCombo(*Combo(this, IDC_PERIOD), kPeriodRows);
 
     for (int i = 0; i < kNemaEntries; ++i) {
         m_logDir[i][0] = m_logName[i][0] = m_logNameExt[i][0] = m_logPath[i][0] = 0;
@@ -122,13 +116,8 @@ BOOL Nema::OnInitDialog() {
         m_dataType[i] = 1;
         m_boardType[i] = 1;
     }
-    m_fileList.SetExtendedStyle(m_fileList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_fileList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
-    m_fileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 80);
-    m_fileList.InsertColumn(2, "COLOR", LVCFMT_LEFT, 50);
-    m_fileList.InsertColumn(3, "DADA TYPE", LVCFMT_LEFT, 90);
-    m_fileList.InsertColumn(4, "BOARD TYPE", LVCFMT_LEFT, 80);
-    m_fileList.InsertColumn(5, "FILE PATH", LVCFMT_LEFT, 220);
+    pages::SetUpReportList(m_fileList, {{"ID", 25}, {"NAME", 80}, {"COLOR", 50},
+                                        {"DADA TYPE", 90}, {"BOARD TYPE", 80}, {"FILE PATH", 220}});
     return TRUE;
 }
 

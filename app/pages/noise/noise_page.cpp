@@ -192,18 +192,11 @@ BOOL GenNoise::OnInitDialog() {
     }
     for (CString& w : PairWork) w.Empty();
 
-    for (CListCtrl* list : {&FileList, &PairList}) {
-        list->SetExtendedStyle(list->GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-        list->InsertColumn(0, "ID", LVCFMT_LEFT, 30);
-    }
-    FileList.InsertColumn(1, "NAME", LVCFMT_LEFT, 220);
-    PairList.InsertColumn(1, "BASE-ROVER", LVCFMT_LEFT, 300);
+    pages::SetUpReportList(FileList, {{"ID", 30}, {"NAME", 220}});
+    pages::SetUpReportList(PairList, {{"ID", 30}, {"BASE-ROVER", 300}});
 
     const auto fill = [this](int id, const char* const* rows, int count) {
-        auto* combo = &DlgControl<CComboBox>(this, id);
-        combo->ResetContent();
-        for (int i = 0; i < count; ++i) combo->AddString(rows[i]);
-        combo->SetCurSel(0);
+        pages::FillCombo(DlgControl<CComboBox>(this, id), {rows, static_cast<std::size_t>(count)});
     };
     fill(IDC_SCENE, noise::kSceneRows, 2);
     fill(IDC_BOARD_TYPE, noise::kBoardTypeRows, noise::kBoardRowCount);

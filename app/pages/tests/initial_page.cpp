@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
@@ -142,23 +143,15 @@ BOOL PPSReacquisition::OnInitDialog() {
     };
     for (const ComboRows& c : combos) {
         auto* combo = static_cast<CComboBox*>(GetDlgItem(c.id));
-        if (combo == nullptr) continue;
-        combo->ResetContent();
-        for (std::size_t i = 0; i < c.count; ++i) combo->AddString(c.rows[i]);
-        combo->SetCurSel(0);
+        if (combo != nullptr) pages::FillCombo(*combo, {c.rows, c.count});
     }
     m_ppsMethod = 1;
     CheckDlgButton(IDC_COPY_DATA, 0);
     m_copyFlag = 0;
     OnSelchangeLogType();
 
-    m_setList.SetExtendedStyle(m_setList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_setList.InsertColumn(kColId, "ID", LVCFMT_LEFT, 25);
-    m_setList.InsertColumn(kColName, "NAME", LVCFMT_LEFT, 100);
-    m_setList.InsertColumn(kColLogType, "LOG TYPE", LVCFMT_LEFT, 65);
-    m_setList.InsertColumn(kColProcessType, "PROCESS TYPE", LVCFMT_LEFT, 90);
-    m_setList.InsertColumn(kColChipType, "CHIP TYPE", LVCFMT_LEFT, 90);
-    m_setList.InsertColumn(kColFilePath, "FILEPATH", LVCFMT_LEFT, 280);
+    pages::SetUpReportList(m_setList, {{"ID", 25}, {"NAME", 100}, {"LOG TYPE", 65},
+                                       {"PROCESS TYPE", 90}, {"CHIP TYPE", 90}, {"FILEPATH", 280}});
 
     m_onTime = 300.0f;
     m_offTime = 5.0f;

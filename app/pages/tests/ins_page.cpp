@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/tests/ins_run.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"

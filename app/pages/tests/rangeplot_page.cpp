@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
@@ -67,10 +68,7 @@ void CCN0CompareDlg::DoDataExchange(CDataExchange* dx) {
 
 BOOL CCN0CompareDlg::OnInitDialog() {
     CWizDialog::OnInitDialog();
-    m_resultList.SetExtendedStyle(m_resultList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_resultList.InsertColumn(0, "ID", LVCFMT_LEFT, 70);
-    m_resultList.InsertColumn(1, "Source", LVCFMT_LEFT, 220);
-    m_resultList.InsertColumn(2, "Reference", LVCFMT_LEFT, 220);
+    pages::SetUpReportList(m_resultList, {{"ID", 70}, {"Source", 220}, {"Reference", 220}});
     for (const int id : {IDC_SOURCE_DATA_TYPE, IDC_REF_DATA_TYPE}) {
         CComboBox* combo = Combo(this, id);
         combo->ResetContent();

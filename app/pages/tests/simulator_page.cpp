@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/log_list.h"
 #include "app/resources/templates.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -66,14 +67,8 @@ BOOL SimulatorProDlg::OnInitDialog() {
     CWizDialog::OnInitDialog();
     for (auto& entry : m_logs) entry = simtest::SimulatorLogEntry{};
     m_logCount = 0;
-    m_logList.SetExtendedStyle(m_logList.GetExtendedStyle() | LVS_EX_FULLROWSELECT | LVS_EX_GRIDLINES);
-    m_logList.InsertColumn(0, "ID", LVCFMT_LEFT, 25);
-    m_logList.InsertColumn(1, "NAME", LVCFMT_LEFT, 90);
-    m_logList.InsertColumn(2, "TYPE", LVCFMT_LEFT, 70);
-    m_logList.InsertColumn(3, "FILEPATH", LVCFMT_LEFT, 350);
-    m_simulatorType.ResetContent();
-    for (const char* row : kSimulatorTypeRows) m_simulatorType.AddString(row);
-    m_simulatorType.SetCurSel(0);
+    pages::SetUpReportList(m_logList, {{"ID", 25}, {"NAME", 90}, {"TYPE", 70}, {"FILEPATH", 350}});
+    pages::FillCombo(m_simulatorType, kSimulatorTypeRows);
     UpdateData(FALSE);
     return TRUE;
 }
