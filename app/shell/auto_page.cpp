@@ -149,13 +149,11 @@ void CAuto::OnSelectPositionB() { copyPosition(m_comboB, false); }
 
 void CAuto::OnAddLogFiles() {
     UpdateData(TRUE);
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
-                       "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||", this);
-    std::vector<char> names(8320, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    for (POSITION p = dialog.GetStartPosition(); p;) AddLogFile(dialog.GetNextPathName(p));
+    pages::OpenLogFiles(this, "log", OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                        "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||", 8320, [this](const CString& path) {
+                            AddLogFile(path);
+                            return true;
+                        });
 }
 
 void CAuto::AddLogFile(CString path) {

@@ -172,15 +172,9 @@ bool llherroRTKDynamic::addLog(LogList l, const CString& path) {
 }
 
 void llherroRTKDynamic::openLogs(LogList l, bool multiple) {
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | (multiple ? OFN_ALLOWMULTISELECT : 0),
-                       "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", this);
-    std::vector<char> names(8320, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    for (POSITION p = dialog.GetStartPosition(); p;) {
-        if (!addLog(l, dialog.GetNextPathName(p))) break;
-    }
+    pages::OpenLogFiles(this, "log", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | (multiple ? OFN_ALLOWMULTISELECT : 0),
+                        "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", 8320,
+                        [this, l](const CString& path) { return addLog(l, path); });
 }
 
 void llherroRTKDynamic::OnOpenSrcFile() { openLogs(sources(), true); }

@@ -250,26 +250,18 @@ bool Heading::addLog(LogList l, const CString& path) {
 }
 
 void Heading::OnBnClickedOpenSource() {
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
-                       "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", this);
-    std::vector<char> names(26000, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    for (POSITION p = dialog.GetStartPosition(); p;) {
-        if (!addLog(sources(), dialog.GetNextPathName(p))) break;
-    }
+    pages::OpenLogFiles(this, "log", OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                        "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", 26000,
+                        [this](const CString& path) { return addLog(sources(), path); });
 }
 
 void Heading::OnBnClickedOpenReference() {
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY, "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||",
-                       this);
-    std::vector<char> names(26000, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    POSITION p = dialog.GetStartPosition();
-    if (p != nullptr) addLog(references(), dialog.GetNextPathName(p));
+    // One reference log at a time: the first chosen path is the only one taken.
+    pages::OpenLogFiles(this, "log", OFN_HIDEREADONLY, "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", 26000,
+                        [this](const CString& path) {
+                            addLog(references(), path);
+                            return false;
+                        });
 }
 
 void Heading::deleteOneLog(LogList l, const char* emptyMessage) {

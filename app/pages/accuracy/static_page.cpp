@@ -297,15 +297,9 @@ void llherroRTKStatic::OnBrowseLogFolder() {
 }
 
 void llherroRTKStatic::OnOpenAsciiFile() {
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
-                       "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", this);
-    std::vector<char> names(8320, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    for (POSITION p = dialog.GetStartPosition(); p;) {
-        if (!AddLogFile(dialog.GetNextPathName(p))) break;
-    }
+    pages::OpenLogFiles(this, "log", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+                        "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", 8320,
+                        [this](const CString& path) { return AddLogFile(path); });
 }
 
 void llherroRTKStatic::OnSelectBoardType() {

@@ -173,15 +173,9 @@ int CRecordTimeDlg::AddLogFolder(CString folder) {
 
 void CRecordTimeDlg::OnSelectAsciiFile() {
     UpdateData(TRUE);
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
-                       "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||", nullptr);
-    std::vector<char> names(8320, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    for (POSITION p = dialog.GetStartPosition(); p;) {
-        if (!AddLogFile(dialog.GetNextPathName(p))) break;
-    }
+    pages::OpenLogFiles(nullptr, "log", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+                        "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||", 8320,
+                        [this](const CString& path) { return AddLogFile(path); });
 }
 
 void CRecordTimeDlg::OnDeleteOneItem() {

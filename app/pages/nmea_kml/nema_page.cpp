@@ -178,16 +178,10 @@ void Nema::OnOpen() {
         MessageBox("Two Many Files had chosed! The Max file number is 16!");
         return;
     }
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
-                       "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", this);
-    std::vector<char> names(8320, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    for (POSITION p = dialog.GetStartPosition(); p;) {
-        // A choice past the 99th file is refused once, with the message above.
-        if (!AddLogFile(dialog.GetNextPathName(p))) break;
-    }
+    // A choice past the 99th file is refused once, with the message above.
+    pages::OpenLogFiles(this, "log", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_ALLOWMULTISELECT,
+                        "ASCII Files (*.log)|*.log|All Files (*.*)|*.*||", 8320,
+                        [this](const CString& path) { return AddLogFile(path); });
 }
 
 void Nema::OnSelectColor() {

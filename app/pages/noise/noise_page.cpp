@@ -291,15 +291,9 @@ bool GenNoise::AddBinaryFile(const CString& path) {
 
 void GenNoise::OnBnClickedOpenBinaryFile() {
     UpdateData(TRUE);
-    CFileDialog dialog(TRUE, "bin", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
-                       "BIN Files (*.bin)|*.bin|(*.BIN)|*.BIN|All Files (*.*)|*.*||", this);
-    std::vector<char> names(8320, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
-    if (dialog.DoModal() != IDOK) return;
-    for (POSITION p = dialog.GetStartPosition(); p;) {
-        if (!AddBinaryFile(dialog.GetNextPathName(p))) break;
-    }
+    pages::OpenLogFiles(this, "bin", OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT,
+                        "BIN Files (*.bin)|*.bin|(*.BIN)|*.BIN|All Files (*.*)|*.*||", 8320,
+                        [this](const CString& path) { return AddBinaryFile(path); });
 }
 
 void GenNoise::OnBnClickedSetSavePath() {

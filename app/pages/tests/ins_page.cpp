@@ -27,13 +27,12 @@ const char kLogFilter[] = "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)
 
 // The paths a multi-select open dialog gave, in order; empty when cancelled.
 std::vector<std::string> ChooseLogs(CWnd* owner) {
-    CFileDialog dialog(TRUE, "log", nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, kLogFilter, owner);
-    std::vector<char> names(8320, '\0');
-    dialog.m_ofn.lpstrFile = names.data();
-    dialog.m_ofn.nMaxFile = static_cast<DWORD>(names.size());
     std::vector<std::string> paths;
-    if (dialog.DoModal() != IDOK) return paths;
-    for (POSITION p = dialog.GetStartPosition(); p;) paths.push_back(dialog.GetNextPathName(p).str());
+    pages::OpenLogFiles(owner, "log", OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT, kLogFilter, 8320,
+                        [&paths](const CString& path) {
+                            paths.push_back(path.str());
+                            return true;
+                        });
     return paths;
 }
 
