@@ -102,12 +102,18 @@ inline BOOL CGdiObject::DeleteObject() {
     return ::DeleteObject(h);
 }
 
+// An empty object of the class that suits a handle's type (a pen handle
+// gets a CPen ...): the borrowed object of a handle is of that class however
+// it was first asked for, so a CGdiObject* that SelectStockObject hands back
+// may be taken as the CBrush* or CPen* it is.
+CGdiObject* NewObjectOfType(DWORD type);
+
 template <class T>
 T* CGdiObject::fromHandleAs(HGDIOBJ object) {
     if (!object) return nullptr;
     if (object->owner) return static_cast<T*>(object->owner);
     if (!object->wrapper) {
-        T* w = new T;
+        CGdiObject* w = NewObjectOfType(object->type);
         w->m_hObject = object;
         w->borrowed_ = true;
         object->wrapper = w;
@@ -397,6 +403,17 @@ public:
     operator HRGN() const { return static_cast<HRGN>(m_hObject); }
     static CRgn* FromHandle(HRGN region) { return fromHandleAs<CRgn>(region); }
 };
+
+inline CGdiObject* NewObjectOfType(DWORD type) {
+    switch (type) {
+        case OBJ_PEN: return new CPen;
+        case OBJ_BRUSH: return new CBrush;
+        case OBJ_FONT: return new CFont;
+        case OBJ_BITMAP: return new CBitmap;
+        case OBJ_REGION: return new CRgn;
+        default: return new CGdiObject;
+    }
+}
 
 inline int CRgn::CombineRgn(const CRgn* a, const CRgn* b, int mode) {
     auto* self = static_cast<HRGN__*>(m_hObject);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <mutex>
@@ -18,6 +19,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/cwnd.h"
 #include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/window_model.h"
 
 namespace platform::gtk {
@@ -51,9 +53,6 @@ constexpr const char* kStyleSheet = R"css(
 )css";
 
 using Serial = std::uint64_t;
-
-// WM_LBUTTONDOWN's key-state word: the left button is down.
-constexpr WPARAM kLeftButtonDown = 0x0001;
 
 enum class Holder { None, TopLevel, Child };
 
@@ -90,6 +89,7 @@ struct Native {
 struct Dirty {
     WindowState* window;
     Serial serial;
+    bool repaint;  // the window's surface is to be painted again (WM_PAINT)
 };
 
 class Backend final : public ModelObserver {
@@ -111,6 +111,26 @@ public:
         requestFlushLocked(serial);
     }
     bool syncing() const { return syncing_; }
+
+    // The mouse over a window: queued as its message with the point in its
+    // client coordinates (input::Mouse, so the capture is respected) and
+    // handled at once, unless a modal mouse loop is reading the queue: then
+    // that loop takes it.
+    void mouse(Serial serial, UINT message, CPoint at, UINT keyFlags);
+    // A press that follows the last one on the same window with the same
+    // button within the desktop's double-click time and distance.
+    bool doubleClick(Serial serial, const GdkEventButton& event);
+    // The waiter of GetMessage: paints what is invalid (WM_PAINT when the
+    // queue is empty), shows what the loop drew, then runs the main loop
+    // once. False when no window holds the mouse any more or the window
+    // holding it is not on the screen: nothing more will come.
+    bool waitForInput();
+    // Posted messages are pumped here only while no modal mouse loop reads them.
+    void pumpUnlessLoopReads() {
+        if (mouseLoopDepth_ == 0) PumpMessages();
+    }
+    // The model's cursor on the drawing area under the mouse.
+    void showCursor(GtkWidget* canvas);
 
     // The last left-button press on a window's surface, for a drag the page asks for.
     void notePress(const GdkEventButton& event) {
@@ -162,6 +182,13 @@ private:
     HWND paintingNow_ = nullptr;
     std::vector<Serial> colorQueue_;
     bool colorsScheduled_ = false;
+    std::unordered_set<Serial> repaint_;  // guarded by mutex_: windows to paint again
+    int mouseLoopDepth_ = 0;  // modal mouse loops waiting in GetMessage
+    Serial lastPressSerial_ = 0;
+    guint lastPressButton_ = 0;
+    guint32 lastPressTime_ = 0;
+    double lastPressX_ = 0;
+    double lastPressY_ = 0;
 };
 
 Backend* theBackend = nullptr;
@@ -380,7 +407,7 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
     if (theBackend) {
         Serial serial = toSerial(data);
         if (WindowState* w = theBackend->liveState(serial)) input::CloseWindow(w);
-        PumpMessages();
+        theBackend->pumpUnlessLoopReads();
         theBackend->afterInput(serial);
     }
     return TRUE;
@@ -435,6 +462,8 @@ void showSystemMenu(GtkWidget* window, Serial serial, const GdkEvent* trigger) {
     gtk_menu_popup_at_pointer(GTK_MENU(menu), trigger);
 }
 
+UINT keyFlagsOf(guint state, guint button, bool press, bool release);
+
 gboolean onWindowButtonPress(GtkWidget* window, GdkEventButton* event, gpointer data) {
     if (!theBackend || event->type != GDK_BUTTON_PRESS) return FALSE;
     Serial serial = toSerial(data);
@@ -447,11 +476,9 @@ gboolean onWindowButtonPress(GtkWidget* window, GdkEventButton* event, gpointer 
     if (event->button == 1) {
         // A press on the dialog's own surface (not on a control).
         theBackend->notePress(*event);
-        if (CWnd* wnd = CWnd::FromHandle(w)) {
-            auto x = static_cast<unsigned>(static_cast<int>(event->x)) & 0xFFFF;
-            auto y = static_cast<unsigned>(static_cast<int>(event->y)) & 0xFFFF;
-            wnd->SendMessage(WM_LBUTTONDOWN, kLeftButtonDown, static_cast<LPARAM>(y << 16 | x));
-        }
+        theBackend->mouse(serial, WM_LBUTTONDOWN,
+                          CPoint(static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y))),
+                          keyFlagsOf(event->state, event->button, true, false));
         theBackend->afterInput(serial);
     }
     return FALSE;
@@ -493,7 +520,7 @@ gboolean onWindowKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) 
         if (!target || target->topLevel() != top) target = top;
     }
     input::PressKey(vk, system, target);
-    PumpMessages();
+    theBackend->pumpUnlessLoopReads();
     theBackend->afterInput(serial);
     return TRUE;
 }
@@ -501,7 +528,6 @@ gboolean onWindowKeyPress(GtkWidget* window, GdkEventKey* event, gpointer data) 
 // ---- drawing ----
 
 constexpr DWORD kIconStatic = 0x3;   // SS_ICON: a static that shows an icon
-constexpr UINT kRightButtonUp = 0x0205;
 
 bool isIconStatic(const WindowState* w) { return w->kind == ControlKind::Static && (w->style & 0x1F) == kIconStatic; }
 
@@ -560,9 +586,10 @@ gboolean onDialogDraw(GtkWidget*, cairo_t* cr, gpointer data);
 gboolean onCanvasDraw(GtkWidget*, cairo_t* cr, gpointer data);
 gboolean onCanvasButton(GtkWidget*, GdkEventButton* event, gpointer data);
 gboolean onCanvasMotion(GtkWidget*, GdkEventMotion* event, gpointer data);
+gboolean onCanvasGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data);
 
 gboolean pumpSource(gpointer) {
-    PumpMessages();
+    if (theBackend) theBackend->pumpUnlessLoopReads();
     return G_SOURCE_CONTINUE;
 }
 
@@ -626,6 +653,7 @@ void Backend::install() {
     gdi::SetSurfaceObserver([this](HWND window) { surfaceReleased(window); });
     SetModalLoop([this](HWND dialog, const std::function<bool()>& ended) { modalLoop(dialog, ended); });
     SetWindowMoveHandler([this](HWND window) { beginMove(window); });
+    SetMessageWaiter([this] { return waitForInput(); });
 
     // Timers of the model fall due without a wake-up: a short periodic pump
     // serves them, also inside nested (modal) loops.
@@ -651,7 +679,12 @@ void Backend::windowChanged(WindowState& window, Change change) {
         scheduleFlushLocked();
         return;
     }
-    if (dirtySet_.insert(window.serial).second) dirty_.push_back({&window, window.serial});
+    // A window that paints itself paints again when something it shows
+    // changed or an area of it was invalidated; a bare UpdateWindow (or a
+    // focus change) leaves what it drew outside WM_PAINT on the screen.
+    if ((change != Change::Redraw && change != Change::Focus) || !window.invalidRects.empty())
+        repaint_.insert(window.serial);
+    if (dirtySet_.insert(window.serial).second) dirty_.push_back({&window, window.serial, false});
     scheduleFlushLocked();
 }
 
@@ -660,7 +693,7 @@ void Backend::requestFlushLocked(Serial serial) {
     // shown again whether or not the model changed it.
     auto it = natives_.find(serial);
     if (it != natives_.end() && it->second.state && dirtySet_.insert(serial).second)
-        dirty_.push_back({it->second.state, serial});
+        dirty_.push_back({it->second.state, serial, false});
     scheduleFlushLocked();
 }
 
@@ -680,8 +713,9 @@ void Backend::wakeUp() {
         return;
     }
     g_idle_add_full(G_PRIORITY_DEFAULT, [](gpointer) -> gboolean {
-        if (theBackend) theBackend->pumpScheduled_ = false;
-        PumpMessages();
+        if (!theBackend) return G_SOURCE_REMOVE;
+        theBackend->pumpScheduled_ = false;
+        theBackend->pumpUnlessLoopReads();
         return G_SOURCE_REMOVE;
     }, nullptr, nullptr);
 }
@@ -734,6 +768,8 @@ void Backend::flush() {
         std::lock_guard lock(mutex_);
         dirty.swap(dirty_);
         dirtySet_.clear();
+        for (Dirty& d : dirty) d.repaint = repaint_.count(d.serial) != 0;
+        repaint_.clear();
         doomed.swap(doomed_);
         flushScheduled_ = false;
     }
@@ -746,7 +782,10 @@ void Backend::flush() {
     }
     for (const Dirty& d : dirty) {
         if (!IsLiveWindow(d.window) || d.window->serial != d.serial) continue;
-        if (Native* n = ensureNative(d.window)) sync(d.window, *n);
+        if (Native* n = ensureNative(d.window)) {
+            if (d.repaint) n->paintPending = true;
+            sync(d.window, *n);
+        }
     }
     // The focus follows the model's.
     WindowState* focus = FocusWindow();
@@ -798,9 +837,10 @@ void Backend::createWidgets(WindowState* w, Native& n) {
     const gpointer data = toPointer(w->serial);
     const DWORD type = w->style & BS_TYPEMASK;
     switch (w->kind) {
+        case ControlKind::Custom:
         case ControlKind::Dialog: {
             n.fixed = gtk_fixed_new();
-            g_signal_connect(n.fixed, "draw", G_CALLBACK(onDialogDraw), data);
+            if (w->kind == ControlKind::Dialog) g_signal_connect(n.fixed, "draw", G_CALLBACK(onDialogDraw), data);
             if (n.topLevel) {
                 GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
                 gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
@@ -816,6 +856,7 @@ void Backend::createWidgets(WindowState* w, Native& n) {
             } else {
                 n.outer = n.widget = n.fixed;
             }
+            if (w->kind == ControlKind::Custom) makeCanvas(w, n);
             break;
         }
         case ControlKind::Static:
@@ -917,15 +958,13 @@ void Backend::createWidgets(WindowState* w, Native& n) {
         case ControlKind::ProgressBar:
             n.outer = n.widget = gtk_progress_bar_new();
             break;
-        case ControlKind::Custom:
-            n.outer = n.widget = gtk_drawing_area_new();
-            break;
     }
 }
 
 void Backend::sync(WindowState* w, Native& n) {
     const std::string text = displayable(w->text);
     switch (w->kind) {
+        case ControlKind::Custom:
         case ControlKind::Dialog:
             if (n.topLevel) {
                 gtk_window_set_title(GTK_WINDOW(n.outer), text.c_str());
@@ -1003,7 +1042,6 @@ void Backend::sync(WindowState* w, Native& n) {
             gtk_progress_bar_set_fraction(GTK_PROGRESS_BAR(n.widget), fraction);
             break;
         }
-        case ControlKind::Custom: break;
     }
 
     syncFont(w, n);
@@ -1095,17 +1133,31 @@ void Backend::makeCanvas(WindowState* w, Native& n) {
     g_signal_connect(n.canvas, "button-press-event", G_CALLBACK(onCanvasButton), data);
     g_signal_connect(n.canvas, "button-release-event", G_CALLBACK(onCanvasButton), data);
     g_signal_connect(n.canvas, "motion-notify-event", G_CALLBACK(onCanvasMotion), data);
-    gtk_fixed_put(GTK_FIXED(n.parentFixed), n.canvas, w->rect.left, w->rect.top);
+    g_signal_connect(n.canvas, "grab-broken-event", G_CALLBACK(onCanvasGrabBroken), data);
+    if (n.kind == ControlKind::Custom) {
+        // A window of our own: the area fills its container, over which its
+        // child windows are placed.
+        gtk_fixed_put(GTK_FIXED(n.fixed), n.canvas, 0, 0);
+        gtk_widget_show(n.canvas);
+    } else {
+        gtk_fixed_put(GTK_FIXED(n.parentFixed), n.canvas, w->rect.left, w->rect.top);
+    }
+    n.paintPending = true;
 }
 
-// The drawing area stands in for the control's widget, at its rectangle.
+// The drawing area stands in for the control's widget, at its rectangle (a
+// window of our own: it fills the window's container).
 void Backend::placeCanvas(WindowState* w, Native& n) {
-    gtk_fixed_move(GTK_FIXED(n.parentFixed), n.canvas, w->rect.left, w->rect.top);
-    gtk_widget_set_size_request(n.canvas, std::max(0, static_cast<int>(w->rect.Width())),
-                                std::max(0, static_cast<int>(w->rect.Height())));
-    gtk_widget_set_visible(n.outer, FALSE);
-    gtk_widget_set_visible(n.canvas, w->visible);
-    n.paintPending = true;
+    const int width = std::max(0, static_cast<int>(w->rect.Width()));
+    const int height = std::max(0, static_cast<int>(w->rect.Height()));
+    if (n.kind == ControlKind::Custom) {
+        gtk_widget_set_size_request(n.canvas, width, height);
+    } else {
+        gtk_fixed_move(GTK_FIXED(n.parentFixed), n.canvas, w->rect.left, w->rect.top);
+        gtk_widget_set_size_request(n.canvas, width, height);
+        gtk_widget_set_visible(n.outer, FALSE);
+        gtk_widget_set_visible(n.canvas, w->visible);
+    }
     gtk_widget_queue_draw(n.canvas);
 }
 
@@ -1114,7 +1166,91 @@ bool Backend::paint(WindowState* w) {
     paintingNow_ = w;
     const bool painted = gdi::PaintWindow(w);
     paintingNow_ = before;
+    if (painted) {
+        // Painted: the window is valid again (GetUpdateRect finds nothing).
+        ModelLock lock(ModelMutex());
+        if (IsLiveWindow(w)) w->invalidRects.clear();
+    }
     return painted;
+}
+
+void Backend::mouse(Serial serial, UINT message, CPoint at, UINT keyFlags) {
+    WindowState* w = liveState(serial);
+    if (!w) return;
+    input::Mouse(w, message, at, keyFlags);
+    pumpUnlessLoopReads();
+}
+
+bool Backend::doubleClick(Serial serial, const GdkEventButton& event) {
+    gint time = 400;
+    gint distance = 5;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &time, "gtk-double-click-distance", &distance,
+                 nullptr);
+    const bool twice = serial == lastPressSerial_ && event.button == lastPressButton_ &&
+                       event.time - lastPressTime_ <= static_cast<guint32>(std::max(0, time)) &&
+                       std::abs(event.x - lastPressX_) <= distance && std::abs(event.y - lastPressY_) <= distance;
+    // A third press starts again: down, up, double click, up, down ...
+    lastPressSerial_ = twice ? 0 : serial;
+    lastPressButton_ = event.button;
+    lastPressTime_ = event.time;
+    lastPressX_ = event.x;
+    lastPressY_ = event.y;
+    return twice;
+}
+
+bool Backend::waitForInput() {
+    flush();
+    HWND capture = ::GetCapture();
+    if (!capture) return false;
+    Native* holder = nativeOf(capture);
+    HWND top;
+    {
+        ModelLock lock(ModelMutex());
+        top = capture->topLevel();
+    }
+    Native* shown = nativeOf(top);
+    if (!holder || !shown || !shown->outer || !gtk_widget_get_visible(shown->outer)) return false;
+    // What is invalid is painted before the loop waits, as the window
+    // system sends WM_PAINT once the queue is empty; what the loop drew
+    // through a client context is shown as it is.
+    std::vector<Serial> due;
+    for (auto& [s, n] : natives_)
+        if (n.canvas && n.paintPending && gtk_widget_get_visible(n.canvas)) due.push_back(s);
+    for (Serial s : due) {
+        WindowState* w = liveState(s);
+        auto it = natives_.find(s);
+        if (!w || it == natives_.end()) continue;
+        it->second.paintPending = false;
+        GtkWidget* canvas = it->second.canvas;
+        paint(w);
+        gtk_widget_queue_draw(canvas);
+    }
+    if ((holder = nativeOf(capture)) && holder->canvas) gtk_widget_queue_draw(holder->canvas);
+    ++mouseLoopDepth_;
+    g_main_context_iteration(nullptr, TRUE);
+    --mouseLoopDepth_;
+    return true;
+}
+
+void Backend::showCursor(GtkWidget* canvas) {
+    GdkWindow* surface = canvas ? gtk_widget_get_window(canvas) : nullptr;
+    if (!surface) return;
+    static const struct {
+        LPCTSTR shape;
+        const char* name;
+    } kShapes[] = {{IDC_CROSS, "crosshair"},    {IDC_SIZENWSE, "nwse-resize"}, {IDC_SIZENESW, "nesw-resize"},
+                   {IDC_SIZEWE, "ew-resize"},   {IDC_SIZENS, "ns-resize"},     {IDC_SIZEALL, "move"},
+                   {IDC_HAND, "pointer"}};
+    const UINT shape = CursorShapeId(::GetCursor());
+    const char* name = nullptr;  // the arrow: the desktop's own
+    for (const auto& k : kShapes)
+        if (CursorShapeId(LoadCursor(nullptr, k.shape)) == shape) name = k.name;
+    const char* now = static_cast<const char*>(g_object_get_data(G_OBJECT(canvas), "gw-cursor"));
+    if ((now == nullptr && name == nullptr) || (now && name && std::string(now) == name)) return;
+    GdkCursor* cursor = name ? gdk_cursor_new_from_name(gdk_window_get_display(surface), name) : nullptr;
+    gdk_window_set_cursor(surface, cursor);
+    if (cursor) g_object_unref(cursor);
+    g_object_set_data(G_OBJECT(canvas), "gw-cursor", const_cast<char*>(name));
 }
 
 void Backend::surfaceReleased(HWND window) {
@@ -1219,34 +1355,71 @@ gboolean onCanvasDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     return TRUE;
 }
 
-// The mouse on a window that paints itself reaches it as its messages
-// (client coordinates).
-gboolean onCanvasButton(GtkWidget*, GdkEventButton* event, gpointer data) {
+// The key-state word of a mouse message: the buttons held and Shift and
+// Ctrl, as they are after the event (a press holds its button, a release
+// no longer does).
+UINT keyFlagsOf(guint state, guint button, bool press, bool release) {
+    UINT flags = 0;
+    if (state & GDK_BUTTON1_MASK) flags |= MK_LBUTTON;
+    if (state & GDK_BUTTON3_MASK) flags |= MK_RBUTTON;
+    if (state & GDK_SHIFT_MASK) flags |= MK_SHIFT;
+    if (state & GDK_CONTROL_MASK) flags |= MK_CONTROL;
+    const UINT own = button == 1 ? MK_LBUTTON : button == 3 ? MK_RBUTTON : 0;
+    if (press) flags |= own;
+    if (release) flags &= ~own;
+    return flags;
+}
+
+// A point of the drawing area in the window's client coordinates; the area
+// lies at the window's client origin. Outside it (while the button that
+// pressed it is held) the coordinates go negative or past the size.
+CPoint clientPointOf(double x, double y) {
+    return CPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+}
+
+// The mouse on a window that paints itself reaches it as its messages:
+// WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK and the right button's.
+// The desktop's own double and triple presses are left out: a second press
+// close to the first is the double click, as the window system does it.
+gboolean onCanvasButton(GtkWidget* canvas, GdkEventButton* event, gpointer data) {
     if (!theBackend) return FALSE;
+    if (event->type != GDK_BUTTON_PRESS && event->type != GDK_BUTTON_RELEASE) return TRUE;
+    if (event->button != 1 && event->button != 3) return TRUE;
     const Serial serial = toSerial(data);
-    WindowState* w = theBackend->liveState(serial);
-    CWnd* object = w ? CWnd::FromHandle(w) : nullptr;
-    if (!object) return FALSE;
-    const bool down = event->type == GDK_BUTTON_PRESS || event->type == GDK_2BUTTON_PRESS;
-    UINT message = 0;
-    if (event->button == 1) message = event->type == GDK_2BUTTON_PRESS ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    else if (event->button == 3) message = down ? WM_RBUTTONDOWN : kRightButtonUp;
-    if (message == 0 || event->type == GDK_3BUTTON_PRESS) return TRUE;
-    const LPARAM at = MAKELONG(static_cast<unsigned>(static_cast<int>(event->x)), static_cast<unsigned>(static_cast<int>(event->y)));
-    object->SendMessage(message, down && event->button == 1 ? kLeftButtonDown : 0, at);
-    theBackend->afterInput(serial);
+    if (!theBackend->liveState(serial)) return FALSE;
+    const bool press = event->type == GDK_BUTTON_PRESS;
+    const bool left = event->button == 1;
+    UINT message;
+    if (press) {
+        if (left) theBackend->notePress(*event);  // a window the page moves by its caption
+        const bool twice = theBackend->doubleClick(serial, *event);
+        message = left ? (twice ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN) : (twice ? WM_RBUTTONDBLCLK : WM_RBUTTONDOWN);
+    } else {
+        message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
+    }
+    theBackend->mouse(serial, message, clientPointOf(event->x, event->y),
+                      keyFlagsOf(event->state, event->button, press, !press));
+    theBackend->showCursor(canvas);
     return TRUE;
 }
 
-gboolean onCanvasMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+gboolean onCanvasMotion(GtkWidget* canvas, GdkEventMotion* event, gpointer data) {
     if (!theBackend) return FALSE;
     const Serial serial = toSerial(data);
-    WindowState* w = theBackend->liveState(serial);
-    CWnd* object = w ? CWnd::FromHandle(w) : nullptr;
-    if (!object) return FALSE;
-    const LPARAM at = MAKELONG(static_cast<unsigned>(static_cast<int>(event->x)), static_cast<unsigned>(static_cast<int>(event->y)));
-    object->SendMessage(WM_MOUSEMOVE, (event->state & GDK_BUTTON1_MASK) ? kLeftButtonDown : 0, at);
+    if (!theBackend->liveState(serial)) return FALSE;
+    theBackend->mouse(serial, WM_MOUSEMOVE, clientPointOf(event->x, event->y), keyFlagsOf(event->state, 0, false, false));
+    theBackend->showCursor(canvas);
     return TRUE;
+}
+
+// Another program (or a grab of our own, such as a menu) took the mouse
+// from the button that held it: the window loses the capture, so that its
+// modal loop ends as it does when the system takes the mouse away.
+gboolean onCanvasGrabBroken(GtkWidget*, GdkEventGrabBroken*, gpointer data) {
+    if (!theBackend) return FALSE;
+    WindowState* w = theBackend->liveState(toSerial(data));
+    if (w && ::GetCapture() == w) ReleaseCapture();
+    return FALSE;
 }
 
 void Backend::syncFont(WindowState* w, Native& n) {
@@ -1393,6 +1566,9 @@ void Backend::modalLoop(HWND dialog, const std::function<bool()>& ended) {
         serial = dialog ? dialog->serial : 0;
     }
     modalStack_.push_back(serial);
+    // A dialog opened from inside a modal mouse loop has the queue to itself.
+    const int mouseLoops = mouseLoopDepth_;
+    mouseLoopDepth_ = 0;
     bool madeModal = false;
     while (!ended()) {
         PumpMessages();
@@ -1406,6 +1582,7 @@ void Backend::modalLoop(HWND dialog, const std::function<bool()>& ended) {
         if (ended()) break;
         g_main_context_iteration(nullptr, TRUE);
     }
+    mouseLoopDepth_ = mouseLoops;
     modalStack_.pop_back();
 }
 

@@ -90,6 +90,27 @@ TEST(Shapes, RectangleFramesWithThePenAndFillsWithTheBrush) {
     EXPECT_EQ(e.count(kRed, 10, 10), 9);
 }
 
+// The object a handle stands for is of the handle's kind however it was
+// asked for, so the old object SelectStockObject hands back may be used as
+// the pen or brush it is (as drawing code does with the selected brush).
+TEST(Objects, TheObjectOfAHandleIsOfTheHandlesKind) {
+    BitmapDc d(4, 4);
+    auto* oldBrush = d->SelectStockObject(NULL_BRUSH);
+    EXPECT_NE(dynamic_cast<CBrush*>(oldBrush), nullptr);
+    auto* oldPen = d->SelectStockObject(NULL_PEN);
+    EXPECT_NE(dynamic_cast<CPen*>(oldPen), nullptr);
+    EXPECT_NE(dynamic_cast<CBrush*>(CGdiObject::FromHandle(GetStockObject(WHITE_BRUSH))), nullptr);
+    EXPECT_NE(dynamic_cast<CPen*>(CGdiObject::FromHandle(GetStockObject(BLACK_PEN))), nullptr);
+    EXPECT_NE(dynamic_cast<CFont*>(CGdiObject::FromHandle(GetStockObject(DEFAULT_GUI_FONT))), nullptr);
+    // Asked for as a plain object first, then as a brush: the same brush.
+    CBrush red(kRed);
+    HBRUSH handle = static_cast<HBRUSH>(red.Detach());
+    CGdiObject* plain = CGdiObject::FromHandle(handle);
+    EXPECT_EQ(static_cast<CGdiObject*>(CBrush::FromHandle(handle)), plain);
+    EXPECT_NE(dynamic_cast<CBrush*>(plain), nullptr);
+    DeleteObject(handle);
+}
+
 TEST(Stretching, MirrorsAndStretchesNearestPixel) {
     BitmapDc src(2, 1);
     SetPixel(src.dc, 0, 0, kRed);

@@ -1,0 +1,159 @@
+// An ROI drawn with the real mouse under Xvfb: the X server presses,
+// drags and releases over a dialog's ROI image view; the view's modal
+// tracking loop reads the moves through GetMessage while GTK's main loop
+// runs, and the screenshot shows the image and the ROI's frame.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/gtk/gtk_backend.h"
+#include "platform/ui/dialog.h"
+#include "platform/ui/dialog_template.h"
+#include "platform/ui/message_loop.h"
+#include "tests/gtk/test_display.h"
+#include "widgets/roi_draw_view.h"
+
+// Last: the X headers' macros (None, Bool ...) would meet the names above.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gdk/gdkx.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::gtk::RunLoopFor;
+using platform::gtk::RunLoopUntil;
+
+constexpr UINT kDialogId = 9311;
+constexpr platform::DialogTemplate kDialog = {kDialogId, "ROI", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 160, 100,
+                                              "MS Shell Dlg", 8, {}};
+constexpr int kViewId = 100;
+const CPoint kViewAt{8, 8};
+constexpr int kImageWidth = 100;
+constexpr int kImageHeight = 50;
+constexpr COLORREF kBackground = RGB(193, 210, 240);  // around the image
+
+std::string text(const RECT& r) {
+    return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ", " + std::to_string(r.right) + ", " +
+           std::to_string(r.bottom) + ")";
+}
+
+// A dialog holding an ROI view of 160 x 80 pixels with a 100 x 50 image:
+// the left half black (0), the right half white (255).
+class RoiDialog : public CDialog {
+public:
+    RoiDialog() : CDialog(kDialogId, nullptr), image(MatrixAlloc(kMatrixTypeByte, kImageWidth, kImageHeight)) {
+        for (int y = 0; y < kImageHeight; ++y)
+            for (int x = 0; x < kImageWidth; ++x)
+                static_cast<std::uint8_t*>(image[y])[x] = x < kImageWidth / 2 ? 0 : 255;
+    }
+    ~RoiDialog() override { MatrixFree(image); }
+    CROIDrawView* view = nullptr;
+    MatrixHandle image;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        owner.reset(CROIDrawView::CreateObject());
+        view = dynamic_cast<CROIDrawView*>(owner.get());
+        CCreateContext context;
+        view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(kViewAt.x, kViewAt.y, kViewAt.x + 160, kViewAt.y + 80), this, kViewId, &context);
+        view->SetImageData(image, TRUE, FALSE);
+        view->EnableTracker(TRUE);
+        return TRUE;
+    }
+
+private:
+    std::unique_ptr<CObject> owner;
+};
+
+COLORREF PixelAt(GdkPixbuf* shot, CPoint p) {
+    const guchar* px = gdk_pixbuf_get_pixels(shot) + p.y * gdk_pixbuf_get_rowstride(shot) +
+                       p.x * gdk_pixbuf_get_n_channels(shot);
+    return RGB(px[0], px[1], px[2]);
+}
+
+std::string colour(COLORREF c) {
+    return "RGB(" + std::to_string(GetRValue(c)) + ", " + std::to_string(GetGValue(c)) + ", " +
+           std::to_string(GetBValue(c)) + ")";
+}
+
+TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
+    std::string why;
+    if (!gtktest::OpenTestDisplay(&why)) GTEST_SKIP() << why;
+    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(x, &event, &error, &major, &minor)) GTEST_SKIP() << "the X server has no XTEST extension";
+    platform::gtk::InstallBackend();
+    platform::RegisterDialogTemplate(&kDialog);
+    RoiDialog dialog;
+    ASSERT_TRUE(dialog.Create(kDialogId));
+    ASSERT_NE(dialog.view, nullptr);
+    dialog.ShowWindow(SW_SHOW);
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(dialog.m_hWnd));
+            return top && gtk_widget_get_mapped(top);
+        },
+        10s));
+    RunLoopFor(200ms);
+
+    // The press, two moves and the release, in the view's client coordinates.
+    gint originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    const int screen = DefaultScreen(x);
+    auto moveTo = [&](CPoint p) {
+        XTestFakeMotionEvent(x, screen, originX + kViewAt.x + p.x, originY + kViewAt.y + p.y, 0);
+    };
+    moveTo({10, 10});
+    XTestFakeButtonEvent(x, 1, True, 0);
+    moveTo({25, 20});
+    moveTo({40, 30});
+    XTestFakeButtonEvent(x, 1, False, 0);
+    XFlush(x);
+
+    const CRect drawn(10, 10, 40, 30);
+    CRect roi;
+    ASSERT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == drawn; }, 10s))
+        << "the ROI is " << text(roi);
+    EXPECT_EQ(GetCapture(), nullptr);
+    EXPECT_EQ(dialog.view->m_tool.GetDrawShap(), roiShapeReady);
+    RunLoopFor(200ms);
+
+    const std::string path = gtktest::OutputFolder() + "/roi_window.png";
+    ASSERT_TRUE(platform::gtk::SaveWindowImage(dialog.m_hWnd, path));
+    GdkPixbuf* shot = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    ASSERT_NE(shot, nullptr);
+    auto at = [&](int vx, int vy) { return PixelAt(shot, CPoint(kViewAt.x + vx, kViewAt.y + vy)); };
+    struct Probe {
+        CPoint point;  // in the view
+        COLORREF expected;
+        const char* what;
+    };
+    const Probe probes[] = {
+        {{20, 40}, RGB(0, 0, 0), "the image's black half"},
+        {{75, 25}, RGB(255, 255, 255), "the image's white half"},
+        {{25, 20}, RGB(0, 0, 0), "the image inside the ROI"},
+        {{130, 20}, kBackground, "right of the image"},
+        {{40, 65}, kBackground, "below the image"},
+        // The frame lies one pixel outside the ROI, in the tracker's white.
+        {{9, 20}, RGB(255, 255, 255), "the frame's left edge"},
+        {{40, 20}, RGB(255, 255, 255), "the frame's right edge"},
+        {{25, 9}, RGB(255, 255, 255), "the frame's top edge"},
+        {{25, 30}, RGB(255, 255, 255), "the frame's bottom edge"},
+        {{8, 20}, RGB(0, 0, 0), "left of the frame"},
+        {{25, 31}, RGB(0, 0, 0), "below the frame"},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(colour(at(p.point.x, p.point.y)), colour(p.expected)) << p.what << " at " << p.point.x << ", " << p.point.y;
+    g_object_unref(shot);
+    dialog.DestroyWindow();
+    RunLoopFor(50ms);
+}
+
+}  // namespace
