@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/pages/accuracy/pair_picks.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
@@ -287,18 +288,10 @@ void llherroRTKDynamic::OnDblclkRefList(NMHDR*, LRESULT* result) {
     const int k = m_pairPicks / 2;
     m_pickText[1] = m_refName[r];
     ++m_pairPicks;
-    if (m_pickText[0] == m_pickText[1]) {
-        MessageBox("You could not select the same file");
+    const CString name = accuracy::NewPairName(*this, m_pickText[0], m_pickText[1], m_pairName, k);
+    if (name.IsEmpty()) {
         --m_pairPicks;  // the same pair waits for another reference
         return;
-    }
-    const CString name = m_pickText[0] + "-" + m_pickText[1];
-    for (int j = 0; j < k; ++j) {
-        if (m_pairName[j] == name) {
-            MessageBox("You Have Choose This Group!");
-            --m_pairPicks;
-            return;
-        }
     }
     m_pairRows[k][1] = static_cast<unsigned char>(r);
     m_pairRefPath[k] = m_refPath[r];
@@ -315,20 +308,9 @@ void llherroRTKDynamic::emptyPair(int k) {
 }
 
 void llherroRTKDynamic::OnDeleteOnePair() {
-    if (m_pairPicks == 0) {
-        MessageBox("Please Choose DD File Firstly!");
-        return;
-    }
-    if (m_pairPicks % 2 == 1) {
-        MessageBox("You should select paired before delete item!");
-        return;
-    }
-    const int selected = FirstSelectedRow(m_pairList);
+    const int selected = accuracy::PairRowToDelete(*this, m_pairList, m_pairPicks);
+    if (selected < 0) return;
     const int pairs = m_pairPicks / 2;
-    if (selected < 0 || selected >= pairs) {
-        MessageBox("No item was selected!");
-        return;
-    }
     if (m_pairList.GetItemCount() == 1) {
         OnDeleteAllPairs();
         return;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/pages/accuracy/dynamic_run.h"
+#include "app/pages/accuracy/pair_picks.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
@@ -333,18 +334,10 @@ void Heading::OnDblclkReferenceList(NMHDR*, LRESULT* result) {
     m_pairRefPath[k] = m_refPath[r];
     m_pickedName[1] = m_refName[r];
     ++m_pickCount;
-    if (m_pickedName[0] == m_pickedName[1]) {
-        MessageBox("You could not select the same file");
+    const CString name = accuracy::NewPairName(*this, m_pickedName[0], m_pickedName[1], m_pairName, k);
+    if (name.IsEmpty()) {
         --m_pickCount;  // the source pick waits for another reference
         return;
-    }
-    const CString name = m_pickedName[0] + "-" + m_pickedName[1];
-    for (int j = 0; j < k; ++j) {
-        if (m_pairName[j] == name) {
-            MessageBox("You Have Choose This Group!");
-            --m_pickCount;
-            return;
-        }
     }
     const bool dynamic = DlgControl<CComboBox>(this, IDC_TYPE).GetCurSel() == 1;
     m_pairList.SetItemText(k, 1, TypeWord(dynamic));
@@ -360,20 +353,9 @@ void Heading::emptyPair(int k) {
 }
 
 void Heading::OnBnClickedDeleteOnePair() {
-    if (m_pickCount == 0) {
-        MessageBox("Please Choose DD File Firstly!");
-        return;
-    }
-    if (m_pickCount % 2 == 1) {
-        MessageBox("You should select paired before delete item!");
-        return;
-    }
+    const int selected = accuracy::PairRowToDelete(*this, m_pairList, m_pickCount);
+    if (selected < 0) return;
     const int pairs = m_pickCount / 2;
-    const int selected = FirstSelectedRow(m_pairList);
-    if (selected < 0 || selected >= pairs) {
-        MessageBox("No item was selected!");
-        return;
-    }
     if (m_pairList.GetItemCount() == 1) {
         OnBnClickedDeleteAllPairs();
         return;

@@ -1,0 +1,27 @@
+// The checks of the pages that pair a source log with a reference log pick by
+// pick (a double click in the source list, then one in the reference list):
+// the "Dynamic" and "Heading" pages. `picks` counts the picks made: even
+// while the next pick is a source, odd while a source waits for its
+// reference; pair k is made of picks 2k and 2k + 1.
+//
+// Each function tells the person through `page`'s message box why it
+// refuses; the page then leaves its lists and picks as they were.
+#pragma once
+
+#include "platform/ui/controls.h"
+#include "platform/ui/cwnd.h"
+
+namespace accuracy {
+
+// The pair row a "delete one" button removes: the pair list's first selected
+// row, or -1 when there is no pair, a source waits for its reference, or no
+// pair row is selected.
+int PairRowToDelete(CWnd& page, const CListCtrl& pairList, int picks);
+
+// The pair name "<source>-<reference>" for the names of the two picked logs;
+// empty when both logs have the same name or one of the `count` pairs made
+// before (`pairNames`) has that name already.
+CString NewPairName(CWnd& page, const CString& sourceName, const CString& referenceName, const CString* pairNames,
+                    int count);
+
+}  // namespace accuracy
