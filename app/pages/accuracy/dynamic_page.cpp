@@ -138,34 +138,22 @@ bool llherroRTKDynamic::addLog(LogList l, const CString& path) {
         MessageBox("The list holds at most 100 logs; delete some before adding more.");
         return false;
     }
-    const std::string full = path.str();
-    const std::string name = platform::fileStem(full);
-    const std::string extension = platform::fileExtension(full);
-    std::string folder = platform::parentPath(full);
-    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
-    if (full.size() >= sizeof m_lastPath || extension.size() >= sizeof m_lastExt) {
-        MessageBox(("Cannot list " + path + ": the path is longer than 1023 characters or its extension longer than 9")
-                       .GetString());
+    const pages::LogPath log = pages::SplitLogPath(path.str());
+    if (log.full.size() >= sizeof m_lastPath || log.extension.size() >= sizeof m_lastExt) {
+        MessageBox(pages::CannotListMessage(path).c_str());
         return false;
     }
-    CopyText(m_lastPath, full);
-    m_lastDrive[0] = '\0';  // paths here have no drive
-    CopyText(m_lastDir, folder);
-    CopyText(m_lastName, name);
-    CopyText(m_lastExt, extension);
-    CopyText(l.path[n], full);
-    CopyText(l.dir[n], folder);
-    CopyText(l.name[n], name);
-    CopyText(l.nameExt[n], name + extension);
+    pages::KeepLastPath(log, m_lastPath, m_lastDrive, m_lastDir, m_lastName, m_lastExt);
+    pages::KeepLogRow(log, l.path[n], l.dir[n], l.name[n], l.nameExt[n]);
     UpdateData(FALSE);
     UpdateData(TRUE);
     // The new log takes the type its combo shows.
     const int row = DlgControl<CComboBox>(this, l.comboId).GetCurSel();
     l.types[n] = row >= 0 && row <= 3 ? row : 0;
     l.list.InsertItem(n, Decimal(n + 1));
-    l.list.SetItemText(n, 1, name.c_str());
+    l.list.SetItemText(n, 1, log.name.c_str());
     l.list.SetItemText(n, 2, l.typeText(l.types[n]));
-    l.list.SetItemText(n, 3, folder.c_str());
+    l.list.SetItemText(n, 3, log.folder.c_str());
     SetDlgItemText(l.editId, m_lastPath);
     ++l.count;
     UpdateData(FALSE);

@@ -236,31 +236,20 @@ bool llherroRTKStatic::AddLogFile(CString path) {
     if (!full.empty() && full[0] != '/') {
         full = std::filesystem::path(platform::joinPath(platform::currentFolder(), full)).lexically_normal().string();
     }
-    const std::string name = platform::fileStem(full);
-    const std::string extension = platform::fileExtension(full);
-    std::string folder = platform::parentPath(full);
-    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
-    if (full.size() >= sizeof m_lastPath || extension.size() >= sizeof m_lastExt) {
-        MessageBox(("Cannot list " + path + ": the path is longer than 1023 characters or its extension longer than 9")
-                       .GetString());
+    const pages::LogPath log = pages::SplitLogPath(full);
+    if (full.size() >= sizeof m_lastPath || log.extension.size() >= sizeof m_lastExt) {
+        MessageBox(pages::CannotListMessage(path).c_str());
         return false;
     }
-    CopyText(m_lastPath, full);
-    m_lastDrive[0] = '\0';  // paths here have no drive
-    CopyText(m_lastDir, folder);
-    CopyText(m_lastName, name);
-    CopyText(m_lastExt, extension);
-    CopyText(m_logPath[n], full);
-    CopyText(m_logDir[n], folder);
-    CopyText(m_logName[n], name);
-    CopyText(m_logNameExt[n], name + extension);
+    pages::KeepLastPath(log, m_lastPath, m_lastDrive, m_lastDir, m_lastName, m_lastExt);
+    pages::KeepLogRow(log, m_logPath[n], m_logDir[n], m_logName[n], m_logNameExt[n]);
     UpdateData(FALSE);
     UpdateData(TRUE);
 
     CString id;
     id.Format("%d", n + 1);
     m_fileList.InsertItem(n, id);
-    m_fileList.SetItemText(n, 1, name.c_str());
+    m_fileList.SetItemText(n, 1, log.name.c_str());
     OnSelectBoardType();
     // The new log takes the process type the combo shows.
     const int processRow = DlgControl<CComboBox>(this, IDC_PROCESS_TYPE).GetCurSel();

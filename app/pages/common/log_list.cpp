@@ -2,9 +2,24 @@
 
 #include <vector>
 
+#include "platform/base/paths.h"
 #include "platform/ui/user_dialogs.h"
 
 namespace pages {
+
+LogPath SplitLogPath(const std::string& full) {
+    LogPath log;
+    log.full = full;
+    log.name = platform::fileStem(full);
+    log.extension = platform::fileExtension(full);
+    const std::string folder = platform::parentPath(full);
+    log.folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
+    return log;
+}
+
+std::string CannotListMessage(const CString& path) {
+    return ("Cannot list " + path + ": the path is longer than 1023 characters or its extension longer than 9").str();
+}
 
 int FirstSelectedRow(const CListCtrl& list) {
     POSITION p = list.GetFirstSelectedItemPosition();

@@ -49,6 +49,43 @@ void EmptyTextRow(int row, char (*... rows)[N]) {
     ((rows[row][0] = '\0'), ...);
 }
 
+// A listed log's path in the pieces the pages keep: the folder with its
+// trailing "/" (empty for a bare name), the name without its extension and
+// the extension with its dot.
+struct LogPath {
+    std::string full;
+    std::string folder;
+    std::string name;
+    std::string extension;
+};
+LogPath SplitLogPath(const std::string& full);
+
+// What a page says when a log's path or extension is too long for its texts.
+std::string CannotListMessage(const CString& path);
+
+// `log` as the page's last chosen path: path, drive (always empty: paths
+// here have no drive), folder, name and extension. The page has checked
+// that the path and the extension fit.
+template <std::size_t P, std::size_t D, std::size_t F, std::size_t N, std::size_t E>
+void KeepLastPath(const LogPath& log, char (&path)[P], char (&drive)[D], char (&folder)[F], char (&name)[N],
+                  char (&extension)[E]) {
+    CopyText(path, log.full);
+    drive[0] = '\0';
+    CopyText(folder, log.folder);
+    CopyText(name, log.name);
+    CopyText(extension, log.extension);
+}
+
+// `log` as one row of the page's log arrays: path, folder, name, and name
+// with its extension.
+template <std::size_t P, std::size_t F, std::size_t N, std::size_t X>
+void KeepLogRow(const LogPath& log, char (&path)[P], char (&folder)[F], char (&name)[N], char (&nameExt)[X]) {
+    CopyText(path, log.full);
+    CopyText(folder, log.folder);
+    CopyText(name, log.name);
+    CopyText(nameExt, log.name + log.extension);
+}
+
 // The first selected row of a list; -1 when none is selected.
 int FirstSelectedRow(const CListCtrl& list);
 

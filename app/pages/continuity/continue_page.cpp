@@ -122,26 +122,14 @@ bool CRecordTimeDlg::AddLogFile(CString path) {
         MessageBox("The list holds at most 100 logs; delete some before adding more.");
         return false;
     }
-    const std::string full = path.str();
-    const std::string name = platform::fileStem(full);
-    const std::string extension = platform::fileExtension(full);
-    std::string folder = platform::parentPath(full);
-    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
-    if (full.size() >= sizeof m_lastPath || extension.size() >= sizeof m_lastExt) {
-        MessageBox(("Cannot list " + path + ": the path is longer than 1023 characters or its extension longer than 9")
-                       .GetString());
+    const pages::LogPath log = pages::SplitLogPath(path.str());
+    if (log.full.size() >= sizeof m_lastPath || log.extension.size() >= sizeof m_lastExt) {
+        MessageBox(pages::CannotListMessage(path).c_str());
         return false;
     }
     m_currentPath = path;
-    CopyText(m_lastPath, full);
-    m_lastDrive[0] = '\0';  // paths here have no drive
-    CopyText(m_lastDir, folder);
-    CopyText(m_lastName, name);
-    CopyText(m_lastExt, extension);
-    CopyText(m_logPath[n], full);
-    CopyText(m_logDir[n], folder);
-    CopyText(m_logName[n], name);
-    CopyText(m_logNameExt[n], name + extension);
+    pages::KeepLastPath(log, m_lastPath, m_lastDrive, m_lastDir, m_lastName, m_lastExt);
+    pages::KeepLogRow(log, m_logPath[n], m_logDir[n], m_logName[n], m_logNameExt[n]);
 
     SetDlgItemText(IDC_FILE, m_lastPath);
     CString id;

@@ -129,32 +129,19 @@ bool Nema::AddLogFile(const CString& path) {
         MessageBox("Two Many Files had chosed! The Max file number is 16!");
         return false;
     }
-    const std::string full = path.str();
-    const std::string name = platform::fileStem(full);
-    const std::string extension = platform::fileExtension(full);
-    std::string folder = platform::parentPath(full);
-    folder = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
-    if (full.size() >= sizeof m_workPath || extension.size() >= sizeof m_workExt ||
-        (name + extension).size() >= sizeof m_logNameExt[0]) {
-        MessageBox(("Cannot list " + path +
-                    ": the path is longer than 1023 characters or its extension longer than 9")
-                       .GetString());
+    const pages::LogPath log = pages::SplitLogPath(path.str());
+    if (log.full.size() >= sizeof m_workPath || log.extension.size() >= sizeof m_workExt ||
+        (log.name + log.extension).size() >= sizeof m_logNameExt[0]) {
+        MessageBox(pages::CannotListMessage(path).c_str());
         return false;
     }
-    CopyText(m_workPath, full);
-    m_workDrive[0] = 0;  // paths here have no drive
-    CopyText(m_workDir, folder);
-    CopyText(m_workName, name);
-    CopyText(m_workExt, extension);
-    CopyText(m_logPath[n], full);
-    CopyText(m_logDir[n], folder);
-    CopyText(m_logName[n], name);
-    CopyText(m_logNameExt[n], name + extension);
+    pages::KeepLastPath(log, m_workPath, m_workDrive, m_workDir, m_workName, m_workExt);
+    pages::KeepLogRow(log, m_logPath[n], m_logDir[n], m_logName[n], m_logNameExt[n]);
 
     CString id;
     id.Format("%d", n + 1);
     m_fileList.InsertItem(n, id);
-    m_fileList.SetItemText(n, 1, name.c_str());
+    m_fileList.SetItemText(n, 1, log.name.c_str());
 
     CComboBox* color = Combo(this, IDC_COLOR);
     if (n < 10) color->SetCurSel(n);
