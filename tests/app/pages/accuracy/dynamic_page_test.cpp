@@ -21,6 +21,7 @@
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/accuracy/stand_in_tools.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -48,12 +49,7 @@ protected:
         ASSERT_TRUE(standin::InstallStandInTool(work + "/EXE", "Fenwarra.exe"));
         ASSERT_TRUE(standin::InstallStandInTool(work + "/EXE", "Molvane.exe"));
         setenv(standin::kToolRecordVariable, record.c_str(), 1);
-        before = platform::currentFolder();
-        ASSERT_EQ(::chdir(work.c_str()), 0);
-        const char* words[] = {"quorvix"};
-        platform::SetCommandLine(1, words);
-        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
-        dialog.ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
         page = dialog.m_pDynamic;
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(driver.selectTab(&dialog, 1070, 1));
@@ -75,16 +71,6 @@ protected:
         return text;
     }
     bool Enabled(int id) const { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-    // The texts of a list, row by row, columns joined by "|".
-    static std::vector<std::string> Rows(const CListCtrl& list, int columns) {
-        std::vector<std::string> rows;
-        for (int r = 0; r < list.GetItemCount(); ++r) {
-            std::string row;
-            for (int c = 0; c < columns; ++c) row += (c ? "|" : "") + list.GetItemText(r, c).str();
-            rows.push_back(row);
-        }
-        return rows;
-    }
     void AddSources(const std::vector<std::string>& paths) {
         driver.answerNextFileDialog(paths);
         ASSERT_TRUE(driver.click(page, Page::IDC_OPEN_SRC));
@@ -107,12 +93,6 @@ protected:
         ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
         ASSERT_TRUE(driver.waitForWorkers(std::chrono::seconds(60)));
         driver.pumpUntilIdle();
-    }
-    std::vector<std::string> Entries(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
-            names.push_back(e.isFolder ? e.name + "/" : e.name);
-        return names;
     }
 
     std::vector<std::string> oem;  // OneEach, ParsingData, test2_rcvr1, test2_rcvr1_decompressed
@@ -268,17 +248,10 @@ TEST_F(DynamicPageTest, ListAndPairOperations) {
             case DelAllPairs: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_PAIRS)); break;
             case ClearAll: ASSERT_TRUE(driver.click(page, Page::IDC_CLEAR_ALL)); break;
         }
-        const std::vector<std::string> texts = driver.messageTexts();
-        if (*s.message != '\0') {
-            ASSERT_EQ(texts.size(), messages + 1);
-            EXPECT_EQ(texts.back(), s.message);
-        } else {
-            EXPECT_EQ(texts.size(), messages) << (texts.empty() ? "" : texts.back());
-        }
-        messages = texts.size();
-        EXPECT_EQ(Rows(page->m_srcList, 3), s.sources);
-        EXPECT_EQ(Rows(page->m_refList, 3), s.references);
-        EXPECT_EQ(Rows(page->m_pairList, 2), s.pairs);
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectStepMessage(driver, s.message, messages));
+        EXPECT_EQ(pagetest::ListRows(page->m_srcList, 3), s.sources);
+        EXPECT_EQ(pagetest::ListRows(page->m_refList, 3), s.references);
+        EXPECT_EQ(pagetest::ListRows(page->m_pairList, 2), s.pairs);
     }
     EXPECT_EQ(page->m_srcCount, 0);
     EXPECT_EQ(page->m_pairPicks, 0);
@@ -318,7 +291,7 @@ TEST_F(DynamicPageTest, RefusalsLeaveThePageAsItWas) {
     }
     EXPECT_EQ(page->m_srcCount, 1);
     EXPECT_TRUE(standin::ReadToolRuns(record).empty());
-    EXPECT_TRUE(Entries(out).empty());
+    EXPECT_TRUE(pagetest::FolderEntries(out).empty());
 }
 
 // Two pairs without report: the folder tree, every file's bytes, Fenwarra's
@@ -338,13 +311,13 @@ TEST_F(DynamicPageTest, ARunPreparesEveryPairAndRunsFenwarraInIt) {
 
     const std::string p1 = runFolder + "/gavlab_OneEach-gavlab_test2_rcvr1";
     const std::string p2 = runFolder + "/gavlab_ParsingData-gavlab_test2_rcvr1_decompressed";
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"RTKDynamic" + t + "/"}));
-    EXPECT_EQ(Entries(runFolder), (std::vector<std::string>{"gavlab_OneEach-gavlab_test2_rcvr1/",
+    EXPECT_EQ(pagetest::FolderEntries(out), (std::vector<std::string>{"RTKDynamic" + t + "/"}));
+    EXPECT_EQ(pagetest::FolderEntries(runFolder), (std::vector<std::string>{"gavlab_OneEach-gavlab_test2_rcvr1/",
                                                              "gavlab_ParsingData-gavlab_test2_rcvr1_decompressed/"}));
     for (const std::string& pair : {p1, p2}) {
-        EXPECT_EQ(Entries(pair), (std::vector<std::string>{"FIG/", "Fenwarra.exe", "Molvane.exe",
+        EXPECT_EQ(pagetest::FolderEntries(pair), (std::vector<std::string>{"FIG/", "Fenwarra.exe", "Molvane.exe",
                                                           "RTKDPlot" + t + ".bat", "duration.txt"}));
-        EXPECT_EQ(Entries(pair + "/FIG"), (std::vector<std::string>{"plot.fig"}));
+        EXPECT_EQ(pagetest::FolderEntries(pair + "/FIG"), (std::vector<std::string>{"plot.fig"}));
         EXPECT_EQ(testsupport::readWholeFile(pair + "/duration.txt"), "0,0.000\n0,0.000\n");
     }
     EXPECT_EQ(testsupport::readWholeFile(p2 + "/RTKDPlot" + t + ".bat"),
@@ -443,7 +416,7 @@ TEST_F(DynamicPageTest, MissingProgramAndFolderAreReported) {
     const std::string p1 = runFolder + "/gavlab_OneEach-gavlab_test2_rcvr1";
     const std::string p2 = runFolder + "/gavlab_ParsingData-gavlab_test2_rcvr1";
     EXPECT_TRUE(standin::ReadToolRuns(record).empty());
-    EXPECT_EQ(Entries(p1), (std::vector<std::string>{"Molvane.exe", "RTKDPlot" + t + ".bat", "duration.txt"}));
+    EXPECT_EQ(pagetest::FolderEntries(p1), (std::vector<std::string>{"Molvane.exe", "RTKDPlot" + t + ".bat", "duration.txt"}));
     EXPECT_EQ(testsupport::readWholeFile(p2), "in the way");
     const std::vector<std::string> texts = driver.messageTexts();
     ASSERT_EQ(texts.size(), 2u);

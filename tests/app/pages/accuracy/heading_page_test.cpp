@@ -20,6 +20,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/accuracy/stand_in_tools.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -49,12 +50,7 @@ protected:
         for (const char* tool : {"Caskaro.exe", "Molvane.exe", "Ruskell.exe"})
             ASSERT_TRUE(standin::InstallStandInTool(work + "/EXE", tool));
         setenv(standin::kToolRecordVariable, record.c_str(), 1);
-        before = platform::currentFolder();
-        ASSERT_EQ(::chdir(work.c_str()), 0);
-        const char* words[] = {"quorvix"};
-        platform::SetCommandLine(1, words);
-        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
-        dialog.ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
         page = dialog.m_pHeading;
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(driver.selectTab(&dialog, kMainTab, kHeadingTab));
@@ -75,21 +71,6 @@ protected:
     }
     bool Visible(int id) const { return page->GetDlgItem(id)->IsWindowVisible() != FALSE; }
     bool Enabled(int id) const { return page->GetDlgItem(id)->IsWindowEnabled() != FALSE; }
-    static std::vector<std::string> Rows(const CListCtrl& list, int columns) {
-        std::vector<std::string> rows;
-        for (int r = 0; r < list.GetItemCount(); ++r) {
-            std::string row;
-            for (int c = 0; c < columns; ++c) row += (c ? "|" : "") + list.GetItemText(r, c).str();
-            rows.push_back(row);
-        }
-        return rows;
-    }
-    std::vector<std::string> Entries(const std::string& folder) {
-        std::vector<std::string> names;
-        for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
-            names.push_back(e.isFolder ? e.name + "/" : e.name);
-        return names;
-    }
     void AddSources(const std::vector<std::string>& paths) {
         driver.answerNextFileDialog(paths);
         ASSERT_TRUE(driver.click(page, Page::IDC_OPEN_SOURCE));
@@ -200,7 +181,7 @@ TEST_F(HeadingPageTest, TypeChangesLayoutAndRefusesMixedLists) {
     for (const int id : {1253, 1269, 1277, 1276}) EXPECT_FALSE(Visible(id)) << id;
     for (const int id : {1240, 1241, 1243, 1245, 1246, 1247}) EXPECT_TRUE(Enabled(id)) << id;
     AddReference(oem[0]);
-    EXPECT_EQ(Rows(page->m_refList, 4),
+    EXPECT_EQ(pagetest::ListRows(page->m_refList, 4),
               (std::vector<std::string>{"1|gavlab_OneEach|Dynamic|" + platform::parentPath(oem[0]) + "/"}));
     EXPECT_EQ(Text(Page::IDC_REF_PATH), CString(oem[0]));
     // No source yet: back to Static is allowed and changes the selected reference row's type only.
@@ -315,17 +296,10 @@ TEST_F(HeadingPageTest, ListAndPairOperations) {
             case DelAllPairs: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_PAIRS)); break;
             case ClearAll: ASSERT_TRUE(driver.click(page, Page::IDC_CLEAR_ALL)); break;
         }
-        const std::vector<std::string> texts = driver.messageTexts();
-        if (*s.message != '\0') {
-            ASSERT_EQ(texts.size(), messages + 1);
-            EXPECT_EQ(texts.back(), s.message);
-        } else {
-            EXPECT_EQ(texts.size(), messages) << (texts.empty() ? "" : texts.back());
-        }
-        messages = texts.size();
-        EXPECT_EQ(Rows(page->m_sourceList, 2), s.sources);
-        EXPECT_EQ(Rows(page->m_refList, 3), s.references);
-        EXPECT_EQ(Rows(page->m_pairList, 3), s.pairs);
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectStepMessage(driver, s.message, messages));
+        EXPECT_EQ(pagetest::ListRows(page->m_sourceList, 2), s.sources);
+        EXPECT_EQ(pagetest::ListRows(page->m_refList, 3), s.references);
+        EXPECT_EQ(pagetest::ListRows(page->m_pairList, 3), s.pairs);
         if (i == 25) {
             // The pair made from the deleted source still names its log.
             EXPECT_EQ(page->m_pairSourcePath[0], CString(oem[1]));
@@ -362,8 +336,8 @@ TEST_F(HeadingPageTest, StaticRunJudgesEveryLogAgainstThePositions) {
     ASSERT_TRUE(driver.type(page, Page::IDC_TRUE_HEADING, "45.5"));
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
 
-    EXPECT_EQ(Entries(out), (std::vector<std::string>{"Heading" + t + "/"}));
-    EXPECT_EQ(Entries(runFolder), (std::vector<std::string>{"Heading_report.xlsx", "gavlab_OneEach/",
+    EXPECT_EQ(pagetest::FolderEntries(out), (std::vector<std::string>{"Heading" + t + "/"}));
+    EXPECT_EQ(pagetest::FolderEntries(runFolder), (std::vector<std::string>{"Heading_report.xlsx", "gavlab_OneEach/",
                                                              "gavlab_ParsingData/"}));
     EXPECT_EQ(testsupport::readWholeFile(runFolder + "/Heading_report.xlsx"), "static report");
     const std::string control =
@@ -372,7 +346,7 @@ TEST_F(HeadingPageTest, StaticRunJudgesEveryLogAgainstThePositions) {
     const std::string names[] = {"gavlab_OneEach", "gavlab_ParsingData"};
     for (int i = 0; i < 2; ++i) {
         const std::string folder = runFolder + "/" + names[i];
-        EXPECT_EQ(Entries(folder), (std::vector<std::string>{"Caskaro.exe", "HeadingControl.txt", "Molvane.exe",
+        EXPECT_EQ(pagetest::FolderEntries(folder), (std::vector<std::string>{"Caskaro.exe", "HeadingControl.txt", "Molvane.exe",
                                                             "Plot" + t + ".bat"}));
         EXPECT_EQ(testsupport::readWholeFile(folder + "/HeadingControl.txt"), control);
         EXPECT_EQ(testsupport::readWholeFile(folder + "/Plot" + t + ".bat"),
@@ -408,7 +382,7 @@ TEST_F(HeadingPageTest, TrueHeadingThatIsNotANumberIsRefused) {
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     EXPECT_EQ(driver.messageTexts(),
               (std::vector<std::string>{"The true heading must be a number of degrees, not \"0\" & del *.*\""}));
-    EXPECT_EQ(Entries(out + "/Heading" + page->m_timeText), std::vector<std::string>{});
+    EXPECT_EQ(pagetest::FolderEntries(out + "/Heading" + page->m_timeText), std::vector<std::string>{});
     EXPECT_TRUE(standin::ReadToolRuns(record).empty());
     EXPECT_EQ(page->m_sourceCount, 1);
     EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
@@ -432,9 +406,9 @@ TEST_F(HeadingPageTest, DynamicRunWithReport) {
 
     const std::string p1 = runFolder + "/gavlab_OneEach-gavlab_test2_rcvr1";
     const std::string p2 = runFolder + "/gavlab_ParsingData-gavlab_test2_rcvr1";
-    EXPECT_EQ(Entries(runFolder), (std::vector<std::string>{"HeadingReport.xlsx", "gavlab_OneEach-gavlab_test2_rcvr1/",
+    EXPECT_EQ(pagetest::FolderEntries(runFolder), (std::vector<std::string>{"HeadingReport.xlsx", "gavlab_OneEach-gavlab_test2_rcvr1/",
                                                              "gavlab_ParsingData-gavlab_test2_rcvr1/"}));
-    EXPECT_EQ(Entries(p1), (std::vector<std::string>{"Caskaro.exe", "Molvane.exe", "Plot" + t + ".bat"}));
+    EXPECT_EQ(pagetest::FolderEntries(p1), (std::vector<std::string>{"Caskaro.exe", "Molvane.exe", "Plot" + t + ".bat"}));
     EXPECT_EQ(testsupport::readWholeFile(p2 + "/Plot" + t + ".bat"),
               "\r\ncd \"" + p2 + "\" \r\nCaskaro.exe dynamic yes \"" + oem[2] + "\" \"" + oem[1] +
                   "\" heading2  heading\r\ncd \"" + p2 + "\"\r\nexit\r\n");
@@ -473,8 +447,8 @@ TEST_F(HeadingPageTest, DynamicRunWithoutReportAndWithoutCaskaro) {
     const std::string t = page->m_timeText;
     driver.answerNextMessageBox(IDOK);
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
-    EXPECT_EQ(Entries(runFolder), (std::vector<std::string>{"gavlab_OneEach-gavlab_test2_rcvr1/"}));
-    EXPECT_EQ(Entries(runFolder + "/gavlab_OneEach-gavlab_test2_rcvr1"),
+    EXPECT_EQ(pagetest::FolderEntries(runFolder), (std::vector<std::string>{"gavlab_OneEach-gavlab_test2_rcvr1/"}));
+    EXPECT_EQ(pagetest::FolderEntries(runFolder + "/gavlab_OneEach-gavlab_test2_rcvr1"),
               (std::vector<std::string>{"Molvane.exe", "Plot" + t + ".bat"}));
     EXPECT_TRUE(standin::ReadToolRuns(record).empty());
     ASSERT_EQ(driver.messageTexts().size(), 1u);

@@ -19,6 +19,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -42,12 +43,7 @@ protected:
                                         testsupport::LongHeaderLine("RANGEA", {}, {"0"}) +
                                             testsupport::NmeaSentence({"GNGGA", "010203.00", "x"}));
         setenv("GW_STAND_IN_TOOL_RECORD", record.c_str(), 1);
-        before = platform::currentFolder();
-        ASSERT_EQ(::chdir(work.c_str()), 0);
-        const char* words[] = {"quorvix"};
-        platform::SetCommandLine(1, words);
-        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
-        dialog.ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
         page = dialog.m_pContinue;
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 4));  // "Continue"

@@ -19,6 +19,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -38,12 +39,7 @@ protected:
         ASSERT_TRUE(platform::createFolderTree(work + "/KML"));
         testsupport::writeWholeFile(work + "/KML/green04.png", "icon");
         ASSERT_TRUE(platform::createFolder(logs));
-        before = platform::currentFolder();
-        ASSERT_EQ(::chdir(work.c_str()), 0);
-        const char* words[] = {"quorvix"};
-        platform::SetCommandLine(1, words);
-        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
-        dialog.ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
         ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 5));
         page = dialog.m_pNema;
         ASSERT_NE(page, nullptr);

@@ -16,6 +16,7 @@
 #include "platform/base/files.h"
 #include "platform/ui/driver.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -36,12 +37,7 @@ protected:
         for (const char* log : {"L1.bin", "L2.BIN"}) testsupport::writeWholeFile(line + "/" + log, "log");
         testsupport::writeWholeFile(dir.file("g.bin"), "golden");
         setenv(noisetest::kRecordVariable, record.c_str(), 1);
-        before = platform::currentFolder();
-        ASSERT_EQ(::chdir(work.c_str()), 0);
-        const char* words[] = {"quorvix"};
-        platform::SetCommandLine(1, words);
-        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
-        dialog.ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
         page = dialog.m_pNoise;
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 2));

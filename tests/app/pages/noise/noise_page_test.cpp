@@ -18,6 +18,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -37,12 +38,7 @@ protected:
         ASSERT_TRUE(noisetest::InstallStandIns(work + "/EXE", {"Vimbrel.exe", "Trevanik.exe"}));
         for (const char* log : {"base", "rover", "third"}) testsupport::writeWholeFile(logs + "/" + log + ".bin", "log");
         setenv(noisetest::kRecordVariable, record.c_str(), 1);
-        before = platform::currentFolder();
-        ASSERT_EQ(::chdir(work.c_str()), 0);
-        const char* words[] = {"quorvix"};
-        platform::SetCommandLine(1, words);
-        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
-        dialog.ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
         page = dialog.m_pNoise;
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 2));

@@ -25,6 +25,7 @@
 #include "platform/base/text_file.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -78,12 +79,7 @@ protected:
                                  "Pomerly.exe"})
             ASSERT_EQ(::symlink(GW_RECORDING_TOOL_PATH, (work + "/EXE/" + tool).c_str()), 0);
         setenv("GW_STAND_IN_RECORD", record.c_str(), 1);
-        before = platform::currentFolder();
-        ASSERT_EQ(::chdir(work.c_str()), 0);
-        const char* words[] = {"quorvix"};
-        platform::SetCommandLine(1, words);
-        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
-        dialog.ShowWindow(SW_SHOW);
+        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
     }
     void TearDown() override {
         driver.waitForWorkers();

@@ -1,0 +1,65 @@
+// What the page tests share: the main dialog started in a working folder as
+// the program started there without arguments starts it, the texts of a
+// list, the entries of a folder, and the message one step of a step table
+// gives.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "app/resources/templates.h"
+#include "app/shell/pelmora_dlg.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "platform/ui/driver.h"
+
+namespace pagetest {
+
+// Starts `dialog` (the main dialog) in `work`; `before` gets the folder the
+// test returns to. Call it inside ASSERT_NO_FATAL_FAILURE.
+inline void StartMainDialogIn(const std::string& work, CPelmoraDlg& dialog, std::string& before) {
+    before = platform::currentFolder();
+    ASSERT_EQ(::chdir(work.c_str()), 0);
+    const char* words[] = {"quorvix"};
+    platform::SetCommandLine(1, words);
+    ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
+    dialog.ShowWindow(SW_SHOW);
+}
+
+// The texts of a list, row by row, the first `columns` columns joined by "|".
+inline std::vector<std::string> ListRows(const CListCtrl& list, int columns) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < list.GetItemCount(); ++r) {
+        std::string row;
+        for (int c = 0; c < columns; ++c) row += (c ? "|" : "") + list.GetItemText(r, c).str();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The names in a folder, a folder's with a trailing "/".
+inline std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        names.push_back(e.isFolder ? e.name + "/" : e.name);
+    return names;
+}
+
+// One step of a step table told exactly the message `expected` ("" for
+// none); `seen` counts the messages told before the step and after it.
+inline void ExpectStepMessage(const platform::HeadlessDriver& driver, const char* expected, std::size_t& seen) {
+    const std::vector<std::string> texts = driver.messageTexts();
+    if (*expected != '\0') {
+        ASSERT_EQ(texts.size(), seen + 1);
+        EXPECT_EQ(texts.back(), expected);
+    } else {
+        EXPECT_EQ(texts.size(), seen) << (texts.empty() ? "" : texts.back());
+    }
+    seen = texts.size();
+}
+
+}  // namespace pagetest
