@@ -332,15 +332,9 @@ void llherroRTKDynamic::OnSaveAs() {
     // A second choice before a run is appended to the first (with its suffix).
     const std::string chosen = std::string(m_savePath) + folder;
     const std::string runFolder = chosen + "/RTKDynamic" + m_timeText;
-    if (runFolder.size() >= sizeof m_savePath) {
-        MessageBox("The save folder would be longer than 1023 characters; it is left as it was.");
+    if (!accuracy::MakeChosenRunFolder(*this, runFolder, sizeof m_savePath,
+                                       "The save folder would be longer than 1023 characters; it is left as it was."))
         return;
-    }
-    if (!platform::createFolder(runFolder)) {
-        // Nothing is written into a folder that could not be made.
-        MessageBox(accuracy::FolderFailedMessage(runFolder).c_str());
-        return;
-    }
     SetDlgItemText(IDC_RESULT_PATH, chosen.c_str());
     CopyText(m_savePath, runFolder);
     UpdateData(FALSE);

@@ -391,15 +391,9 @@ void Heading::OnBnClickedSaveAs() {
     const std::string chosen = pages::BrowseForFolder("Select a folder");
     if (chosen.empty()) return;
     const std::string folder = platform::joinPath(chosen, std::string("Heading") + m_timeText);
-    if (folder.size() >= sizeof m_outputFolder) {
-        MessageBox("The output folder would be longer than 1023 characters; it is left as it was.");
+    if (!accuracy::MakeChosenRunFolder(*this, folder, sizeof m_outputFolder,
+                                       "The output folder would be longer than 1023 characters; it is left as it was."))
         return;
-    }
-    if (!platform::createFolder(folder)) {
-        // Nothing is written into a folder that could not be made.
-        MessageBox(accuracy::FolderFailedMessage(folder).c_str());
-        return;
-    }
     SetDlgItemText(IDC_OUTPUT_FOLDER, chosen.c_str());
     CopyText(m_outputFolder, folder);
     UpdateData(FALSE);

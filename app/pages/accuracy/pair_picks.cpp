@@ -1,6 +1,8 @@
 #include "app/pages/accuracy/pair_picks.h"
 
+#include "app/pages/accuracy/dynamic_run.h"
 #include "app/pages/common/log_list.h"
+#include "platform/base/files.h"
 
 namespace accuracy {
 
@@ -35,6 +37,19 @@ CString NewPairName(CWnd& page, const CString& sourceName, const CString& refere
         }
     }
     return name;
+}
+
+bool MakeChosenRunFolder(CWnd& page, const std::string& runFolder, std::size_t capacity, const char* tooLongMessage) {
+    if (runFolder.size() >= capacity) {
+        page.MessageBox(tooLongMessage);
+        return false;
+    }
+    if (!platform::createFolder(runFolder)) {
+        // Nothing is written into a folder that could not be made.
+        page.MessageBox(FolderFailedMessage(runFolder).c_str());
+        return false;
+    }
+    return true;
 }
 
 }  // namespace accuracy

@@ -1,12 +1,16 @@
 // The checks of the pages that pair a source log with a reference log pick by
-// pick (a double click in the source list, then one in the reference list):
-// the "Dynamic" and "Heading" pages. `picks` counts the picks made: even
+// pick (a double click in the source list, then one in the reference list)
+// and make their run folder when it is chosen: the "Dynamic" and "Heading"
+// pages. `picks` counts the picks made: even
 // while the next pick is a source, odd while a source waits for its
 // reference; pair k is made of picks 2k and 2k + 1.
 //
 // Each function tells the person through `page`'s message box why it
 // refuses; the page then leaves its lists and picks as they were.
 #pragma once
+
+#include <cstddef>
+#include <string>
 
 #include "platform/ui/controls.h"
 #include "platform/ui/cwnd.h"
@@ -23,5 +27,10 @@ int PairRowToDelete(CWnd& page, const CListCtrl& pairList, int picks);
 // before (`pairNames`) has that name already.
 CString NewPairName(CWnd& page, const CString& sourceName, const CString& referenceName, const CString* pairNames,
                     int count);
+
+// Makes `runFolder`, the folder a "SaveAs" choice names, for a page that
+// keeps its path in `capacity` bytes. False when the path does not fit
+// (the page's `tooLongMessage` is told) or the folder cannot be made.
+bool MakeChosenRunFolder(CWnd& page, const std::string& runFolder, std::size_t capacity, const char* tooLongMessage);
 
 }  // namespace accuracy
