@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/station_combos.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/paths.h"
@@ -113,12 +114,7 @@ BOOL CAuto::OnInitDialog() {
 }
 
 void CAuto::FillRealValueCombos() {
-    m_comboA.ResetContent();
-    m_comboB.ResetContent();
-    for (int i = 0; i < kRealValueCount && RealValueTable[i].name[0] != '\0'; ++i) {
-        m_comboA.AddString(RealValueTable[i].name);
-        m_comboB.AddString(RealValueTable[i].name);
-    }
+    pages::ListStationNamesUpToFreeEntry({&m_comboA, &m_comboB});
     UpdateData(FALSE);
 }
 

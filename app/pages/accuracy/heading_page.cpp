@@ -9,6 +9,7 @@
 #include "app/pages/accuracy/pair_picks.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/station_combos.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
@@ -402,12 +403,7 @@ void Heading::OnBnClickedSaveAs() {
 // ---- stations ----
 
 void Heading::FillStationCombos() {
-    for (CComboBox* combo : {&m_baseStation, &m_ant1Station, &m_ant2Station}) combo->ResetContent();
-    for (int i = 0; i < kRealValueCount; ++i) {
-        if (RealValueTable[i].name[0] == '\0') continue;
-        for (CComboBox* combo : {&m_baseStation, &m_ant1Station, &m_ant2Station})
-            combo->AddString(RealValueTable[i].name);
-    }
+    pages::ListStationNames({&m_baseStation, &m_ant1Station, &m_ant2Station});
 }
 
 void Heading::OnSelchangeStation() {

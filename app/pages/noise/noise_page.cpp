@@ -6,6 +6,7 @@
 
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/station_combos.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/pages/noise/noise_run.h"
 #include "app/resources/templates.h"
@@ -239,12 +240,7 @@ BOOL GenNoise::OnInitDialog() {
 }
 
 void GenNoise::FillStationCombos() {
-    RefStationCombo.ResetContent();
-    InitStationCombo.ResetContent();
-    for (int i = 0; i < kRealValueCount && RealValueTable[i].name[0] != '\0'; ++i) {
-        RefStationCombo.AddString(RealValueTable[i].name);
-        InitStationCombo.AddString(RealValueTable[i].name);
-    }
+    pages::ListStationNamesUpToFreeEntry({&RefStationCombo, &InitStationCombo});
     UpdateData(FALSE);
 }
 

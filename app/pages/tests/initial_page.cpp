@@ -6,6 +6,7 @@
 
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/station_combos.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "app/pages/accuracy/static_run_files.h"
@@ -184,12 +185,8 @@ bool PPSReacquisition::ReadParameterFile(bool sayWhenMissing) {
 }
 
 void PPSReacquisition::FillReferenceCombos() {
-    for (CComboBox* combo : {&m_comboRealValue, &m_comboRoverPos}) {
-        if (combo->GetSafeHwnd() == nullptr) continue;
-        combo->ResetContent();
-        for (int i = 0; i < kRealValueCount; ++i)
-            if (RealValueTable[i].name[0] != '\0') combo->AddString(RealValueTable[i].name);
-    }
+    for (CComboBox* combo : {&m_comboRealValue, &m_comboRoverPos})
+        if (combo->GetSafeHwnd() != nullptr) pages::ListStationNames({combo});
     UpdateData(FALSE);
 }
 

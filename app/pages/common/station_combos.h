@@ -1,0 +1,19 @@
+// The combo boxes in which a page offers the names of the reference-position
+// table (RealValueTable) as stations.
+#pragma once
+
+#include <initializer_list>
+
+#include "platform/ui/controls.h"
+
+namespace pages {
+
+// Each combo is emptied and lists every name of the table in table order;
+// free entries are passed over.
+void ListStationNames(std::initializer_list<CComboBox*> combos);
+
+// Each combo is emptied and lists the table's names in table order up to
+// the first free entry.
+void ListStationNamesUpToFreeEntry(std::initializer_list<CComboBox*> combos);
+
+}  // namespace pages
