@@ -117,6 +117,11 @@ public:
     // handled at once, unless a modal mouse loop is reading the queue: then
     // that loop takes it.
     void mouse(Serial serial, UINT message, CPoint at, UINT keyFlags);
+    // A point of the screen (root coordinates) in a window's client
+    // coordinates as the model places the window; the top-level window's
+    // place on the screen is GTK's. The model's place counts even while GTK
+    // has not moved a window's widgets yet (a window that follows the mouse).
+    CPoint clientPoint(Serial serial, double xRoot, double yRoot, double x, double y);
     // A press that follows the last one on the same window with the same
     // button within the desktop's double-click time and distance.
     bool doubleClick(Serial serial, const GdkEventButton& event);
@@ -477,7 +482,7 @@ gboolean onWindowButtonPress(GtkWidget* window, GdkEventButton* event, gpointer 
         // A press on the dialog's own surface (not on a control).
         theBackend->notePress(*event);
         theBackend->mouse(serial, WM_LBUTTONDOWN,
-                          CPoint(static_cast<int>(std::floor(event->x)), static_cast<int>(std::floor(event->y))),
+                          theBackend->clientPoint(serial, event->x_root, event->y_root, event->x, event->y),
                           keyFlagsOf(event->state, event->button, true, false));
         theBackend->afterInput(serial);
     }
@@ -1174,6 +1179,26 @@ bool Backend::paint(WindowState* w) {
     return painted;
 }
 
+CPoint Backend::clientPoint(Serial serial, double xRoot, double yRoot, double x, double y) {
+    const CPoint local(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+    WindowState* w = liveState(serial);
+    if (!w) return local;
+    HWND top;
+    {
+        ModelLock lock(ModelMutex());
+        top = w->topLevel();
+    }
+    Native* t = nativeOf(top);
+    GdkWindow* surface = t && t->topLevel && t->outer ? gtk_widget_get_window(t->outer) : nullptr;
+    if (!surface) return local;
+    gint originX = 0, originY = 0;
+    gdk_window_get_origin(surface, &originX, &originY);
+    const CRect topRect = ScreenRect(top);
+    const CRect mine = ScreenRect(w);
+    return CPoint(static_cast<int>(std::floor(xRoot)) - originX + topRect.left - mine.left,
+                  static_cast<int>(std::floor(yRoot)) - originY + topRect.top - mine.top);
+}
+
 void Backend::mouse(Serial serial, UINT message, CPoint at, UINT keyFlags) {
     WindowState* w = liveState(serial);
     if (!w) return;
@@ -1370,13 +1395,6 @@ UINT keyFlagsOf(guint state, guint button, bool press, bool release) {
     return flags;
 }
 
-// A point of the drawing area in the window's client coordinates; the area
-// lies at the window's client origin. Outside it (while the button that
-// pressed it is held) the coordinates go negative or past the size.
-CPoint clientPointOf(double x, double y) {
-    return CPoint(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
-}
-
 // The mouse on a window that paints itself reaches it as its messages:
 // WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK and the right button's.
 // The desktop's own double and triple presses are left out: a second press
@@ -1397,7 +1415,7 @@ gboolean onCanvasButton(GtkWidget* canvas, GdkEventButton* event, gpointer data)
     } else {
         message = left ? WM_LBUTTONUP : WM_RBUTTONUP;
     }
-    theBackend->mouse(serial, message, clientPointOf(event->x, event->y),
+    theBackend->mouse(serial, message, theBackend->clientPoint(serial, event->x_root, event->y_root, event->x, event->y),
                       keyFlagsOf(event->state, event->button, press, !press));
     theBackend->showCursor(canvas);
     return TRUE;
@@ -1407,7 +1425,8 @@ gboolean onCanvasMotion(GtkWidget* canvas, GdkEventMotion* event, gpointer data)
     if (!theBackend) return FALSE;
     const Serial serial = toSerial(data);
     if (!theBackend->liveState(serial)) return FALSE;
-    theBackend->mouse(serial, WM_MOUSEMOVE, clientPointOf(event->x, event->y), keyFlagsOf(event->state, 0, false, false));
+    theBackend->mouse(serial, WM_MOUSEMOVE, theBackend->clientPoint(serial, event->x_root, event->y_root, event->x, event->y),
+                      keyFlagsOf(event->state, 0, false, false));
     theBackend->showCursor(canvas);
     return TRUE;
 }

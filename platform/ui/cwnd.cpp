@@ -7,6 +7,7 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/input.h"
+#include "platform/ui/message_loop.h"
 #include "platform/ui/user_dialogs.h"
 
 using platform::ModelLock;
@@ -619,6 +620,46 @@ BOOL CWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) {
     return TRUE;
 }
 
+// SC_MOVE: a top-level window is moved by the window system while the
+// button is held; a child window follows the mouse inside its parent until
+// the left button is released (Escape or the right button put it back).
+void CWnd::MoveWithTheMouse() {
+    if (!m_hWnd) return;
+    bool child;
+    CRect start;
+    {
+        ModelLock lock(ModelMutex());
+        child = m_hWnd->parent != nullptr;
+        start = m_hWnd->rect;
+    }
+    if (!child) {
+        platform::RequestWindowMove(m_hWnd);
+        return;
+    }
+    if (::GetCapture()) return;
+    const POINT from = platform::LastMessagePoint();  // where the press was
+    SetCapture();
+    for (;;) {
+        MSG msg;
+        if (!::GetMessage(&msg, nullptr, 0, 0)) break;
+        if (::GetCapture() != m_hWnd) break;
+        if (msg.message == WM_MOUSEMOVE) {
+            // Where the mouse was when it moved, on the screen: the window's
+            // own coordinates move with it.
+            MoveWindow(start.left + msg.pt.x - from.x, start.top + msg.pt.y - from.y, start.Width(), start.Height());
+            if (!(msg.wParam & MK_LBUTTON)) break;  // released where this window did not see it
+        } else if (msg.message == WM_LBUTTONUP) {
+            break;
+        } else if ((msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) || msg.message == WM_RBUTTONDOWN) {
+            MoveWindow(&start);
+            break;
+        } else if (msg.message != WM_NULL) {
+            ::DispatchMessage(&msg);
+        }
+    }
+    if (::GetCapture() == m_hWnd) ::ReleaseCapture();
+}
+
 LRESULT CWnd::Default() { return DefWindowProc(current_.message, current_.wParam, current_.lParam); }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -631,6 +672,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                     return 0;  // a grayed command is not carried out
             }
             switch (wParam & 0xFFF0) {
+                case SC_MOVE: MoveWithTheMouse(); break;
                 case SC_CLOSE: SendMessage(WM_CLOSE); break;
                 case SC_MINIMIZE: ShowWindow(SW_MINIMIZE); break;
                 case SC_RESTORE: ShowWindow(SW_RESTORE); break;

@@ -342,6 +342,7 @@ constexpr UINT SWP_HIDEWINDOW = 0x0080;
 // System commands.
 constexpr UINT SC_MINIMIZE = 0xF020;
 constexpr UINT SC_CLOSE = 0xF060;
+constexpr UINT SC_MOVE = 0xF010;
 constexpr UINT SC_RESTORE = 0xF120;
 constexpr UINT HTCAPTION = 2;
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/ui/cwnd.h"
+#include "platform/ui/message_loop.h"
 
 namespace platform {
 
@@ -253,6 +254,7 @@ bool PostMessageTo(WindowState* window, UINT message, WPARAM wParam, LPARAM lPar
     e.msg.message = message;
     e.msg.wParam = wParam;
     e.msg.lParam = lParam;
+    GetCursorPos(&e.msg.pt);  // where the mouse was when the message was posted
     e.serial = it->second;
     m.queue.push_back(std::move(e));
     wakeObservers();
@@ -299,6 +301,12 @@ void postDueTimers() {
 // Hands one queued message to its window: every window from the target up
 // to its top-level window may take it in PreTranslateMessage; otherwise the
 // target's window procedure gets it.
+// Where the mouse was when the message last taken from the queue was posted.
+POINT& lastMessagePoint() {
+    static POINT point{0, 0};
+    return point;
+}
+
 void dispatch(QueueEntry& e) {
     if (e.call) {
         try {
@@ -312,6 +320,7 @@ void dispatch(QueueEntry& e) {
     MSG msg = e.msg;
     {
         ModelLock lock(ModelMutex());
+        lastMessagePoint() = msg.pt;
         auto it = model().live.find(msg.hwnd);
         if (it == model().live.end() || it->second != e.serial) return;
         if (msg.message == WM_TIMER) {
@@ -535,6 +544,7 @@ bool TakeQueuedMessage(MSG& out, bool remove) {
                 }
                 out = front.msg;
                 if (!remove) return true;
+                lastMessagePoint() = out.pt;
                 if (out.message == WM_TIMER) {
                     for (Timer& t : m.timers)
                         if (t.window == out.hwnd && t.id == out.wParam) {
@@ -551,6 +561,11 @@ bool TakeQueuedMessage(MSG& out, bool remove) {
         }
         dispatch(e);
     }
+}
+
+POINT LastMessagePoint() {
+    ModelLock lock(ModelMutex());
+    return lastMessagePoint();
 }
 
 MessageWaiter SetMessageWaiter(MessageWaiter waiter) {

@@ -272,6 +272,9 @@ namespace platform {
 // (GetMessage, PeekMessage); calls carried over from workers run on the way.
 // False when the queue is empty. User-interface thread only.
 bool TakeQueuedMessage(MSG& out, bool remove = true);
+// The screen position of the mouse when the message last taken from the
+// queue (dispatched or handed to a loop) was posted, as GetMessagePos gives it.
+POINT LastMessagePoint();
 // What a modal loop does when the queue is empty: the waiter lets more input
 // arrive (a window backend runs its event loop once) and returns false when
 // none will come. The default waits a short while for a posted message; the

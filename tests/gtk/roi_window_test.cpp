@@ -1,7 +1,8 @@
-// An ROI drawn with the real mouse under Xvfb: the X server presses,
-// drags and releases over a dialog's ROI image view; the view's modal
-// tracking loop reads the moves through GetMessage while GTK's main loop
-// runs, and the screenshot shows the image and the ROI's frame.
+// Lunvar's image views under the real mouse (Xvfb): the X server presses,
+// drags and releases over a dialog's ROI image view, whose modal tracking
+// loop reads the moves through GetMessage while GTK's main loop runs, and
+// the screenshot shows the image and the ROI's frame; a bound image view
+// that may move follows the mouse inside its dialog.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -16,6 +17,7 @@
 #include "platform/ui/message_loop.h"
 #include "tests/gtk/test_display.h"
 #include "widgets/roi_draw_view.h"
+#include "widgets/view_wnd.h"
 
 // Last: the X headers' macros (None, Bool ...) would meet the names above.
 #include <X11/Xlib.h>
@@ -151,6 +153,79 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
     };
     for (const Probe& p : probes)
         EXPECT_EQ(colour(at(p.point.x, p.point.y)), colour(p.expected)) << p.what << " at " << p.point.x << ", " << p.point.y;
+    g_object_unref(shot);
+    dialog.DestroyWindow();
+    RunLoopFor(50ms);
+}
+
+// A dialog holding a bound image view (no image: all dark grey) that may be
+// moved with the mouse.
+class MovableViewDialog : public CDialog {
+public:
+    MovableViewDialog() : CDialog(kDialogId, nullptr) {}
+    CViewWnd view;
+
+protected:
+    BOOL OnInitDialog() override {
+        CDialog::OnInitDialog();
+        CRect rect(20, 20, 80, 60);
+        view.Create(this, rect, kViewId, 0);
+        view.EnableMouseMove(TRUE);
+        return TRUE;
+    }
+};
+
+TEST(ImageViewWindow, AViewThatMayMoveFollowsTheRealMouseInsideItsDialog) {
+    std::string why;
+    if (!gtktest::OpenTestDisplay(&why)) GTEST_SKIP() << why;
+    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(x, &event, &error, &major, &minor)) GTEST_SKIP() << "the X server has no XTEST extension";
+    platform::gtk::InstallBackend();
+    platform::RegisterDialogTemplate(&kDialog);
+    MovableViewDialog dialog;
+    ASSERT_TRUE(dialog.Create(kDialogId));
+    dialog.ShowWindow(SW_SHOW);
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(dialog.m_hWnd));
+            return top && gtk_widget_get_mapped(top);
+        },
+        10s));
+    RunLoopFor(200ms);
+
+    // Pressed 5 pixels into the view, moved by (10, 5), then by (30, 20) in all.
+    gint originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    const int screen = DefaultScreen(x);
+    auto moveTo = [&](int dx, int dy) { XTestFakeMotionEvent(x, screen, originX + 25 + dx, originY + 25 + dy, 0); };
+    moveTo(0, 0);
+    XTestFakeButtonEvent(x, 1, True, 0);
+    moveTo(10, 5);
+    moveTo(30, 20);
+    XTestFakeButtonEvent(x, 1, False, 0);
+    XFlush(x);
+
+    auto placed = [&] {
+        CRect r;
+        dialog.view.GetWindowRect(&r);
+        dialog.ScreenToClient(&r);
+        return r;
+    };
+    const CRect moved(50, 40, 110, 80);
+    ASSERT_TRUE(RunLoopUntil([&] { return placed() == moved && GetCapture() == nullptr; }, 10s))
+        << "the view is at " << text(placed());
+    RunLoopFor(200ms);
+
+    const std::string path = gtktest::OutputFolder() + "/moved_view.png";
+    ASSERT_TRUE(platform::gtk::SaveWindowImage(dialog.m_hWnd, path));
+    GdkPixbuf* shot = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    ASSERT_NE(shot, nullptr);
+    const COLORREF bar = RGB(64, 64, 64);
+    EXPECT_EQ(colour(PixelAt(shot, CPoint(55, 45))), colour(bar));    // the view at its new place
+    EXPECT_EQ(colour(PixelAt(shot, CPoint(105, 75))), colour(bar));
+    EXPECT_NE(colour(PixelAt(shot, CPoint(25, 25))), colour(bar));    // its old place shows the dialog
     g_object_unref(shot);
     dialog.DestroyWindow();
     RunLoopFor(50ms);

@@ -9,6 +9,7 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/message_loop.h"
 
 namespace {
 
@@ -153,5 +154,48 @@ TEST(ViewWnd, ShowsItsImageStretchedOverTheLetterBox) {
                 EXPECT_EQ(screen.pixel(x, y), expected) << "at " << x << "," << y;
             }
         }
+    }
+}
+
+// With the mouse-move flag a press lets the window follow the mouse inside
+// its parent until the button is released; Escape or the right button put
+// it back; without the flag a press does nothing.
+TEST(ViewWnd, APressMovesTheWindowWithTheMouseOnlyWhenAllowed) {
+    enum class End { Release, Escape, RightButton };
+    struct Case {
+        BOOL mayMove;
+        End end;
+        CRect after;
+    };
+    const Case cases[] = {
+        {TRUE, End::Release, {30, 25, 70, 55}},
+        {TRUE, End::Escape, {10, 10, 50, 40}},
+        {TRUE, End::RightButton, {10, 10, 50, 40}},
+        {FALSE, End::Release, {10, 10, 50, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "may move " << c.mayMove << ", end " << static_cast<int>(c.end));
+        platform::HeadlessDriver driver;
+        CWnd host;
+        host.CreateEx(0, nullptr, "host", WS_VISIBLE, CRect(0, 0, 200, 200), nullptr, 0);
+        CViewWnd view;
+        CRect rect(10, 10, 50, 40);
+        ASSERT_TRUE(view.Create(&host, rect, 1200, 0));
+        view.EnableMouseMove(c.mayMove);
+        ASSERT_TRUE(driver.mouse(&view, WM_LBUTTONDOWN, {5, 5}, MK_LBUTTON));
+        ASSERT_TRUE(driver.mouse(&view, WM_MOUSEMOVE, {15, 10}, MK_LBUTTON));
+        ASSERT_TRUE(driver.mouse(&view, WM_MOUSEMOVE, {25, 20}, MK_LBUTTON));
+        if (c.end == End::Escape) platform::PostMessageTo(view.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+        if (c.end == End::RightButton) {
+            ASSERT_TRUE(driver.mouse(&view, WM_RBUTTONDOWN, {25, 20}, MK_LBUTTON | MK_RBUTTON));
+        }
+        ASSERT_TRUE(driver.mouse(&view, WM_LBUTTONUP, {25, 20}));
+        driver.pumpUntilIdle();
+        CRect now;
+        view.GetWindowRect(&now);
+        host.ScreenToClient(&now);
+        EXPECT_EQ(text(now), text(c.after));
+        EXPECT_EQ(GetCapture(), nullptr);
+        host.DestroyWindow();
     }
 }
