@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/station_combos.h"
 #include "app/resources/templates.h"
@@ -93,12 +94,7 @@ BOOL CAuto::OnInitDialog() {
 
     pages::SetUpReportList(m_fileList, {{"ID", 25}, {"NAME", 90}, {"TYPE", 70}, {"FILEPATH", 350}});
 
-    const std::vector<std::string>& words = platform::CommandLineWords();
-    m_argc = 0;
-    for (const std::string& word : words) {
-        if (m_argc == kAutoMaxWords) break;
-        m_argv[m_argc++] = word.c_str();
-    }
+    m_argc = pages::CopyCommandLine(m_argv);
     if (m_argc == 4 && m_argv[1] == "-AUTO") {
         m_autoRun = true;
         for (int i = 2; i < m_argc; ++i) {

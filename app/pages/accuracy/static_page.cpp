@@ -15,6 +15,7 @@
 #include "app/pages/accuracy/static_generate.h"
 #include "app/pages/accuracy/static_process_run.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
@@ -131,12 +132,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
 
     // The command line first: an "-RS" start that cannot set the page up
     // must not leave a hidden process waiting.
-    const std::vector<std::string>& words = platform::CommandLineWords();
-    m_argc = 0;
-    for (const std::string& word : words) {
-        if (m_argc == kStaticMaxWords) break;
-        m_argv[m_argc++] = word.c_str();
-    }
+    m_argc = pages::CopyCommandLine(m_argv);
     // Four words exactly: the program, "-RS", "-PATH" and the test folder.
     const bool automaticStart = m_argc == 4 && m_argv[1] == "-RS" && m_argv[2] == "-PATH";
 
@@ -200,22 +196,12 @@ BOOL llherroRTKStatic::OnInitDialog() {
         const CString folder = m_argv[3];
         autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
         m_autoConfig = autoConfig_.get();
-        const std::string listFile = platform::joinPath(CAutoTestConfig::ConfigFolder(folder).str(), "filelist.ini");
-        if (!platform::fileExists(listFile)) {
-            MessageBox(("No auto-test configuration in " + folder).GetString());
-            endUnattendedRun(kStaticExitRefused);
-        } else if (m_autoConfig->m_runStatic) {
-            bool listed = true;
-            for (int i = 0; i < m_autoConfig->m_fileCount && listed; ++i)
-                listed = AddLogFile(CString(platform::joinPath(folder.str(), m_autoConfig->m_fileNames[i].str())));
-            if (listed) {
-                OnProcess();
-            } else {
-                endUnattendedRun(kStaticExitRefused);
-            }
-        } else {
+        switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runStatic,
+                                         [this](const CString& path) { return AddLogFile(path); })) {
+            case pages::AutoStartLogs::Refused: endUnattendedRun(kStaticExitRefused); break;
             // Nothing asked of this page: the run did what it was asked.
-            endUnattendedRun(0);
+            case pages::AutoStartLogs::NothingAsked: endUnattendedRun(0); break;
+            case pages::AutoStartLogs::Listed: OnProcess(); break;
         }
     }
     UpdateData(FALSE);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/continuity/continuity_run.h"
@@ -81,34 +82,19 @@ BOOL CRecordTimeDlg::OnInitDialog() {
     for (const continuity::LogKindBox& box : kLogKindBoxes) CheckDlgButton(box.id, 1);
     UpdateData(FALSE);
 
-    const std::vector<std::string>& words = platform::CommandLineWords();
-    m_argc = 0;
-    for (const std::string& word : words) {
-        if (m_argc == kContinueMaxWords) break;
-        m_argv[m_argc++] = word.c_str();
-    }
+    m_argc = pages::CopyCommandLine(m_argv);
     // Four words exactly: the program, "-CT", "-PATH" and the test folder.
     if (m_argc == 4 && m_argv[1] == "-CT" && m_argv[2] == "-PATH") {
         m_endWhenDone = TRUE;
         const CString folder = m_argv[3];
         autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
         m_autoConfig = autoConfig_.get();
-        const std::string listFile = platform::joinPath(CAutoTestConfig::ConfigFolder(folder).str(), "filelist.ini");
-        if (!platform::fileExists(listFile)) {
-            MessageBox(("No auto-test configuration in " + folder).GetString());
-            endUnattendedRun(kContinueExitRefused);
-        } else if (m_autoConfig->m_runContinue) {
-            bool listed = true;
-            for (int i = 0; i < m_autoConfig->m_fileCount && listed; ++i)
-                listed = AddLogFile(CString(platform::joinPath(folder.str(), m_autoConfig->m_fileNames[i].str())));
-            if (listed) {
-                OnProcess();
-            } else {
-                endUnattendedRun(kContinueExitRefused);
-            }
-        } else {
+        switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runContinue,
+                                         [this](const CString& path) { return AddLogFile(path); })) {
+            case pages::AutoStartLogs::Refused: endUnattendedRun(kContinueExitRefused); break;
             // Nothing asked of this page: the copy did what it was asked.
-            endUnattendedRun(0);
+            case pages::AutoStartLogs::NothingAsked: endUnattendedRun(0); break;
+            case pages::AutoStartLogs::Listed: OnProcess(); break;
         }
     }
     return TRUE;

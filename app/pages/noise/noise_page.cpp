@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/station_combos.h"
@@ -157,12 +158,7 @@ BOOL GenNoise::OnInitDialog() {
 
     // The command line first: an automatic start that cannot set the page up
     // must not leave a hidden process waiting.
-    const std::vector<std::string>& words = platform::CommandLineWords();
-    ArgCount = 0;
-    for (const std::string& word : words) {
-        if (ArgCount == kNoiseMaxWords) break;
-        Args[ArgCount++] = word.c_str();
-    }
+    ArgCount = pages::CopyCommandLine(Args);
     const bool automaticStart = ArgCount == 4 && Args[1] == "-N";
 
     // The outside programs are installed apart from this program: a missing

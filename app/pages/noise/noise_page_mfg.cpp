@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/auto_start.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/noise/mfg_mode.h"
 #include "app/pages/noise/noise_boards.h"
@@ -160,7 +161,7 @@ void GenNoise::RunAutomaticStart() {
         refuse("Command line error!");
         return;
     }
-    if (!platform::fileExists(platform::joinPath(CAutoTestConfig::ConfigFolder(MfgFolder).str(), "filelist.ini"))) {
+    if (!pages::HasAutoTestConfiguration(MfgFolder)) {
         refuse(("No auto-test configuration in " + MfgFolder).GetString());
         return;
     }

@@ -1,0 +1,44 @@
+// How a page takes its command line and how a page that an automatic run
+// starts ("<program> -RS -PATH <folder>", "-CT -PATH <folder>") lists the
+// logs the folder's auto-test configuration names.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/shell/auto_test_config.h"
+#include "platform/ui/cwnd.h"
+#include "platform/ui/window_model.h"
+
+namespace pages {
+
+// The program's command line, program first, into `words`; the count of
+// words taken (at most N: later ones are left out).
+template <std::size_t N>
+int CopyCommandLine(CString (&words)[N]) {
+    int count = 0;
+    for (const std::string& word : platform::CommandLineWords()) {
+        if (count == static_cast<int>(N)) break;
+        words[count++] = word.c_str();
+    }
+    return count;
+}
+
+// Whether `folder` holds an auto-test configuration (its "filelist.ini").
+bool HasAutoTestConfiguration(const CString& folder);
+
+// What an automatically started page found in its test folder.
+enum class AutoStartLogs {
+    Refused,       // no configuration (the page said so) or a log the page refused
+    NothingAsked,  // the configuration asks nothing of this page
+    Listed,        // every configured log is in the page's list
+};
+
+// Hands every log `config` names (a path in `folder`) to `add` until it
+// refuses one; `asked` is the configuration's flag for this page.
+AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,
+                                const std::function<bool(const CString&)>& add);
+
+}  // namespace pages
