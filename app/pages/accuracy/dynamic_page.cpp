@@ -238,20 +238,10 @@ void llherroRTKDynamic::OnSelectAttType() { selectReference(IDC_ATT_TYPE, m_attT
 
 void llherroRTKDynamic::OnDblclkSrcList(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
-    const int s = FirstSelectedRow(m_srcList);
-    if (s < 0 || s >= m_srcCount) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    if (m_pairPicks % 2 == 1) {
-        MessageBox("You should select Novatel item this time!");
-        return;
-    }
+    const int s = accuracy::PickedSourceRow(*this, m_srcList, m_srcCount, m_pairPicks, accuracy::kDynamicMaxPairs,
+                                            "You should select Novatel item this time!");
+    if (s < 0) return;
     const int k = m_pairPicks / 2;
-    if (k >= accuracy::kDynamicMaxPairs) {
-        MessageBox("The page holds at most 32 pairs; delete some before pairing more.");
-        return;
-    }
     m_pairRows[k][0] = static_cast<unsigned char>(s);
     m_pairRows[k][1] = kNoRow;
     m_pickText[0] = m_srcName[s];
@@ -264,15 +254,9 @@ void llherroRTKDynamic::OnDblclkSrcList(NMHDR*, LRESULT* result) {
 
 void llherroRTKDynamic::OnDblclkRefList(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
-    const int r = FirstSelectedRow(m_refList);
-    if (r < 0 || r >= m_refCount) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    if (m_pairPicks % 2 == 0) {
-        MessageBox("You should select Korvana item this time!");
-        return;
-    }
+    const int r = accuracy::PickedReferenceRow(*this, m_refList, m_refCount, m_pairPicks,
+                                               "You should select Korvana item this time!");
+    if (r < 0) return;
     const int k = m_pairPicks / 2;
     m_pickText[1] = m_refName[r];
     ++m_pairPicks;

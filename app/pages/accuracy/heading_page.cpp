@@ -299,20 +299,10 @@ void Heading::OnBnClickedDeleteAllReferences() { deleteAllLogs(references()); }
 void Heading::OnDblclkSourceList(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
     // Only the first selected row picks: two sources must never pair with each other.
-    const int s = FirstSelectedRow(m_sourceList);
-    if (s < 0 || s >= m_sourceCount) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    if (m_pickCount % 2 == 1) {
-        MessageBox("You should select Reffer item this time!");
-        return;
-    }
+    const int s = accuracy::PickedSourceRow(*this, m_sourceList, m_sourceCount, m_pickCount, accuracy::kHeadingMaxRuns,
+                                            "You should select Reffer item this time!");
+    if (s < 0) return;
     const int k = m_pickCount / 2;
-    if (k >= accuracy::kHeadingMaxRuns) {
-        MessageBox("The page holds at most 32 pairs; delete some before pairing more.");
-        return;
-    }
     m_pairSourcePath[k] = m_sourcePath[s];
     m_pickedName[0] = m_sourceName[s];
     m_pairList.InsertItem(k, Decimal(k + 1));
@@ -322,15 +312,9 @@ void Heading::OnDblclkSourceList(NMHDR*, LRESULT* result) {
 
 void Heading::OnDblclkReferenceList(NMHDR*, LRESULT* result) {
     if (result) *result = 0;
-    const int r = FirstSelectedRow(m_refList);
-    if (r < 0 || r >= m_refCount) {
-        MessageBox("No item was selected!");
-        return;
-    }
-    if (m_pickCount % 2 == 0) {
-        MessageBox("You should select log item this time!");
-        return;
-    }
+    const int r = accuracy::PickedReferenceRow(*this, m_refList, m_refCount, m_pickCount,
+                                               "You should select log item this time!");
+    if (r < 0) return;
     const int k = m_pickCount / 2;
     m_pairRefPath[k] = m_refPath[r];
     m_pickedName[1] = m_refName[r];

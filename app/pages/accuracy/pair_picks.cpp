@@ -6,6 +6,38 @@
 
 namespace accuracy {
 
+int PickedSourceRow(CWnd& page, const CListCtrl& list, int count, int picks, int maxPairs, const char* turnMessage) {
+    const int row = pages::FirstSelectedRow(list);
+    if (row < 0 || row >= count) {
+        page.MessageBox("No item was selected!");
+        return -1;
+    }
+    if (picks % 2 == 1) {
+        page.MessageBox(turnMessage);
+        return -1;
+    }
+    if (picks / 2 >= maxPairs) {
+        CString text;
+        text.Format("The page holds at most %d pairs; delete some before pairing more.", maxPairs);
+        page.MessageBox(text);
+        return -1;
+    }
+    return row;
+}
+
+int PickedReferenceRow(CWnd& page, const CListCtrl& list, int count, int picks, const char* turnMessage) {
+    const int row = pages::FirstSelectedRow(list);
+    if (row < 0 || row >= count) {
+        page.MessageBox("No item was selected!");
+        return -1;
+    }
+    if (picks % 2 == 0) {
+        page.MessageBox(turnMessage);
+        return -1;
+    }
+    return row;
+}
+
 int PairRowToDelete(CWnd& page, const CListCtrl& pairList, int picks) {
     if (picks == 0) {
         page.MessageBox("Please Choose DD File Firstly!");

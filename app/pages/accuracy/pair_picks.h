@@ -17,6 +17,17 @@
 
 namespace accuracy {
 
+// The source row a double click in the source list picks for a new pair:
+// the list's first selected row, or -1 when no listed log (of `count`) is
+// selected, a source waits for its reference (`turnMessage` says so), or
+// the page holds `maxPairs` pairs already.
+int PickedSourceRow(CWnd& page, const CListCtrl& list, int count, int picks, int maxPairs, const char* turnMessage);
+
+// The reference row a double click in the reference list picks for the
+// waiting pair, or -1 when no listed log is selected or no source waits
+// (`turnMessage` says so).
+int PickedReferenceRow(CWnd& page, const CListCtrl& list, int count, int picks, const char* turnMessage);
+
 // The pair row a "delete one" button removes: the pair list's first selected
 // row, or -1 when there is no pair, a source waits for its reference, or no
 // pair row is selected.
