@@ -15,6 +15,7 @@
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
 #include "platform/ui/driver.h"
+#include "tests/app/pages/noise/noise_page_fixture.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
@@ -26,42 +27,18 @@ namespace {
 using Page = GenNoise;
 using V = std::vector<std::string>;
 
-class NoiseMfgPageTest : public ::testing::Test {
+class NoiseMfgPageTest : public noisetest::NoisePageFixture {
 protected:
     void SetUp() override {
-        resources::RegisterResources();
-        ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
+        ASSERT_NO_FATAL_FAILURE(
+            MakeWorkingFolder("Roof,22.5,113.25,30.5\n", {"Vimbrel.exe", "Trevanik.exe", "Yandrel.exe"}));
         ASSERT_TRUE(platform::createFolder(line));
-        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
-        ASSERT_TRUE(noisetest::InstallStandIns(work + "/EXE", {"Vimbrel.exe", "Trevanik.exe", "Yandrel.exe"}));
         for (const char* log : {"L1.bin", "L2.BIN"}) testsupport::writeWholeFile(line + "/" + log, "log");
         testsupport::writeWholeFile(dir.file("g.bin"), "golden");
-        setenv(noisetest::kRecordVariable, record.c_str(), 1);
-        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
-        page = dialog.m_pNoise;
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 2));
-    }
-    void TearDown() override {
-        dialog.DestroyWindow();
-        EXPECT_EQ(::chdir(before.c_str()), 0);
-        unsetenv(noisetest::kRecordVariable);
-        ClearRealValueTable();
-    }
-    CString Text(int id) const {
-        CString text;
-        page->GetDlgItemText(id, text);
-        return text;
+        ASSERT_NO_FATAL_FAILURE(OpenNoiseTab());
     }
 
-    testsupport::TempFolder dir;
-    std::string work = dir.file("work");
     std::string line = dir.file("line");
-    std::string record = dir.file("record.txt");
-    std::string before;
-    platform::HeadlessDriver driver;
-    CPelmoraDlg dialog;
-    Page* page = nullptr;
 };
 
 TEST_F(NoiseMfgPageTest, AGoldenRunOfASelfBoardFromTheButtons) {

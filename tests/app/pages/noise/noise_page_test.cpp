@@ -17,6 +17,7 @@
 #include "platform/base/files.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
+#include "tests/app/pages/noise/noise_page_fixture.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/shared_data.h"
@@ -26,35 +27,17 @@ namespace {
 
 using Page = GenNoise;
 
-class NoisePageTest : public ::testing::Test {
+class NoisePageTest : public noisetest::NoisePageFixture {
 protected:
     void SetUp() override {
-        resources::RegisterResources();
         platform::ClearMissingControlLookups();
-        ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
+        ASSERT_NO_FATAL_FAILURE(MakeWorkingFolder("Roof,22.5,113.25,30.5\nGate,23.125,114.5,12.25\n",
+                                                  {"Vimbrel.exe", "Trevanik.exe"}));
         ASSERT_TRUE(platform::createFolder(logs));
-        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt",
-                                    "Roof,22.5,113.25,30.5\nGate,23.125,114.5,12.25\n");
-        ASSERT_TRUE(noisetest::InstallStandIns(work + "/EXE", {"Vimbrel.exe", "Trevanik.exe"}));
         for (const char* log : {"base", "rover", "third"}) testsupport::writeWholeFile(logs + "/" + log + ".bin", "log");
-        setenv(noisetest::kRecordVariable, record.c_str(), 1);
-        ASSERT_NO_FATAL_FAILURE(pagetest::StartMainDialogIn(work, dialog, before));
-        page = dialog.m_pNoise;
-        ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 2));
-    }
-    void TearDown() override {
-        dialog.DestroyWindow();
-        EXPECT_EQ(::chdir(before.c_str()), 0);
-        unsetenv(noisetest::kRecordVariable);
-        ClearRealValueTable();
+        ASSERT_NO_FATAL_FAILURE(OpenNoiseTab());
     }
 
-    CString Text(int id) const {
-        CString text;
-        page->GetDlgItemText(id, text);
-        return text;
-    }
     CComboBox* Combo(int id) const { return static_cast<CComboBox*>(page->GetDlgItem(id)); }
     void AddLogs(const std::vector<std::string>& names) {
         std::vector<std::string> paths;
@@ -69,14 +52,7 @@ protected:
         return rows;
     }
 
-    testsupport::TempFolder dir;
-    std::string work = dir.file("work");
     std::string logs = dir.file("logs");
-    std::string record = dir.file("record.txt");
-    std::string before;
-    platform::HeadlessDriver driver;
-    CPelmoraDlg dialog;
-    Page* page = nullptr;
 };
 
 using V = std::vector<std::string>;
