@@ -20,6 +20,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/accuracy/pair_page_steps.h"
 #include "tests/app/pages/accuracy/stand_in_tools.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/shared_data.h"
@@ -152,14 +153,8 @@ TEST_F(DynamicPageTest, SetUpShowsEmptyListsAndTheTabledRows) {
 // Every list and pair operation, step by step, with the message it gives and
 // the lists it leaves.
 TEST_F(DynamicPageTest, ListAndPairOperations) {
-    enum Op { AddSrc, AddRef, PickSrc, PickRef, SelectSrcType, DelSrc, DelRef, DelAllSrc, DelAllRef, DelPair,
-              DelAllPairs, ClearAll };
-    struct Step {
-        Op op;
-        int row;  // list row, combo row, or log index for the adds (-1: none selected)
-        const char* message;  // "" for none
-        std::vector<std::string> sources, references, pairs;  // "ID|NAME|TYPE" and "ID|NAME"
-    };
+    using namespace pairsteps;
+    // Rows "ID|NAME|TYPE" in both log lists, "ID|NAME" in the pair list.
     const std::string a = "gavlab_OneEach", b = "gavlab_ParsingData", c = "gavlab_test2_rcvr1";
     const std::vector<Step> steps = {
         {DelSrc, 0, "Please Choose ASCII File Firstly!", {}, {}, {}},
@@ -221,33 +216,17 @@ TEST_F(DynamicPageTest, ListAndPairOperations) {
         {AddSrc, 3, "", {"1|gavlab_test2_rcvr1_decompressed|Korvana"}, {}, {}},
         {ClearAll, 0, "", {}, {}, {}},
     };
+    const Controls ids = {Page::IDC_SRC_LIST, Page::IDC_REF_LIST, Page::IDC_PAIR_LIST, Page::IDC_SRC_TYPE,
+                          Page::IDC_DELETE_ONE_SRC, Page::IDC_DELETE_ONE_REF, Page::IDC_DELETE_ONE_PAIR,
+                          Page::IDC_DELETE_ALL_SRC, Page::IDC_DELETE_ALL_REF, Page::IDC_DELETE_ALL_PAIRS,
+                          Page::IDC_CLEAR_ALL};
     std::size_t messages = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         SCOPED_TRACE("step " + std::to_string(i));
-        switch (s.op) {
-            case AddSrc: AddSources({oem[static_cast<std::size_t>(s.row)]}); break;
-            case AddRef: AddReferences({oem[static_cast<std::size_t>(s.row)]}); break;
-            case PickSrc: ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_SRC_LIST, s.row)); break;
-            case PickRef: ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_REF_LIST, s.row)); break;
-            case SelectSrcType: ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_SRC_TYPE, s.row)); break;
-            case DelSrc:
-                driver.pickListRow(page, Page::IDC_SRC_LIST, s.row);  // fails on an empty list
-                ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_SRC));
-                break;
-            case DelRef:
-                driver.pickListRow(page, Page::IDC_REF_LIST, s.row);
-                ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_REF));
-                break;
-            case DelPair:
-                driver.pickListRow(page, Page::IDC_PAIR_LIST, s.row);
-                ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_PAIR));
-                break;
-            case DelAllSrc: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_SRC)); break;
-            case DelAllRef: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_REF)); break;
-            case DelAllPairs: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_PAIRS)); break;
-            case ClearAll: ASSERT_TRUE(driver.click(page, Page::IDC_CLEAR_ALL)); break;
-        }
+        ASSERT_NO_FATAL_FAILURE(DoStep(
+            driver, page, ids, s, [&](int log) { AddSources({oem[static_cast<std::size_t>(log)]}); },
+            [&](int log) { AddReferences({oem[static_cast<std::size_t>(log)]}); }));
         ASSERT_NO_FATAL_FAILURE(pagetest::ExpectStepMessage(driver, s.message, messages));
         EXPECT_EQ(pagetest::ListRows(page->m_srcList, 3), s.sources);
         EXPECT_EQ(pagetest::ListRows(page->m_refList, 3), s.references);

@@ -19,6 +19,7 @@
 #include "platform/base/paths.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/accuracy/pair_page_steps.h"
 #include "tests/app/pages/accuracy/stand_in_tools.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/shared_data.h"
@@ -214,13 +215,8 @@ TEST_F(HeadingPageTest, TypeChangesLayoutAndRefusesMixedLists) {
 
 // Every list and pair operation, step by step, with the message it gives and the lists it leaves.
 TEST_F(HeadingPageTest, ListAndPairOperations) {
-    enum Op { AddSrc, AddRef, PickSrc, PickRef, DelSrc, DelRef, DelAllSrc, DelAllRef, DelPair, DelAllPairs, ClearAll };
-    struct Step {
-        Op op;
-        int row;
-        const char* message;
-        std::vector<std::string> sources, references, pairs;  // "ID|NAME", "ID|NAME|TYPE", "ID|TYPE|NAME"
-    };
+    using namespace pairsteps;
+    // Rows "ID|NAME" in the source list, "ID|NAME|TYPE" in the reference list, "ID|TYPE|NAME" in the pair list.
     const std::string a = "gavlab_OneEach", b = "gavlab_ParsingData", c = "gavlab_test2_rcvr1";
     const std::vector<std::string> abc = {"1|" + a, "2|" + b, "3|" + c};
     const std::vector<std::string> refs = {"1|" + a + "|Dynamic", "2|" + c + "|Dynamic"};
@@ -269,33 +265,19 @@ TEST_F(HeadingPageTest, ListAndPairOperations) {
         {AddSrc, 2, "", {"1|" + c}, {}, {}},
         {ClearAll, 0, "", {}, {}, {}},
     };
+    // No source-type combo on this page.
+    const Controls ids = {Page::IDC_SOURCE_LIST, Page::IDC_REF_LIST, Page::IDC_PAIR_LIST, 0,
+                          Page::IDC_DELETE_ONE_SOURCE, Page::IDC_DELETE_ONE_REF, Page::IDC_DELETE_ONE_PAIR,
+                          Page::IDC_DELETE_ALL_SOURCES, Page::IDC_DELETE_ALL_REFS, Page::IDC_DELETE_ALL_PAIRS,
+                          Page::IDC_CLEAR_ALL};
     ChooseType(1);
     std::size_t messages = 0;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& s = steps[i];
         SCOPED_TRACE("step " + std::to_string(i));
-        switch (s.op) {
-            case AddSrc: AddSources({oem[static_cast<std::size_t>(s.row)]}); break;
-            case AddRef: AddReference(oem[static_cast<std::size_t>(s.row)]); break;
-            case PickSrc: ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_SOURCE_LIST, s.row)); break;
-            case PickRef: ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_REF_LIST, s.row)); break;
-            case DelSrc:
-                driver.pickListRow(page, Page::IDC_SOURCE_LIST, s.row);  // fails on an empty list
-                ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_SOURCE));
-                break;
-            case DelRef:
-                driver.pickListRow(page, Page::IDC_REF_LIST, s.row);
-                ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_REF));
-                break;
-            case DelPair:
-                driver.pickListRow(page, Page::IDC_PAIR_LIST, s.row);
-                ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_PAIR));
-                break;
-            case DelAllSrc: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_SOURCES)); break;
-            case DelAllRef: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_REFS)); break;
-            case DelAllPairs: ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL_PAIRS)); break;
-            case ClearAll: ASSERT_TRUE(driver.click(page, Page::IDC_CLEAR_ALL)); break;
-        }
+        ASSERT_NO_FATAL_FAILURE(DoStep(
+            driver, page, ids, s, [&](int log) { AddSources({oem[static_cast<std::size_t>(log)]}); },
+            [&](int log) { AddReference(oem[static_cast<std::size_t>(log)]); }));
         ASSERT_NO_FATAL_FAILURE(pagetest::ExpectStepMessage(driver, s.message, messages));
         EXPECT_EQ(pagetest::ListRows(page->m_sourceList, 2), s.sources);
         EXPECT_EQ(pagetest::ListRows(page->m_refList, 3), s.references);
