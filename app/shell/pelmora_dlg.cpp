@@ -9,6 +9,7 @@
 #include "app/pages/accuracy/dynamic_page.h"
 #include "app/pages/accuracy/heading_page.h"
 #include "app/pages/accuracy/static_page.h"
+#include "app/pages/common/unattended.h"
 #include "app/pages/continuity/continue_page.h"
 #include "app/pages/nmea_kml/nema_page.h"
 #include "app/pages/noise/noise_page.h"
@@ -238,11 +239,7 @@ constexpr AutomaticReceiver kAutomaticReceivers[] = {
     {"-N", "Noise", true},
 };
 
-void refuse(int status, const std::string& text) {
-    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
-    std::fflush(stderr);
-    platform::EndProcess(status);
-}
+void refuse(int status, const std::string& text) { pages::RefuseUnattendedRun(status, text); }
 }  // namespace
 
 void CPelmoraDlg::RunBatchCommandLine() {

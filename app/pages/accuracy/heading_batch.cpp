@@ -6,16 +6,13 @@
 #include <string>
 
 #include "app/pages/accuracy/heading_page.h"
+#include "app/pages/common/unattended.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/process.h"
 
 namespace {
 
-void refuse(const std::string& text) {
-    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
-    std::fflush(stderr);
-    platform::EndProcess(kHeadingExitRefused);
-}
+void refuse(const std::string& text) { pages::RefuseUnattendedRun(kHeadingExitRefused, text); }
 
 // The whole text as one number; false for anything else.
 bool IsNumber(const std::string& text) {

@@ -10,6 +10,7 @@
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/station_combos.h"
+#include "app/pages/common/unattended.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
@@ -514,9 +515,5 @@ void Heading::OnBnClickedProcess() {
         ProcessStatic();
     }
     CheckDlgButton(IDC_REPORT, 0);
-    if (m_autoMode != 0) {
-        std::fflush(stdout);
-        std::fflush(stderr);
-        platform::EndProcess(m_lastRunStatus);
-    }
+    if (m_autoMode != 0) pages::EndUnattendedRun(m_lastRunStatus);
 }

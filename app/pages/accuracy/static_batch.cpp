@@ -6,16 +6,13 @@
 
 #include "app/pages/accuracy/reference_positions.h"
 #include "app/pages/accuracy/static_page.h"
+#include "app/pages/common/unattended.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/process.h"
 
 namespace {
 
-void refuse(const std::string& text) {
-    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
-    std::fflush(stderr);
-    platform::EndProcess(kStaticExitRefused);
-}
+void refuse(const std::string& text) { pages::RefuseUnattendedRun(kStaticExitRefused, text); }
 
 // A number at the start of the text, read as atof reads it (leading blanks
 // skipped, anything after the number ignored); false when the text does not

@@ -18,6 +18,7 @@
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/unattended.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
@@ -549,11 +550,7 @@ void llherroRTKStatic::enableRunControls(BOOL enable) {
     for (const int id : kRunControls) EnableCtrl(static_cast<DWORD>(id), enable);
 }
 
-void llherroRTKStatic::endUnattendedRun(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    platform::EndProcess(status);
-}
+void llherroRTKStatic::endUnattendedRun(int status) { pages::EndUnattendedRun(status); }
 
 accuracy::StaticRunSettings llherroRTKStatic::runSettings() {
     accuracy::StaticRunSettings settings;

@@ -8,6 +8,7 @@
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/unattended.h"
 #include "app/pages/continuity/continuity_run.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
@@ -316,11 +317,7 @@ void CRecordTimeDlg::OnProcess() {
     AfxBeginThread(&CRecordTimeDlg::RecordTimeWorker, this);
 }
 
-void CRecordTimeDlg::endUnattendedRun(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    platform::EndProcess(status);
-}
+void CRecordTimeDlg::endUnattendedRun(int status) { pages::EndUnattendedRun(status); }
 
 UINT CRecordTimeDlg::RecordTimeWorker(LPVOID parameter) {
     auto* page = static_cast<CRecordTimeDlg*>(parameter);

@@ -5,17 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/pages/common/unattended.h"
 #include "app/pages/noise/noise_page.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/process.h"
 
 namespace {
 
-void refuse(const std::string& text, int status) {
-    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
-    std::fflush(stderr);
-    platform::EndProcess(status);
-}
+void refuse(const std::string& text, int status) { pages::RefuseUnattendedRun(status, text); }
 
 bool ReadNumber(const std::string& text, double& value) {
     if (text.empty()) return false;

@@ -5,17 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/pages/common/unattended.h"
 #include "app/pages/tests/initial_page.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/process.h"
 
 namespace {
 
-void refuse(const std::string& text) {
-    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
-    std::fflush(stderr);
-    platform::EndProcess(kInitialExitRefused);
-}
+void refuse(const std::string& text) { pages::RefuseUnattendedRun(kInitialExitRefused, text); }
 
 // "%d_%d" as sscanf reads it; a missing second number stays 0.
 void ReadPair(const std::string& text, int (&pair)[2]) {

@@ -7,6 +7,7 @@
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/station_combos.h"
+#include "app/pages/common/unattended.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "app/pages/accuracy/static_run_files.h"
@@ -614,8 +615,4 @@ void PPSReacquisition::finishRun(int status) {
     }
 }
 
-void PPSReacquisition::endUnattendedRun(int status) {
-    std::fflush(stdout);
-    std::fflush(stderr);
-    platform::EndProcess(status);
-}
+void PPSReacquisition::endUnattendedRun(int status) { pages::EndUnattendedRun(status); }

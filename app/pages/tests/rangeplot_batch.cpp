@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/pages/common/unattended.h"
 #include "app/pages/tests/rangeplot_page.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/paths.h"
@@ -12,11 +13,7 @@
 
 namespace {
 
-void refuse(int status, const std::string& text) {
-    std::fprintf(stderr, "quorvix: %s\n", text.c_str());
-    std::fflush(stderr);
-    platform::EndProcess(status);
-}
+void refuse(int status, const std::string& text) { pages::RefuseUnattendedRun(status, text); }
 
 // A row number of a combo as the argument gives it; false (with the reason
 // on standard error) for text that is no row.
