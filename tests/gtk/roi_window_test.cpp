@@ -22,6 +22,7 @@
 // Last: the X headers' macros (None, Bool ...) would meet the names above.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <gdk/gdkx.h>
 
 namespace {
@@ -154,6 +155,32 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
     for (const Probe& p : probes)
         EXPECT_EQ(colour(at(p.point.x, p.point.y)), colour(p.expected)) << p.what << " at " << p.point.x << ", " << p.point.y;
     g_object_unref(shot);
+
+    // Escape pressed on the keyboard while the ROI is dragged by its middle
+    // reaches the tracking loop: the ROI goes back where it was. A move that
+    // ends with the release takes it along.
+    const KeyCode escape = XKeysymToKeycode(x, XK_Escape);
+    moveTo({25, 20});
+    XTestFakeButtonEvent(x, 1, True, 0);
+    moveTo({35, 25});
+    XTestFakeKeyEvent(x, escape, True, 0);
+    XTestFakeKeyEvent(x, escape, False, 0);
+    moveTo({45, 30});
+    XTestFakeButtonEvent(x, 1, False, 0);
+    XFlush(x);
+    ASSERT_TRUE(RunLoopUntil([&] { return GetCapture() == nullptr && dialog.view->m_tool.GetDrawShap() == roiShapeReady; }, 10s));
+    RunLoopFor(100ms);
+    ASSERT_TRUE(dialog.view->m_tool.GetTrackerRect(roi));
+    EXPECT_EQ(text(roi), text(drawn)) << "after Escape";
+    // Pressed farther away than a double click's distance from the last press.
+    moveTo({32, 24});
+    XTestFakeButtonEvent(x, 1, True, 0);
+    moveTo({42, 29});
+    XTestFakeButtonEvent(x, 1, False, 0);
+    XFlush(x);
+    const CRect dragged(20, 15, 50, 35);
+    EXPECT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == dragged; }, 10s))
+        << "the ROI is " << text(roi);
     dialog.DestroyWindow();
     RunLoopFor(50ms);
 }
