@@ -49,10 +49,10 @@ std::string text(const RECT& r) {
 // the left half black (0), the right half white (255).
 class RoiDialog : public CDialog {
 public:
-    RoiDialog() : CDialog(kDialogId, nullptr), image(MatrixAlloc(kMatrixTypeByte, kImageWidth, kImageHeight)) {
+    explicit RoiDialog(int width = kImageWidth)
+        : CDialog(kDialogId, nullptr), image(MatrixAlloc(kMatrixTypeByte, width, kImageHeight)) {
         for (int y = 0; y < kImageHeight; ++y)
-            for (int x = 0; x < kImageWidth; ++x)
-                static_cast<std::uint8_t*>(image[y])[x] = x < kImageWidth / 2 ? 0 : 255;
+            for (int x = 0; x < width; ++x) static_cast<std::uint8_t*>(image[y])[x] = x < width / 2 ? 0 : 255;
     }
     ~RoiDialog() override { MatrixFree(image); }
     CROIDrawView* view = nullptr;
@@ -181,6 +181,57 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
     const CRect dragged(20, 15, 50, 35);
     EXPECT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == dragged; }, 10s))
         << "the ROI is " << text(roi);
+    dialog.DestroyWindow();
+    RunLoopFor(50ms);
+}
+
+// The right button pans an image wider than the view; the window shows the
+// part of the image the view scrolled to.
+TEST(ImageViewWindow, TheRightButtonPansAWideImageAndTheWindowFollows) {
+    std::string why;
+    if (!gtktest::OpenTestDisplay(&why)) GTEST_SKIP() << why;
+    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(x, &event, &error, &major, &minor)) GTEST_SKIP() << "the X server has no XTEST extension";
+    platform::gtk::InstallBackend();
+    platform::RegisterDialogTemplate(&kDialog);
+    RoiDialog dialog(400);  // black up to x 200, white from there
+    ASSERT_TRUE(dialog.Create(kDialogId));
+    dialog.ShowWindow(SW_SHOW);
+    GtkWidget* top = nullptr;
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(dialog.m_hWnd));
+            return top && gtk_widget_get_mapped(top);
+        },
+        10s));
+    RunLoopFor(200ms);
+
+    gint originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
+    const int screen = DefaultScreen(x);
+    auto moveTo = [&](CPoint p) {
+        XTestFakeMotionEvent(x, screen, originX + kViewAt.x + p.x, originY + kViewAt.y + p.y, 0);
+    };
+    moveTo({155, 40});
+    XTestFakeButtonEvent(x, 3, True, 0);
+    moveTo({80, 40});
+    moveTo({5, 40});
+    XTestFakeButtonEvent(x, 3, False, 0);
+    XFlush(x);
+    ASSERT_TRUE(RunLoopUntil([&] { return dialog.view->GetScrollPosition() == CPoint(150, 0) && GetCapture() == nullptr; },
+                             10s))
+        << "scrolled to " << dialog.view->GetScrollPosition().x << ", " << dialog.view->GetScrollPosition().y;
+    RunLoopFor(200ms);
+
+    const std::string path = gtktest::OutputFolder() + "/panned_view.png";
+    ASSERT_TRUE(platform::gtk::SaveWindowImage(dialog.m_hWnd, path));
+    GdkPixbuf* shot = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
+    ASSERT_NE(shot, nullptr);
+    // View x 20 shows image x 170 (black), view x 70 image x 220 (white).
+    EXPECT_EQ(colour(PixelAt(shot, CPoint(kViewAt.x + 20, kViewAt.y + 25))), colour(RGB(0, 0, 0)));
+    EXPECT_EQ(colour(PixelAt(shot, CPoint(kViewAt.x + 70, kViewAt.y + 25))), colour(RGB(255, 255, 255)));
+    g_object_unref(shot);
     dialog.DestroyWindow();
     RunLoopFor(50ms);
 }
