@@ -115,8 +115,17 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
+    // A program file that was just written (a tool copied into a work folder)
+    // can still be open for writing in a child that another thread is
+    // starting at this moment, until that child runs its own program; the
+    // system then refuses to run the file ("text file busy"). Such a start is
+    // tried again for up to about a second.
     pid_t pid = 0;
     int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+    for (int retry = 0; rc == ETXTBSY && retry < 100; ++retry) {
+        usleep(10000);
+        rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+    }
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return {};

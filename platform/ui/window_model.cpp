@@ -354,15 +354,21 @@ void dispatch(QueueEntry& e) {
 
 }  // namespace
 
+// Timers that are due when the pump starts are posted once; a timer that
+// falls due again while its handler runs waits for the next pump, so a
+// timer shorter than its handler cannot keep one pump going for ever.
 int PumpMessages() {
     markUiThreadIfNone();
     Model& m = model();
     int handled = 0;
+    {
+        ModelLock lock(m.mutex);
+        postDueTimers();
+    }
     while (true) {
         QueueEntry e;
         {
             ModelLock lock(m.mutex);
-            postDueTimers();
             if (m.queue.empty()) break;
             e = std::move(m.queue.front());
             m.queue.pop_front();

@@ -44,6 +44,7 @@ public:
     std::vector<std::string> log;
     std::atomic<int> statusAtMessage{-1};
     std::string statusTextAtMessage;
+    bool slowTimer = false;  // the timer handler takes 3 ms
 
 protected:
     void DoDataExchange(CDataExchange* dx) override {
@@ -77,7 +78,13 @@ protected:
         log.push_back("OnCancel");
         CDialog::OnCancel();
     }
-    void OnTimer(UINT_PTR id) { log.push_back("timer " + std::to_string(id)); }
+    void OnTimer(UINT_PTR id) {
+        log.push_back("timer " + std::to_string(id));
+        if (slowTimer) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            if (log.size() == 5) KillTimer(id);  // ends a pump that would otherwise never end
+        }
+    }
     LRESULT OnSetStatus(WPARAM w, LPARAM) {
         SetDlgItemText(1130, w ? "Status:Finished" : "Status:Processing");
         log.push_back(IsUiThread() ? "status on ui thread" : "status on worker");
@@ -264,6 +271,19 @@ TEST_F(DialogTest, TimersAndMessagesToAGoneWindow) {
     form.DestroyWindow();
     EXPECT_EQ(driver.pumpUntilIdle(), 1);
     EXPECT_EQ(form.log.size(), 2u);
+}
+
+// A timer of 1 ms whose handler takes 3 ms is due again as soon as the
+// handler returns: one pump hands it over once, the next pump again.
+TEST_F(DialogTest, ATimerShorterThanItsHandlerFiresOncePerPump) {
+    form.slowTimer = true;
+    form.SetTimer(5, 1);
+    ASSERT_TRUE(driver.pumpUntil([&] { return !form.log.empty(); }));
+    EXPECT_EQ(form.log.size(), 1u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_EQ(PumpMessages(), 1);
+    EXPECT_EQ(form.log.size(), 2u);
+    form.KillTimer(5);
 }
 
 TEST_F(DialogTest, KeysPassPreTranslateMessageThenEnterAndEscEndTheDialog) {

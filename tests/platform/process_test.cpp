@@ -1,5 +1,9 @@
 #include "platform/base/process.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,6 +65,34 @@ TEST(Process, ExitStatusAndFailuresToStart) {
     }
     platform::ProcessHandle none;
     EXPECT_EQ(none.wait(), -1);
+}
+
+// A program file still open for writing somewhere cannot be run ("text file
+// busy"); a start waits a little for the writer to let go instead of failing.
+TEST(Process, AProgramBusyBeingWrittenStartsOnceTheWriterLetsGo) {
+    TempFolder tmp;
+    const std::string copy = tmp / "Tool";
+    {
+        std::FILE* in = std::fopen("/bin/true", "rb");
+        ASSERT_NE(in, nullptr);
+        std::FILE* out = std::fopen(copy.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        char buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) std::fwrite(buffer, 1, n, out);
+        std::fclose(in);
+        ASSERT_EQ(std::fclose(out), 0);
+        ASSERT_EQ(::chmod(copy.c_str(), 0755), 0);
+    }
+    const int writer = ::open(copy.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    std::thread letGo([writer] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::close(writer);
+    });
+    platform::ProcessHandle h = platform::StartProgram({copy});
+    letGo.join();
+    ASSERT_TRUE(h.started());
+    EXPECT_EQ(h.wait(), 0);
 }
 
 TEST(Process, RelativeProgramIsTakenFromTheWorkingFolder) {
