@@ -313,8 +313,9 @@ void llherroRTKDynamic::OnClearAll() {
 void llherroRTKDynamic::OnSaveAs() {
     const std::string folder = pages::BrowseForFolder("Select a folder");
     if (folder.empty()) return;
-    // A second choice before a run is appended to the first (with its suffix).
-    const std::string chosen = std::string(m_savePath) + folder;
+    // A second choice before a run replaces the first (appending it would run
+    // two paths together into a folder that does not exist).
+    const std::string& chosen = folder;
     const std::string runFolder = chosen + "/RTKDynamic" + m_timeText;
     if (!accuracy::MakeChosenRunFolder(*this, runFolder, sizeof m_savePath,
                                        "The save folder would be longer than 1023 characters; it is left as it was."))

@@ -404,17 +404,19 @@ TEST_F(DynamicPageTest, MissingProgramAndFolderAreReported) {
     EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
 }
 
-// Each "SaveAs" before a run appends the chosen folder to the one before (with its suffix).
-TEST_F(DynamicPageTest, SaveAsTwiceAppendsTheSecondFolder) {
-    const std::string first = ChooseSaveFolder();
-    ASSERT_TRUE(platform::createFolder(first + "/sub"));
-    driver.answerNextFolder(std::string("/sub"));
+// A second "SaveAs" before a run replaces the first choice; Cancel keeps it.
+TEST_F(DynamicPageTest, SaveAsTwiceKeepsOnlyTheSecondFolder) {
+    ChooseSaveFolder();
+    const std::string second = out + "/second";
+    ASSERT_TRUE(platform::createFolder(second));
+    driver.answerNextFolder(second);
     ASSERT_TRUE(driver.click(page, Page::IDC_SAVE_AS));
-    EXPECT_EQ(std::string(page->m_savePath), first + "/sub/RTKDynamic" + page->m_timeText);
+    EXPECT_EQ(std::string(page->m_savePath), second + "/RTKDynamic" + page->m_timeText);
     EXPECT_TRUE(platform::folderExists(page->m_savePath));
+    EXPECT_EQ(Text(Page::IDC_RESULT_PATH), second);
     driver.answerNextFolder(std::nullopt);
     ASSERT_TRUE(driver.click(page, Page::IDC_SAVE_AS));
-    EXPECT_EQ(std::string(page->m_savePath), first + "/sub/RTKDynamic" + page->m_timeText);
+    EXPECT_EQ(std::string(page->m_savePath), second + "/RTKDynamic" + page->m_timeText);
 }
 
 }  // namespace
