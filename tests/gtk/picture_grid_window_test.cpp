@@ -151,13 +151,16 @@ TEST(PictureGridWindow, ALoopWhoseWindowGoesAwayWhileTheButtonIsHeldEnds) {
     RunLoopFor(100ms);
 
     // Once the press has started the grid's loop (it holds the capture),
-    // the window is closed while the button stays down; a watchdog lets go
-    // of the mouse should the loop not end by itself.
+    // the window is closed while the button stays down; should the loop not
+    // end by itself, a watchdog ends it with WM_QUIT (through a window of its
+    // own), so that the test fails instead of hanging.
     struct Timers {
-        GridOnScreen* screen;
+        GridOnScreen* screen = nullptr;
         bool closed = false;
         bool watchdog = false;
-    } timers{&screen};
+        CWnd spare;
+    } timers;
+    timers.screen = &screen;
     const guint closer = g_timeout_add(20, [](gpointer data) -> gboolean {
         auto* t = static_cast<Timers*>(data);
         if (GetCapture() == nullptr) return G_SOURCE_CONTINUE;
@@ -166,8 +169,10 @@ TEST(PictureGridWindow, ALoopWhoseWindowGoesAwayWhileTheButtonIsHeldEnds) {
         return G_SOURCE_REMOVE;
     }, &timers);
     const guint watchdog = g_timeout_add(5000, [](gpointer data) -> gboolean {
-        static_cast<Timers*>(data)->watchdog = true;
-        ReleaseCapture();
+        auto* t = static_cast<Timers*>(data);
+        t->watchdog = true;
+        t->spare.CreateEx(0, nullptr, "watchdog", 0, CRect(0, 0, 1, 1), nullptr, 0);
+        platform::PostMessageTo(t->spare.m_hWnd, WM_QUIT, 0, 0);
         return G_SOURCE_REMOVE;
     }, &timers);
     Pointer pointer(screen.top.m_hWnd);
@@ -180,6 +185,7 @@ TEST(PictureGridWindow, ALoopWhoseWindowGoesAwayWhileTheButtonIsHeldEnds) {
     EXPECT_TRUE(timers.closed) << "the press did not start the grid's loop";
     EXPECT_TRUE(ended);
     EXPECT_FALSE(timers.watchdog) << "the loop went on after its window had gone";
+    timers.spare.DestroyWindow();
 }
 
 }  // namespace
