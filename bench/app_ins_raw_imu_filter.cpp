@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/pages/tests/ins_run.h"
+#include "app/pages/receiver_tests/ins_run.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "tests/support/fixture_writer.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/tests/rangeplot_run.h"
+#include "app/pages/receiver_tests/rangeplot_run.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"

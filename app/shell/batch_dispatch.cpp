@@ -4,9 +4,9 @@
 #include "app/pages/accuracy/static_batch.h"
 #include "app/pages/continuity/continue_batch.h"
 #include "app/pages/nmea_kml/nema_batch.h"
-#include "app/pages/tests/initial_batch.h"
+#include "app/pages/receiver_tests/initial_batch.h"
 #include "app/pages/noise/mfg_batch.h"
-#include "app/pages/tests/rangeplot_batch.h"
+#include "app/pages/receiver_tests/rangeplot_batch.h"
 #include "app/shell/file_util.h"
 
 #include <cctype>

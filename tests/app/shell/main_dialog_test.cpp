@@ -6,7 +6,7 @@
 
 #include "app/pages/accuracy/heading_page.h"
 #include "app/pages/noise/noise_page.h"
-#include "app/pages/tests/initial_page.h"
+#include "app/pages/receiver_tests/initial_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
 #include "app/shell/auto_page.h"

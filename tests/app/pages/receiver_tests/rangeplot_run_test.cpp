@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/tests/rangeplot_run.h"
-#include "app/pages/tests/rangeplot_series.h"
+#include "app/pages/receiver_tests/rangeplot_run.h"
+#include "app/pages/receiver_tests/rangeplot_series.h"
 #include "platform/base/files.h"
-#include "tests/app/pages/tests/rangeplot_test_support.h"
+#include "tests/app/pages/receiver_tests/rangeplot_test_support.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "app/pages/tests/rangeplot_batch.h"
+#include "app/pages/receiver_tests/rangeplot_batch.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/pages/common/unattended.h"
-#include "app/pages/tests/rangeplot_page.h"
+#include "app/pages/receiver_tests/rangeplot_page.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"

@@ -1,4 +1,4 @@
-#include "app/pages/tests/simulator_run.h"
+#include "app/pages/receiver_tests/simulator_run.h"
 
 #include <cstdio>
 #include <map>

@@ -1,4 +1,4 @@
-#include "app/pages/tests/ins_page.h"
+#include "app/pages/receiver_tests/ins_page.h"
 
 #include <cstring>
 #include <string>
@@ -6,7 +6,7 @@
 
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/log_list.h"
-#include "app/pages/tests/ins_run.h"
+#include "app/pages/receiver_tests/ins_run.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"

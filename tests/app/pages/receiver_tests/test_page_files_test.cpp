@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/tests/initial_run.h"
-#include "app/pages/tests/ins_run.h"
-#include "app/pages/tests/simulator_run.h"
+#include "app/pages/receiver_tests/initial_run.h"
+#include "app/pages/receiver_tests/ins_run.h"
+#include "app/pages/receiver_tests/simulator_run.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"

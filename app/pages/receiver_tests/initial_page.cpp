@@ -1,4 +1,4 @@
-#include "app/pages/tests/initial_page.h"
+#include "app/pages/receiver_tests/initial_page.h"
 
 #include <cstdio>
 #include <cstring>

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/tests/rangeplot_run.h"
+#include "app/pages/receiver_tests/rangeplot_run.h"
 #include "app/shell/file_util.h"
 #include "platform/ui/controls.h"
 #include "widgets/wiz_dialog.h"

@@ -1,4 +1,4 @@
-#include "app/pages/tests/initial_run.h"
+#include "app/pages/receiver_tests/initial_run.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "app/pages/tests/rangeplot_page.h"
+#include "app/pages/receiver_tests/rangeplot_page.h"
 
 #include <cstdio>
 

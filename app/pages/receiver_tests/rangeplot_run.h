@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/pages/tests/rangeplot_series.h"
+#include "app/pages/receiver_tests/rangeplot_series.h"
 
 namespace rangeplot {
 

@@ -1,4 +1,4 @@
-#include "app/pages/tests/rangeplot_run.h"
+#include "app/pages/receiver_tests/rangeplot_run.h"
 
 #include <algorithm>
 #include <cstdio>

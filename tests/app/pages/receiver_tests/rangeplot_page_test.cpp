@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/tests/rangeplot_page.h"
+#include "app/pages/receiver_tests/rangeplot_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
 #include "app/shell/pelmora_dlg.h"
@@ -23,7 +23,7 @@
 #include "platform/base/paths.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
-#include "tests/app/pages/tests/rangeplot_test_support.h"
+#include "tests/app/pages/receiver_tests/rangeplot_test_support.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 

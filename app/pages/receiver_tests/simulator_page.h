@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/tests/simulator_run.h"
+#include "app/pages/receiver_tests/simulator_run.h"
 #include "widgets/wiz_dialog.h"
 
 class SimulatorProDlg : public CWizDialog {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/pages/tests/initial_run.h"
+#include "app/pages/receiver_tests/initial_run.h"
 #include "app/shell/file_util.h"
 #include "widgets/wiz_dialog.h"
 

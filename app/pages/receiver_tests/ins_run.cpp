@@ -1,4 +1,4 @@
-#include "app/pages/tests/ins_run.h"
+#include "app/pages/receiver_tests/ins_run.h"
 
 #include <cstring>
 #include <vector>

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/extraction/extraction_state.h"
-#include "app/pages/tests/initial_page.h"
-#include "app/pages/tests/ins_page.h"
-#include "app/pages/tests/simulator_page.h"
+#include "app/pages/receiver_tests/initial_page.h"
+#include "app/pages/receiver_tests/ins_page.h"
+#include "app/pages/receiver_tests/simulator_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
 #include "app/shell/pelmora_dlg.h"

@@ -1,4 +1,4 @@
-#include "app/pages/tests/rangeplot_series.h"
+#include "app/pages/receiver_tests/rangeplot_series.h"
 
 #include <cstring>
 #include <string_view>

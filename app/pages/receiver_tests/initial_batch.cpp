@@ -1,4 +1,4 @@
-#include "app/pages/tests/initial_batch.h"
+#include "app/pages/receiver_tests/initial_batch.h"
 
 #include <cctype>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/pages/common/unattended.h"
-#include "app/pages/tests/initial_page.h"
+#include "app/pages/receiver_tests/initial_page.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/process.h"
 

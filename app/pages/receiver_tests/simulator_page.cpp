@@ -1,4 +1,4 @@
-#include "app/pages/tests/simulator_page.h"
+#include "app/pages/receiver_tests/simulator_page.h"
 
 #include <cstdio>
 #include <cstring>
