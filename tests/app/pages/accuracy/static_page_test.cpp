@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,7 @@
 #include "platform/base/process.h"
 #include "platform/base/text_file.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/input.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/accuracy/stand_in_plotter.h"
@@ -275,9 +278,14 @@ TEST_F(StaticPageTest, ProcessRunsEveryLogAndGivesTheControlsBack) {
     ASSERT_TRUE(driver.click(page, Page::IDC_REPORT));
     const std::string runFolder = logs + "/RTKStatic101500";
 
-    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    // The click is handed over without pumping: the run's end message, which
+    // gives the inputs back, waits in the queue until they have been seen off.
+    ASSERT_TRUE(platform::input::Click(page->GetDlgItem(Page::IDC_PROCESS)->m_hWnd));
     // While the run goes on its inputs are disabled; the Generate kinds outside the run's list stay.
-    ASSERT_TRUE(driver.pumpUntil([&] { return !Enabled(Page::IDC_PROCESS); }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (Enabled(Page::IDC_PROCESS) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(Enabled(Page::IDC_PROCESS));
     EXPECT_FALSE(Enabled(Page::IDC_MASTER_LAT));
     EXPECT_FALSE(Enabled(Page::IDC_FILE_LIST));
     EXPECT_TRUE(Enabled(Page::IDC_BESTPOS));
