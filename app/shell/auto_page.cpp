@@ -110,7 +110,9 @@ BOOL CAuto::OnInitDialog() {
 }
 
 void CAuto::FillRealValueCombos() {
-    pages::ListStationNamesUpToFreeEntry({&m_comboA, &m_comboB});
+    // Every named entry: a name deleted on the "Static" page frees its slot in
+    // the middle of the table, and the names after it are still stations.
+    pages::ListStationNames({&m_comboA, &m_comboB});
     UpdateData(FALSE);
 }
 

@@ -12,12 +12,4 @@ void ListStationNames(std::initializer_list<CComboBox*> combos) {
     }
 }
 
-void ListStationNamesUpToFreeEntry(std::initializer_list<CComboBox*> combos) {
-    for (CComboBox* combo : combos) {
-        combo->ResetContent();
-        for (int i = 0; i < kRealValueCount && RealValueTable[i].name[0] != '\0'; ++i)
-            combo->AddString(RealValueTable[i].name);
-    }
-}
-
 }  // namespace pages

@@ -12,8 +12,4 @@ namespace pages {
 // free entries are passed over.
 void ListStationNames(std::initializer_list<CComboBox*> combos);
 
-// Each combo is emptied and lists the table's names in table order up to
-// the first free entry.
-void ListStationNamesUpToFreeEntry(std::initializer_list<CComboBox*> combos);
-
 }  // namespace pages

@@ -236,7 +236,9 @@ BOOL GenNoise::OnInitDialog() {
 }
 
 void GenNoise::FillStationCombos() {
-    pages::ListStationNamesUpToFreeEntry({&RefStationCombo, &InitStationCombo});
+    // Every named entry: a name deleted on the "Static" page frees its slot in
+    // the middle of the table, and the names after it are still stations.
+    pages::ListStationNames({&RefStationCombo, &InitStationCombo});
     UpdateData(FALSE);
 }
 

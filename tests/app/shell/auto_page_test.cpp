@@ -95,6 +95,21 @@ TEST_F(AutoPageTest, SetUpFillsTheCombosAndBothPositions) {
     EXPECT_EQ(page->m_comboB.GetCurSel(), 1);
 }
 
+// A name deleted on the "Static" page frees its slot; the names after the
+// gap are still offered and still give their own positions.
+TEST_F(AutoPageTest, NamesAfterAFreedSlotAreListedToo) {
+    std::strcpy(RealValueTable[3].name, "P4");
+    RealValueTable[3].latitude = 45.75;
+    startPage({"quorvix"});
+    ASSERT_EQ(page->m_comboA.GetCount(), 3);
+    CString last;
+    page->m_comboA.GetLBText(2, last);
+    EXPECT_EQ(last, "P4");
+    ASSERT_TRUE(driver.pickComboRow(page.get(), 1132, 2));
+    EXPECT_EQ(page->m_latA, 45.75);
+    EXPECT_EQ(page->m_latB, 45.75);
+}
+
 TEST_F(AutoPageTest, ARunSavesTheConfigurationAndStartsTheCopiesInOrder) {
     startPage({"quorvix"});
     const std::string folder = tmp.path() + "/run 1";

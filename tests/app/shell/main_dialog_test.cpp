@@ -81,7 +81,7 @@ TEST_F(MainDialogTest, TabSwitchesShowThePageAndRefillTheReferenceCombos) {
     setEntry(2, "Gamma", 31.0);  // slot 1 is empty
     struct Case { int tab; int comboA; int comboB; std::vector<std::string> rows; };
     const Case cases[] = {
-        {2, 1132, 1144, {"Alpha"}},           // "Noise": up to the first empty name
+        {2, 1132, 1144, {"Alpha", "Gamma"}},  // "Noise": every named entry
         {3, 1287, 1297, {"Alpha", "Gamma"}},  // "Initial": every named entry
         {6, 1269, 1268, {"Alpha", "Gamma"}},  // "Heading": every named entry
     };
