@@ -86,100 +86,45 @@ void CAutoFont::Remake() {
 
 // ---- setters ----
 
-LONG CAutoFont::SetHeight(LONG height) {
-    LONG old = m_lf.lfHeight;
-    m_lf.lfHeight = height;
+// Puts `value` into one field of the description and remakes the font; the
+// field's old value.
+template <class Field, class Value>
+Field CAutoFont::Change(Field& field, Value value) {
+    const Field old = field;
+    field = static_cast<Field>(value);
     Remake();
     return old;
 }
+
+LONG CAutoFont::SetHeight(LONG height) { return Change(m_lf.lfHeight, height); }
 
 LONG CAutoFont::SetHeightA(LONG height) {
     return SetHeight(height > 0 ? -height : height);
 }
 
-LONG CAutoFont::SetWidth(LONG width) {
-    LONG old = m_lf.lfWidth;
-    m_lf.lfWidth = width;
-    Remake();
-    return old;
-}
+LONG CAutoFont::SetWidth(LONG width) { return Change(m_lf.lfWidth, width); }
 
-LONG CAutoFont::SetEscapement(LONG escapement) {
-    LONG old = m_lf.lfEscapement;
-    m_lf.lfEscapement = escapement;
-    Remake();
-    return old;
-}
+LONG CAutoFont::SetEscapement(LONG escapement) { return Change(m_lf.lfEscapement, escapement); }
 
-LONG CAutoFont::SetOrientation(LONG orientation) {
-    LONG old = m_lf.lfOrientation;
-    m_lf.lfOrientation = orientation;
-    Remake();
-    return old;
-}
+LONG CAutoFont::SetOrientation(LONG orientation) { return Change(m_lf.lfOrientation, orientation); }
 
-LONG CAutoFont::SetWeight(LONG weight) {
-    LONG old = m_lf.lfWeight;
-    m_lf.lfWeight = weight;
-    Remake();
-    return old;
-}
+LONG CAutoFont::SetWeight(LONG weight) { return Change(m_lf.lfWeight, weight); }
 
-BYTE CAutoFont::SetCharset(BYTE charset) {
-    BYTE old = m_lf.lfCharSet;
-    m_lf.lfCharSet = charset;
-    Remake();
-    return old;
-}
+BYTE CAutoFont::SetCharset(BYTE charset) { return Change(m_lf.lfCharSet, charset); }
 
-BYTE CAutoFont::SetOutPrecision(BYTE precision) {
-    BYTE old = m_lf.lfOutPrecision;
-    m_lf.lfOutPrecision = precision;
-    Remake();
-    return old;
-}
+BYTE CAutoFont::SetOutPrecision(BYTE precision) { return Change(m_lf.lfOutPrecision, precision); }
 
-BYTE CAutoFont::SetClipPrecision(BYTE precision) {
-    BYTE old = m_lf.lfClipPrecision;
-    m_lf.lfClipPrecision = precision;
-    Remake();
-    return old;
-}
+BYTE CAutoFont::SetClipPrecision(BYTE precision) { return Change(m_lf.lfClipPrecision, precision); }
 
-BYTE CAutoFont::SetQuality(BYTE quality) {
-    BYTE old = m_lf.lfQuality;
-    m_lf.lfQuality = quality;
-    Remake();
-    return old;
-}
+BYTE CAutoFont::SetQuality(BYTE quality) { return Change(m_lf.lfQuality, quality); }
 
-BYTE CAutoFont::SetPitchAndFamily(BYTE pitchAndFamily) {
-    BYTE old = m_lf.lfPitchAndFamily;
-    m_lf.lfPitchAndFamily = pitchAndFamily;
-    Remake();
-    return old;
-}
+BYTE CAutoFont::SetPitchAndFamily(BYTE pitchAndFamily) { return Change(m_lf.lfPitchAndFamily, pitchAndFamily); }
 
-int CAutoFont::SetItalic(int italic) {
-    int old = m_lf.lfItalic;
-    m_lf.lfItalic = static_cast<BYTE>(italic);
-    Remake();
-    return old;
-}
+int CAutoFont::SetItalic(int italic) { return Change(m_lf.lfItalic, italic); }
 
-int CAutoFont::SetUnderline(int underline) {
-    int old = m_lf.lfUnderline;
-    m_lf.lfUnderline = static_cast<BYTE>(underline);
-    Remake();
-    return old;
-}
+int CAutoFont::SetUnderline(int underline) { return Change(m_lf.lfUnderline, underline); }
 
-int CAutoFont::SetStrikeOut(int strikeOut) {
-    int old = m_lf.lfStrikeOut;
-    m_lf.lfStrikeOut = static_cast<BYTE>(strikeOut);
-    Remake();
-    return old;
-}
+int CAutoFont::SetStrikeOut(int strikeOut) { return Change(m_lf.lfStrikeOut, strikeOut); }
 
 int CAutoFont::SetBold(int bold) {
     return SetWeight(bold ? FW_BOLD : FW_NORMAL) >= 500 ? 1 : 0;

@@ -85,6 +85,8 @@ public:
 private:
     CString GetToken(CString& text, const char* separator);
     void Remake();
+    template <class Field, class Value>
+    Field Change(Field& field, Value value);
 
     LOGFONTA m_lf;
     COLORREF m_crColor = 0;
