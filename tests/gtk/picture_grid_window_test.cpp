@@ -12,12 +12,8 @@
 #include "platform/gtk/gtk_backend.h"
 #include "platform/ui/message_loop.h"
 #include "tests/gtk/test_display.h"
+#include "tests/gtk/x_pointer.h"
 #include "widgets/qxy_wnd.h"
-
-// Last: the X headers' macros (None, Bool ...) would meet the names above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <gdk/gdkx.h>
 
 namespace {
 
@@ -72,62 +68,18 @@ struct GridOnScreen {
     ~GridOnScreen() { top.DestroyWindow(); }
 };
 
-// The X server's pointer over the grid, in the grid's client coordinates.
-class Pointer {
-public:
-    explicit Pointer(HWND topLevel) : x_(gdk_x11_display_get_xdisplay(gdk_display_get_default())) {
-        auto* top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(topLevel));
-        gdk_window_get_origin(gtk_widget_get_window(top), &originX_, &originY_);
-    }
-    Pointer& move(CPoint p) {
-        XTestFakeMotionEvent(x_, DefaultScreen(x_), originX_ + kGridAt.x + p.x, originY_ + kGridAt.y + p.y, 0);
-        return *this;
-    }
-    Pointer& press() {
-        XTestFakeButtonEvent(x_, 1, True, 0);
-        return *this;
-    }
-    Pointer& release() {
-        XTestFakeButtonEvent(x_, 1, False, 0);
-        return *this;
-    }
-    void send() { XFlush(x_); }
-
-private:
-    Display* x_;
-    gint originX_ = 0;
-    gint originY_ = 0;
-};
-
-// A display whose pointer the test can move and press.
-bool CanDrive(std::string* why) {
-    if (!gtktest::OpenTestDisplay(why)) return false;
-    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(x, &event, &error, &major, &minor)) {
-        *why = "the X server has no XTEST extension";
-        return false;
-    }
-    return true;
-}
-
-bool Mapped(HWND window) {
-    auto* w = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(window));
-    return w && gtk_widget_get_mapped(w);
-}
-
 TEST(PictureGridWindow, APictureIsPickedByDraggingAndOpenedByADoubleClick) {
     std::string why;
-    if (!CanDrive(&why)) GTEST_SKIP() << why;
+    if (!gtktest::OpenDrivableDisplay(&why)) GTEST_SKIP() << why;
     platform::gtk::InstallBackend();
     GridOnScreen screen;
-    ASSERT_TRUE(RunLoopUntil([&] { return Mapped(screen.top.m_hWnd) && Mapped(screen.grid.m_hWnd); }, 10s));
+    ASSERT_TRUE(gtktest::WaitUntilMapped(screen.top.m_hWnd) && gtktest::WaitUntilMapped(screen.grid.m_hWnd));
     RunLoopFor(200ms);
 
     // Pressed at (10, 20), moved through (25, 20), released at (40, 20): the
     // picture there (index 5) is focused and selected.
     const long expected = 5;
-    Pointer(screen.top.m_hWnd).move({10, 20}).press().move({25, 20}).move({40, 20}).release().send();
+    gtktest::XPointer(screen.top.m_hWnd, kGridAt).move({10, 20}).press().move({25, 20}).move({40, 20}).release().send();
     ASSERT_TRUE(RunLoopUntil([&] { return screen.grid.GetCurSelectIndex() == expected; }, 10s))
         << "selected " << screen.grid.GetCurSelectIndex();
     EXPECT_EQ(screen.grid.GetCurFocusIndex(), expected);
@@ -136,7 +88,7 @@ TEST(PictureGridWindow, APictureIsPickedByDraggingAndOpenedByADoubleClick) {
     EXPECT_EQ(screen.parent.commands.front(), 0x842003EDu);  // the selection reaches the parent
 
     // Two quick clicks on the selected picture open it.
-    Pointer(screen.top.m_hWnd).press().release().press().release().send();
+    gtktest::XPointer(screen.top.m_hWnd, kGridAt).press().release().press().release().send();
     ASSERT_TRUE(RunLoopUntil([&] { return !screen.grid.doubleClicked.empty(); }, 10s));
     EXPECT_EQ(screen.grid.doubleClicked, std::vector<long>{expected});
     EXPECT_EQ(GetCapture(), nullptr);
@@ -144,10 +96,10 @@ TEST(PictureGridWindow, APictureIsPickedByDraggingAndOpenedByADoubleClick) {
 
 TEST(PictureGridWindow, ALoopWhoseWindowGoesAwayWhileTheButtonIsHeldEnds) {
     std::string why;
-    if (!CanDrive(&why)) GTEST_SKIP() << why;
+    if (!gtktest::OpenDrivableDisplay(&why)) GTEST_SKIP() << why;
     platform::gtk::InstallBackend();
     GridOnScreen screen;
-    ASSERT_TRUE(RunLoopUntil([&] { return Mapped(screen.top.m_hWnd) && Mapped(screen.grid.m_hWnd); }, 10s));
+    ASSERT_TRUE(gtktest::WaitUntilMapped(screen.top.m_hWnd) && gtktest::WaitUntilMapped(screen.grid.m_hWnd));
     RunLoopFor(100ms);
 
     // Once the press has started the grid's loop (it holds the capture),
@@ -175,7 +127,7 @@ TEST(PictureGridWindow, ALoopWhoseWindowGoesAwayWhileTheButtonIsHeldEnds) {
         platform::PostMessageTo(t->spare.m_hWnd, WM_QUIT, 0, 0);
         return G_SOURCE_REMOVE;
     }, &timers);
-    Pointer pointer(screen.top.m_hWnd);
+    gtktest::XPointer pointer(screen.top.m_hWnd, kGridAt);
     pointer.move({10, 20}).press().send();
     const bool ended = RunLoopUntil([&] { return timers.closed && GetCapture() == nullptr; }, 10s);
     pointer.release().send();

@@ -16,14 +16,12 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/message_loop.h"
 #include "tests/gtk/test_display.h"
+#include "tests/gtk/x_pointer.h"
 #include "widgets/roi_draw_view.h"
 #include "widgets/view_wnd.h"
 
-// Last: the X headers' macros (None, Bool ...) would meet the names above.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+// Last: the X key names are macros.
 #include <X11/keysym.h>
-#include <gdk/gdkx.h>
 
 namespace {
 
@@ -87,38 +85,19 @@ std::string colour(COLORREF c) {
 
 TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
     std::string why;
-    if (!gtktest::OpenTestDisplay(&why)) GTEST_SKIP() << why;
-    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(x, &event, &error, &major, &minor)) GTEST_SKIP() << "the X server has no XTEST extension";
+    if (!gtktest::OpenDrivableDisplay(&why)) GTEST_SKIP() << why;
     platform::gtk::InstallBackend();
     platform::RegisterDialogTemplate(&kDialog);
     RoiDialog dialog;
     ASSERT_TRUE(dialog.Create(kDialogId));
     ASSERT_NE(dialog.view, nullptr);
     dialog.ShowWindow(SW_SHOW);
-    GtkWidget* top = nullptr;
-    ASSERT_TRUE(RunLoopUntil(
-        [&] {
-            top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(dialog.m_hWnd));
-            return top && gtk_widget_get_mapped(top);
-        },
-        10s));
+    ASSERT_TRUE(gtktest::WaitUntilMapped(dialog.m_hWnd));
     RunLoopFor(200ms);
 
     // The press, two moves and the release, in the view's client coordinates.
-    gint originX = 0, originY = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-    const int screen = DefaultScreen(x);
-    auto moveTo = [&](CPoint p) {
-        XTestFakeMotionEvent(x, screen, originX + kViewAt.x + p.x, originY + kViewAt.y + p.y, 0);
-    };
-    moveTo({10, 10});
-    XTestFakeButtonEvent(x, 1, True, 0);
-    moveTo({25, 20});
-    moveTo({40, 30});
-    XTestFakeButtonEvent(x, 1, False, 0);
-    XFlush(x);
+    gtktest::XPointer pointer(dialog.m_hWnd, kViewAt);
+    pointer.move({10, 10}).press().move({25, 20}).move({40, 30}).release().send();
 
     const CRect drawn(10, 10, 40, 30);
     CRect roi;
@@ -159,25 +138,13 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
     // Escape pressed on the keyboard while the ROI is dragged by its middle
     // reaches the tracking loop: the ROI goes back where it was. A move that
     // ends with the release takes it along.
-    const KeyCode escape = XKeysymToKeycode(x, XK_Escape);
-    moveTo({25, 20});
-    XTestFakeButtonEvent(x, 1, True, 0);
-    moveTo({35, 25});
-    XTestFakeKeyEvent(x, escape, True, 0);
-    XTestFakeKeyEvent(x, escape, False, 0);
-    moveTo({45, 30});
-    XTestFakeButtonEvent(x, 1, False, 0);
-    XFlush(x);
+    pointer.move({25, 20}).press().move({35, 25}).typeKey(XK_Escape).move({45, 30}).release().send();
     ASSERT_TRUE(RunLoopUntil([&] { return GetCapture() == nullptr && dialog.view->m_tool.GetDrawShap() == roiShapeReady; }, 10s));
     RunLoopFor(100ms);
     ASSERT_TRUE(dialog.view->m_tool.GetTrackerRect(roi));
     EXPECT_EQ(text(roi), text(drawn)) << "after Escape";
     // Pressed farther away than a double click's distance from the last press.
-    moveTo({32, 24});
-    XTestFakeButtonEvent(x, 1, True, 0);
-    moveTo({42, 29});
-    XTestFakeButtonEvent(x, 1, False, 0);
-    XFlush(x);
+    pointer.move({32, 24}).press().move({42, 29}).release().send();
     const CRect dragged(20, 15, 50, 35);
     EXPECT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == dragged; }, 10s))
         << "the ROI is " << text(roi);
@@ -189,36 +156,16 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
 // part of the image the view scrolled to.
 TEST(ImageViewWindow, TheRightButtonPansAWideImageAndTheWindowFollows) {
     std::string why;
-    if (!gtktest::OpenTestDisplay(&why)) GTEST_SKIP() << why;
-    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(x, &event, &error, &major, &minor)) GTEST_SKIP() << "the X server has no XTEST extension";
+    if (!gtktest::OpenDrivableDisplay(&why)) GTEST_SKIP() << why;
     platform::gtk::InstallBackend();
     platform::RegisterDialogTemplate(&kDialog);
     RoiDialog dialog(400);  // black up to x 200, white from there
     ASSERT_TRUE(dialog.Create(kDialogId));
     dialog.ShowWindow(SW_SHOW);
-    GtkWidget* top = nullptr;
-    ASSERT_TRUE(RunLoopUntil(
-        [&] {
-            top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(dialog.m_hWnd));
-            return top && gtk_widget_get_mapped(top);
-        },
-        10s));
+    ASSERT_TRUE(gtktest::WaitUntilMapped(dialog.m_hWnd));
     RunLoopFor(200ms);
 
-    gint originX = 0, originY = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-    const int screen = DefaultScreen(x);
-    auto moveTo = [&](CPoint p) {
-        XTestFakeMotionEvent(x, screen, originX + kViewAt.x + p.x, originY + kViewAt.y + p.y, 0);
-    };
-    moveTo({155, 40});
-    XTestFakeButtonEvent(x, 3, True, 0);
-    moveTo({80, 40});
-    moveTo({5, 40});
-    XTestFakeButtonEvent(x, 3, False, 0);
-    XFlush(x);
+    gtktest::XPointer(dialog.m_hWnd, kViewAt).move({155, 40}).press(3).move({80, 40}).move({5, 40}).release(3).send();
     ASSERT_TRUE(RunLoopUntil([&] { return dialog.view->GetScrollPosition() == CPoint(150, 0) && GetCapture() == nullptr; },
                              10s))
         << "scrolled to " << dialog.view->GetScrollPosition().x << ", " << dialog.view->GetScrollPosition().y;
@@ -255,35 +202,17 @@ protected:
 
 TEST(ImageViewWindow, AViewThatMayMoveFollowsTheRealMouseInsideItsDialog) {
     std::string why;
-    if (!gtktest::OpenTestDisplay(&why)) GTEST_SKIP() << why;
-    Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-    int event = 0, error = 0, major = 0, minor = 0;
-    if (!XTestQueryExtension(x, &event, &error, &major, &minor)) GTEST_SKIP() << "the X server has no XTEST extension";
+    if (!gtktest::OpenDrivableDisplay(&why)) GTEST_SKIP() << why;
     platform::gtk::InstallBackend();
     platform::RegisterDialogTemplate(&kDialog);
     MovableViewDialog dialog;
     ASSERT_TRUE(dialog.Create(kDialogId));
     dialog.ShowWindow(SW_SHOW);
-    GtkWidget* top = nullptr;
-    ASSERT_TRUE(RunLoopUntil(
-        [&] {
-            top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(dialog.m_hWnd));
-            return top && gtk_widget_get_mapped(top);
-        },
-        10s));
+    ASSERT_TRUE(gtktest::WaitUntilMapped(dialog.m_hWnd));
     RunLoopFor(200ms);
 
     // Pressed 5 pixels into the view, moved by (10, 5), then by (30, 20) in all.
-    gint originX = 0, originY = 0;
-    gdk_window_get_origin(gtk_widget_get_window(top), &originX, &originY);
-    const int screen = DefaultScreen(x);
-    auto moveTo = [&](int dx, int dy) { XTestFakeMotionEvent(x, screen, originX + 25 + dx, originY + 25 + dy, 0); };
-    moveTo(0, 0);
-    XTestFakeButtonEvent(x, 1, True, 0);
-    moveTo(10, 5);
-    moveTo(30, 20);
-    XTestFakeButtonEvent(x, 1, False, 0);
-    XFlush(x);
+    gtktest::XPointer(dialog.m_hWnd, CPoint(25, 25)).move({0, 0}).press().move({10, 5}).move({30, 20}).release().send();
 
     auto placed = [&] {
         CRect r;

@@ -1,0 +1,37 @@
+// The X server's pointer and keyboard for the window tests that drive
+// Lunvar's windows with the real mouse (the XTEST extension of the test
+// display).
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/ui/win_types.h"
+
+namespace gtktest {
+
+// Opens the test display; false (with the reason) when there is none or
+// its X server cannot be driven.
+bool OpenDrivableDisplay(std::string* why);
+
+// Runs GTK's main loop until `window`'s outer widget is on the screen.
+bool WaitUntilMapped(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+// The pointer over the top-level window `topLevel`, at points given
+// relative to `origin` in that window's client area. Events go out on send().
+class XPointer {
+public:
+    XPointer(HWND topLevel, CPoint origin);
+    XPointer& move(CPoint p);
+    XPointer& press(unsigned button = 1);
+    XPointer& release(unsigned button = 1);
+    XPointer& typeKey(unsigned long keysym);  // pressed and released
+    void send();
+
+private:
+    void* display_;
+    int x_ = 0;  // the origin on the screen
+    int y_ = 0;
+};
+
+}  // namespace gtktest
