@@ -5,7 +5,7 @@
 //   1  binary frame AA 44 12 with a header of H (byte 3) bytes, CRC-32 trailer
 //   2  binary frame AA 44 B5 with a 24-byte header, CRC-32 trailer
 //   3  "$" line: consumed up to nine bytes past its "*" (not past its line
-//      feed, nor past a zero byte), no record
+//      feed, nor past a control byte or a frame's sync byte), no record
 // The stream framer enters mode 1 at any 0xAA; mode 1 checks the two bytes
 // behind it and moves an AA 44 B5 frame on to mode 2.
 //
@@ -97,28 +97,51 @@ int parseTextLine(StreamDecoder& d) {
     return finish(d, static_cast<uint32_t>(length));
 }
 
+// Where a "$" text ends: at its line feed, or before that at the first byte
+// that no sentence holds: a control byte other than CR and LF, or a sync byte
+// of the receiver's frames ("$", "#", 0xAA of its logs, 0xB5 of UBX, 0xD3 of
+// RTCM 3).
+constexpr auto kEndsDollarText = [] {
+    struct Table {
+        bool ends[256] = {};
+    } t;
+    for (int c = 0; c < 0x20; ++c) t.ends[c] = c != '\r';
+    t.ends[0x7F] = true;
+    t.ends[uint8_t('$')] = true;
+    t.ends[uint8_t('#')] = true;
+    t.ends[0xAA] = true;
+    t.ends[0xB5] = true;
+    t.ends[0xD3] = true;
+    return t;
+}();
+
+// Distance of the first byte in [from, to) that ends a "$" text, or -1.
+int64_t findDollarTextEnd(const StreamDecoder& d, uint32_t from, uint32_t to) {
+    for (uint32_t k = from; k < to; ++k)
+        if (kEndsDollarText.ends[d.byteAt(k)]) return k;
+    return -1;
+}
+
 // Mode 3: "$" line. Named by the table, no record. What is consumed is the
-// copied text up to its first zero byte: the line up to nine bytes past its "*"
-// and never past its line feed. A "$" inside a broken binary frame thus costs
-// the bytes up to the frame's next zero byte, not every frame up to a distant
-// line feed.
+// text up to nine bytes past its "*", never past its line feed nor into a byte
+// that no sentence holds. A "$" inside a broken binary frame thus costs the
+// bytes up to the next control or sync byte, never a good frame behind it.
 int parseDollarLine(StreamDecoder& d) {
     const uint32_t held = d.heldBytes();
     const uint32_t limit = std::min(held, kMaxDollarLine);
-    const int64_t lineFeed = d.findByte('\n', d.scanResume, limit);
-    if (lineFeed < 0) {
+    const int64_t endAt = findDollarTextEnd(d, std::max(d.scanResume, 1u), limit);
+    if (endAt < 0) {
         if (limit >= kMaxDollarLine) return dropOneByte(d);  // too long for a line
         d.scanResume = limit;
         return 0;
     }
-    const uint32_t end = static_cast<uint32_t>(lineFeed);
+    const uint32_t end = static_cast<uint32_t>(endAt);
     const int64_t star = d.findByte('*', 0, end);
     if (star < 2) return dropOneByte(d);  // no "*" in the line, or too early
     const uint32_t textLength = std::min(static_cast<uint32_t>(star) + 9, end);
     const char* text = copyText(d, textLength);
-    const size_t length = std::strlen(text);
-    decodeLog(d, d.frameBuffer, length, logNameToId(std::string_view(text, length)), kLogModeDollar);
-    return finish(d, static_cast<uint32_t>(length));
+    decodeLog(d, d.frameBuffer, textLength, logNameToId(std::string_view(text, textLength)), kLogModeDollar);
+    return finish(d, textLength);
 }
 
 // Modes 1 and 2: binary frames. The whole frame (header, body, CRC) must fit

@@ -161,6 +161,83 @@ TEST(LogFramer, GoodFramesAfterABadFrameHoldingADollarAreKept) {
     EXPECT_EQ(d.heldBytes(), 0u);
 }
 
+// Little-endian field writer for binary log bodies.
+struct Body {
+    std::string bytes;
+    template <typename T>
+    Body& put(T v) {
+        bytes.append(reinterpret_cast<const char*>(&v), sizeof v);
+        return *this;
+    }
+};
+
+std::string satVisFrame() {
+    Body b;
+    b.put<uint32_t>(1).put<uint32_t>(1).put<uint32_t>(3);  // visibility valid, almanac complete, 3 entries
+    const struct {
+        uint16_t prn;
+        double elevation, azimuth, trueDoppler, apparentDoppler;
+    } sats[] = {{3, 61.25, 132.5, -1523.75, -1520.5}, {17, 12.0, 301.75, 2874.25, 2877.0},
+                {22, 35.5, 45.0, 410.0, 412.25}};
+    for (const auto& s : sats) {
+        b.put(s.prn).put<int16_t>(0).put<uint32_t>(0);
+        b.put(s.elevation).put(s.azimuth).put(s.trueDoppler).put(s.apparentDoppler);
+    }
+    return frame28(48, b.bytes);
+}
+
+std::string bestPosFrame(double latitude, double longitude) {
+    Body b;
+    b.put<uint32_t>(0).put<uint32_t>(16);  // SOL_COMPUTED, SINGLE
+    b.put(latitude).put(longitude).put(199.9777).put(-29.2f).put<uint32_t>(61);
+    b.put(1.1396f).put(1.1687f).put(2.4308f);
+    b.bytes += std::string(4, '\0');  // station id ""
+    b.put(0.0f).put(0.0f);
+    // 10 satellites tracked (a 0x0A byte), 9 in the solution, 9 on L1, 0 multi-frequency.
+    b.put<uint8_t>(10).put<uint8_t>(9).put<uint8_t>(9).put<uint8_t>(0);
+    b.put<uint8_t>(0).put<uint8_t>(6).put<uint8_t>(0).put<uint8_t>(3);
+    return frame28(42, b.bytes);
+}
+
+std::string trackStatFrame(uint32_t channels) {
+    Body b;
+    b.put<uint32_t>(0).put<uint32_t>(16).put(5.0f).put(channels);
+    for (uint32_t c = 0; c < channels; ++c) {
+        b.put<uint16_t>(static_cast<uint16_t>(c + 1)).put<int16_t>(0).put<uint32_t>(0x1810BC04u);
+        b.put(21000000.0 + c * 1000.0).put(-1500.0f + c).put(45.0f).put(1200.0f).put(0.5f);
+        b.put<uint32_t>(0).put(0.25f);
+    }
+    return frame28(83, b.bytes);
+}
+
+// A binary frame whose CRC fails and whose last byte is a "$": the "$" ends at
+// the sync byte of the good frame right behind it (a byte no sentence holds),
+// so that frame and everything after it are kept, however the stream is cut.
+// Before, the "$" line ran on to the next frame's first zero byte, past the
+// "*" that BESTPOS's id byte (0x2A) makes, and ate the first BESTPOS.
+TEST(LogFramer, GoodFrameRightBehindABadFrameEndingInADollarIsKept) {
+    std::string bad = satVisFrame();
+    const std::string goodSatVis = bad;
+    bad.back() = '$';
+    ASSERT_NE(bad, goodSatVis);  // the CRC now fails
+    const std::vector<std::string> good = {bestPosFrame(32.59535912622, -85.29567789741),
+                                           bestPosFrame(32.59535913001, -85.29567790118), trackStatFrame(4),
+                                           trackStatFrame(5), trackStatFrame(6)};
+    std::string stream = bad;
+    for (const std::string& f : good) stream += f;
+    for (const size_t chunk : {size_t{1}, size_t{7}, size_t{4096}}) {
+        LogDecoder d;
+        for (size_t at = 0; at < stream.size(); at += chunk) feedLog(d, std::string_view(stream).substr(at, chunk));
+        const auto records = drainLogs(d, true);
+        std::vector<uint32_t> ids;
+        for (const auto& r : records) ids.push_back(r.id);
+        ASSERT_EQ(ids, (std::vector<uint32_t>{42, 42, 83, 83, 83})) << "chunk " << chunk;
+        for (size_t i = 0; i < good.size(); ++i)
+            EXPECT_EQ(std::string(records[i].bytes.begin(), records[i].bytes.end()), good[i]) << "chunk " << chunk;
+        EXPECT_EQ(d.heldBytes(), 0u) << "chunk " << chunk;
+    }
+}
+
 // Receiver-log ids meet the ids of other record kinds (42 BESTPOS and SNRSTAT,
 // 43 RANGE and IMURAW, 7 GPSEPHEM and GBS, 99 BESTVEL ...). Their envelopes say
 // what they are, and no receiver-log record is formatted as another kind's text.
@@ -218,6 +295,35 @@ TEST(LogFramer, DollarLineWithoutStarCostsOneByte) {
     d.framerState = kFramerLogDollar;
     EXPECT_EQ(parseLogFrame(d, 3), 1);
     EXPECT_EQ(d.heldBytes(), line.size() - 1);
+}
+
+// A "$" text ends at its line feed or at the first byte no sentence holds: a
+// control byte other than CR and LF, or a sync byte of the receiver's frames.
+// Ended before its "*", it is no line and costs its "$" alone; CR and printable
+// bytes do not end it.
+TEST(LogFramer, DollarTextEndsAtAByteNoSentenceHolds) {
+    struct Case {
+        char byte;
+        size_t consumed;
+    };
+    const std::string head = "$PXYZ,1,2";
+    const std::string tail = "*00\r\n";
+    const size_t wholeLine = head.size() + 1 + tail.size() - 1;  // up to its line feed
+    const Case cases[] = {
+        {'\x00', 1}, {'\x01', 1}, {'\x09', 1}, {'\x1B', 1}, {'\x7F', 1},  {'$', 1},
+        {'#', 1},    {'\xAA', 1}, {'\xB5', 1}, {'\xD3', 1}, {'\r', wholeLine}, {'U', wholeLine},
+        {'\\', wholeLine}, {'\x80', wholeLine},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = head + c.byte + tail;
+        StreamDecoder d;
+        std::memcpy(d.ring.get(), bytes.data(), bytes.size());
+        d.writePos = static_cast<uint32_t>(bytes.size());
+        d.framerState = kFramerLogDollar;
+        EXPECT_EQ(parseLogFrame(d, 3), 1) << int(uint8_t(c.byte));
+        EXPECT_EQ(bytes.size() - d.heldBytes(), c.consumed) << int(uint8_t(c.byte));
+        EXPECT_EQ(d.queuedCount(), 0u);
+    }
 }
 
 TEST(LogFramer, DollarLineWaitsForItsLineFeed) {
