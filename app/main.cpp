@@ -4,13 +4,12 @@
 // Otherwise it shows the main window on the display, and without a display
 // it says so on standard error and ends with 2.
 #include <cstdio>
+#include <string>
 
 #include "app/resources/resources.h"
 #include "app/shell/pelmora_app.h"
-#include "platform/gtk/gtk_backend.h"
-#include "platform/gtk/gtk_session.h"
-#include "platform/gtk/user_dialogs_gtk.h"
 #include "platform/ui/thread.h"
+#include "platform/ui/window_backend.h"
 #include "platform/ui/window_model.h"
 
 CPelmoraApp theApp;
@@ -18,16 +17,20 @@ CPelmoraApp theApp;
 int main(int argc, char** argv) {
     if (argc <= 3) {
         // Started for a person: the main window needs a display. Batch and
-        // automatic runs never open one.
-        if (!platform::gtk::OpenDisplay(&argc, &argv)) {
-            std::fprintf(stderr,
-                         "quorvix: no display to show the main window; "
-                         "start it with batch arguments (see README.md)\n");
-            return 2;
+        // automatic runs never open one, nor load the window toolkit.
+        std::string problem;
+        switch (platform::OpenWindowBackend(&argc, &argv, &problem)) {
+            case platform::WindowBackendStart::Opened:
+                break;
+            case platform::WindowBackendStart::NoDisplay:
+                std::fprintf(stderr,
+                             "quorvix: no display to show the main window; "
+                             "start it with batch arguments (see README.md)\n");
+                return 2;
+            case platform::WindowBackendStart::Missing:
+                std::fprintf(stderr, "quorvix: cannot load the window backend: %s\n", problem.c_str());
+                return 2;
         }
-        platform::gtk::InstallBackend();
-        platform::gtk::InstallUserDialogs();
-        platform::gtk::SetOwnerWindowResolver(&platform::gtk::TopLevelWindowOf);
     }
     resources::RegisterResources();
     // The program's name is the caption of every message box that names none.

@@ -2,10 +2,13 @@
 // map that is laid over the context's pixels. Faces that Linux lacks map to
 // installed ones; glyphs a face lacks (Chinese in a Latin face) come from
 // fontconfig's fallback faces.
+#include <dlfcn.h>
 #include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -19,6 +22,155 @@ using namespace platform::gdi::detail;
 
 namespace {
 
+// The text library (Pango on Cairo, with GLib) is loaded the first time
+// text is measured or drawn, not when the program starts: a run that draws
+// no text (every batch and automatic run) never maps it and the font
+// libraries behind it. Every call into it goes through this table.
+struct TextLibrary {
+    decltype(&::cairo_create) cairo_create = nullptr;
+    decltype(&::cairo_destroy) cairo_destroy = nullptr;
+    decltype(&::cairo_fill) cairo_fill = nullptr;
+    decltype(&::cairo_font_options_create) cairo_font_options_create = nullptr;
+    decltype(&::cairo_font_options_destroy) cairo_font_options_destroy = nullptr;
+    decltype(&::cairo_font_options_set_antialias) cairo_font_options_set_antialias = nullptr;
+    decltype(&::cairo_font_options_set_hint_metrics) cairo_font_options_set_hint_metrics = nullptr;
+    decltype(&::cairo_font_options_set_hint_style) cairo_font_options_set_hint_style = nullptr;
+    decltype(&::cairo_image_surface_create) cairo_image_surface_create = nullptr;
+    decltype(&::cairo_image_surface_get_data) cairo_image_surface_get_data = nullptr;
+    decltype(&::cairo_image_surface_get_stride) cairo_image_surface_get_stride = nullptr;
+    decltype(&::cairo_rectangle) cairo_rectangle = nullptr;
+    decltype(&::cairo_rotate) cairo_rotate = nullptr;
+    decltype(&::cairo_set_antialias) cairo_set_antialias = nullptr;
+    decltype(&::cairo_set_font_options) cairo_set_font_options = nullptr;
+    decltype(&::cairo_surface_destroy) cairo_surface_destroy = nullptr;
+    decltype(&::cairo_surface_flush) cairo_surface_flush = nullptr;
+    decltype(&::cairo_translate) cairo_translate = nullptr;
+    decltype(&::g_free) g_free = nullptr;
+    decltype(&::g_object_unref) g_object_unref = nullptr;
+    decltype(&::g_utf8_find_prev_char) g_utf8_find_prev_char = nullptr;
+    decltype(&::g_utf8_make_valid) g_utf8_make_valid = nullptr;
+    decltype(&::pango_attr_list_insert) pango_attr_list_insert = nullptr;
+    decltype(&::pango_attr_list_new) pango_attr_list_new = nullptr;
+    decltype(&::pango_attr_list_unref) pango_attr_list_unref = nullptr;
+    decltype(&::pango_attr_strikethrough_new) pango_attr_strikethrough_new = nullptr;
+    decltype(&::pango_attr_underline_new) pango_attr_underline_new = nullptr;
+    decltype(&::pango_cairo_context_set_font_options) pango_cairo_context_set_font_options = nullptr;
+    decltype(&::pango_cairo_font_map_new) pango_cairo_font_map_new = nullptr;
+    decltype(&::pango_cairo_font_map_set_resolution) pango_cairo_font_map_set_resolution = nullptr;
+    decltype(&::pango_cairo_show_layout) pango_cairo_show_layout = nullptr;
+    decltype(&::pango_cairo_update_context) pango_cairo_update_context = nullptr;
+    decltype(&::pango_context_get_metrics) pango_context_get_metrics = nullptr;
+    decltype(&::pango_context_set_matrix) pango_context_set_matrix = nullptr;
+    decltype(&::pango_font_description_free) pango_font_description_free = nullptr;
+    decltype(&::pango_font_description_new) pango_font_description_new = nullptr;
+    decltype(&::pango_font_description_set_absolute_size) pango_font_description_set_absolute_size = nullptr;
+    decltype(&::pango_font_description_set_family) pango_font_description_set_family = nullptr;
+    decltype(&::pango_font_description_set_style) pango_font_description_set_style = nullptr;
+    decltype(&::pango_font_description_set_weight) pango_font_description_set_weight = nullptr;
+    decltype(&::pango_font_family_get_name) pango_font_family_get_name = nullptr;
+    decltype(&::pango_font_map_create_context) pango_font_map_create_context = nullptr;
+    decltype(&::pango_font_map_list_families) pango_font_map_list_families = nullptr;
+    decltype(&::pango_font_metrics_get_approximate_char_width) pango_font_metrics_get_approximate_char_width = nullptr;
+    decltype(&::pango_font_metrics_get_ascent) pango_font_metrics_get_ascent = nullptr;
+    decltype(&::pango_font_metrics_get_descent) pango_font_metrics_get_descent = nullptr;
+    decltype(&::pango_font_metrics_unref) pango_font_metrics_unref = nullptr;
+    decltype(&::pango_layout_context_changed) pango_layout_context_changed = nullptr;
+    decltype(&::pango_layout_get_baseline) pango_layout_get_baseline = nullptr;
+    decltype(&::pango_layout_get_context) pango_layout_get_context = nullptr;
+    decltype(&::pango_layout_get_pixel_extents) pango_layout_get_pixel_extents = nullptr;
+    decltype(&::pango_layout_new) pango_layout_new = nullptr;
+    decltype(&::pango_layout_set_attributes) pango_layout_set_attributes = nullptr;
+    decltype(&::pango_layout_set_font_description) pango_layout_set_font_description = nullptr;
+    decltype(&::pango_layout_set_single_paragraph_mode) pango_layout_set_single_paragraph_mode = nullptr;
+    decltype(&::pango_layout_set_text) pango_layout_set_text = nullptr;
+};
+
+constexpr const char* kTextLibraryFile = "libpangocairo-1.0.so.0";
+
+template <class Function>
+void Bind(void* library, Function& slot, const char* name) {
+    slot = reinterpret_cast<Function>(dlsym(library, name));
+    if (slot == nullptr) {
+        std::fprintf(stderr, "cannot use the text library %s: %s is missing\n", kTextLibraryFile, name);
+        std::abort();
+    }
+}
+
+const TextLibrary& LoadTextLibrary() {
+    // Kept for the rest of the process: fonts and layouts live in it.
+    void* library = dlopen(kTextLibraryFile, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        // The library is part of what the program needs installed (as a
+        // linked library would be): without it no text can be drawn.
+        const char* why = dlerror();
+        std::fprintf(stderr, "cannot load the text library %s: %s\n", kTextLibraryFile, why != nullptr ? why : "");
+        std::abort();
+    }
+    static TextLibrary calls;
+        Bind(library, calls.cairo_create, "cairo_create");
+        Bind(library, calls.cairo_destroy, "cairo_destroy");
+        Bind(library, calls.cairo_fill, "cairo_fill");
+        Bind(library, calls.cairo_font_options_create, "cairo_font_options_create");
+        Bind(library, calls.cairo_font_options_destroy, "cairo_font_options_destroy");
+        Bind(library, calls.cairo_font_options_set_antialias, "cairo_font_options_set_antialias");
+        Bind(library, calls.cairo_font_options_set_hint_metrics, "cairo_font_options_set_hint_metrics");
+        Bind(library, calls.cairo_font_options_set_hint_style, "cairo_font_options_set_hint_style");
+        Bind(library, calls.cairo_image_surface_create, "cairo_image_surface_create");
+        Bind(library, calls.cairo_image_surface_get_data, "cairo_image_surface_get_data");
+        Bind(library, calls.cairo_image_surface_get_stride, "cairo_image_surface_get_stride");
+        Bind(library, calls.cairo_rectangle, "cairo_rectangle");
+        Bind(library, calls.cairo_rotate, "cairo_rotate");
+        Bind(library, calls.cairo_set_antialias, "cairo_set_antialias");
+        Bind(library, calls.cairo_set_font_options, "cairo_set_font_options");
+        Bind(library, calls.cairo_surface_destroy, "cairo_surface_destroy");
+        Bind(library, calls.cairo_surface_flush, "cairo_surface_flush");
+        Bind(library, calls.cairo_translate, "cairo_translate");
+        Bind(library, calls.g_free, "g_free");
+        Bind(library, calls.g_object_unref, "g_object_unref");
+        Bind(library, calls.g_utf8_find_prev_char, "g_utf8_find_prev_char");
+        Bind(library, calls.g_utf8_make_valid, "g_utf8_make_valid");
+        Bind(library, calls.pango_attr_list_insert, "pango_attr_list_insert");
+        Bind(library, calls.pango_attr_list_new, "pango_attr_list_new");
+        Bind(library, calls.pango_attr_list_unref, "pango_attr_list_unref");
+        Bind(library, calls.pango_attr_strikethrough_new, "pango_attr_strikethrough_new");
+        Bind(library, calls.pango_attr_underline_new, "pango_attr_underline_new");
+        Bind(library, calls.pango_cairo_context_set_font_options, "pango_cairo_context_set_font_options");
+        Bind(library, calls.pango_cairo_font_map_new, "pango_cairo_font_map_new");
+        Bind(library, calls.pango_cairo_font_map_set_resolution, "pango_cairo_font_map_set_resolution");
+        Bind(library, calls.pango_cairo_show_layout, "pango_cairo_show_layout");
+        Bind(library, calls.pango_cairo_update_context, "pango_cairo_update_context");
+        Bind(library, calls.pango_context_get_metrics, "pango_context_get_metrics");
+        Bind(library, calls.pango_context_set_matrix, "pango_context_set_matrix");
+        Bind(library, calls.pango_font_description_free, "pango_font_description_free");
+        Bind(library, calls.pango_font_description_new, "pango_font_description_new");
+        Bind(library, calls.pango_font_description_set_absolute_size, "pango_font_description_set_absolute_size");
+        Bind(library, calls.pango_font_description_set_family, "pango_font_description_set_family");
+        Bind(library, calls.pango_font_description_set_style, "pango_font_description_set_style");
+        Bind(library, calls.pango_font_description_set_weight, "pango_font_description_set_weight");
+        Bind(library, calls.pango_font_family_get_name, "pango_font_family_get_name");
+        Bind(library, calls.pango_font_map_create_context, "pango_font_map_create_context");
+        Bind(library, calls.pango_font_map_list_families, "pango_font_map_list_families");
+        Bind(library, calls.pango_font_metrics_get_approximate_char_width, "pango_font_metrics_get_approximate_char_width");
+        Bind(library, calls.pango_font_metrics_get_ascent, "pango_font_metrics_get_ascent");
+        Bind(library, calls.pango_font_metrics_get_descent, "pango_font_metrics_get_descent");
+        Bind(library, calls.pango_font_metrics_unref, "pango_font_metrics_unref");
+        Bind(library, calls.pango_layout_context_changed, "pango_layout_context_changed");
+        Bind(library, calls.pango_layout_get_baseline, "pango_layout_get_baseline");
+        Bind(library, calls.pango_layout_get_context, "pango_layout_get_context");
+        Bind(library, calls.pango_layout_get_pixel_extents, "pango_layout_get_pixel_extents");
+        Bind(library, calls.pango_layout_new, "pango_layout_new");
+        Bind(library, calls.pango_layout_set_attributes, "pango_layout_set_attributes");
+        Bind(library, calls.pango_layout_set_font_description, "pango_layout_set_font_description");
+        Bind(library, calls.pango_layout_set_single_paragraph_mode, "pango_layout_set_single_paragraph_mode");
+        Bind(library, calls.pango_layout_set_text, "pango_layout_set_text");
+    return calls;
+}
+
+const TextLibrary& Text() {
+    static const TextLibrary& calls = LoadTextLibrary();
+    return calls;
+}
+
 std::recursive_mutex& TextMutex() {
     static auto* m = new std::recursive_mutex;
     return *m;
@@ -30,29 +182,29 @@ struct Pango {
     PangoContext* context = nullptr;
     std::set<std::string> families;  // lower case
     Pango() {
-        fontMap = pango_cairo_font_map_new();
-        pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 96.0);
-        context = pango_font_map_create_context(fontMap);
+        fontMap = Text().pango_cairo_font_map_new();
+        Text().pango_cairo_font_map_set_resolution(reinterpret_cast<PangoCairoFontMap*>(fontMap), 96.0);
+        context = Text().pango_font_map_create_context(fontMap);
         reset();
         PangoFontFamily** list = nullptr;
         int n = 0;
-        pango_font_map_list_families(fontMap, &list, &n);
+        Text().pango_font_map_list_families(fontMap, &list, &n);
         for (int i = 0; i < n; ++i) {
-            std::string name = pango_font_family_get_name(list[i]);
+            std::string name = Text().pango_font_family_get_name(list[i]);
             std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
             families.insert(name);
         }
-        g_free(list);
+        Text().g_free(list);
     }
     // Back to the unturned matrix and the measuring options.
     void reset() {
-        pango_context_set_matrix(context, nullptr);
-        cairo_font_options_t* options = cairo_font_options_create();
-        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-        cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-        pango_cairo_context_set_font_options(context, options);
-        cairo_font_options_destroy(options);
+        Text().pango_context_set_matrix(context, nullptr);
+        cairo_font_options_t* options = Text().cairo_font_options_create();
+        Text().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        Text().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        Text().cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+        Text().pango_cairo_context_set_font_options(context, options);
+        Text().cairo_font_options_destroy(options);
     }
     bool installed(const std::string& family) const {
         std::string name = family;
@@ -101,12 +253,12 @@ std::string FamilyFor(const LOGFONTA& lf) {
 }
 
 PangoFontDescription* DescriptionAt(const std::string& family, const LOGFONTA& lf, double pixels) {
-    PangoFontDescription* d = pango_font_description_new();
-    pango_font_description_set_family(d, family.c_str());
-    pango_font_description_set_absolute_size(d, pixels * PANGO_SCALE);
+    PangoFontDescription* d = Text().pango_font_description_new();
+    Text().pango_font_description_set_family(d, family.c_str());
+    Text().pango_font_description_set_absolute_size(d, pixels * PANGO_SCALE);
     LONG weight = lf.lfWeight <= 0 ? FW_NORMAL : std::clamp(lf.lfWeight, 100, 1000);
-    pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
-    pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    Text().pango_font_description_set_weight(d, static_cast<PangoWeight>(weight));
+    Text().pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
     return d;
 }
 
@@ -118,10 +270,10 @@ double PixelSize(const LOGFONTA& lf) {
     Pango& p = ThePango();
     const double probe = 100.0;
     PangoFontDescription* d = DescriptionAt(FamilyFor(lf), lf, probe);
-    PangoFontMetrics* m = pango_context_get_metrics(p.context, d, nullptr);
-    const double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) / static_cast<double>(PANGO_SCALE);
-    pango_font_metrics_unref(m);
-    pango_font_description_free(d);
+    PangoFontMetrics* m = Text().pango_context_get_metrics(p.context, d, nullptr);
+    const double cell = (Text().pango_font_metrics_get_ascent(m) + Text().pango_font_metrics_get_descent(m)) / static_cast<double>(PANGO_SCALE);
+    Text().pango_font_metrics_unref(m);
+    Text().pango_font_description_free(d);
     if (cell <= 0) return lf.lfHeight;
     return lf.lfHeight * probe / cell;
 }
@@ -139,9 +291,9 @@ const LOGFONTA& FontOf(HDC dc) {
 
 std::string ValidUtf8(const char* text, std::size_t length) {
     if (length == 0) return std::string();
-    gchar* valid = g_utf8_make_valid(text, static_cast<gssize>(length));
+    gchar* valid = Text().g_utf8_make_valid(text, static_cast<gssize>(length));
     std::string s(valid);
-    g_free(valid);
+    Text().g_free(valid);
     return s;
 }
 
@@ -155,26 +307,26 @@ struct Line {
     PangoRectangle logical{};
     Line(const LOGFONTA& lf, const std::string& utf8) {
         Pango& p = ThePango();
-        layout = pango_layout_new(p.context);
+        layout = Text().pango_layout_new(p.context);
         PangoFontDescription* d = DescriptionAt(FamilyFor(lf), lf, PixelSize(lf));
-        pango_layout_set_font_description(layout, d);
-        pango_font_description_free(d);
-        pango_layout_set_single_paragraph_mode(layout, TRUE);
+        Text().pango_layout_set_font_description(layout, d);
+        Text().pango_font_description_free(d);
+        Text().pango_layout_set_single_paragraph_mode(layout, TRUE);
         if (lf.lfUnderline || lf.lfStrikeOut) {
-            PangoAttrList* attrs = pango_attr_list_new();
-            if (lf.lfUnderline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
-            if (lf.lfStrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-            pango_layout_set_attributes(layout, attrs);
-            pango_attr_list_unref(attrs);
+            PangoAttrList* attrs = Text().pango_attr_list_new();
+            if (lf.lfUnderline) Text().pango_attr_list_insert(attrs, Text().pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+            if (lf.lfStrikeOut) Text().pango_attr_list_insert(attrs, Text().pango_attr_strikethrough_new(TRUE));
+            Text().pango_layout_set_attributes(layout, attrs);
+            Text().pango_attr_list_unref(attrs);
         }
-        pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
-        pango_layout_get_pixel_extents(layout, &ink, &logical);
+        Text().pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+        Text().pango_layout_get_pixel_extents(layout, &ink, &logical);
         width = logical.width;
         height = logical.height;
-        baseline = pango_layout_get_baseline(layout) / PANGO_SCALE;
+        baseline = Text().pango_layout_get_baseline(layout) / PANGO_SCALE;
         if (utf8.empty()) width = 0;
     }
-    ~Line() { g_object_unref(layout); }
+    ~Line() { Text().g_object_unref(layout); }
     Line(const Line&) = delete;
     Line& operator=(const Line&) = delete;
 };
@@ -211,34 +363,34 @@ void DrawLine(HDC dc, const Line& line, POINT d, bool opaque, const RECT* opaque
     const int bw = box.right - box.left, bh = box.bottom - box.top;
 
     auto render = [&](bool background) {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
-        cairo_t* cr = cairo_create(surface);
-        cairo_translate(cr, d.x - box.left, d.y - box.top);
-        cairo_rotate(cr, -angle);
+        cairo_surface_t* surface = Text().cairo_image_surface_create(CAIRO_FORMAT_A8, bw, bh);
+        cairo_t* cr = Text().cairo_create(surface);
+        Text().cairo_translate(cr, d.x - box.left, d.y - box.top);
+        Text().cairo_rotate(cr, -angle);
         if (background) {
-            cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-            cairo_rectangle(cr, 0, 0, line.width, line.height);
-            cairo_fill(cr);
+            Text().cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+            Text().cairo_rectangle(cr, 0, 0, line.width, line.height);
+            Text().cairo_fill(cr);
         } else {
-            cairo_font_options_t* options = cairo_font_options_create();
-            cairo_font_options_set_antialias(options, lf.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-            cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-            cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-            cairo_set_font_options(cr, options);
-            cairo_font_options_destroy(options);
+            cairo_font_options_t* options = Text().cairo_font_options_create();
+            Text().cairo_font_options_set_antialias(options, lf.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+            Text().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+            Text().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+            Text().cairo_set_font_options(cr, options);
+            Text().cairo_font_options_destroy(options);
             // The shared context takes this drawing's turn for the moment:
             // measuring afterwards must see it unturned again.
-            PangoContext* context = pango_layout_get_context(line.layout);
-            pango_cairo_update_context(cr, context);
-            pango_layout_context_changed(line.layout);
-            pango_cairo_show_layout(cr, line.layout);
+            PangoContext* context = Text().pango_layout_get_context(line.layout);
+            Text().pango_cairo_update_context(cr, context);
+            Text().pango_layout_context_changed(line.layout);
+            Text().pango_cairo_show_layout(cr, line.layout);
             ThePango().reset();
         }
-        cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        BlendCoverage(dc, box, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
+        Text().cairo_destroy(cr);
+        Text().cairo_surface_flush(surface);
+        BlendCoverage(dc, box, Text().cairo_image_surface_get_data(surface), Text().cairo_image_surface_get_stride(surface),
                       background ? dc->st.bkColor : dc->st.textColor, background || lf.lfQuality == NONANTIALIASED_QUALITY);
-        cairo_surface_destroy(surface);
+        Text().cairo_surface_destroy(surface);
     };
     if (opaqueRect) {
         // ExtTextOut's opaque rectangle is filled instead of the text's box.
@@ -274,7 +426,7 @@ int LineHeight(const LOGFONTA& lf) {
 std::string WithEllipsis(const LOGFONTA& lf, const std::string& text, int width) {
     std::string cut = text;
     while (!cut.empty()) {
-        const char* end = g_utf8_find_prev_char(cut.c_str(), cut.c_str() + cut.size());
+        const char* end = Text().g_utf8_find_prev_char(cut.c_str(), cut.c_str() + cut.size());
         if (!end) break;
         cut.erase(static_cast<std::size_t>(end - cut.c_str()));
         Line l(lf, cut + "...");
@@ -351,10 +503,10 @@ BOOL GetTextMetrics(HDC dc, TEXTMETRICA* tm) {
     {
         Pango& p = ThePango();
         PangoFontDescription* d = DescriptionAt(FamilyFor(lf), lf, PixelSize(lf));
-        PangoFontMetrics* m = pango_context_get_metrics(p.context, d, nullptr);
-        tm->tmAveCharWidth = (pango_font_metrics_get_approximate_char_width(m) + PANGO_SCALE / 2) / PANGO_SCALE;
-        pango_font_metrics_unref(m);
-        pango_font_description_free(d);
+        PangoFontMetrics* m = Text().pango_context_get_metrics(p.context, d, nullptr);
+        tm->tmAveCharWidth = (Text().pango_font_metrics_get_approximate_char_width(m) + PANGO_SCALE / 2) / PANGO_SCALE;
+        Text().pango_font_metrics_unref(m);
+        Text().pango_font_description_free(d);
     }
     Line wide(lf, "W");
     tm->tmMaxCharWidth = wide.width;

@@ -1,144 +1,78 @@
-// The integer filters, done with OpenCV's image processing over the
-// matrix's own rows (a cv::Mat header on row 0 with the row distance as its
-// step, so the picture is not copied in). Each filter writes into a scratch
-// picture and copies the result back, so that no pixel is read after it was
-// changed.
-//
-// Kernels (correlation; the centre is the pixel written):
-//   BlurNormal      1 2 1 / 2 4 2 / 1 2 1, divided by 16
-//   BlurMore        the 5 x 5 binomial 1 4 6 4 1 (outer product), divided by 256
-//   BlurMeanFilter  3 x 3 mean
-//   BlurGauss       Gaussian of kernelWidth x kernelHeight (odd, 1..99, or
-//                   both 0 to derive them from sigma) and sigma (0..100; 0
-//                   derives it from the size)
-//   SharpSharpen    0 -1 0 / -1 5 -1 / 0 -1 0
-//   Laplacian       OpenCV's Laplacian with aperture 1, 3, 5 or 7, times
-//                   scale (finite), plus offset
-//   StylizeMotion   mean of `distance` (1..255) pixels along the row,
-//                   centred on the pixel (the extra pixel of an even
-//                   distance lies to the left)
-//   StylizeShake    mean of the pixel and its up-left and down-right neighbours
-//   StylizeEmboss   -1 -1 0 / -1 0 1 / 0 1 1, plus mid-grey (128 or 32768)
-//   StylizeFindEdges |Sobel x| + |Sobel y|
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
+// The integer filters of the library's interface. The work is done by the
+// filter module (filter_module.h), loaded beside this library the first time
+// a filter is asked for; a filter whose module cannot be loaded fails (0),
+// as any filter does that cannot run.
+#include <dlfcn.h>
 
-#include <cmath>
+#include <string>
 
-#include "platform/normal/normal_internal.h"
-
-using platform::normal::FindMatrix;
-using platform::normal::MatrixBlock;
+#include "platform/normal/filter_module.h"
 
 namespace {
 
-constexpr int kBorder = cv::BORDER_REPLICATE;
+using platform::normal::FilterModule;
+using FilterEntry = const FilterModule* (*)();
 
-cv::Mat Wrap(const MatrixBlock& block) {
-    return cv::Mat(block.height, block.width, block.type == kMatrixTypeWord ? CV_16UC1 : CV_8UC1,
-                   block.rows[0], block.stride);
-}
-
-template <class Apply>
-int RunFilter(MatrixHandle matrix, Apply apply) {
-    const MatrixBlock* block = FindMatrix(matrix);
-    if (block == nullptr) return 0;
-    try {
-        cv::Mat pixels = Wrap(*block);
-        cv::Mat result;
-        apply(pixels, result);
-        if (result.empty()) return 0;
-        if (result.type() != pixels.type()) {
-            cv::Mat converted;
-            result.convertTo(converted, pixels.type());
-            result = converted;
-        }
-        result.copyTo(pixels);  // same size and type: written into the rows, no new buffer
-        return 1;
-    } catch (const cv::Exception&) {
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return 0;
+const FilterModule* LoadFilters() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<const void*>(&MatrixIntFilter_BlurNormal), &info) == 0 || info.dli_fname == nullptr) {
+        return nullptr;
     }
+    std::string path = info.dli_fname;
+    const auto slash = path.rfind('/');
+    path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" +
+           platform::normal::kFilterModuleFile;
+    // Kept for the rest of the process: the table points into the module.
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return nullptr;
+    auto entry = reinterpret_cast<FilterEntry>(dlsym(module, platform::normal::kFilterModuleEntry));
+    return entry != nullptr ? entry() : nullptr;
 }
 
-int Correlate(MatrixHandle matrix, cv::Mat kernel, double delta = 0.0) {
-    return RunFilter(matrix, [&](const cv::Mat& in, cv::Mat& out) {
-        cv::filter2D(in, out, CV_32F, kernel, cv::Point(-1, -1), delta, kBorder);
-    });
+const FilterModule* Filters() {
+    static const FilterModule* const filters = LoadFilters();
+    return filters;
 }
-
-double MidGrey(MatrixHandle matrix) { return MatrixGetType(matrix) == kMatrixTypeWord ? 32768.0 : 128.0; }
 
 }  // namespace
 
 int MatrixIntFilter_BlurNormal(MatrixHandle matrix) {
-    const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 1, 2, 1, 2, 4, 2, 1, 2, 1) / 16.0;
-    return Correlate(matrix, kernel);
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->blurNormal(matrix) : 0;
 }
-
 int MatrixIntFilter_BlurMore(MatrixHandle matrix) {
-    const cv::Mat row = (cv::Mat_<float>(1, 5) << 1, 4, 6, 4, 1);
-    return Correlate(matrix, row.t() * row / 256.0);
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->blurMore(matrix) : 0;
 }
-
 int MatrixIntFilter_BlurMeanFilter(MatrixHandle matrix) {
-    return RunFilter(matrix, [](const cv::Mat& in, cv::Mat& out) {
-        cv::Mat wide;
-        in.convertTo(wide, CV_32F);
-        cv::blur(wide, out, cv::Size(3, 3), cv::Point(-1, -1), kBorder);
-    });
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->blurMeanFilter(matrix) : 0;
 }
-
 int MatrixIntFilter_BlurGauss(MatrixHandle matrix, int kernelWidth, int kernelHeight, double sigma) {
-    const auto sizeOk = [](int n) { return n == 0 || (n >= 1 && n <= 99 && n % 2 == 1); };
-    if (!sizeOk(kernelWidth) || !sizeOk(kernelHeight) || (kernelWidth == 0) != (kernelHeight == 0)) return 0;
-    if (!std::isfinite(sigma) || sigma < 0.0 || sigma > 100.0) return 0;
-    if (kernelWidth == 0 && sigma == 0.0) return 0;
-    return RunFilter(matrix, [&](const cv::Mat& in, cv::Mat& out) {
-        cv::Mat wide;
-        in.convertTo(wide, CV_32F);
-        cv::GaussianBlur(wide, out, cv::Size(kernelWidth, kernelHeight), sigma, sigma, kBorder);
-    });
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->blurGauss(matrix, kernelWidth, kernelHeight, sigma) : 0;
 }
-
 int MatrixIntFilter_SharpSharpen(MatrixHandle matrix) {
-    const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 0, -1, 0, -1, 5, -1, 0, -1, 0);
-    return Correlate(matrix, kernel);
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->sharpSharpen(matrix) : 0;
 }
-
 int MatrixIntFilter_Laplacian(MatrixHandle matrix, int aperture, int offset, double scale) {
-    if (aperture != 1 && aperture != 3 && aperture != 5 && aperture != 7) return 0;
-    if (!std::isfinite(scale)) return 0;
-    return RunFilter(matrix, [&](const cv::Mat& in, cv::Mat& out) {
-        cv::Laplacian(in, out, CV_32F, aperture, scale, static_cast<double>(offset), kBorder);
-    });
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->laplacian(matrix, aperture, offset, scale) : 0;
 }
-
 int MatrixIntFilter_StylizeMotion(MatrixHandle matrix, int distance) {
-    if (distance < 1 || distance > 255) return 0;
-    return RunFilter(matrix, [&](const cv::Mat& in, cv::Mat& out) {
-        cv::Mat wide;
-        in.convertTo(wide, CV_32F);
-        cv::blur(wide, out, cv::Size(distance, 1), cv::Point(-1, -1), kBorder);
-    });
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->stylizeMotion(matrix, distance) : 0;
 }
-
 int MatrixIntFilter_StylizeShake(MatrixHandle matrix) {
-    const cv::Mat kernel = (cv::Mat_<float>(3, 3) << 1, 0, 0, 0, 1, 0, 0, 0, 1) / 3.0;
-    return Correlate(matrix, kernel);
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->stylizeShake(matrix) : 0;
 }
-
 int MatrixIntFilter_StylizeEmboss(MatrixHandle matrix) {
-    const cv::Mat kernel = (cv::Mat_<float>(3, 3) << -1, -1, 0, -1, 0, 1, 0, 1, 1);
-    return Correlate(matrix, kernel, MidGrey(matrix));
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->stylizeEmboss(matrix) : 0;
 }
-
 int MatrixIntFilter_StylizeFindEdges(MatrixHandle matrix) {
-    return RunFilter(matrix, [](const cv::Mat& in, cv::Mat& out) {
-        cv::Mat gx, gy;
-        cv::Sobel(in, gx, CV_32F, 1, 0, 3, 1.0, 0.0, kBorder);
-        cv::Sobel(in, gy, CV_32F, 0, 1, 3, 1.0, 0.0, kBorder);
-        out = cv::abs(gx) + cv::abs(gy);
-    });
+    const FilterModule* f = Filters();
+    return f != nullptr ? f->stylizeFindEdges(matrix) : 0;
 }
