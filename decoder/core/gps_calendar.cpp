@@ -1,6 +1,7 @@
 #include "decoder/core/gps_calendar.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace sarnel {
 
@@ -54,6 +55,18 @@ int32_t gpsLeapSecondsAt(uint32_t week, uint32_t towMs) {
         leap = s.leapSeconds;
     }
     return leap;
+}
+
+uint32_t presentGpsWeekBySystemClock() {
+    constexpr int64_t kGpsEpochUnixSeconds = 315964800;  // 1980-01-06 00:00:00 UTC
+    const int64_t seconds = static_cast<int64_t>(std::time(nullptr)) - kGpsEpochUnixSeconds;
+    return seconds < 0 ? 0u : static_cast<uint32_t>(seconds / 604800);
+}
+
+uint32_t weekInEraOf1024(uint32_t sentWeek, uint32_t presentWeek) {
+    const uint32_t week = sentWeek & 1023u;
+    if (week > presentWeek) return week;
+    return week + (presentWeek - week) / 1024u * 1024u;
 }
 
 void towToHmsString(uint32_t tow, int32_t leapSeconds, char* text, size_t size) {

@@ -26,6 +26,15 @@ void civilFromGpsDays(int64_t days, int& year, unsigned& month, unsigned& day);
 // 2015-07-01, 18 from 2017-01-01 (12 before 1999).
 int32_t gpsLeapSecondsAt(uint32_t week, uint32_t towMs);
 
+// GPS week of the present date by the system clock (UTC taken as GPS time: the
+// seconds between them never matter to a week count used for dating).
+uint32_t presentGpsWeekBySystemClock();
+
+// A week sent modulo 1024 (GPS and QZSS ephemerides) placed in its era: the
+// latest week congruent to it that does not begin after the present week; the
+// sent value itself when even that lies after the present week.
+uint32_t weekInEraOf1024(uint32_t sentWeek, uint32_t presentWeek);
+
 // "hhmmss.sss" of the UTC time of day of a GPS time of week; empty when the time
 // of week is above 604,800,000.
 void towToHmsString(uint32_t tow, int32_t leapSeconds, char* text, size_t size);

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "decoder/core/gps_calendar.h"
+
 namespace sarnel {
 
 struct RtcmDecoderState {
@@ -60,6 +62,17 @@ struct RtcmDecoderState {
     uint32_t textTow = 0xFFFFFFFFu;
     int32_t textLeapSeconds = 0;
     char towText[32] = {};
+
+    // What the stream itself says of its date, for GLONASS epochs while the
+    // clock knows no week (see setGlonassLeapSeconds in rtcm3_framer.cpp):
+    // the GPS epoch of the multiple-message group in progress (all ones when
+    // none), and the GPS week and time of week of the latest broadcast
+    // ephemeris (week all ones until one came).
+    uint32_t groupGpsEpochMs = 0xFFFFFFFFu;
+    uint32_t ephemerisWeek = 0xFFFFFFFFu;
+    uint32_t ephemerisTowMs = 0;
+    // Today's GPS week, by which ephemeris weeks sent modulo 1024 find their era.
+    uint32_t (*presentGpsWeek)() = presentGpsWeekBySystemClock;
 };
 
 }  // namespace sarnel

@@ -223,6 +223,12 @@ double glonassCarrierFrequency(uint8_t signalId, int channel) {
     }
 }
 
+uint32_t glonassEpochMs(uint32_t day, uint32_t timeOfDayMs, uint32_t leapSeconds) {
+    uint32_t epoch = (day * 86400u + leapSeconds - 10800u) * 1000u + timeOfDayMs;
+    if (static_cast<int32_t>(epoch) < 0) epoch += 604800000u;
+    return epoch;
+}
+
 int decodeMsmHeader(RtcmDecoderState& state, uint32_t& multipleMessage, uint32_t& dataPosition) {
     state.cellCount = 0;
     const uint32_t frameBits = 8 * state.lengthWithoutCrc;
@@ -234,8 +240,7 @@ int decodeMsmHeader(RtcmDecoderState& state, uint32_t& multipleMessage, uint32_t
     if (state.systemMask == kSystemMaskGlonass) {
         const uint32_t day = bits.get(48, 3);
         const uint32_t timeOfDay = bits.get(51, 27);
-        epoch = (day * 86400u + state.leapSeconds - 10800u) * 1000u + timeOfDay;
-        if (static_cast<int32_t>(epoch) < 0) epoch += 604800000u;
+        epoch = glonassEpochMs(day, timeOfDay, state.leapSeconds);
     } else {
         epoch = bits.get(48, 30);
         if (state.systemMask == kSystemMaskBds) {

@@ -25,6 +25,11 @@ constexpr double kFinePresent = -1e12;
 // multipleMessage and the bit position after the cell mask are set on success.
 int decodeMsmHeader(RtcmDecoderState& state, uint32_t& multipleMessage, uint32_t& dataPosition);
 
+// GPS ms of week of a GLONASS epoch (day of week 0 to 7, UTC(SU) time of day
+// in ms) with the given leap seconds: negative sums wrap into the end of the
+// week, a week or more stays as it is.
+uint32_t glonassEpochMs(uint32_t day, uint32_t timeOfDayMs, uint32_t leapSeconds);
+
 // One routine per MSM type: -1 refused, 0 decoded and more messages of this
 // epoch follow, 1 decoded and last message of the epoch.
 int decodeMsm4(RtcmDecoderState& state);

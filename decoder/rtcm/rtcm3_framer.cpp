@@ -28,6 +28,8 @@ constexpr uint32_t kFirstMsmNumber = 1074;
 constexpr uint32_t kLastMsmNumber = 1127;
 constexpr uint32_t kGlonassMsm7Number = 1087;  // the only GLONASS MSM decoded
 constexpr uint32_t kLatestLeapSeconds = 18;
+constexpr uint8_t kSystemIndexGps = 1;      // MsmObservationRecord::system
+constexpr uint8_t kSystemIndexGlonass = 2;
 
 template <typename Record>
 Record* newRecord() {
@@ -92,15 +94,46 @@ void dispatchSystemParameters(StreamDecoder& d, const uint8_t* frame) {
 
 // GLONASS epochs are UTC(SU) times of day: they become GPS time with the leap
 // seconds in force at the decoder's current GPS time. While the clock knows no
-// week the latest value (18, since 2017) stands.
-void setGlonassLeapSeconds(StreamDecoder& d) {
+// week (a stream of RTCM alone), the stream's own word stands: first the GPS
+// epoch of the same multiple-message group, which the GLONASS epoch must equal
+// (GPS - UTC has been 0 to 18 s), then the date of its latest broadcast
+// ephemeris; without either, the latest value (18, since 2017).
+void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
+    RtcmDecoderState& s = d.rtcmState;
     const GPSTIME& t = d.clock.gpsTime;
-    if (t.week == 0xFFFF) {
-        d.rtcmState.leapSeconds = kLatestLeapSeconds;
+    if (t.week != 0xFFFF) {
+        const uint32_t tow = t.tow == 0xFFFFFFFFu ? 0u : t.tow;
+        s.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(t.week, tow));
         return;
     }
-    const uint32_t tow = t.tow == 0xFFFFFFFFu ? 0u : t.tow;
-    d.rtcmState.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(t.week, tow));
+    if (s.groupGpsEpochMs != 0xFFFFFFFFu) {
+        const uint32_t day = getBits(frame, 48, 3);
+        const uint32_t timeOfDay = getBits(frame, 51, 27);
+        for (uint32_t leap = 0; leap <= kLatestLeapSeconds; ++leap) {
+            if (glonassEpochMs(day, timeOfDay, leap) == s.groupGpsEpochMs) {
+                s.leapSeconds = leap;
+                return;
+            }
+        }
+    }
+    if (s.ephemerisWeek != 0xFFFFFFFFu) {
+        s.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(s.ephemerisWeek, s.ephemerisTowMs));
+        return;
+    }
+    s.leapSeconds = kLatestLeapSeconds;
+}
+
+// The GPS epoch of the multiple-message group in progress: set by the group's
+// GPS message, dropped with the group's last message, or when a message of
+// another system and another epoch shows that the group ended unseen.
+void noteGroupEpoch(RtcmDecoderState& s, const MsmObservationRecord& r, int result) {
+    if (result == 1) {
+        s.groupGpsEpochMs = 0xFFFFFFFFu;
+    } else if (r.system == kSystemIndexGps) {
+        s.groupGpsEpochMs = r.timeOfWeekMs;
+    } else if (r.system != kSystemIndexGlonass && r.timeOfWeekMs != s.groupGpsEpochMs) {
+        s.groupGpsEpochMs = 0xFFFFFFFFu;
+    }
 }
 
 // The clock takes an MSM epoch's time of week (updateTOW). The messages of one
@@ -127,11 +160,13 @@ void dispatchMsm(StreamDecoder& d, const uint8_t* frame) {
     auto* r = newRecord<MsmObservationRecord>();
     if (r == nullptr) return;
     initMsmRecord(*r);
-    if (messageNumber(frame) == kGlonassMsm7Number) setGlonassLeapSeconds(d);
-    if (decodeRtcmMsm(d.rtcmState, frame, *r) < 0) {
+    if (messageNumber(frame) == kGlonassMsm7Number) setGlonassLeapSeconds(d, frame);
+    const int result = decodeRtcmMsm(d.rtcmState, frame, *r);
+    if (result < 0) {
         freeRecord(r);
         return;
     }
+    noteGroupEpoch(d.rtcmState, *r, result);
     const uint32_t id = kIdMsmGps - 1 + r->system;
     d.noteSeen(id);
     if (r->timeOfWeekMs != 0xFFFFFFFFu) {
@@ -141,6 +176,24 @@ void dispatchMsm(StreamDecoder& d, const uint8_t* frame) {
     r->week = d.clock.gpsTime.week;
     queueOrRelease(d, id, r);
 }
+
+// The stream's date by a broadcast ephemeris: its week counted as GPS weeks
+// (GPS and QZSS send it modulo 1024, BDS counts from 2006-01-01, Galileo from
+// 1999-08-22) and its reference time.
+void noteEphemerisDate(StreamDecoder& d, uint32_t id, const KeplerEphemerisRecord& r) {
+    constexpr uint32_t kBdsWeekZero = 1356;
+    constexpr uint32_t kGalileoWeekZero = 1024;
+    RtcmDecoderState& s = d.rtcmState;
+    switch (id) {
+        case kIdEphemerisGps:
+        case kIdEphemerisQzss: s.ephemerisWeek = weekInEraOf1024(r.week, s.presentGpsWeek()); break;
+        case kIdEphemerisBds: s.ephemerisWeek = r.week + kBdsWeekZero; break;
+        case kIdEphemerisGalileo: s.ephemerisWeek = r.week + kGalileoWeekZero; break;
+        default: return;
+    }
+    s.ephemerisTowMs = r.toe >= 0.0 && r.toe < 604800.0 ? static_cast<uint32_t>(r.toe * 1000.0) : 0u;
+}
+void noteEphemerisDate(StreamDecoder&, uint32_t, const GlonassEphemerisRecord&) {}
 
 // Ephemerides are queued under their own ids like every other record.
 template <typename Record>
@@ -153,6 +206,7 @@ void dispatchEphemeris(StreamDecoder& d, const uint8_t* frame, uint32_t total, u
         freeRecord(r);
         return;
     }
+    noteEphemerisDate(d, id, *r);
     d.noteSeen(id);
     queueOrRelease(d, id, r);
 }

@@ -158,13 +158,19 @@ TEST(Rtcm3Framer, MsmRecordCarriesTheClocksWeekAndText) {
     EXPECT_EQ(r.cellCount, 1);
 }
 
-// A GLONASS MSM7 message of one satellite (channel +1) on signal 2.
-std::vector<uint8_t> glonassMsm7(uint32_t day, uint32_t timeOfDayMs) {
-    FrameBuilder b(1087);
-    b.set(48, 3, day).set(51, 27, timeOfDayMs).set(96 + 3, 1, 1).set(160 + 2, 1, 1).set(193, 1, 1);
+// An MSM7 message of one satellite on signal 2 with the given 30-bit epoch
+// field; `more`: the multiple-message bit (more messages of this epoch follow).
+std::vector<uint8_t> msm7(uint32_t number, uint32_t epochField, bool more = false) {
+    FrameBuilder b(number);
+    b.set(48, 30, epochField).set(78, 1, more ? 1 : 0).set(96 + 3, 1, 1).set(160 + 2, 1, 1).set(193, 1, 1);
     b.set(194, 8, 70).set(202, 4, 8).set(206, 10, 0).setSigned(216, 14, 0);
     b.setSigned(230, 20, 0).setSigned(250, 24, 0).set(274, 10, 600).set(284, 1, 0).set(285, 10, 720).setSigned(295, 15, 0);
     return b.build();
+}
+
+// A GLONASS MSM7 message of one satellite (channel +1) on signal 2.
+std::vector<uint8_t> glonassMsm7(uint32_t day, uint32_t timeOfDayMs, bool more = false) {
+    return msm7(1087, (day << 27) | timeOfDayMs, more);
 }
 
 // GLONASS epochs (UTC(SU) day and time of day) become GPS time with the leap
@@ -224,6 +230,88 @@ TEST(Rtcm3Framer, GlonassEpochOfA2012StreamDatedByItsRmcSentence) {
     ASSERT_EQ(ids(records), std::vector<uint32_t>{62});
     const auto& r = *reinterpret_cast<const MsmObservationRecord*>(records[0].bytes.data());
     EXPECT_EQ(r.timeOfWeekMs, (86400u + 9 * 3600u + 30 * 60u + 16u) * 1000u);  // UTC + 16 s
+}
+
+// Broadcast ephemerides of Monday 2012-10-15 (GPS week 1710), reference time
+// 10:00 GPS time (time of week 122400 s), as each system counts its week.
+std::vector<uint8_t> ephemeris2012(uint32_t number) {
+    switch (number) {
+        case 1019: return FrameBuilder(1019).set(36, 6, 9).set(42, 10, 1710 % 1024).set(312, 16, 122400 / 16).build(61);
+        case 1044: return FrameBuilder(1044).set(36, 4, 1).set(470, 10, 1710 % 1024).set(270, 16, 122400 / 16).build(61);
+        case 1042: return FrameBuilder(1042).set(36, 6, 7).set(42, 13, 1710 - 1356).set(323, 17, 122384 / 8).build(64);
+        case 1046: return FrameBuilder(1046).set(36, 6, 11).set(42, 12, 1710 - 1024).set(318, 14, 122400 / 60).build(63);
+        default: return {};
+    }
+}
+
+// 2012-10-15 09:30:00 UTC: GPS time of week 120616 s (UTC + 16 s); Moscow time
+// 12:30, GLONASS day 1 (Monday), time of day 45000000 ms.
+constexpr uint32_t kGpsEpoch2012 = 120616000;
+constexpr uint32_t kGlonassDay2012 = 1;
+constexpr uint32_t kGlonassTimeOfDay2012 = 45000000;
+
+// A stream of RTCM alone never gives the clock a week, yet it says its date
+// itself: a 2012 capture's GLONASS epoch equals the GPS epoch of its group.
+TEST(Rtcm3Framer, GlonassEpochOfARtcmOnlyStreamEqualsTheGpsEpochOfItsGroup) {
+    StreamDecoder d;
+    put(d, concat({ephemeris2012(1019), msm7(1077, kGpsEpoch2012, true),
+                   glonassMsm7(kGlonassDay2012, kGlonassTimeOfDay2012)}));
+    const auto records = drain(d);
+    ASSERT_EQ(ids(records), (std::vector<uint32_t>{55, 61, 62}));
+    const auto gps = records[1].as<MsmObservationRecord>();
+    const auto glonass = records[2].as<MsmObservationRecord>();
+    EXPECT_EQ(gps.timeOfWeekMs, kGpsEpoch2012);
+    EXPECT_EQ(glonass.timeOfWeekMs, kGpsEpoch2012);
+    EXPECT_EQ(glonass.week, 0xFFFF);  // the clock still knows no week
+}
+
+// Where the leap seconds of a GLONASS epoch come from while the clock knows no
+// week: the GPS epoch of the same group, else the date of the latest broadcast
+// ephemeris (GPS and QZSS weeks modulo 1024 in the era of the present date,
+// here fixed at week 2400, 2026), else 18.
+TEST(Rtcm3Framer, GlonassLeapSecondsFromWhatTheStreamSays) {
+    const auto glonass = glonassMsm7(kGlonassDay2012, kGlonassTimeOfDay2012);
+    // A 2016 GPS ephemeris: week 1900 (2016-06-05), sent as 876.
+    const auto ephemeris2016 = FrameBuilder(1019).set(42, 10, 1900 % 1024).set(312, 16, 3600).build(61);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> frames;
+        uint16_t clockWeek;  // 0xFFFF: none
+        uint32_t leap;
+    };
+    const Case cases[] = {
+        {"nothing", {}, 0xFFFF, 18},
+        {"GPS ephemeris", {ephemeris2012(1019)}, 0xFFFF, 16},
+        {"QZSS ephemeris", {ephemeris2012(1044)}, 0xFFFF, 16},
+        {"BDS ephemeris", {ephemeris2012(1042)}, 0xFFFF, 16},
+        {"Galileo ephemeris", {ephemeris2012(1046)}, 0xFFFF, 16},
+        {"2016 ephemeris", {ephemeris2016}, 0xFFFF, 17},
+        {"latest ephemeris", {ephemeris2016, ephemeris2012(1046)}, 0xFFFF, 16},
+        {"GPS epoch of the group", {msm7(1074, kGpsEpoch2012, true)}, 0xFFFF, 16},
+        {"group before ephemeris", {ephemeris2016, msm7(1077, kGpsEpoch2012, true)}, 0xFFFF, 16},
+        {"GPS message that ended its group", {msm7(1077, kGpsEpoch2012, false)}, 0xFFFF, 18},
+        {"group ended unseen (Galileo of the next epoch)",
+         {msm7(1077, kGpsEpoch2012 - 1000, true), msm7(1097, kGpsEpoch2012, true)}, 0xFFFF, 18},
+        {"Galileo of the same epoch", {msm7(1077, kGpsEpoch2012, true), msm7(1097, kGpsEpoch2012, true)}, 0xFFFF, 16},
+        {"the clock's week first", {ephemeris2016, msm7(1077, kGpsEpoch2012 + 2000, true)}, 1710, 16},
+    };
+    for (const Case& c : cases) {
+        StreamDecoder d;
+        d.rtcmState.presentGpsWeek = [] { return 2400u; };
+        if (c.clockWeek != 0xFFFF) {
+            GPSTIME t{};
+            t.tow = kGpsEpoch2012;
+            t.week = c.clockWeek;
+            d.clock.updateGPST(t);
+        }
+        for (const auto& f : c.frames) put(d, f);
+        drain(d);
+        put(d, glonass);
+        const auto records = drain(d);
+        ASSERT_EQ(ids(records), std::vector<uint32_t>{62}) << c.what;
+        // Monday 12:30 Moscow time: (86400 + leap - 10800) s + 45000 s.
+        EXPECT_EQ(records[0].as<MsmObservationRecord>().timeOfWeekMs, 120600000u + c.leap * 1000u) << c.what;
+    }
 }
 
 TEST(Rtcm3Framer, MsmIdFollowsTheSystem) {
