@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,8 +15,48 @@ extern char** environ;
 
 namespace platform {
 
+namespace {
+
+struct RunWaiterSlot {
+    std::mutex mutex;
+    RunWaiter waiter;
+    std::thread::id thread;
+};
+
+RunWaiterSlot& runWaiterSlot() {
+    static RunWaiterSlot* slot = new RunWaiterSlot;  // outlives every static destructor
+    return *slot;
+}
+
+// The waiter installed for the calling thread, or an empty one.
+RunWaiter runWaiterOfThisThread() {
+    RunWaiterSlot& slot = runWaiterSlot();
+    std::lock_guard lock(slot.mutex);
+    return slot.thread == std::this_thread::get_id() ? slot.waiter : RunWaiter();
+}
+
+}  // namespace
+
+RunWaiter SetRunWaiter(RunWaiter waiter) {
+    RunWaiterSlot& slot = runWaiterSlot();
+    std::lock_guard lock(slot.mutex);
+    RunWaiter old = std::move(slot.waiter);
+    slot.waiter = std::move(waiter);
+    slot.thread = std::this_thread::get_id();
+    return old;
+}
+
 int ProcessHandle::pid() const { return state_ ? state_->pid() : 0; }
-int ProcessHandle::wait() { return state_ ? state_->wait() : -1; }
+int ProcessHandle::wait() {
+    if (!state_) return -1;
+    if (!state_->hasEnded()) {
+        if (RunWaiter waiter = runWaiterOfThisThread()) {
+            const std::shared_ptr<State> run = state_;
+            waiter([&run] { return run->hasEnded(); });
+        }
+    }
+    return state_->wait();
+}
 bool ProcessHandle::hasEnded() { return state_ ? state_->hasEnded() : true; }
 
 namespace {

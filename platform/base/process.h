@@ -85,4 +85,17 @@ using EndProcessHandler = std::function<void(int status)>;
 // Installs a handler (empty: none); returns the one installed before.
 EndProcessHandler SetEndProcessHandler(EndProcessHandler handler);
 
+// What the thread that shows the windows does while it waits for a run.
+// Pages wait for their outside programs in that thread (ProcessHandle::wait,
+// RunProgram, RunCopyOfThisProgram, the programs of RunBatchFile); a window
+// backend installs a run waiter there so that its windows keep painting
+// meanwhile. wait() called on the thread that installed the waiter hands it
+// a test that holds once the run has ended, and reaps the run when the
+// waiter returns; the waiter returns at the latest once the test holds.
+// Other threads, and every thread while no waiter is installed (headless
+// runs, tests), block in the system's wait as before. Returns the waiter
+// installed before (empty: none).
+using RunWaiter = std::function<void(const std::function<bool()>& ended)>;
+RunWaiter SetRunWaiter(RunWaiter waiter);
+
 }  // namespace platform

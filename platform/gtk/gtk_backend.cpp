@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/base/process.h"
 #include "platform/gdi/surface.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/cwnd.h"
@@ -130,10 +131,22 @@ public:
     // once. False when no window holds the mouse any more or the window
     // holding it is not on the screen: nothing more will come.
     bool waitForInput();
-    // Posted messages are pumped here only while no modal mouse loop reads them.
+    // Posted messages are pumped here only while no modal mouse loop reads
+    // them and the thread is not waiting for a run.
     void pumpUnlessLoopReads() {
-        if (mouseLoopDepth_ == 0) PumpMessages();
+        if (mouseLoopDepth_ == 0 && runWaitDepth_ == 0) PumpMessages();
     }
+
+    // The run waiter (platform::SetRunWaiter): while a page waits for an
+    // outside program in this thread, the windows paint and show the busy
+    // cursor, and what a person does to them is dropped. See waitForRun.
+    void waitForRun(const std::function<bool()>& ended);
+    // True for an event that is dropped because the thread waits for a run.
+    bool dropsWhileWaiting(GdkEvent* event) const;
+    // Runs `call` (the close of a window asked for while a run is waited
+    // for) as outside the wait: posted messages, dialogs and nested waits
+    // behave as they always do until it returns.
+    void outsideTheWait(const std::function<void()>& call);
     // The model's cursor on the drawing area under the mouse.
     void showCursor(GtkWidget* canvas);
 
@@ -189,6 +202,11 @@ private:
     bool colorsScheduled_ = false;
     std::unordered_set<Serial> repaint_;  // guarded by mutex_: windows to paint again
     int mouseLoopDepth_ = 0;  // modal mouse loops waiting in GetMessage
+    int runWaitDepth_ = 0;    // waits for a run in progress (0 while a close runs outside them)
+    std::vector<GdkWindow*> busyCovers_;  // over each top-level window while a run is waited for
+    GdkCursor* busyCursor_ = nullptr;
+    void coverWindows();
+    void uncoverWindows();
     Serial lastPressSerial_ = 0;
     guint lastPressButton_ = 0;
     guint32 lastPressTime_ = 0;
@@ -411,7 +429,8 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
     // The close box asks the dialog (SC_CLOSE); the model decides whether it goes.
     if (theBackend) {
         Serial serial = toSerial(data);
-        if (WindowState* w = theBackend->liveState(serial)) input::CloseWindow(w);
+        if (WindowState* w = theBackend->liveState(serial))
+            theBackend->outsideTheWait([w] { input::CloseWindow(w); });
         theBackend->pumpUnlessLoopReads();
         theBackend->afterInput(serial);
     }
@@ -659,6 +678,13 @@ void Backend::install() {
     SetModalLoop([this](HWND dialog, const std::function<bool()>& ended) { modalLoop(dialog, ended); });
     SetWindowMoveHandler([this](HWND window) { beginMove(window); });
     SetMessageWaiter([this] { return waitForInput(); });
+    SetRunWaiter([this](const std::function<bool()>& ended) { waitForRun(ended); });
+    gdk_event_handler_set(
+        +[](GdkEvent* event, gpointer) {
+            if (theBackend && theBackend->dropsWhileWaiting(event)) return;
+            gtk_main_do_event(event);
+        },
+        nullptr, nullptr);
 
     // Timers of the model fall due without a wake-up: a short periodic pump
     // serves them, also inside nested (modal) loops.
@@ -1257,6 +1283,105 @@ bool Backend::waitForInput() {
     return true;
 }
 
+void Backend::waitForRun(const std::function<bool()>& ended) {
+    if (ended()) return;
+    ++runWaitDepth_;
+    const bool covering = busyCovers_.empty();
+    flush();
+    if (covering) coverWindows();
+    // A tick wakes the loop to look at the run again; the loop itself runs
+    // what paints (the model's changes, GTK's layout and drawing, exposures)
+    // while the event handler drops input and the model's messages wait.
+    const guint tick = g_timeout_add(20, +[](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+    while (!ended()) {
+        flush();
+        for (GdkWindow* cover : busyCovers_)
+            if (!gdk_window_is_destroyed(cover)) gdk_window_raise(cover);
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    // What the person did up to the run's end is dropped too: the display's
+    // queue is read once more before input flows again.
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+    for (int i = 0; i < 100 && g_main_context_pending(nullptr); ++i) g_main_context_iteration(nullptr, FALSE);
+    g_source_remove(tick);
+    if (covering) uncoverWindows();
+    --runWaitDepth_;
+}
+
+bool Backend::dropsWhileWaiting(GdkEvent* event) const {
+    if (runWaitDepth_ == 0) return false;
+    switch (event->type) {
+        case GDK_MOTION_NOTIFY:
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+        case GDK_KEY_PRESS:
+        case GDK_KEY_RELEASE:
+        case GDK_SCROLL:
+        case GDK_TOUCH_BEGIN:
+        case GDK_TOUCH_UPDATE:
+        case GDK_TOUCH_END:
+        case GDK_TOUCH_CANCEL:
+        case GDK_TOUCHPAD_SWIPE:
+        case GDK_TOUCHPAD_PINCH:
+        case GDK_PAD_BUTTON_PRESS:
+        case GDK_PAD_BUTTON_RELEASE:
+        case GDK_PAD_RING:
+        case GDK_PAD_STRIP:
+            break;
+        default: return false;  // exposures, sizes, focus, crossings and the close request pass
+    }
+    // A message box a worker asks for meanwhile is answered as always.
+    GtkWidget* target = gtk_get_event_widget(event);
+    GtkWidget* top = target ? gtk_widget_get_toplevel(target) : nullptr;
+    return !(top && GTK_IS_WINDOW(top) && UserDialogOrder(top) > 0);
+}
+
+void Backend::outsideTheWait(const std::function<void()>& call) {
+    const int waits = runWaitDepth_;
+    runWaitDepth_ = 0;
+    call();
+    runWaitDepth_ = waits;
+}
+
+// An input-only window over the whole of each shown top-level window: the
+// pointer shows the busy cursor wherever it is over the window, and no
+// control underneath lights up or shows its tip.
+void Backend::coverWindows() {
+    GdkDisplay* display = gdk_display_get_default();
+    if (!display) return;
+    if (!busyCursor_) busyCursor_ = gdk_cursor_new_for_display(display, GDK_WATCH);
+    for (auto& [serial, n] : natives_) {
+        if (!n.topLevel || !n.outer || !gtk_widget_get_mapped(n.outer)) continue;
+        GdkWindow* top = gtk_widget_get_window(n.outer);
+        if (!top) continue;
+        GdkWindowAttr attributes{};
+        attributes.wclass = GDK_INPUT_ONLY;
+        attributes.window_type = GDK_WINDOW_CHILD;
+        attributes.x = 0;
+        attributes.y = 0;
+        attributes.width = std::max(1, gdk_window_get_width(top));
+        attributes.height = std::max(1, gdk_window_get_height(top));
+        attributes.cursor = busyCursor_;
+        attributes.event_mask = 0;
+        GdkWindow* cover = gdk_window_new(top, &attributes, GDK_WA_X | GDK_WA_Y | GDK_WA_CURSOR);
+        g_object_ref(cover);  // ours until it is taken away, also when its window goes first
+        gdk_window_show(cover);
+        busyCovers_.push_back(cover);
+    }
+    gdk_display_flush(display);
+}
+
+void Backend::uncoverWindows() {
+    for (GdkWindow* cover : busyCovers_) {
+        if (!gdk_window_is_destroyed(cover)) gdk_window_destroy(cover);
+        g_object_unref(cover);
+    }
+    busyCovers_.clear();
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_flush(display);
+}
+
 void Backend::showCursor(GtkWidget* canvas) {
     GdkWindow* surface = canvas ? gtk_widget_get_window(canvas) : nullptr;
     if (!surface) return;
@@ -1588,6 +1713,8 @@ void Backend::modalLoop(HWND dialog, const std::function<bool()>& ended) {
     // A dialog opened from inside a modal mouse loop has the queue to itself.
     const int mouseLoops = mouseLoopDepth_;
     mouseLoopDepth_ = 0;
+    const int runWaits = runWaitDepth_;
+    runWaitDepth_ = 0;
     bool madeModal = false;
     while (!ended()) {
         PumpMessages();
@@ -1602,6 +1729,7 @@ void Backend::modalLoop(HWND dialog, const std::function<bool()>& ended) {
         g_main_context_iteration(nullptr, TRUE);
     }
     mouseLoopDepth_ = mouseLoops;
+    runWaitDepth_ = runWaits;
     modalStack_.pop_back();
 }
 

@@ -9,6 +9,30 @@
 // loop. Posted messages and timers of the model are pumped from that loop,
 // and DoModal runs a nested loop until its dialog ends.
 //
+// Waiting for a run: pages wait for their outside programs in the
+// user-interface thread (ProcessHandle::wait and the calls built on it). The
+// backend installs the run waiter of platform/base/process.h, so that while
+// such a wait lasts:
+//   - the windows keep painting: the model's changes (a status text set
+//     before the wait), GTK's layout and drawing and the exposures of areas
+//     a closed message box uncovered are all handled;
+//   - each shown top-level window is covered by an input-only window with
+//     the busy (watch) cursor;
+//   - clicks, keys, pointer moves and scrolls made on the program's windows
+//     are dropped, never replayed after the run (a message box a worker asks
+//     for meanwhile is answered as usual); posted messages and timers of the
+//     model wait until the run has ended;
+//   - the window manager's close request (the close box, Alt+F4 where the
+//     window manager takes it) is not dropped: it reaches the model at once,
+//     inside the wait, as the close box always reaches it
+//     (input::CloseWindow: WM_SYSCOMMAND SC_CLOSE, then WM_CLOSE), and its
+//     handler runs as outside the wait (message boxes, posted messages,
+//     nested waits all work). When the handler returns and the run goes on,
+//     the wait goes on; a handler that wants the wait to end makes the run
+//     end (ends its program) or ends the process.
+// The page's code stays blocked in its wait meanwhile; headless nothing of
+// this happens.
+//
 // Ownership: the backend owns every widget it makes; a widget lives as long
 // as its window in the model. Nothing of GTK appears in this header: widget
 // pointers are handed out as void* for tests that drive GTK directly.
