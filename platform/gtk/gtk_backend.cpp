@@ -1656,10 +1656,21 @@ void Backend::syncList(WindowState* w, Native& n) {
             GtkTreeViewColumn* c = gtk_tree_view_column_new_with_attributes(displayable(col.heading).c_str(), cell,
                                                                             "text", i, nullptr);
             gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-            gtk_tree_view_column_set_fixed_width(c, std::max(1, col.width));
             gtk_tree_view_column_set_resizable(c, TRUE);
             gtk_tree_view_column_set_alignment(c, align);
             gtk_tree_view_append_column(view, c);
+        }
+        // The pages give column widths in pixels of the template font; a
+        // heading this window's font draws wider is shown whole: its column
+        // is as wide as the heading needs (the model keeps the page's width).
+        // Measured once all headings are in place, as a heading's frame
+        // depends on its place in the row.
+        for (int i = 0; i < static_cast<int>(w->columns.size()); ++i) {
+            GtkTreeViewColumn* c = gtk_tree_view_get_column(view, i);
+            int headingWidth = 0;
+            if (GtkWidget* heading = c ? gtk_tree_view_column_get_button(c) : nullptr)
+                gtk_widget_get_preferred_width(heading, nullptr, &headingWidth);
+            if (c) gtk_tree_view_column_set_fixed_width(c, std::max({1, w->columns[static_cast<size_t>(i)].width, headingWidth}));
         }
         n.columns = w->columns;
         n.rows.clear();

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
@@ -208,6 +210,45 @@ TEST_F(MainWindowTest, EveryTabShowsItsPageInThePlaceholderAlone) {
         platform::gtk::SaveWindowImage(main()->m_hWnd,
                                        gtktest::OutputFolder() + "/tab_" + std::string(kTabs[tab].caption) + ".png");
     }
+}
+
+// The pages give their list columns widths in pixels of the template font;
+// every heading is still shown whole in the window's font ("PROCESS TYPE" of
+// the "Initial" page was cut to "PROCESS TYPI").
+TEST_F(MainWindowTest, EveryListHeadingFitsItsColumn) {
+    int columns = 0;
+    for (int tab = 0; tab < kTabCount; ++tab) {
+        gtk_notebook_set_current_page(tabs(), tab);
+        ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == tab; }, 5s)) << kTabs[tab].caption;
+        RunLoopFor(100ms);
+        std::vector<HWND> lists;
+        {
+            platform::ModelLock lock(platform::ModelMutex());
+            std::function<void(HWND)> collect = [&](HWND w) {
+                if (w->kind == platform::ControlKind::ListView) lists.push_back(w);
+                for (auto& c : w->children) collect(c.get());
+            };
+            collect(main()->PageOfTab(tab)->m_hWnd);
+        }
+        for (HWND list : lists) {
+            GtkWidget* view = widgetOf(list);
+            ASSERT_TRUE(view && GTK_IS_TREE_VIEW(view)) << kTabs[tab].caption;
+            if (!gtk_widget_get_mapped(view)) continue;
+            for (int i = 0; GtkTreeViewColumn* c = gtk_tree_view_get_column(GTK_TREE_VIEW(view), i); ++i) {
+                GtkWidget* heading = gtk_tree_view_column_get_button(c);
+                ASSERT_NE(heading, nullptr);
+                int natural = 0;
+                gtk_widget_get_preferred_width(heading, nullptr, &natural);
+                GtkAllocation shown;
+                gtk_widget_get_allocation(heading, &shown);
+                EXPECT_GE(shown.width, natural)
+                    << kTabs[tab].caption << ": the heading \"" << gtk_tree_view_column_get_title(c) << "\" is cut"
+                    << " fixed " << gtk_tree_view_column_get_fixed_width(c) << " width " << gtk_tree_view_column_get_width(c);
+                ++columns;
+            }
+        }
+    }
+    EXPECT_GT(columns, 0);
 }
 
 TEST_F(MainWindowTest, AClickOnATabShowsItsPageAndTheKeyFilterHolds) {
