@@ -397,6 +397,80 @@ TEST_F(MainWindowTest, TheAboutBoxRunsModallyAndItsOkButtonEndsIt) {
     EXPECT_TRUE(gtk_widget_get_visible(mainWindow()));
 }
 
+// The About box is an item of the window's own system menu. The menu opens
+// with Alt+Space and, where the desktop's window manager keeps Alt+Space for
+// its own menu, with the right button on the window's background.
+TEST_F(MainWindowTest, TheSystemMenuWithTheAboutItemOpensByKeyAndByTheRightButton) {
+    // A point of the "Static" page that no control covers.
+    CWizDialog* page = main()->PageOfTab(0);
+    CRect pageRect;
+    page->GetWindowRect(&pageRect);
+    main()->ScreenToClient(&pageRect);
+    int freeX = -1, freeY = -1;
+    {
+        platform::ModelLock lock(platform::ModelMutex());
+        for (int y = pageRect.Height() - 4; y > 4 && freeX < 0; y -= 3)
+            for (int x = 4; x < pageRect.Width() - 4 && freeX < 0; x += 3) {
+                bool covered = false;
+                for (auto& c : page->m_hWnd->children)
+                    covered = covered || (c->visible && c->rect.left - 2 <= x && x < c->rect.right + 2 &&
+                                          c->rect.top - 2 <= y && y < c->rect.bottom + 2);
+                if (!covered) {
+                    freeX = pageRect.left + x;
+                    freeY = pageRect.top + y;
+                }
+            }
+    }
+    ASSERT_GE(freeX, 0);
+    GdkWindow* top = gtk_widget_get_window(mainWindow());
+    const struct {
+        const char* route;
+        std::function<void()> open;
+    } kRoutes[] = {
+        {"Alt+Space", [&] { pressKey(mainWindow(), GDK_KEY_space, GDK_MOD1_MASK); }},
+        {"the right button on the page",
+         [&] {
+             gdk_test_simulate_button(top, freeX, freeY, 3, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS);
+             gdk_test_simulate_button(top, freeX, freeY, 3, static_cast<GdkModifierType>(0), GDK_BUTTON_RELEASE);
+         }},
+    };
+    for (const auto& r : kRoutes) {
+        SCOPED_TRACE(r.route);
+        GtkWidget* about = nullptr;
+        auto shownMenu = [&] {
+            about = nullptr;
+            for (GList* m = gtk_menu_get_for_attach_widget(mainWindow()); m; m = m->next) {
+                if (!gtk_widget_get_mapped(GTK_WIDGET(m->data))) continue;
+                GList* items = gtk_container_get_children(GTK_CONTAINER(m->data));
+                for (GList* i = items; i; i = i->next)
+                    if (GTK_IS_MENU_ITEM(i->data) &&
+                        std::string(gtk_menu_item_get_label(GTK_MENU_ITEM(i->data)) ?: "") == "_About Quorvix...")
+                        about = GTK_WIDGET(i->data);
+                g_list_free(items);
+            }
+            return about != nullptr;
+        };
+        r.open();
+        ASSERT_TRUE(RunLoopUntil(shownMenu, 10s)) << "no system menu with the About item";
+        // The item chosen: the About box runs modally until it is closed.
+        bool seen = false;
+        guint closer = g_timeout_add(100, +[](gpointer data) -> gboolean {
+            for (HWND t : platform::TopLevelWindows())
+                if (t->templateId == resources::IDD_ABOUTBOX && platform::gtk::WidgetOf(t)) {
+                    *static_cast<bool*>(data) = true;
+                    platform::input::CloseWindow(t);
+                }
+            return G_SOURCE_CONTINUE;
+        }, &seen);
+        // As a click on the item: the menu closes, then the item acts.
+        gtk_menu_shell_activate_item(GTK_MENU_SHELL(gtk_widget_get_parent(about)), about, TRUE);
+        RunLoopUntil([&] { return seen; }, 10s);
+        g_source_remove(closer);
+        EXPECT_TRUE(seen) << "the About box did not open";
+        RunLoopFor(100ms);
+    }
+}
+
 TEST_F(MainWindowTest, AGrayedCloseTakesTheCloseBoxAway) {
     CMenu* menu = main()->GetSystemMenu(FALSE);
     ASSERT_NE(menu, nullptr);
