@@ -58,4 +58,28 @@ inline int Accumulate(const char*& p, const char* end, std::uint64_t& value) {
     return count;
 }
 
+// Moves `p` past the digits '0'-'9' from `p` on; returns their count.
+inline int Skip(const char*& p, const char* end) {
+    const char* q = p;
+    if constexpr (std::endian::native == std::endian::little) {
+        while (end - q >= 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, q, sizeof chunk);
+            const std::uint64_t digits = chunk - 0x3030303030303030ull;
+            const std::uint64_t outside = (digits | (digits + 0x7676767676767676ull)) & 0x8080808080808080ull;
+            if (outside != 0) {
+                q += std::countr_zero(outside) / 8;
+                const int count = static_cast<int>(q - p);
+                p = q;
+                return count;
+            }
+            q += 8;
+        }
+    }
+    while (q < end && static_cast<unsigned char>(*q - '0') < 10) ++q;
+    const int count = static_cast<int>(q - p);
+    p = q;
+    return count;
+}
+
 }  // namespace digitrun

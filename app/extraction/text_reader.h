@@ -74,6 +74,13 @@ inline bool QuickDecimalFits(const char* p, const char* end, int base) {
 
 }  // namespace detail
 
+// The text one "%lf" / "%f" conversion (SkipReal) or one "%d" conversion
+// (SkipDecimal) consumes, passed over without its value: the same success
+// and the same end as ReadDouble and ReadInt. A plain decimal ("-2887.832",
+// "21066848") is stepped over by its digits; any other text is converted.
+inline bool SkipReal(const char*& p, const char* end);
+inline bool SkipDecimal(const char*& p, const char* end);
+
 // Most integers of a log take the short path here, in the caller.
 inline bool ReadInt(const char*& p, const char* end, int& value, int base) {
     long v = 0;
@@ -83,6 +90,45 @@ inline bool ReadInt(const char*& p, const char* end, int& value, int base) {
     }
     value = static_cast<int>(static_cast<unsigned>(v));
     return true;
+}
+
+namespace detail {
+
+// The end of a plain decimal at p: an optional minus, digits with an
+// optional point and at least one digit, and no "e" or "x" behind it that
+// would make it the start of a longer number. Null for anything else.
+inline const char* PlainDecimalEnd(const char* p, const char* end, bool point) {
+    const char* q = p;
+    if (q < end && *q == '-') ++q;
+    int digits = digitrun::Skip(q, end);
+    if (point && q < end && *q == '.') {
+        ++q;
+        digits += digitrun::Skip(q, end);
+    }
+    if (digits == 0) return nullptr;
+    if (q < end && ((*q | 0x20) == 'e' || (*q | 0x20) == 'x')) return nullptr;
+    return q;
+}
+
+}  // namespace detail
+
+inline bool SkipReal(const char*& p, const char* end) {
+    if (const char* q = detail::PlainDecimalEnd(p, end, true)) {
+        p = q;
+        return true;
+    }
+    double value = 0;
+    return ReadDouble(p, end, value);
+}
+
+inline bool SkipDecimal(const char*& p, const char* end) {
+    // A "%d" never takes a point, an exponent or an "x": the digits end it.
+    if (const char* q = detail::PlainDecimalEnd(p, end, false)) {
+        p = q;
+        return true;
+    }
+    int value = 0;
+    return ReadInt(p, end, value, 10);
 }
 
 // The same over a view and an index into it.
@@ -227,8 +273,8 @@ public:
         return *this;
     }
     // Conversions whose value is not stored ("%*lf", "%*d").
-    Reader& skipF64() { double v; if (!(ok_ && ReadDouble(p_, end_, v))) ok_ = false; return *this; }
-    Reader& skipD() { int v; if (!(ok_ && ReadInt(p_, end_, v, 10))) ok_ = false; return *this; }
+    Reader& skipF64() { if (!(ok_ && SkipReal(p_, end_))) ok_ = false; return *this; }
+    Reader& skipD() { if (!(ok_ && SkipDecimal(p_, end_))) ok_ = false; return *this; }
     // "%*[^c]": at least one character other than `c`.
     Reader& skipTo(char c) {
         if (!ok_) return *this;

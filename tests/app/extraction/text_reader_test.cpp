@@ -102,6 +102,42 @@ TEST(TextReader, RandomDecimalNumbersGiveTheCLibraryResults) {
     }
 }
 
+// Passing over a number ends where converting it ends, and fails where the
+// conversion fails, also when the text is cut inside the number.
+void expectSkipsLikeConversions(const std::string& text) {
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        const char* begin = text.data();
+        const char* end = begin + cut;
+        const char* read = begin;
+        const char* skipped = begin;
+        double value = 0;
+        ASSERT_EQ(textread::SkipReal(skipped, end), textread::ReadDouble(read, end, value))
+            << "%lf of [" << text.substr(0, cut) << "]";
+        EXPECT_EQ(skipped, read) << "%lf of [" << text.substr(0, cut) << "]";
+        read = skipped = begin;
+        int integer = 0;
+        ASSERT_EQ(textread::SkipDecimal(skipped, end), textread::ReadInt(read, end, integer, 10))
+            << "%d of [" << text.substr(0, cut) << "]";
+        EXPECT_EQ(skipped, read) << "%d of [" << text.substr(0, cut) << "]";
+    }
+}
+
+TEST(TextReader, PassingOverANumberEndsWhereReadingItEnds) {
+    for (const std::string& text : kTexts) expectSkipsLikeConversions(text);
+    for (const std::string text : {"21066848.213,0.041", "-110708464.553,", "123456789012345678.5x", "-0x1p3",
+                                    "1234567890123456789012345,", "7.e", "12345678e5", "-12345678.x"}) {
+        expectSkipsLikeConversions(text);
+    }
+    std::mt19937_64 random(20261215);
+    const std::string alphabet = "0123456789012345678901234567890123456789.-+eExX ,*";
+    std::uniform_int_distribution<std::size_t> length(1, 24), pick(0, alphabet.size() - 1);
+    for (int i = 0; i < 5000 && !HasFailure(); ++i) {
+        std::string text;
+        for (std::size_t n = length(random); n > 0; --n) text += alphabet[pick(random)];
+        expectSkipsLikeConversions(text);
+    }
+}
+
 TEST(TextReader, NothingIsReadAtOrPastTheEnd) {
     // The piece ends inside a number: the digits after it are not seen.
     const std::string text = "12345,678";
