@@ -21,25 +21,8 @@ bool HasUnknownTime(std::string_view text) {
     return FindPattern(text.substr(0, kTimeStatusWindow), "UNKNOWN", 0, nullptr) != 0;
 }
 
-// The observations of one epoch, as the block parsers leave them.
-struct Epoch {
-    SatObsRecord records[kMaxEpochSatellites];
-    ObsPrnLists lists;
-    SignalSlotCounts counts{};
-    RangeObsStats stats;
-    int recordCount = 0;
-
-    // Satellites with a first-slot C/N0 above 0, and with more than one signal.
-    int Cn0Count() const {
-        int n = 0;
-        for (int i = 0; i < recordCount; ++i) n += records[i].cn0[0] > 0 ? 1 : 0;
-        return n;
-    }
-    int MultiSignalCount() const {
-        int n = 0;
-        for (int i = 0; i < recordCount; ++i) n += records[i].signalCount > 1 ? 1 : 0;
-        return n;
-    }
+// What the tables show of one epoch's observations.
+struct Epoch : EpochObsSummary {
     // The slot summary: GPS slots 0-3, GLONASS 0-1, BDS 0-4, Galileo 0-2.
     int Summary(int k) const {
         static constexpr int kSummarySlots[14] = {0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 14, 15, 16};
@@ -58,9 +41,7 @@ void ExtractRangeLine(const char* line, std::string_view text, std::FILE* table,
     // Taken as unsigned 16 bits; the parser reads no more blocks than the
     // line holds and keeps at most kMaxEpochSatellites satellites.
     const std::uint16_t blockCount = static_cast<std::uint16_t>(GetObservationCount(line));
-    if (blockCount != 0) {
-        ParseRangeObs(line, epochSeconds, blockCount, e.recordCount, e.records, e.lists, e.counts, e.stats, 0, 0, 0);
-    }
+    if (blockCount != 0) SummarizeRangeObs(text, blockCount, e, 0, 0, 0);
 
     // Header walk: the idle time after three commas, week and seconds (and
     // the receiver status, read by "%i", so leading zeros make it octal)
@@ -88,15 +69,15 @@ void ExtractRangeLine(const char* line, std::string_view text, std::FILE* table,
              e.Summary(13));
     const int blocks = blockCount;
     if (log == RangeLog::RangeH) {
-        WriteRow(table, "%i,%.4lf,%.1f, %d, %d, %d\n", week, seconds, idle, e.Cn0Count(), e.MultiSignalCount(), blocks);
+        WriteRow(table, "%i,%.4lf,%.1f, %d, %d, %d\n", week, seconds, idle, e.cn0Count, e.multiSignalCount, blocks);
     } else {
-        WriteRow(table, "%i,%.4lf,%.1f, %d, %d,%i ,%d\n", week, seconds, idle, e.Cn0Count(), e.MultiSignalCount(),
+        WriteRow(table, "%i,%.4lf,%.1f, %d, %d,%i ,%d\n", week, seconds, idle, e.cn0Count, e.multiSignalCount,
                  receiverStatus, blocks);
     }
 }
 
 // OBSVMA and OBSVMHA lines after their name tests.
-void ExtractObsvmLine(const char* line, std::string_view text, std::FILE* table, bool secondAntenna) {
+void ExtractObsvmLine(std::string_view text, std::FILE* table, bool secondAntenna) {
     if (HasUnknownTime(text)) return;
     int idle = 0, week = 0, milliseconds = 0;
     ScanText(text, "%*[^,],%d,%*[^,],%*[^,],%d,%d", &idle, &week, &milliseconds);
@@ -105,9 +86,7 @@ void ExtractObsvmLine(const char* line, std::string_view text, std::FILE* table,
     std::int16_t blockCount = 0;
     const std::size_t body = BodyStart(text);
     if (body != 0) ScanAt(text, body, "%d", &blockCount);
-    if (blockCount != 0) {
-        ParseObsvmObs(line, seconds, blockCount, e.recordCount, e.records, e.lists, e.counts, e.stats, 0, 0, 0);
-    }
+    if (blockCount != 0) SummarizeObsvmObs(text, blockCount, e, 0, 0, 0);
     TheExtractionState().LatestRangeEpoch = EpochTime{week, seconds};
     const int blocks = blockCount;
     if (secondAntenna) {
@@ -131,7 +110,7 @@ void ExtractRange(const char* line, std::FILE* table, std::FILE* frequencyTable)
     if (StartsAt(text, 1, "RANGEA,")) {
         ExtractRangeLine(line, text, table, frequencyTable, RangeLog::Range);
     } else if (StartsAt(text, 1, "OBSVMA,")) {
-        ExtractObsvmLine(line, text, table, false);
+        ExtractObsvmLine(text, table, false);
     }
 }
 
@@ -141,7 +120,7 @@ void ExtractRangeH(const char* line, std::FILE* table, std::FILE* frequencyTable
     if (StartsAt(text, 1, "RANGEHA,")) {
         ExtractRangeLine(line, text, table, frequencyTable, RangeLog::RangeH);
     } else if (StartsAt(text, 1, "OBSVMHA,")) {
-        ExtractObsvmLine(line, text, table, true);
+        ExtractObsvmLine(text, table, true);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "app/extraction/satellites.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "app/extraction/text_reader.h"
 
@@ -128,32 +129,25 @@ struct Block {
 
 enum class ObsForm { Range, Obsvm };
 
-int parseObservations(ObsForm form, const char* line, double seconds, int blockCount, int& recordCount,
-                      SatObsRecord* records, ObsPrnLists& lists, SignalSlotCounts& counts, RangeObsStats& stats,
-                      int maskSwitch, std::uint32_t l2cMask, int boardKind) {
-    clearOutputs(records, lists, counts, stats);
-    recordCount = 0;
-    if (line == nullptr) return 0;
-    const std::size_t length = std::strlen(line);
-    const int fieldsPerBlock = form == ObsForm::Range ? 10 : 11;
-    const unsigned codeLockBit = form == ObsForm::Range ? 12 : 0;
-    const unsigned phaseLockBit = form == ObsForm::Range ? 10 : 1;
+// How the fields of a block are read: every field into the block, or only
+// the PRN, C/N0 and status word that the epoch counts need (the other fields
+// are passed over, and a field that would not read stops the chain at the
+// same place).
+enum class BlockFields { All, Counted };
 
-    // The first block starts just past the first comma of the body.
-    textread::Reader start(std::string_view(line + bodyStart(line, length), length - bodyStart(line, length)));
-    bool haveStart = start.skipCommas(1).ok();
-    Block b;
-    int locked = 0;
-    int previousPrn = 0;
-    int current = -1;  // index of the current record
-    for (int k = 0; k < blockCount && haveStart; ++k) {
-        textread::Reader c = start;
-        haveStart = start.skipCommas(fieldsPerBlock).ok();  // a line that ends early has no further blocks
-        if (form == ObsForm::Range) {
+template <BlockFields fields>
+textread::Reader& readBlock(ObsForm form, textread::Reader& c, Block& b) {
+    if (form == ObsForm::Range) {
+        if constexpr (fields == BlockFields::All) {
             c.d(b.prn).ch(',').d(b.glonassFrequency).ch(',').f64(b.pseudorange).ch(',').f32(b.pseudorangeDeviation)
                 .ch(',').f64(b.carrierPhase).ch(',').f32(b.carrierPhaseDeviation).ch(',').f32(b.doppler)
                 .ch(',').f32(b.cn0).ch(',').f32(b.lockTime).ch(',').x(b.status);
         } else {
+            c.d(b.prn).ch(',').skipD().ch(',').skipF64().ch(',').skipF64().ch(',').skipF64().ch(',').skipF64()
+                .ch(',').skipF64().ch(',').f32(b.cn0).ch(',').skipF64().ch(',').x(b.status);
+        }
+    } else {
+        if constexpr (fields == BlockFields::All) {
             c.d(b.glonassFrequency).ch(',').d(b.prn).ch(',').f64(b.pseudorange).ch(',').f64(b.carrierPhase)
                 .ch(',').d(b.scaledPseudorangeDeviation).ch(',').d(b.scaledCarrierPhaseDeviation)
                 .ch(',').f32(b.doppler).ch(',').d(b.scaledCn0).ch(',').skipField().ch(',').f32(b.lockTime)
@@ -161,7 +155,49 @@ int parseObservations(ObsForm form, const char* line, double seconds, int blockC
             // Deviations and C/N0 come as 16-bit numbers in hundredths.
             b.pseudorangeDeviation = static_cast<std::uint16_t>(b.scaledPseudorangeDeviation) / 100.0f;
             b.carrierPhaseDeviation = static_cast<std::uint16_t>(b.scaledCarrierPhaseDeviation) / 100.0f;
-            b.cn0 = static_cast<std::uint16_t>(b.scaledCn0) / 100.0f;
+        } else {
+            c.skipD().ch(',').d(b.prn).ch(',').skipF64().ch(',').skipF64().ch(',').skipD().ch(',').skipD()
+                .ch(',').skipF64().ch(',').d(b.scaledCn0).ch(',').skipField().ch(',').skipF64().ch(',').x(b.status);
+        }
+        b.cn0 = static_cast<std::uint16_t>(b.scaledCn0) / 100.0f;
+    }
+    return c;
+}
+
+// A block that has a signal slot: its PRN (BDS and OBSVM numbering applied),
+// system, signal type, slot and status word.
+struct SlottedBlock {
+    int prn;
+    int system;
+    int type;
+    int slot;
+    std::uint32_t word;
+};
+
+// Walks the first `blockCount` blocks of an observation line. Every block
+// starts just past the comma that ends the previous block's last field (the
+// first just past the first comma of the body), found from where the reading
+// of the block ended when it read whole, else by counting the block's commas;
+// a line that ends early has no further blocks. `use` gets every block with
+// a slot and returns false to end the walk. Returns the number of blocks
+// whose status word has bit 10 set.
+template <BlockFields fields, class Use>
+int walkBlocks(ObsForm form, std::string_view line, int blockCount, int maskSwitch, std::uint32_t l2cMask,
+               int boardKind, Use use) {
+    const std::size_t body = bodyStart(line.data(), line.size());
+    const int fieldsPerBlock = form == ObsForm::Range ? 10 : 11;
+    textread::Reader start(line.substr(body));
+    bool haveStart = start.skipCommas(1).ok();
+    Block b;
+    int locked = 0;
+    for (int k = 0; k < blockCount && haveStart; ++k) {
+        textread::Reader c = start;
+        if (readBlock<fields>(form, c, b).ok()) {
+            // The block's commas were all read: the next one ends its last field.
+            start = textread::Reader(c.pos(), line.data() + line.size());
+            haveStart = start.skipCommas(1).ok();
+        } else {
+            haveStart = start.skipCommas(fieldsPerBlock).ok();
         }
         if ((b.status >> 10) & 1u) ++locked;
 
@@ -173,58 +209,73 @@ int parseObservations(ObsForm form, const char* line, double seconds, int blockC
             prn += 20;
         }
         if (prn == 0) continue;
-        std::uint32_t word = boardKind == 3 ? ConvertTrackingStatus(b.status) : b.status;
+        const std::uint32_t word = boardKind == 3 ? ConvertTrackingStatus(b.status) : b.status;
         int system = 0, type = 0, slot = 0;
         if (DecodeTrackingStatus(word, prn, system, type, maskSwitch, l2cMask, slot) != 0) continue;
+        if (!use(SlottedBlock{prn, system, type, slot, word}, b)) break;
+    }
+    return locked;
+}
 
+// Counts a signal in its system's slot range.
+void countSignal(SignalSlotCounts& counts, int system, int slot) {
+    static constexpr int kFirstCount[8] = {0, 5, -1, 14, 8, -1, 24, 20};  // by GnssSystemCode; -1: not counted
+    const int first = kFirstCount[system & 7];
+    if (first >= 0) ++counts[static_cast<std::size_t>(first + slot)];
+}
+
+int parseObservations(ObsForm form, const char* line, double seconds, int blockCount, int& recordCount,
+                      SatObsRecord* records, ObsPrnLists& lists, SignalSlotCounts& counts, RangeObsStats& stats,
+                      int maskSwitch, std::uint32_t l2cMask, int boardKind) {
+    clearOutputs(records, lists, counts, stats);
+    recordCount = 0;
+    if (line == nullptr) return 0;
+    const unsigned codeLockBit = form == ObsForm::Range ? 12 : 0;
+    const unsigned phaseLockBit = form == ObsForm::Range ? 10 : 1;
+    int previousPrn = 0;
+    int current = -1;  // index of the current record
+    auto use = [&](const SlottedBlock& s, const Block& b) {
+        const int prn = s.prn;
         const bool newPrn = prn != previousPrn;
-        const bool typeZero = type == 0;
-        switch (system) {
+        const bool typeZero = s.type == 0;
+        countSignal(counts, s.system, s.slot);
+        switch (s.system) {
             case kSystemGps:
-                ++counts[static_cast<std::size_t>(slot)];
                 if (form == ObsForm::Range ? newPrn : typeZero) ++stats.gps;
                 break;
             case kSystemGlonass:
-                ++counts[static_cast<std::size_t>(slot + 5)];
                 if (form == ObsForm::Range ? newPrn : typeZero) ++stats.glonass;
                 break;
             case kSystemSbas:
                 if (form == ObsForm::Range && newPrn) ++stats.sbas;
                 break;
             case kSystemGalileo:
-                ++counts[static_cast<std::size_t>(slot + 14)];
                 if (form == ObsForm::Range && newPrn) {
                     ++stats.galileo;
-                } else if (type == 17) {
+                } else if (s.type == 17) {
                     ++stats.galileoType17;
-                } else if (type == 1) {
+                } else if (s.type == 1) {
                     ++stats.galileoType1;
                 }
                 break;
             case kSystemBds:
-                ++counts[static_cast<std::size_t>(slot + 8)];
                 if (form == ObsForm::Range ? newPrn : typeZero) ++stats.bds;
                 break;
             case kSystemQzss:
                 if (form == ObsForm::Range ? newPrn : typeZero) ++stats.qzss;
-                break;
-            case kSystemNavic:
-                ++counts[static_cast<std::size_t>(slot + 24)];
-                break;
-            case kSystemFurther:
-                ++counts[static_cast<std::size_t>(slot + 20)];
                 break;
             default:
                 break;
         }
         previousPrn = prn;
 
-        if (current < 0 || records[current].prn != prn || records[current].system != system) {
-            if (recordCount >= kMaxEpochSatellites) break;  // the epoch array is full: the line is cut here
+        if (current < 0 || records[current].prn != prn || records[current].system != s.system) {
+            if (recordCount >= kMaxEpochSatellites) return false;  // the epoch array is full: the line is cut here
             current = recordCount++;
         }
+        const int slot = s.slot;
         SatObsRecord& r = records[current];
-        r.system = static_cast<std::uint8_t>(system);
+        r.system = static_cast<std::uint8_t>(s.system);
         r.seconds = seconds;
         r.prn = static_cast<std::int16_t>(prn);
         r.glonassFrequency = static_cast<std::int8_t>(b.glonassFrequency);
@@ -235,15 +286,53 @@ int parseObservations(ObsForm form, const char* line, double seconds, int blockC
         r.carrierPhase[slot] = b.carrierPhase;
         r.carrierPhaseDeviation[slot] = b.carrierPhaseDeviation;
         r.doppler[slot] = b.doppler;
-        r.trackingStatus[slot] = word;
+        r.trackingStatus[slot] = s.word;
         ++r.signalCount;
-        if ((word >> codeLockBit) & 1u) appendPrn(lists.codeLock[slot], lists.codeLockCount[slot], prn);
-        if ((word >> phaseLockBit) & 1u) {
+        if ((s.word >> codeLockBit) & 1u) appendPrn(lists.codeLock[slot], lists.codeLockCount[slot], prn);
+        if ((s.word >> phaseLockBit) & 1u) {
             appendPrn(lists.phaseLock[slot], lists.phaseLockCount[slot], prn);
-            if (slot == 0) countPhaseLockedSlot0(stats, system);
+            if (slot == 0) countPhaseLockedSlot0(stats, s.system);
         }
-    }
-    return locked;
+        return true;
+    };
+    return walkBlocks<BlockFields::All>(form, std::string_view(line), blockCount, maskSwitch, l2cMask, boardKind, use);
+}
+
+// The epoch counts of an observation line: the records a full parse starts
+// (one per run of blocks of the same PRN and system, at most
+// kMaxEpochSatellites), followed one record at a time.
+void summarizeObservations(ObsForm form, std::string_view line, int blockCount, EpochObsSummary& summary,
+                           int maskSwitch, std::uint32_t l2cMask, int boardKind) {
+    summary = EpochObsSummary{};
+    // The record being filled: a record keeps its PRN in 16 bits.
+    bool open = false;
+    std::int16_t prn = 0;
+    int system = 0;
+    float cn0Slot0 = 0;
+    int signals = 0;
+    auto close = [&] {
+        if (!open) return;
+        summary.cn0Count += cn0Slot0 > 0 ? 1 : 0;
+        summary.multiSignalCount += signals > 1 ? 1 : 0;
+    };
+    walkBlocks<BlockFields::Counted>(form, line, blockCount, maskSwitch, l2cMask, boardKind,
+                                     [&](const SlottedBlock& s, const Block& b) {
+        countSignal(summary.counts, s.system, s.slot);
+        if (!open || prn != s.prn || system != s.system) {
+            if (summary.recordCount >= kMaxEpochSatellites) return false;
+            close();
+            open = true;
+            ++summary.recordCount;
+            prn = static_cast<std::int16_t>(s.prn);
+            system = s.system;
+            cn0Slot0 = 0;
+            signals = 0;
+        }
+        if (s.slot == 0) cn0Slot0 = b.cn0;
+        ++signals;
+        return true;
+    });
+    close();
 }
 
 // Index just past the n-th comma within the first `window` characters, or -1.
@@ -351,6 +440,16 @@ int ParseObsvmObs(const char* line, double seconds, int blockCount, int& recordC
                   std::uint32_t l2cMask, int boardKind) {
     return parseObservations(ObsForm::Obsvm, line, seconds, blockCount, recordCount, records, lists, counts, stats,
                              maskSwitch, l2cMask, boardKind);
+}
+
+void SummarizeRangeObs(std::string_view line, int blockCount, EpochObsSummary& summary, int maskSwitch,
+                       std::uint32_t l2cMask, int boardKind) {
+    summarizeObservations(ObsForm::Range, line, blockCount, summary, maskSwitch, l2cMask, boardKind);
+}
+
+void SummarizeObsvmObs(std::string_view line, int blockCount, EpochObsSummary& summary, int maskSwitch,
+                       std::uint32_t l2cMask, int boardKind) {
+    summarizeObservations(ObsForm::Obsvm, line, blockCount, summary, maskSwitch, l2cMask, boardKind);
 }
 
 int ParseSigInfo(const char* line, double seconds, int satelliteCount, SatObsRecord* records, ObsPrnLists& lists,

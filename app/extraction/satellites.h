@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // Bits 16-18 of a tracking status word.
 enum GnssSystemCode : int {
@@ -119,6 +120,22 @@ int ParseRangeObs(const char* line, double seconds, int blockCount, int& recordC
 int ParseObsvmObs(const char* line, double seconds, int blockCount, int& recordCount, SatObsRecord* records,
                   ObsPrnLists& lists, SignalSlotCounts& counts, RangeObsStats& stats, int maskSwitch,
                   std::uint32_t l2cMask, int boardKind);
+// What the per-epoch tables of the observation logs keep of an epoch: the
+// values ParseRangeObs / ParseObsvmObs give for the same line (the record
+// count, the per-slot counts) and two counts over its records: first-slot
+// C/N0 above 0, and more than one signal.
+struct EpochObsSummary {
+    int recordCount = 0;
+    int cn0Count = 0;
+    int multiSignalCount = 0;
+    SignalSlotCounts counts{};
+};
+// The summary of a RANGE (or OBSVM) line, read without converting the
+// fields it does not need; `line` need not be zero-terminated.
+void SummarizeRangeObs(std::string_view line, int blockCount, EpochObsSummary& summary, int maskSwitch,
+                       std::uint32_t l2cMask, int boardKind);
+void SummarizeObsvmObs(std::string_view line, int blockCount, EpochObsSummary& summary, int maskSwitch,
+                       std::uint32_t l2cMask, int boardKind);
 // SIGINFO: one record per satellite in line order; returns the satellite
 // count given. Lists, counts and stats are cleared and stay empty.
 int ParseSigInfo(const char* line, double seconds, int satelliteCount, SatObsRecord* records, ObsPrnLists& lists,

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "app/extraction/text_reader.h"
+#include "tests/support/shared_data.h"
 
 namespace {
 
@@ -208,6 +212,197 @@ TEST(ParseRangeObs, BadInputIsCutNotOverrun) {
     EXPECT_EQ(q.records[0].signalCount, 1);
     Outputs r;
     EXPECT_EQ(ParseRangeObs(nullptr, 1.0, 2, r.recordCount, r.records, r.lists, r.counts, r.stats, 0, 0, 0), 0);
+}
+
+// The epoch counts the observation tables show, taken the long way: every
+// block found by counting its commas from the body's first comma, every field
+// converted (a field that does not read keeps the previous block's value and
+// ends the block), one record per run of blocks of the same PRN and system.
+EpochObsSummary ReferenceSummary(const std::string& line, int blockCount, bool obsvm) {
+    EpochObsSummary summary;
+    const std::string_view text(line.c_str());
+    const std::size_t semicolon = text.find(';');
+    textread::Reader start(text.substr(semicolon == std::string_view::npos ? text.size() : semicolon + 1));
+    bool haveStart = start.skipCommas(1).ok();
+    int prn = 0, frequency = 0, scaled = 0, cn0Scaled = 0;
+    double real = 0;
+    float value = 0, cn0 = 0;
+    unsigned word = 0;
+    struct Record {
+        std::int16_t prn;
+        int system;
+        float cn0Slot0;
+        int signals;
+    };
+    std::vector<Record> records;
+    for (int k = 0; k < blockCount && haveStart; ++k) {
+        textread::Reader c = start;
+        haveStart = start.skipCommas(obsvm ? 11 : 10).ok();
+        if (obsvm) {
+            c.d(frequency).ch(',').d(prn).ch(',').f64(real).ch(',').f64(real).ch(',').d(scaled).ch(',').d(scaled)
+                .ch(',').f32(value).ch(',').d(cn0Scaled).ch(',').skipField().ch(',').f32(value).ch(',').x(word);
+            cn0 = static_cast<std::uint16_t>(cn0Scaled) / 100.0f;
+        } else {
+            c.d(prn).ch(',').d(frequency).ch(',').f64(real).ch(',').f32(value).ch(',').f64(real).ch(',').f32(value)
+                .ch(',').f32(value).ch(',').f32(cn0).ch(',').f32(value).ch(',').x(word);
+        }
+        int p = prn;
+        if (((word >> 16) & 7u) == kSystemBds && p <= 63) {
+            p += 160;
+        } else if (obsvm && p >= 141 && p <= 154) {
+            p += 20;
+        }
+        int system = 0, type = 0, slot = 0;
+        if (p == 0 || DecodeTrackingStatus(word, p, system, type, 0, 0, slot) != 0) continue;
+        static constexpr int kFirst[8] = {0, 5, -1, 14, 8, -1, 24, 20};
+        if (kFirst[system] >= 0) ++summary.counts[static_cast<std::size_t>(kFirst[system] + slot)];
+        if (records.empty() || records.back().prn != p || records.back().system != system) {
+            if (records.size() == kMaxEpochSatellites) break;
+            records.push_back({static_cast<std::int16_t>(p), system, 0, 0});
+        }
+        if (slot == 0) records.back().cn0Slot0 = cn0;
+        ++records.back().signals;
+    }
+    summary.recordCount = static_cast<int>(records.size());
+    for (const Record& r : records) {
+        summary.cn0Count += r.cn0Slot0 > 0 ? 1 : 0;
+        summary.multiSignalCount += r.signals > 1 ? 1 : 0;
+    }
+    return summary;
+}
+
+// The summary the full parser's records give.
+EpochObsSummary SummaryOfParse(const std::string& line, int blockCount, bool obsvm) {
+    Outputs o;
+    (obsvm ? ParseObsvmObs : ParseRangeObs)(line.c_str(), 1.0, blockCount, o.recordCount, o.records, o.lists,
+                                            o.counts, o.stats, 0, 0, 0);
+    EpochObsSummary summary;
+    summary.recordCount = o.recordCount;
+    summary.counts = o.counts;
+    for (int i = 0; i < o.recordCount; ++i) {
+        summary.cn0Count += o.records[i].cn0[0] > 0 ? 1 : 0;
+        summary.multiSignalCount += o.records[i].signalCount > 1 ? 1 : 0;
+    }
+    return summary;
+}
+
+void ExpectSameSummary(const EpochObsSummary& got, const EpochObsSummary& expected, const std::string& line) {
+    EXPECT_EQ(got.recordCount, expected.recordCount) << line;
+    EXPECT_EQ(got.cn0Count, expected.cn0Count) << line;
+    EXPECT_EQ(got.multiSignalCount, expected.multiSignalCount) << line;
+    EXPECT_EQ(got.counts, expected.counts) << line;
+}
+
+void ExpectSummariesAgree(const std::string& line, int blockCount, bool obsvm) {
+    const EpochObsSummary expected = ReferenceSummary(line, blockCount, obsvm);
+    EpochObsSummary got;
+    (obsvm ? SummarizeObsvmObs : SummarizeRangeObs)(line, blockCount, got, 0, 0, 0);
+    ExpectSameSummary(got, expected, line);
+    ExpectSameSummary(SummaryOfParse(line, blockCount, obsvm), expected, line);
+}
+
+// Observation lines with damaged fields: characters replaced, put in or taken
+// out at random places of the body (a fixed seed).
+std::vector<std::string> DamagedLines(const std::string& line, int count, unsigned seed) {
+    std::mt19937 random(seed);
+    const std::string alphabet = "0123456789.-+eExX ,;*zA\t";
+    const std::size_t body = line.find(';') + 1;
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        std::string damaged = line;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < edits && damaged.size() > body + 1; ++e) {
+            const std::size_t at = body + random() % (damaged.size() - body - 1);
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+                case 0: damaged[at] = c; break;
+                case 1: damaged.insert(damaged.begin() + static_cast<std::ptrdiff_t>(at), c); break;
+                default: damaged.erase(at, 1); break;
+            }
+        }
+        lines.push_back(damaged);
+    }
+    return lines;
+}
+
+TEST(SummarizeRangeObs, CountsWhatTheFullParseCounts) {
+    const std::string line = rangeLine({
+        rangeBlock(5, status(kSystemGps, 0)),
+        rangeBlock(5, status(kSystemGps, 9, false, true)),
+        rangeBlock(7, status(kSystemBds, 0), 2.0e7, 0.0),
+        rangeBlock(7, status(kSystemGlonass, 0)),
+        rangeBlock(0, status(kSystemGps, 0)),
+        rangeBlock(9, status(kSystemGps, 1)),
+        rangeBlock(11, status(kSystemGalileo, 1)),
+        rangeBlock(11, status(kSystemGalileo, 17)),
+        rangeBlock(70000, status(kSystemGps, 0)),  // a PRN that a record cannot keep
+        rangeBlock(70000, status(kSystemGps, 0)),
+        rangeBlock(3, status(kSystemNavic, 0)),
+        rangeBlock(4, status(kSystemFurther, 1)),
+    });
+    EpochObsSummary s;
+    SummarizeRangeObs(line, 12, s, 0, 0, 0);
+    EXPECT_EQ(s.recordCount, 8);
+    EXPECT_EQ(s.cn0Count, 7);  // all but BDS 167, whose C/N0 is 0
+    EXPECT_EQ(s.multiSignalCount, 2);
+    for (int blocks : {0, 1, 3, 12, 13, 60000}) ExpectSummariesAgree(line, blocks, false);
+    // More satellites than an epoch holds.
+    std::vector<std::string> many;
+    for (int prn = 1; prn <= 70; ++prn) many.push_back(rangeBlock(prn, status(kSystemFurther, 1)));
+    ExpectSummariesAgree(rangeLine(many), 70, false);
+    SummarizeRangeObs(rangeLine(many), 70, s, 0, 0, 0);
+    EXPECT_EQ(s.recordCount, kMaxEpochSatellites);
+    EXPECT_EQ(s.counts[20], kMaxEpochSatellites + 1);  // the block that found the epoch full is counted
+}
+
+TEST(SummarizeRangeObs, DamagedFieldsCountLikeTheFullParse) {
+    const std::string line = rangeLine({
+        rangeBlock(5, status(kSystemGps, 0)),
+        rangeBlock(5, status(kSystemGps, 9)),
+        rangeBlock(12, status(kSystemGps, 0), 2.1e7, 0.0),
+        rangeBlock(7, status(kSystemBds, 0)),
+        rangeBlock(7, status(kSystemBds, 17)),
+        rangeBlock(40, status(kSystemGlonass, 0)),
+        rangeBlock(11, status(kSystemGalileo, 1)),
+    });
+    for (const std::string& damaged : DamagedLines(line, 4000, 7)) {
+        for (int blocks : {7, 9}) ExpectSummariesAgree(damaged, blocks, false);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(SummarizeObsvmObs, DamagedFieldsCountLikeTheFullParse) {
+    auto block = [](int prn, std::uint32_t word, int cn0) {
+        char text[200];
+        std::snprintf(text, sizeof text, "0,%d,21491230.859,-111560708.203,150,3,-99.5,%d,x,12.5,%08x", prn, cn0,
+                      word);
+        return std::string(text);
+    };
+    const std::string line = "#OBSVMA,55,GPS,FINE,2200,1000,0,0,18,0;5," + block(5, 3u, 4512) + "," +
+                             block(5, (9u << 21) | 3u, 3900) + "," + block(145, (4u << 16) | 3u, 3000) + "," +
+                             block(150, 3u, 0) + "," + block(40, (1u << 16) | 3u, 65536) + "*00000000\r\n";
+    for (int blocks : {0, 2, 5, 6}) ExpectSummariesAgree(line, blocks, true);
+    for (const std::string& damaged : DamagedLines(line, 4000, 11)) {
+        ExpectSummariesAgree(damaged, 5, true);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(SummarizeRangeObs, RealRangeLinesCountLikeTheFullParse) {
+    GW_REQUIRE_SHARED_DATA(path, "oem/gavlab_test2_rcvr1_decompressed.ASC");
+    const std::string text = testsupport::readWholeFile(path);
+    int lines = 0;
+    for (std::size_t from = 0; from < text.size();) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(from, end - from);
+        from = end;
+        if (line.rfind("#RANGEA,", 0) != 0) continue;
+        ++lines;
+        ExpectSummariesAgree(line, GetObservationCount(line.c_str()), false);
+        if (HasFailure()) return;
+    }
+    EXPECT_EQ(lines, 436);
 }
 
 TEST(ParseObsvmObs, ScaledValuesAndLockBits) {
