@@ -65,6 +65,24 @@ std::uint8_t NmeaChecksum(int length, const char* data) {
     return sum;
 }
 
+namespace {
+
+// Whether the check digits after the first star (at `firstStar`; the text
+// ends at `lineEnd`) equal `crc`.
+bool checkDigitsMatch(const char* line, int firstStar, int lineEnd, std::uint32_t crc) {
+    int pos = firstStar + 1;
+    while (pos < lineEnd && (line[pos] == ' ' || (line[pos] >= '\t' && line[pos] <= '\r'))) ++pos;
+    std::uint32_t value = 0;
+    for (int digits = 0; digits < 8 && pos < lineEnd; ++digits, ++pos) {
+        int v = hexValue(line[pos]);
+        if (v < 0) break;
+        value = (value << 4) | static_cast<std::uint32_t>(v);
+    }
+    return value == crc;
+}
+
+}  // namespace
+
 bool CheckLogCrc(const char* line, int length, int starPosition) {
     if (line == nullptr || starPosition < 1 || starPosition >= kLogCrcWorkArea) return false;
     if (length < 0) return false;
@@ -76,15 +94,15 @@ bool CheckLogCrc(const char* line, int length, int starPosition) {
     int lineEnd = textSpan(line, 0, length);
     const void* star = std::memchr(line, '*', static_cast<std::size_t>(lineEnd));
     if (star == nullptr) return false;
-    int pos = static_cast<int>(static_cast<const char*>(star) - line) + 1;
-    while (pos < lineEnd && (line[pos] == ' ' || (line[pos] >= '\t' && line[pos] <= '\r'))) ++pos;
-    std::uint32_t value = 0;
-    for (int digits = 0; digits < 8 && pos < lineEnd; ++digits, ++pos) {
-        int v = hexValue(line[pos]);
-        if (v < 0) break;
-        value = (value << 4) | static_cast<std::uint32_t>(v);
-    }
-    return value == crc;
+    return checkDigitsMatch(line, static_cast<int>(static_cast<const char*>(star) - line), lineEnd, crc);
+}
+
+bool CheckLogCrcOfZeroFreeLine(const char* line, int length, int starPosition, int firstStar) {
+    if (line == nullptr || starPosition < 1 || starPosition >= kLogCrcWorkArea) return false;
+    if (length < 0 || firstStar < 0) return false;
+    const int end = starPosition < length ? starPosition : length;
+    const std::uint32_t crc = CalcCrc32(static_cast<std::uint32_t>(end > 1 ? end - 1 : 0), line + 1);
+    return checkDigitsMatch(line, firstStar, length, crc);
 }
 
 bool CheckNmeaChecksum(const char* line, int length, int starPosition) {

@@ -41,6 +41,11 @@ inline constexpr int kNmeaLineLimit = 255;
 // Only the first `length` bytes of the line are read.
 bool CheckLogCrc(const char* line, int length, int starPosition);
 
+// The same test for a line known to hold no zero byte in its `length`
+// bytes, whose first "*" the caller has found (`firstStar`, -1 when none):
+// the same result without looking for zero bytes or for the first star again.
+bool CheckLogCrcOfZeroFreeLine(const char* line, int length, int starPosition, int firstStar);
+
 // Test of a "$" sentence: the exclusive-or of the characters between "$" and
 // the star must equal the two characters after the star, all upper or all
 // lower case ("AB" or "ab", never "Ab"). Star positions below 1 or above 255

@@ -99,9 +99,10 @@ struct PasscomSearch {
 
 }  // namespace
 
-int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next,
-                  unsigned char* out, int& outLength, int& kind) {
-    if (data == nullptr || out == nullptr) return -1;
+int FindLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next, LogFrameSpan& span,
+                 int& kind) {
+    span = LogFrameSpan{};
+    if (data == nullptr) return -1;
     kind = kFrameNone;
     const std::uint32_t n = remaining;
     const std::uint32_t forcedAt = kForcedCutLength - 1;  // index of the 23553rd byte
@@ -111,8 +112,11 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
     auto finish = [&](std::uint32_t nextIndex, int result) {
         next = data + nextIndex;
         remaining = n - nextIndex;
-        if (result > 0) outLength = result;
         return result;
+    };
+    auto text = [&](std::uint32_t from, std::uint32_t length) {
+        span.from = from;
+        span.length = length;
     };
 
     for (std::uint32_t i = 0; i < n; ++i) {
@@ -130,7 +134,7 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
                 }
                 if (!passcom.check(data + open, i - static_cast<std::uint32_t>(open))) {
                     // A new start before any line end: the unfinished frame is dropped.
-                    copyText(out, data + open, i - static_cast<std::size_t>(open));
+                    text(static_cast<std::uint32_t>(open), i - static_cast<std::uint32_t>(open));
                     return finish(i, -2);
                 }
                 break;
@@ -138,7 +142,7 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
                 if (i + 1 < n && data[i + 1] == '\n') {
                     if (open < 0) return finish(i + 2, -2);
                     const auto length = i + 2 - static_cast<std::uint32_t>(open);
-                    copyText(out, data + open, length);
+                    text(static_cast<std::uint32_t>(open), length);
                     return finish(i + 2, static_cast<int>(length));
                 }
                 [[fallthrough]];
@@ -146,7 +150,7 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
                 if (open < 0) return finish(i + 1, -2);
                 {
                     const auto length = i + 1 - static_cast<std::uint32_t>(open);
-                    copyText(out, data + open, length);
+                    text(static_cast<std::uint32_t>(open), length);
                     return finish(i + 1, static_cast<int>(length));
                 }
             case kSync:
@@ -157,7 +161,7 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
                     if (n - i < length) return 0;
                     const std::uint32_t crc = CalcCrc32(length - 4, data + i);
                     if (crc == le32(data + i + length - 4)) {
-                        std::memcpy(out, data + i, length);
+                        span = LogFrameSpan{i, length, true};
                         return finish(i + length, static_cast<int>(length));
                     }
                     kind = kFrameNone;
@@ -172,11 +176,25 @@ int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const uns
         if (i >= forcedAt) {
             const std::uint32_t from = open < 0 ? 0 : static_cast<std::uint32_t>(open);
             const std::uint32_t length = i + 1 - from;
-            copyText(out, data + from, length);
+            text(from, length);
             return finish(i + 1, static_cast<int>(length));
         }
     }
     return 0;
+}
+
+int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next,
+                  unsigned char* out, int& outLength, int& kind) {
+    if (data == nullptr || out == nullptr) return -1;
+    LogFrameSpan span;
+    const int result = FindLogFrame(data, remaining, next, span, kind);
+    if (span.binary) {
+        std::memcpy(out, data + span.from, span.length);
+    } else if (span.length > 0) {
+        copyText(out, data + span.from, span.length);
+    }
+    if (result > 0) outLength = result;
+    return result;
 }
 
 int NextLogFrame(const unsigned char* data, int& remaining, const unsigned char*& next, unsigned char* out,

@@ -45,6 +45,19 @@ inline constexpr std::uint32_t kBinaryHeaderLength = 28;
 int SplitLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next,
                   unsigned char* out, int& outLength, int& kind);
 
+// Where SplitLogFrame finds its frame, for callers that read frames where
+// they lie: the same result, `next`, `remaining` and `kind`, and the bytes
+// SplitLogFrame would copy to `out`: `length` bytes from data + `from`
+// (0 when it copies nothing), a binary frame whole, text up to its first
+// zero byte.
+struct LogFrameSpan {
+    std::uint32_t from = 0;
+    std::uint32_t length = 0;
+    bool binary = false;
+};
+int FindLogFrame(const unsigned char* data, std::uint32_t& remaining, const unsigned char*& next, LogFrameSpan& span,
+                 int& kind);
+
 // The simpler text-only cutter: LF or CR LF ends a line (a lone CR is
 // content), a start character drops an unfinished line, the last byte of the
 // data is never looked at, no binary frames and no forced cut. Same results

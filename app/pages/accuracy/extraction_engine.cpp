@@ -9,11 +9,16 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "app/extraction/extraction_state.h"
 #include "app/extraction/file_helpers.h"
 #include "app/extraction/log_checks.h"
 #include "app/extraction/log_frames.h"
 #include "app/extraction/number_format.h"
+#include "app/extraction/text_reader.h"
 #include "app/pages/accuracy/engine_run.h"
 #include "platform/base/file_mapping.h"
 
@@ -226,34 +231,98 @@ inline constexpr BlockIndex kIndexC = MakeBlockIndex(kBlockC);
 
 enum BlockName { kA, kB, kC, kBlockCount };
 
+// What one pass over a cut line finds: where its text ends (its first zero
+// byte), the first and the last "*" of the text, and where "#", "%" and "$"
+// stand in it (the first kMaxLineMarkers of them, and how many there are).
+inline constexpr int kMaxLineMarkers = 16;
+
+struct LineMarks {
+    std::size_t length = 0;
+    int firstStar = -1;
+    int lastStar = -1;
+    int markerCount = 0;
+    int allMarkers = 0;
+    std::uint32_t markers[kMaxLineMarkers] = {};
+
+    void note(std::uint32_t starBits, std::uint32_t markBits, std::size_t base) {
+        if (starBits != 0) {
+            if (firstStar < 0) firstStar = static_cast<int>(base) + std::countr_zero(starBits);
+            lastStar = static_cast<int>(base) + 31 - std::countl_zero(starBits);
+        }
+        for (; markBits != 0; markBits &= markBits - 1) {
+            if (markerCount < kMaxLineMarkers) {
+                markers[markerCount++] = static_cast<std::uint32_t>(base) + std::countr_zero(markBits);
+            }
+            ++allMarkers;
+        }
+    }
+};
+
+// Looks at the `n` bytes of a cut line once, sixteen at a time. With
+// `endAtZero` the text ends at its first zero byte and nothing after it is
+// noted.
+LineMarks MarkLine(const char* text, std::size_t n, bool endAtZero) {
+    LineMarks m;
+    m.length = n;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i star = _mm_set1_epi8('*');
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i percent = _mm_set1_epi8('%');
+    const __m128i dollar = _mm_set1_epi8('$');
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        auto bits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, star)));
+        auto marks = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(v, hash), _mm_cmpeq_epi8(v, percent)), _mm_cmpeq_epi8(v, dollar))));
+        const auto zeros = endAtZero ? static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero))) : 0u;
+        if (zeros != 0) {
+            const int at = std::countr_zero(zeros);
+            const std::uint32_t before = (std::uint32_t{1} << at) - 1;
+            m.note(bits & before, marks & before, i);
+            m.length = i + static_cast<std::size_t>(at);
+            return m;
+        }
+        if ((bits | marks) != 0) m.note(bits, marks, i);
+    }
+#endif
+    for (; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\0' && endAtZero) {
+            m.length = i;
+            break;
+        }
+        if (c == '*' || c == '#' || c == '%' || c == '$') m.note(c == '*', c != '*', i);
+    }
+    return m;
+}
+
 class KeptLine {
 public:
-    KeptLine(const char* text, std::size_t length) : text_(text), view_(text, length) {
+    KeptLine(const char* text, std::size_t length) : KeptLine(text, MarkLine(text, length, false)) {}
+
+    // `marks` of MarkLine over the line's text.
+    KeptLine(const char* text, const LineMarks& marks) : text_(text), view_(text, marks.length) {
         // Positions of "#", "%" and "$": every test for a text that begins
         // with one of them only needs to look there (usually just the first
-        // character). Found with memchr, which is much faster than a byte loop
-        // over long observation lines.
-        const char* end = text + length;
-        for (const char marker : {'#', '%', '$'}) {
-            const int mark = MarkIndex(marker);
-            const char* from = text;
-            while (from < end) {
-                const void* hit = std::memchr(from, marker, static_cast<std::size_t>(end - from));
-                if (hit == nullptr) break;
-                const char* at = static_cast<const char*>(hit);
-                if (markerCount_ < kMaxMarkers) markers_[markerCount_++] = static_cast<std::size_t>(at - text);
-                if (at + 1 < end) noteFollower(marker, at[1]);
-                unsigned char next[kIndexedChars];
-                for (int k = 0; k < kIndexedChars; ++k) {
-                    next[k] = at + 1 + k < end ? static_cast<unsigned char>(at[1 + k]) : 0;
-                }
-                candidates_[kA] |= candidatesAt(kIndexA, mark, next);
-                candidates_[kB] |= candidatesAt(kIndexB, mark, next);
-                candidates_[kC] |= candidatesAt(kIndexC, mark, next);
-                ++allMarkers_;
-                from = at + 1;
+        // character).
+        const char* end = text + marks.length;
+        for (int k = 0; k < marks.markerCount; ++k) {
+            const char* at = text + marks.markers[k];
+            const char marker = *at;
+            markers_[markerCount_++] = marks.markers[k];
+            if (at + 1 < end) noteFollower(marker, at[1]);
+            unsigned char next[kIndexedChars];
+            for (int c = 0; c < kIndexedChars; ++c) {
+                next[c] = at + 1 + c < end ? static_cast<unsigned char>(at[1 + c]) : 0;
             }
+            const int mark = MarkIndex(marker);
+            candidates_[kA] |= candidatesAt(kIndexA, mark, next);
+            candidates_[kB] |= candidatesAt(kIndexB, mark, next);
+            candidates_[kC] |= candidatesAt(kIndexC, mark, next);
         }
+        allMarkers_ = marks.allMarkers;
         candidates_[kA] |= kIndexA.always;
         candidates_[kB] |= kIndexB.always;
         candidates_[kC] |= kIndexC.always;
@@ -323,7 +392,7 @@ public:
     }
 
 private:
-    static constexpr int kMaxMarkers = 16;
+    static constexpr int kMaxMarkers = kMaxLineMarkers;
     static int markerIndex(char marker) { return marker == '#' ? 0 : marker == '%' ? 1 : 2; }
     void noteFollower(char marker, char next) {
         const auto c = static_cast<unsigned char>(next);
@@ -392,7 +461,7 @@ void HeaderSecondsStep(EngineRun& run, std::string_view line) {
         if (p == std::string_view::npos) return;
         ++p;
     }
-    run.state.LastHeaderSeconds = std::atof(line.data() + p);
+    run.state.LastHeaderSeconds = textread::DoubleOf(line.substr(p));
 }
 
 void Dispatch(EngineRun& run, const KeptLine& line) {
@@ -419,17 +488,19 @@ int IndexedEntry(const EngineRun& run, char block, std::string_view line) {
 namespace {
 
 // The line tests of the read loop; true when the line goes to the dispatch.
-bool PassesLineTests(const EngineRun& run, const char* line, std::size_t length) {
+// `marks` are MarkLine's of the line's text.
+bool PassesLineTests(const EngineRun& run, const char* line, const LineMarks& marks) {
+    const std::size_t length = marks.length;
     if (length == 0) return false;
     const char first = line[0];
     if (first != '#' && first != '$' && first != '%') return false;
     if (length >= kMaxKeptLineLength) return false;
     // The last "*" must stand after the first character (it always stands
     // before the end of the line it was found in).
-    const int star = FindLastStar(std::string_view(line, length));
+    const int star = marks.lastStar;
     if (star < 1) return false;
     if (first != '$' && run.settings.crcFlag == 1 &&
-        !CheckLogCrc(line, static_cast<int>(length), star)) {
+        !CheckLogCrcOfZeroFreeLine(line, static_cast<int>(length), star, marks.firstStar)) {
         return false;
     }
     if (first == '$' && run.settings.nmeaCrcFlag == 1 &&
@@ -442,23 +513,30 @@ bool PassesLineTests(const EngineRun& run, const char* line, std::size_t length)
 // ---------------------------------------------------------------------------
 // Read loop
 
+// Cuts the log into lines as it arrives, piece by piece. Each piece is read
+// straight behind the uncut rest of the previous one, and every line is
+// tested and extracted where it lies in that buffer.
 class LineCutter {
 public:
     LineCutter(EngineRun& run, const ExtractionHooks& hooks, std::size_t pieceBytes)
         : run_(run), hooks_(hooks), pieceBytes_(std::max<std::size_t>(1, pieceBytes)),
-          work_(std::max(kWorkBufferSize, pieceBytes_ + kLogFrameBufferSize) + 2),
-          line_(new unsigned char[kLogFrameBufferSize + 1]()) {}
+          work_(std::max(kWorkBufferSize, pieceBytes_ + kLogFrameBufferSize) + 2) {}
 
-    // Appends the bytes in pieces and cuts after each piece.
-    void feed(const unsigned char* data, std::size_t size) {
-        while (size > 0) {
-            if (stopped()) return;
-            const std::size_t piece = std::min(size, pieceBytes_);
-            append(data, piece);
-            cut(false);
-            data += piece;
-            size -= piece;
+    std::size_t pieceBytes() const { return pieceBytes_; }
+
+    // Room for the next piece of `size` bytes behind the uncut rest; the
+    // caller fills it and hands over how many bytes it put there.
+    unsigned char* room(std::size_t size) {
+        if (used_ + size > work_.size()) {
+            // A carried tail that never completes (a binary frame header with
+            // a length that does not fit) cannot grow without bound: drop it.
+            used_ = 0;
         }
+        return work_.data() + used_;
+    }
+    void filled(std::size_t size) {
+        used_ += size;
+        cut(false);
     }
 
     // The end of the log: a last line without a line end is completed with
@@ -466,8 +544,8 @@ public:
     void finish() {
         if (used_ == 0 || stopped()) return;
         if (work_[used_ - 1] != '\r') {
-            const unsigned char lineEnd = '\n';
-            append(&lineEnd, 1);
+            *room(1) = '\n';
+            ++used_;
         }
         cut(true);
     }
@@ -476,16 +554,6 @@ public:
     bool stopped() const { return hooks_.stop != nullptr && hooks_.stop->load(std::memory_order_relaxed); }
 
 private:
-    void append(const unsigned char* data, std::size_t size) {
-        if (used_ + size > work_.size()) {
-            // A carried tail that never completes (a binary frame header with
-            // a length that does not fit) cannot grow without bound: drop it.
-            used_ = 0;
-        }
-        std::memcpy(work_.data() + used_, data, size);
-        used_ += size;
-    }
-
     // A CR as the last byte of the data may be the first half of a CR LF
     // whose LF comes with the next piece: it waits for it unless the log
     // has ended, so a line end is never split by the piece size.
@@ -493,30 +561,29 @@ private:
         const std::size_t usable = (!final && used_ > 0 && work_[used_ - 1] == '\r') ? used_ - 1 : used_;
         std::size_t position = 0;
         while (position < usable) {
-            // The frame buffer is not cleared between frames: a text frame is
-            // copied with a zero after it, and a cut that copies nothing
-            // leaves this first zero byte.
-            line_[0] = 0;
-            const unsigned char* next = work_.data() + position;
+            unsigned char* const data = work_.data() + position;
+            const unsigned char* next = data;
             std::uint32_t remaining = static_cast<std::uint32_t>(usable - position);
-            const std::uint32_t before = remaining;
-            int length = 0;
+            LogFrameSpan span;
             int kind = 0;
-            const int result = SplitLogFrame(work_.data() + position, remaining, next, line_.get(), length, kind);
+            const int result = FindLogFrame(data, remaining, next, span, kind);
             if (result == 0 || result == -1) break;
-            const std::size_t consumed = before - remaining;
             position = static_cast<std::size_t>(next - work_.data());
-            // The text is the frame up to its first zero byte and no longer
-            // than what this cut wrote; a binary frame has no zero after it,
-            // so one is put there for the extractors.
-            const std::size_t written = std::min<std::size_t>(
-                kLogFrameBufferSize, result > 0 ? static_cast<std::size_t>(length) : consumed);
-            const char* text = reinterpret_cast<const char*>(line_.get());
-            const std::size_t textLength = strnlen(text, written);
-            line_[textLength] = 0;
-            if (!PassesLineTests(run_, text, textLength)) continue;
-            if (hooks_.onKeptLine) hooks_.onKeptLine(std::string_view(text, textLength));
-            Dispatch(run_, KeptLine(text, textLength));
+            // A binary frame (its first byte is no line start) and a cut
+            // without text fail the first line test.
+            if (span.binary || span.length == 0) continue;
+            char* const text = reinterpret_cast<char*>(data + span.from);
+            const LineMarks marks = MarkLine(text, span.length, true);
+            if (!PassesLineTests(run_, text, marks)) continue;
+            if (hooks_.onKeptLine) hooks_.onKeptLine(std::string_view(text, marks.length));
+            // The extractors read a zero-terminated line: the byte behind the
+            // text (the next line's first, or the room behind the data) is
+            // lent for the terminating zero while the line is dispatched.
+            char* const behind = text + marks.length;
+            const char kept = *behind;
+            *behind = '\0';
+            Dispatch(run_, KeptLine(text, marks));
+            *behind = kept;
         }
         // The uncut rest moves to the front and is carried into the next piece.
         if (position > 0) {
@@ -530,7 +597,6 @@ private:
     std::size_t pieceBytes_;
     std::vector<unsigned char> work_;
     std::size_t used_ = 0;
-    std::unique_ptr<unsigned char[]> line_;
 };
 
 // False for a path that names something other than a regular file.
@@ -548,15 +614,22 @@ bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferS
     std::uint64_t viewBytes = sizes.viewBytes;
     if (viewBytes == 0) viewBytes = kGranulesPerView * platform::FileMapping::allocationGranularity();
     LineCutter cutter(run, hooks, sizes.pieceBytes);
-    // The log is read a view's length at a time into one block: every byte is
-    // looked at once, and reading costs less than mapping it.
-    const std::size_t blockBytes = static_cast<std::size_t>(std::min(viewBytes, fileSize));
-    std::unique_ptr<unsigned char[]> block(new unsigned char[std::max<std::size_t>(blockBytes, 1)]);
-    for (std::uint64_t offset = 0; offset < fileSize && !cutter.stopped(); offset += viewBytes) {
-        const auto length = static_cast<std::size_t>(std::min(viewBytes, fileSize - offset));
-        const std::size_t got = mapping.read(offset, block.get(), length);
-        if (got > 0) cutter.feed(block.get(), got);
-        if (got != length) break;  // a block that cannot be read ends the reading
+    // The log is taken a view at a time, each view in pieces that are read
+    // straight into the cutter's buffer: every byte is copied once and looked
+    // at once, and reading costs less than mapping it.
+    bool whole = true;
+    for (std::uint64_t offset = 0; offset < fileSize && whole && !cutter.stopped(); offset += viewBytes) {
+        const std::uint64_t viewLength = std::min(viewBytes, fileSize - offset);
+        for (std::uint64_t within = 0; within < viewLength; within += cutter.pieceBytes()) {
+            if (cutter.stopped()) break;
+            const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(cutter.pieceBytes(), viewLength - within));
+            const std::size_t got = mapping.read(offset + within, cutter.room(piece), piece);
+            if (got > 0) cutter.filled(got);
+            if (got != piece) {
+                whole = false;  // a piece that cannot be read ends the reading
+                break;
+            }
+        }
     }
     cutter.finish();
     return true;

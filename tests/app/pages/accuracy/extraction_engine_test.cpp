@@ -228,6 +228,61 @@ TEST_F(EngineTest, LinesAreCutTheSameWhateverThePieceAndViewSizes) {
     }
 }
 
+TEST_F(EngineTest, TablesAreTheSameWhateverThePieceAndViewSizes) {
+    // Lines that follow each other without a gap and end at every kind of
+    // line end: each line is extracted where it lies, with a terminating zero
+    // lent by the byte behind it, which must not change the next line.
+    std::vector<std::string> good;
+    std::string log = MixedLog(good);
+    log += LongHeaderLine("RANGEA", {}, {"2", "5", "0", "21491230.859", "0.050", "-111560708.203125", "0.006",
+                                         "2814.695", "50.0", "1787.062", "08109c04", "5", "0", "21491234.062",
+                                         "0.050", "-85097961.300781", "0.006", "2193.273", "43.0", "1745.625",
+                                         "01309c0b"});
+    log += NmeaSentence({"GPGGA", "123520.00", "4807.038", "N", "01131.000", "E", "1", "08", "0.9", "545.4", "M",
+                         "46.9", "M", "", ""});
+    WriteLog(log);
+    const std::vector<std::string> words = {"-T", "t.txt", "-BP", "bestpos.txt", "-GG", "gga.txt", "-1", "range.txt",
+                                            "FreqList.txt"};
+    const std::vector<std::string> tables = {"t.txt", "bestpos.txt", "gga.txt", "range.txt", "FreqList.txt",
+                                             "hwstatus.txt", "angvel.txt"};
+    std::vector<std::string> expected;
+    for (const ExtractionBufferSizes sizes : {ExtractionBufferSizes{}, ExtractionBufferSizes{7, 3},
+                                              ExtractionBufferSizes{4096, 1}, ExtractionBufferSizes{1, 5}}) {
+        SCOPED_TRACE(std::to_string(sizes.viewBytes) + "/" + std::to_string(sizes.pieceBytes));
+        TheExtractionState().ResetAll();
+        Run(words, {}, sizes);
+        std::vector<std::string> got;
+        for (const std::string& table : tables) got.push_back(testsupport::readWholeFile(out.file(table)));
+        if (expected.empty()) {
+            expected = got;
+            for (std::size_t k = 0; k < 5; ++k) EXPECT_FALSE(expected[k].empty()) << tables[k];
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
+TEST_F(EngineTest, ALineEndsAtItsFirstZeroByte) {
+    const std::string good = LongHeaderLine("TIMEA", {}, {"VALID", "1.0", "0.0", "18"});
+    const std::string text = good.substr(0, good.size() - 2);  // without its CR LF
+    // Behind the check digits a zero byte ends the text: the line is kept up
+    // to it and extracted as the line alone would be.
+    WriteLog(text + std::string(1, '\0') + "junk\r\n" + good);
+    RunResult r = Run({"-T", "t.txt"});
+    EXPECT_EQ(r.keptLines, (std::vector<std::string>{text, good}));
+    const std::string rows = testsupport::readWholeFile(out.file("t.txt"));
+    // A zero byte before the star leaves a text without its check: passed over.
+    WriteLog(good.substr(0, 30) + std::string(1, '\0') + good.substr(30));
+    r = Run({"-T", "t.txt"});
+    EXPECT_TRUE(r.keptLines.empty());
+    // The rows of the line twice, each time whole.
+    WriteLog(good + good);
+    TheExtractionState().ResetAll();
+    Run({"-T", "t.txt"});
+    const std::string twice = testsupport::readWholeFile(out.file("t.txt"));
+    EXPECT_FALSE(twice.empty());
+    EXPECT_EQ(rows, twice);
+}
+
 TEST_F(EngineTest, ChecksAreAppliedByTheFlags) {
     const std::string goodLog = LongHeaderLine("BESTPOSA", {}, {"SOL_COMPUTED"});
     std::string badLog = goodLog;
