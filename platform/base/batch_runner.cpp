@@ -13,6 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/base/files.h"
+
 namespace platform {
 
 namespace {
@@ -127,9 +129,9 @@ bool isRegularFile(const std::string& p) {
 }
 
 bool copyFileContents(const std::string& from, const std::string& to) {
-    int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = openFileDescriptor(from, O_RDONLY);
     if (in < 0) return false;
-    int out = open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int out = openFileDescriptor(to, O_WRONLY | O_CREAT | O_TRUNC);
     if (out < 0) {
         close(in);
         return false;
@@ -404,7 +406,7 @@ private:
 };
 
 bool readTextFile(const std::string& path, std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = openFile(path, "rb");
     if (!f) return false;
     std::string raw;
     char buf[65536];

@@ -7,6 +7,8 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/base/files.h"
+
 namespace platform {
 
 MappedView::~MappedView() {
@@ -43,10 +45,10 @@ FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
 bool FileMapping::open(const std::string& path) {
     close();
     if (path.empty()) return false;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = openFileDescriptor(path, O_RDONLY);
     if (fd < 0) return false;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return false;
     }

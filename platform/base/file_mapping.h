@@ -47,7 +47,9 @@ public:
     FileMapping(const FileMapping&) = delete;
     FileMapping& operator=(const FileMapping&) = delete;
 
-    // Opens a regular file for mapping; false when it cannot be opened.
+    // Opens a regular file for mapping (through openFileDescriptor in files.h:
+    // a FIFO, a device or a folder is refused at once); false when it cannot
+    // be opened.
     bool open(const std::string& path);
     void close();
     bool isOpen() const { return fd_ >= 0; }

@@ -58,6 +58,11 @@ bool fileExists(const std::string& path) {
     return statPath(path, st) && S_ISREG(st.st_mode);
 }
 
+bool pathExists(const std::string& path) {
+    struct stat st;
+    return statPath(path, st);
+}
+
 std::optional<std::uint64_t> fileSize(const std::string& path) {
     struct stat st;
     if (!statPath(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
@@ -104,10 +109,10 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
 
 bool copyFile(const std::string& source, const std::string& target, bool overwrite) {
     if (source.empty() || target.empty()) return false;
-    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = openFileDescriptor(source, O_RDONLY);
     if (in < 0) return false;
     struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(in, &st) != 0) {
         ::close(in);
         return false;
     }
@@ -168,17 +173,65 @@ std::string currentFolder() {
     }
 }
 
+int openFileDescriptor(const std::string& path, int flags) {
+    if (path.empty()) {
+        errno = ENOENT;
+        return -1;
+    }
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    struct stat st;
+    int failure = 0;
+    if (::fstat(fd, &st) != 0) {
+        failure = errno;
+    } else if ((flags & O_CREAT) == 0 && !S_ISREG(st.st_mode)) {
+        failure = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    } else {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) failure = errno;
+    }
+    if (failure != 0) {
+        ::close(fd);
+        errno = failure;
+        return -1;
+    }
+    return fd;
+}
+
 std::FILE* openFile(const std::string& path, const char* mode) {
     if (path.empty() || mode == nullptr) return nullptr;
     if (std::strchr(mode, 'b') == nullptr) return openTextModeFile(path, mode);
-    // "e" asks for close-on-exec, so a table that is open while an outside
-    // program starts is not inherited by it.
     std::string m;
     for (const char* c = mode; *c != '\0'; ++c) {
         if (*c != 't') m += *c;
     }
-    m += 'e';
-    return std::fopen(path.c_str(), m.c_str());
+    const bool both = m.find('+') != std::string::npos;
+    int flags = 0;
+    switch (m[0]) {
+    case 'r':
+        flags = both ? O_RDWR : O_RDONLY;
+        break;
+    case 'w':
+        flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = (both ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Close-on-exec, so a table that is open while an outside program starts
+    // is not inherited by it.
+    const int fd = openFileDescriptor(path, flags);
+    if (fd < 0) return nullptr;
+    std::FILE* stream = ::fdopen(fd, m.c_str());
+    if (stream == nullptr) {
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+    }
+    return stream;
 }
 
 }  // namespace platform

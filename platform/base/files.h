@@ -17,6 +17,9 @@ bool folderExists(const std::string& path);
 // True when the path names an existing regular file.
 bool fileExists(const std::string& path);
 
+// True when something of that name exists (a file, a folder, a FIFO, ...).
+bool pathExists(const std::string& path);
+
 // Size in bytes of an existing file; nothing when it cannot be examined.
 std::optional<std::uint64_t> fileSize(const std::string& path);
 
@@ -53,12 +56,25 @@ bool deleteFolder(const std::string& path);
 // The current working folder ("" when it cannot be read).
 std::string currentFolder();
 
+// Opens a file descriptor (close-on-exec) and never waits. The open is
+// non-blocking, so a FIFO without a writer or reader cannot stop the program,
+// and blocking mode is restored once it is open. An open without O_CREAT
+// reads an existing file, which must be a regular file: a FIFO, a device such
+// as /dev/zero, a folder or a socket is refused at once, judged on the opened
+// descriptor so that nothing swapped in after a check gets through (errno
+// EISDIR for a folder, EINVAL for the others). An open with O_CREAT makes or
+// writes a file and refuses nothing beyond what the system refuses. -1 on
+// failure with errno set; the caller closes the descriptor.
+int openFileDescriptor(const std::string& path, int flags);
+
 // Opens a stdio stream the way the Windows C run time does: a mode with "b"
 // ("rb", "wb", "ab", "r+b", ...) gives the bytes unchanged; a mode without
 // "b" ("r", "w", "a", "wt", ...) gives a text-mode stream (see text_file.h:
 // a written "\n" reaches the disk as CR LF, reading turns CR LF into "\n").
-// The descriptor is closed in child processes. Null on failure; the caller
-// closes the stream with fclose.
+// The descriptor is closed in child processes. The file is opened with
+// openFileDescriptor: a mode that reads an existing file ("r", "rb", "r+b")
+// takes a regular file only. Null on failure; the caller closes the stream
+// with fclose.
 std::FILE* openFile(const std::string& path, const char* mode);
 
 }  // namespace platform

@@ -2,6 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "platform/base/file_mapping.h"
+#include "platform/base/text_file.h"
+
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -87,6 +102,94 @@ TEST(Files, OpenFileBinaryAndTextModes) {
     EXPECT_EQ(readWholeFile(dir.file("text")), "a\r\nb\r\r\n");
     EXPECT_EQ(platform::openFile(dir.file("missing/x"), "wb"), nullptr);
     EXPECT_EQ(platform::openFile("", "rb"), nullptr);
+}
+
+// Every way a file is opened for reading, each giving whether it opened.
+struct ReadingOpener {
+    const char* name;
+    std::function<bool(const std::string& path, const TempFolder& dir)> open;
+};
+
+bool OpenedStream(std::FILE* f) {
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+const ReadingOpener kReadingOpeners[] = {
+    {"openFile rb", [](const std::string& p, const TempFolder&) { return OpenedStream(platform::openFile(p, "rb")); }},
+    {"openFile r", [](const std::string& p, const TempFolder&) { return OpenedStream(platform::openFile(p, "r")); }},
+    {"openFile r+b", [](const std::string& p, const TempFolder&) { return OpenedStream(platform::openFile(p, "r+b")); }},
+    {"openTextModeFile r",
+     [](const std::string& p, const TempFolder&) { return OpenedStream(platform::openTextModeFile(p, "r")); }},
+    {"FileMapping::open", [](const std::string& p, const TempFolder&) { return platform::FileMapping().open(p); }},
+    {"copyFile", [](const std::string& p, const TempFolder& d) { return platform::copyFile(p, d.file("copy"), true); }},
+    {"openFileDescriptor",
+     [](const std::string& p, const TempFolder&) {
+         const int fd = platform::openFileDescriptor(p, O_RDONLY);
+         if (fd >= 0) ::close(fd);
+         return fd >= 0;
+     }},
+};
+
+// Runs `open` on `path`; a FIFO's open that is still waiting after a
+// generous time is released (a writer and reader appear), so the test
+// fails instead of hanging. Nothing when it had to be released.
+std::optional<bool> OpenWithinTime(const std::function<bool()>& open, const std::string& path) {
+    std::packaged_task<bool()> task(open);
+    std::future<bool> result = task.get_future();
+    std::thread opener(std::move(task));
+    std::optional<bool> opened;
+    if (result.wait_for(std::chrono::seconds(20)) == std::future_status::ready) {
+        opened = result.get();
+    } else {
+        const int release = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+        result.wait();
+        if (release >= 0) ::close(release);
+    }
+    opener.join();
+    return opened;
+}
+
+TEST(Files, EveryReadingOpenRefusesAnythingButARegularFileAtOnce) {
+    for (const ReadingOpener& opener : kReadingOpeners) {
+        SCOPED_TRACE(opener.name);
+        TempFolder dir;
+        writeWholeFile(dir.file("log"), "line\r\n");
+        ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+        ASSERT_EQ(::symlink(dir.file("fifo").c_str(), dir.file("link to fifo").c_str()), 0);
+        ASSERT_TRUE(platform::createFolder(dir.file("folder")));
+        EXPECT_EQ(OpenWithinTime([&] { return opener.open(dir.file("log"), dir); }, dir.file("log")), true);
+        for (const std::string& bad : {dir.file("fifo"), dir.file("link to fifo"), std::string("/dev/zero"),
+                                       dir.file("folder")}) {
+            EXPECT_EQ(OpenWithinTime([&] { return opener.open(bad, dir); }, bad), false) << bad;
+        }
+    }
+}
+
+TEST(Files, RefusalsSayWhatStoodThere) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        int error;
+    } cases[] = {{dir.file("fifo"), EINVAL}, {"/dev/zero", EINVAL}, {dir.path(), EISDIR}, {dir.file("none"), ENOENT}};
+    for (const auto& c : cases) {
+        errno = 0;
+        EXPECT_EQ(platform::openFileDescriptor(c.path, O_RDONLY), -1) << c.path;
+        EXPECT_EQ(errno, c.error) << c.path;
+    }
+}
+
+TEST(Files, WritingIntoAFifoWithoutAReaderFailsAtOnce) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    for (const char* mode : {"wb", "ab", "w"}) {
+        EXPECT_EQ(OpenWithinTime([&] { return OpenedStream(platform::openFile(dir.file("fifo"), mode)); },
+                                 dir.file("fifo")),
+                  false)
+            << mode;
+    }
 }
 
 }  // namespace
