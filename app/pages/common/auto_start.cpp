@@ -9,13 +9,41 @@ bool HasAutoTestConfiguration(const CString& folder) {
     return platform::fileExists(platform::joinPath(CAutoTestConfig::ConfigFolder(folder).str(), "filelist.ini"));
 }
 
+std::string UnreadableAutoTestFile(const CString& folder) {
+    static constexpr const char* kConfigurationFiles[] = {"filelist.ini", "mode.ini", "realvalue.ini"};
+    const std::string config = CAutoTestConfig::ConfigFolder(folder).str();
+    for (const char* name : kConfigurationFiles) {
+        const std::string path = platform::joinPath(config, name);
+        if (platform::pathExists(path) && !platform::fileExists(path)) return path;
+    }
+    return {};
+}
+
+bool IsNameInsideTestFolder(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
+std::string NameOutsideTestFolderText(const std::string& name, const CString& folder) {
+    return "The auto-test configuration names \"" + name + "\", which is no file of the test folder " + folder.str();
+}
+
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,
                                 const std::function<bool(const CString&)>& add) {
+    if (const std::string unreadable = UnreadableAutoTestFile(folder); !unreadable.empty()) {
+        page.MessageBox((unreadable + " is not a regular file").c_str());
+        return AutoStartLogs::Refused;
+    }
     if (!HasAutoTestConfiguration(folder)) {
         page.MessageBox(("No auto-test configuration in " + folder).GetString());
         return AutoStartLogs::Refused;
     }
     if (!asked) return AutoStartLogs::NothingAsked;
+    for (int i = 0; i < config.m_fileCount; ++i) {
+        if (!IsNameInsideTestFolder(config.m_fileNames[i].str())) {
+            page.MessageBox(NameOutsideTestFolderText(config.m_fileNames[i].str(), folder).c_str());
+            return AutoStartLogs::Refused;
+        }
+    }
     for (int i = 0; i < config.m_fileCount; ++i) {
         if (!add(CString(platform::joinPath(folder.str(), config.m_fileNames[i].str())))) return AutoStartLogs::Refused;
     }

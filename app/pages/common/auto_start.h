@@ -29,6 +29,18 @@ int CopyCommandLine(CString (&words)[N]) {
 // Whether `folder` holds an auto-test configuration (its "filelist.ini").
 bool HasAutoTestConfiguration(const CString& folder);
 
+// The first file of the folder's auto-test configuration that is there but
+// is no regular file (a FIFO, a device or a folder in its place), which is
+// never read; "" when there is none.
+std::string UnreadableAutoTestFile(const CString& folder);
+
+// Whether a log name of a configuration names a file inside its test folder:
+// not empty, no "/" and neither "." nor "..".
+bool IsNameInsideTestFolder(const std::string& name);
+
+// The refusal for a configured name that is not a file inside `folder`.
+std::string NameOutsideTestFolderText(const std::string& name, const CString& folder);
+
 // What an automatically started page found in its test folder.
 enum class AutoStartLogs {
     Refused,       // no configuration (the page said so) or a log the page refused
@@ -37,7 +49,9 @@ enum class AutoStartLogs {
 };
 
 // Hands every log `config` names (a path in `folder`) to `add` until it
-// refuses one; `asked` is the configuration's flag for this page.
+// refuses one; `asked` is the configuration's flag for this page. A
+// configuration file that is no regular file, or a name that would leave the
+// test folder, is refused (said in a message) before any log is handed on.
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,
                                 const std::function<bool(const CString&)>& add);
 

@@ -161,12 +161,26 @@ void GenNoise::RunAutomaticStart() {
         refuse("Command line error!");
         return;
     }
+    if (const std::string unreadable = pages::UnreadableAutoTestFile(MfgFolder); !unreadable.empty()) {
+        refuse(unreadable + " is not a regular file");
+        return;
+    }
     if (!pages::HasAutoTestConfiguration(MfgFolder)) {
         refuse(("No auto-test configuration in " + MfgFolder).GetString());
         return;
     }
     if (!AutoConfig->m_runNoise) {
         refuse("The auto-test configuration asks for no noise run");
+        return;
+    }
+    for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m) {
+        if (!pages::IsNameInsideTestFolder(AutoConfig->m_fileNames[m].str())) {
+            refuse(pages::NameOutsideTestFolderText(AutoConfig->m_fileNames[m].str(), MfgFolder));
+            return;
+        }
+    }
+    if (!AutoConfig->m_goldenName.IsEmpty() && !pages::IsNameInsideTestFolder(AutoConfig->m_goldenName.str())) {
+        refuse(pages::NameOutsideTestFolderText(AutoConfig->m_goldenName.str(), MfgFolder));
         return;
     }
     if (!platform::fileExists(platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe")))
