@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "app/extraction/number_format.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -97,8 +98,8 @@ const char* DynamicReferenceTypeText(int type) {
 }
 
 std::string DurationText(int fromWeek, double fromSeconds, int toWeek, double toSeconds) {
-    char text[128];
-    std::snprintf(text, sizeof text, "%d,%.3lf\n%d,%.3lf\n", fromWeek, fromSeconds, toWeek, toSeconds);
+    std::string text;
+    AppendRow(text, "%d,%.3lf\n%d,%.3lf\n", fromWeek, fromSeconds, toWeek, toSeconds);
     return text;
 }
 

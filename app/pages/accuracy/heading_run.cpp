@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "app/extraction/number_format.h"
 #include "app/pages/accuracy/dynamic_run.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "platform/base/batch_runner.h"
@@ -17,9 +18,10 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The whole printf text, however long (a height of -1e308 has 316 characters).
 std::string PositionLine(const char* label, const StationPosition& p) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %.9lf %.9lf %.6lf\n", label, p.latitude, p.longitude, p.height);
+    std::string line;
+    AppendRow(line, "%s %.9lf %.9lf %.6lf\n", label, p.latitude, p.longitude, p.height);
     return line;
 }
 

@@ -190,10 +190,13 @@ public:
     // Room left for one more conversion and the literal text after it.
     bool roomy() const { return n_ + kNumberRoom + 64 < sizeof bytes_; }
 
-    static constexpr std::size_t kNumberRoom = rowformat::kFixedRoom + 64;
+    // The longest number of a form: printf's "%.Nf" of the largest double
+    // has 309 integer digits, a sign, a point and N (at most 4) decimals.
+    static constexpr std::size_t kNumberRoom = 400;
 
 private:
-    char bytes_[1024];
+    // Room for every row form even when each of its numbers is that long.
+    char bytes_[4096];
     std::size_t n_ = 0;
 };
 
@@ -201,13 +204,18 @@ private:
 // "d" or "lf", padded as printf pads (blanks in front, or zeros after the
 // sign). The digits come from the exact writers of the extraction.
 void PutNumber(RowBytes& row, bool zeroPad, int width, int precision, bool integer, long long i, double d) {
-    char digits[rowformat::kFixedRoom + 32];
+    char digits[RowBytes::kNumberRoom];
     char* end = nullptr;
     if (integer) {
         end = std::to_chars(digits, digits + sizeof digits, i).ptr;
     } else {
         end = rowformat::WriteFixed(digits, d, precision);
-        if (end == nullptr) end = digits + std::snprintf(digits, sizeof digits, "%.*f", precision, d);
+        if (end == nullptr) {
+            // Huge, infinite or not-a-number values: printf's own text. Only
+            // what the buffer holds is taken (snprintf counts what it would write).
+            const int n = std::snprintf(digits, sizeof digits, "%.*f", precision, d);
+            end = digits + (n <= 0 ? 0 : static_cast<std::size_t>(n) < sizeof digits ? n : sizeof digits - 1);
+        }
     }
     const std::size_t length = static_cast<std::size_t>(end - digits);
     const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > length ? width - length : 0;
@@ -331,14 +339,30 @@ int ReadWeekSeconds(textread::Reader& c, int& week, double& seconds) {
     return 2;
 }
 
-// Further "," + "%d" reads; the number of values read.
-int ReadInts(textread::Reader& c, std::initializer_list<int*> values) {
-    int n = 0;
-    for (int* v : values) {
-        if (!c.ch(',').ok() || !c.d(*v).ok()) return n;
-        ++n;
+// "," + header value B (field 9) as "%d". Field 9 is hexadecimal on real
+// receivers ("6145", "d821", "b1f6"): when it begins with a digit it gives
+// what "%d" reads of it, when it begins with a letter it gives 0; either way
+// the rest of the field is passed over, so the reading goes on with the next
+// field and no line is lost for it.
+bool ReadHeaderB(textread::Reader& c, int& b) {
+    if (!c.ch(',').ok()) return false;
+    textread::Reader probe = c;
+    if (probe.d(b).ok()) {
+        c = probe;
+    } else if (!c.atEnd() && std::isalpha(static_cast<unsigned char>(*c.pos()))) {
+        b = 0;
+    } else {
+        return false;
     }
-    return n;
+    while (!c.atEnd() && *c.pos() != ',' && *c.pos() != ';') c.ch(*c.pos());
+    return true;
+}
+
+// Header values A (field 8, "," + "%d") and B (field 9, above); the number
+// of values read.
+int ReadHeaderAB(textread::Reader& c, int& a, int& b) {
+    if (!c.ch(',').ok() || !c.d(a).ok()) return 0;
+    return ReadHeaderB(c, b) ? 2 : 1;
 }
 
 // ---- the tables ----
@@ -760,7 +784,7 @@ void LogTimeWriter::writeSelfWritten(const Line& line, int entry) {
         }
         case SelfRow::HeaderAB: {
             int a = 0, b = 0;
-            if (ReadWeekSeconds(c, week, seconds) == 2) ReadInts(c, {&a, &b});
+            if (ReadWeekSeconds(c, week, seconds) == 2) ReadHeaderAB(c, a, b);
             TimeRow(file, "%d  %.3lf %d  %d\r\n", week, seconds, a, b);
             return;
         }
@@ -914,23 +938,23 @@ void LogTimeWriter::writeLogTime(const Line& line) {
     bool complete = false;
     const auto bodyStart = [&c, &skipped] { return c.ch(',').ok() && c.d(skipped).ok() && c.ch(';').ok(); };
     if (kind >= 41 && kind <= 55) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadHeaderAB(c, a, b) == 2 && bodyStart() &&
                    c.d(bodyValue1).ok();
     } else if (kind == 37) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadHeaderAB(c, a, b) == 2 && bodyStart() &&
                    c.skipField().ok() && c.ch(',').ok() && c.d(bodyValue1).ok();
     } else if (kind == 38) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadHeaderAB(c, a, b) == 2 && bodyStart() &&
                    c.d(bodyValue1).ok();
     } else if (kind == 39) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadHeaderAB(c, a, b) == 2 && bodyStart() &&
                    c.skipField().ok() && c.ch(',').ok() && c.d(bodyValue1).ok() && c.ch(',').ok() && ReadText(c, signal);
     } else if (kind == 10) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadHeaderAB(c, a, b) == 2 && bodyStart() &&
                    SkipFields(c, 8) && c.ch('"').ok() && c.d(quoted).ok() && c.ch('"').ok();
     } else if (kind == 60 || kind == 61) {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && c.ch(',').ok() && c.skipField().ok() && c.ch(',').ok() &&
-                   c.d(b).ok() && bodyStart() && SkipFields(c, 4) && c.d(v5).ok() && c.ch(',').ok() &&
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && c.ch(',').ok() && c.skipField().ok() &&
+                   ReadHeaderB(c, b) && bodyStart() && SkipFields(c, 4) && c.d(v5).ok() && c.ch(',').ok() &&
                    c.d(v6).ok() && c.ch(',').ok() && c.d(v7).ok();
         a = 0;
     } else if (subKind == 9) {
@@ -951,13 +975,13 @@ void LogTimeWriter::writeLogTime(const Line& line) {
         complete = ReadWeekSeconds(c, week, seconds) == 2;
     } else if (subKind == 21 || subKind == 23) {
         int skipped2 = 0;
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2 && bodyStart() &&
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadHeaderAB(c, a, b) == 2 && bodyStart() &&
                    c.skipField().ok() && c.ch(',').ok() && c.d(skipped2).ok() && c.ch(',').ok() && ReadText(c, signal);
     } else if (subKind == 32) {
         complete = SkipFields(c, 4) && c.d(week).ok() && c.ch(',').ok() && c.d(milliseconds).ok();
         seconds = static_cast<double>(milliseconds / 1000);
     } else {
-        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadInts(c, {&a, &b}) == 2;
+        complete = ReadWeekSeconds(c, week, seconds) == 2 && ReadHeaderAB(c, a, b) == 2;
     }
     if (!complete) return;
 

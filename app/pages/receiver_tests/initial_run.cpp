@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/extraction/number_format.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "platform/base/paths.h"
 
@@ -11,9 +12,10 @@ namespace {
 
 std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
+// The whole printf text, however long the numbers are.
 std::string PositionLine(const char* label, const double (&p)[3]) {
-    char line[256];
-    std::snprintf(line, sizeof line, "%s %.9lf %.9lf %lf\n", label, p[0], p[1], p[2]);
+    std::string line;
+    AppendRow(line, "%s %.9lf %.9lf %lf\n", label, p[0], p[1], p[2]);
     return line;
 }
 

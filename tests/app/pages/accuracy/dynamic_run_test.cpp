@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace accuracy {
@@ -53,6 +54,10 @@ TEST(DynamicRun, TypeTextsOfTheLists) {
 TEST(DynamicRun, DurationAndBatchFileBytes) {
     EXPECT_EQ(DurationText(0, 0.0, 0, 0.0), "0,0.000\n0,0.000\n");
     EXPECT_EQ(DurationText(2449, 345600.1236, 2450, -1.5), "2449,345600.124\n2450,-1.500\n");
+    // Huge seconds keep their whole printf text and both lines.
+    char huge[400];
+    std::snprintf(huge, sizeof huge, "%.3f", 1e300);
+    EXPECT_EQ(DurationText(1, 1e300, 2, 0.0), std::string("1,") + huge + "\n2,0.000\n");
     DynamicPair pair{"a-b", "/logs/src \"x\" $HOME.log", "/ref/b.log", 14, 7, 3};
     EXPECT_EQ(DynamicBatchText("/out/RTKDynamic101500/a-b", pair, 3),
               "\n"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace accuracy {
@@ -15,6 +16,17 @@ TEST(HeadingRun, ControlFileText) {
               "Base: 31.500000000 121.250000000 12.000000\n"
               "Rover: -33.125000000 -70.500000000 -2.250000\n"
               "Rover2: 0.000000001 180.000000000 1000000.000000\n");
+}
+
+// A height far out of any range still leaves every line whole: the base
+// line ends before the rover line begins.
+TEST(HeadingRun, ControlFileLinesStayWholeForHugeHeights) {
+    char height[400];
+    std::snprintf(height, sizeof height, "%.6f", -1e308);
+    EXPECT_EQ(HeadingControlText({31.5, 121.25, -1e308}, {-33.125, -70.5, 1e308}, {0, 0, 0}),
+              std::string("Tpye:BLH\n") + "Base: 31.500000000 121.250000000 " + height + "\n" +
+                  "Rover: -33.125000000 -70.500000000 " + (height + 1) + "\n" +
+                  "Rover2: 0.000000000 0.000000000 0.000000\n");
 }
 
 TEST(HeadingRun, BatchFileTexts) {

@@ -4,6 +4,7 @@
 // pairing, subframes).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,77 @@ TEST_F(LineTimes, AKindFromOneLineIsNotAppliedToTheNext) {
     EXPECT_EQ(folder.Bytes("HeadingTime.txt"), "");
     EXPECT_EQ(folder.Bytes("BestPos1Time.txt"), "  2200  123456.0000 5103 2000000\r\n");
     EXPECT_EQ(folder.Bytes("BestPos2Time.txt"), "  2200  123456.0000 5103 2000000\r\n");
+}
+
+// What printf writes for a form, as a text-mode stream puts it on disk.
+template <class... Args>
+std::string PrintedRow(const char* format, Args... args) {
+    std::vector<char> text(4096);
+    const int n = std::snprintf(text.data(), text.size(), format, args...);
+    std::string bytes;
+    for (int k = 0; k < n; ++k) {
+        if (text[static_cast<std::size_t>(k)] == '\n') bytes += '\r';
+        bytes += text[static_cast<std::size_t>(k)];
+    }
+    return bytes;
+}
+
+// Values far beyond any time still get their whole printf text, never bytes
+// from beyond it.
+TEST_F(LineTimes, HugeValuesAreWrittenInFull) {
+    LongHeader huge;
+    huge.seconds = "1e300";
+    LongHeader rover;
+    rover.seconds = "-1e308";
+    LongHeader base;
+    base.seconds = "1e300";
+    TimeFolder folder(MaskOf({0, 1, 2}));
+    folder.Write({LongHeaderLine("RANGEA", huge, {"0"}), LongHeaderLine("MATCHEDPOSA", huge, {"x"}),
+                  LongHeaderLine("BESTPOSA", rover, {"0"}), LongHeaderLine("BASERANGEA", base, {"0"})});
+    EXPECT_EQ(folder.Bytes("RangeTime.txt"), PrintedRow("%6d %12.4lf %d %d\n", 2200, 1e300, 5103, 2000000));
+    EXPECT_EQ(folder.Bytes("mixmatched.txt"), PrintedRow("%d  %.3lf  0  999\r\n", 2200, 1e300));
+    EXPECT_EQ(folder.Bytes("RangeBaserangeTime.txt"),
+              PrintedRow("%d  %.3lf, %d %.3lf  %.3lf\r\n", 2200, -1e308, 2200, 1e300, -1e308 - 1e300));
+}
+
+// Header field 9 is hexadecimal on real receivers: a field that begins with
+// a letter is read as 0 and the line keeps its row; one that begins with a
+// digit gives what "%d" reads of it.
+TEST_F(LineTimes, HexadecimalHeaderField9KeepsTheRow) {
+    struct Case {
+        const char* field9;
+        const char* name;
+        std::vector<std::string> body;
+        const char* file;
+        const char* bytes;
+    };
+    const std::vector<std::string> headingBody = {"a", "b", "1", "2", "3", "4", "5", "6", "\"42\""};
+    const Case cases[] = {
+        {"b1f6", "RANGEA", {"0"}, "RangeTime.txt", "  2200  123456.0000 0 2000000\r\n"},
+        {"d821", "BESTPOSA", {"0"}, "BestPosTime.txt", "  2200  123456.0000 0 2000000\r\n"},
+        {"6145", "RANGEA", {"0"}, "RangeTime.txt", "  2200  123456.0000 6145 2000000\r\n"},
+        {"1a2b", "RANGEA", {"0"}, "RangeTime.txt", "  2200  123456.0000 1 2000000\r\n"},
+        {"b1f6", "HEADINGA", headingBody, "HeadingTime.txt", "  2200  123456.0000 0 42 2000000\r\n"},
+        {"1a2b", "HEADINGA", headingBody, "HeadingTime.txt", "  2200  123456.0000 1 42 2000000\r\n"},
+        {"b1f6", "EVENTMARKA", {"1", "2", "3", "4", "5", "6", "7"}, "EventMark.txt",
+         "  2200  123456.0000 0 0 5 6 7 \r\n"},
+        {"d821", "RAWGPSSUBFRAMEA", {"1", "7", "3", "8b00"}, "GPSSUBFRAME/7.txt",
+         "  2200  123456.0000 0 2000000\r\n"},
+        {"d821", "RAWGPSSUBFRAMEA", {"1", "7", "3", "8b00"}, "RAWGPSSUBFRAMEATime.txt",
+         "  2200  123456.0000 0\r\n"},
+        {"b1f6", "GLORAWSTRINGA", {"3", "0", "052e"}, "GLOSTRING/40.txt", "  2200  123456.0000 0 2000000\r\n"},
+        {"b1f6", "BDSRAWNAVSUBFRAMEA", {"1", "5", "B2D1", "1", "e24d"}, "BDSB2SUBFRAME/165.txt",
+         "  2200  123456.0000 0 2000000\r\n"},
+        {"b1f6", "GALINAVRAWWORDA", {"1", "2", "GALE5B"}, "GALINAVRAWWORDATime.txt", "  2200  123456.0000 2\r\n"},
+        {"b1f6", "RTKPOS2A", {"x"}, "rtkpos2.txt", "2200  123456.000 2000000  0\r\r\n"},
+    };
+    for (const Case& c : cases) {
+        LongHeader header;
+        header.reserved = c.field9;
+        TimeFolder folder(MaskOf({0, 2, 10, 37, 38, 39, 60}));
+        folder.Write({LongHeaderLine(c.name, header, c.body)});
+        EXPECT_EQ(folder.Bytes(c.file), c.bytes) << c.name << " " << c.field9;
+    }
 }
 
 TEST_F(LineTimes, UnknownLinesAndLinesWithoutAKindGetNoRow) {

@@ -182,6 +182,19 @@ TEST(InitialRunFiles, ControlFileLines) {
     EXPECT_NE(inittest::ControlFileText(Set("heading2a", true, 1), "").find("Rover: "), std::string::npos);
 }
 
+// A height far out of any range still leaves every line whole.
+TEST(InitialRunFiles, ControlFileLinesStayWholeForHugeHeights) {
+    inittest::ProcessSet set = Set("headinga", true, 1);
+    set.position1[2] = -1e308;
+    char height[400];
+    std::snprintf(height, sizeof height, "%f", -1e308);
+    const std::string text = inittest::ControlFileText(set, "P");
+    EXPECT_NE(text.find(std::string("Base: 22.500000000 113.250000000 ") + height +
+                        "\nRover: -33.750000000 -70.125000000 812.000000\nP\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(InitialRunFiles, CommandBatchEndsInTheSlotNumber) {
     EXPECT_EQ(inittest::InitialCommandText(Set("gga", true, 300), 6),
               "\ncd \"/d/logs/TTFFInitial093015/ttff_1_gga\"\n"
