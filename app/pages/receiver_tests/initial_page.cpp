@@ -185,6 +185,19 @@ bool PPSReacquisition::ReadParameterFile(bool sayWhenMissing) {
     return true;
 }
 
+namespace {
+
+// The first entry of RealValueTable with exactly this name; an empty name
+// (no row selected, as in an empty table) finds the first entry without a
+// name, whose position is zero. -1 when none.
+int FindReference(const char* name) {
+    for (int i = 0; i < kRealValueCount; ++i)
+        if (std::strcmp(RealValueTable[i].name, name) == 0) return i;
+    return -1;
+}
+
+}  // namespace
+
 void PPSReacquisition::FillReferenceCombos() {
     for (CComboBox* combo : {&m_comboRealValue, &m_comboRoverPos})
         if (combo->GetSafeHwnd() != nullptr) pages::ListStationNames({combo});
@@ -194,7 +207,7 @@ void PPSReacquisition::FillReferenceCombos() {
 void PPSReacquisition::OnSelchangeRealValue() {
     UpdateData(TRUE);
     const std::string name = ComboText(&m_comboRealValue).substr(0, 63);
-    const int entry = FindRealValue(name.c_str());
+    const int entry = FindReference(name.c_str());
     if (entry >= 0) {
         m_lat1 = m_lat2 = RealValueTable[entry].latitude;
         m_lon1 = m_lon2 = RealValueTable[entry].longitude;
@@ -207,7 +220,7 @@ void PPSReacquisition::OnSelchangeRealValue() {
 void PPSReacquisition::OnSelchangeRoverPos() {
     UpdateData(TRUE);
     const std::string name = ComboText(&m_comboRoverPos).substr(0, 63);
-    const int entry = FindRealValue(name.c_str());
+    const int entry = FindReference(name.c_str());
     if (entry >= 0) {
         m_lat2 = RealValueTable[entry].latitude;
         m_lon2 = RealValueTable[entry].longitude;

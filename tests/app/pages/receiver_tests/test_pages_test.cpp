@@ -461,6 +461,23 @@ TEST_F(InitialPageTest, ControlHandlers) {
     EXPECT_EQ(page()->m_ppsMethod, 2);
 }
 
+// An empty reference table: the combos are empty, and a switch to the tab
+// sets both positions to 0 instead of keeping the ones shown before.
+TEST_F(InitialPageTest, AnEmptyReferenceTableSetsBothPositionsToZeroOnATabSwitch) {
+    ASSERT_TRUE(driver.pickComboRow(page(), PPSReacquisition::IDC_LOG_TYPE, 4));
+    ASSERT_TRUE(driver.pickComboRow(page(), PPSReacquisition::IDC_ROVER_POS, 1));
+    ASSERT_EQ(Text(page(), PPSReacquisition::IDC_LAT1), "22.5");
+    ASSERT_EQ(Text(page(), PPSReacquisition::IDC_LAT2), "-23.125");
+    ClearRealValueTable();
+    ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 0));
+    ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, 3));
+    EXPECT_EQ(static_cast<CComboBox*>(page()->GetDlgItem(PPSReacquisition::IDC_REAL_VALUE))->GetCount(), 0);
+    EXPECT_EQ(static_cast<CComboBox*>(page()->GetDlgItem(PPSReacquisition::IDC_ROVER_POS))->GetCount(), 0);
+    for (const int id : {PPSReacquisition::IDC_LAT1, PPSReacquisition::IDC_LON1, PPSReacquisition::IDC_HEIGHT1,
+                         PPSReacquisition::IDC_LAT2, PPSReacquisition::IDC_LON2, PPSReacquisition::IDC_HEIGHT2})
+        EXPECT_EQ(Text(page(), id), "0") << id;
+}
+
 TEST_F(InitialPageTest, ProcessSetRulesAndRefusals) {
     OpenLogs({logs + "/ttff_a.log", logs + "/ttff_b.log"});
     EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "ttff_a.log", "gga", "TTFF", "N2", logs}));
