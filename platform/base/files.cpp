@@ -76,6 +76,11 @@ bool createFolder(const std::string& path) {
     return errno == EEXIST && folderExists(p);
 }
 
+bool createNewFolder(const std::string& path) {
+    const std::string p = withoutTrailingSeparator(path);
+    return !p.empty() && ::mkdir(p.c_str(), 0777) == 0;
+}
+
 bool createFolderTree(const std::string& path) {
     std::string p = withoutTrailingSeparator(path);
     if (p.empty()) return false;
@@ -162,6 +167,12 @@ bool deleteFile(const std::string& path) {
 bool deleteFolder(const std::string& path) {
     std::string p = withoutTrailingSeparator(path);
     return !p.empty() && ::rmdir(p.c_str()) == 0;
+}
+
+std::string createPrivateFolder(const std::string& parent, const std::string& prefix) {
+    std::string pattern = joinPath(parent, prefix + "XXXXXX");
+    if (::mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
 }
 
 std::string currentFolder() {

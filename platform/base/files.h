@@ -27,6 +27,10 @@ std::optional<std::uint64_t> fileSize(const std::string& path);
 // The parent must exist.
 bool createFolder(const std::string& path);
 
+// Creates one folder that did not exist: true only when this call made it
+// (false when a file or folder of that name is there already).
+bool createNewFolder(const std::string& path);
+
 // Creates the folder and every missing folder above it.
 bool createFolderTree(const std::string& path);
 
@@ -52,6 +56,11 @@ bool deleteFile(const std::string& path);
 
 // Deletes an empty folder.
 bool deleteFolder(const std::string& path);
+
+// Makes a folder of its own inside `parent` (which must exist): `prefix`
+// followed by six characters chosen so that no file or folder held the name
+// before; only the calling user may enter it. Its path, or "" on failure.
+std::string createPrivateFolder(const std::string& parent, const std::string& prefix);
 
 // The current working folder ("" when it cannot be read).
 std::string currentFolder();

@@ -13,6 +13,7 @@
 #include "app/pages/nmea_kml/mix_log_rows.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 namespace nemakml {
 
@@ -639,6 +640,33 @@ double UtcOfDay(double seconds, bool ggaWeekZero, int boardType) {
     return u;
 }
 
+// The merge's two intermediate files live in a folder of their own beside
+// the log, so that no file of the user's (a "<name>_GGA.log" of the GGA
+// extraction, say) is overwritten or deleted by the job. The folder and
+// whatever is in it go when the job ends, however it ends.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::string& logPath)
+        : path_(platform::createPrivateFolder(platform::parentPath(logPath), ".KmlMerge")) {}
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    ~ScratchFolder() {
+        if (path_.empty()) return;
+        for (const std::string& file : files_) platform::deleteFile(file);
+        platform::deleteFolder(path_);
+    }
+    bool made() const { return !path_.empty(); }
+    // A file of the folder, removed with it.
+    std::string file(const std::string& name) {
+        files_.push_back(platform::joinPath(path_, name));
+        return files_.back();
+    }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
 }  // namespace
 
 int BuildMixLogWithRange(const MixLogJob& job) {
@@ -646,9 +674,11 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     if (kind == nullptr) return 0;
     TextLineReader log(20480);
     if (!log.open(job.logPath)) return -1;
-    const std::string stem = LogStemPath(job.logPath);
-    const std::string rowsPath = stem + std::string(kind->rowsFile);
-    const std::string rangePath = stem + "_Range.log";
+    ScratchFolder scratch(job.logPath);
+    if (!scratch.made()) return -1;
+    const std::string name = platform::fileName(LogStemPath(job.logPath));
+    const std::string rowsPath = scratch.file(name + std::string(kind->rowsFile));
+    const std::string rangePath = scratch.file(name + "_Range.log");
     TextModeWriter rows, ranges;
     if (!rows.open(rowsPath, "w") || !ranges.open(rangePath, "w")) return -1;
 
@@ -726,10 +756,14 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     while (havePosition) {
         const bool ggaWeekZero = gga && p.week == 0;
         double d = 0;
-        if (haveRange) {
+        if (anyRange) {
             d = ggaWeekZero ? p.seconds - (r.seconds - 86400 * WholeDays(r.seconds))
                             : (p.week - r.week) * 604800.0 + p.seconds - r.seconds;
         }
+        // The range rows are used up: the last one stays for the comparison,
+        // and the first position row that is not earlier than it ends the
+        // merge (its range row, if it had one, is gone).
+        if (anyRange && !haveRange && d > -1e-6) break;
         if (haveRange && std::fabs(d) < 1e-6) {
             const double u = UtcOfDay(p.seconds, false, job.boardType);
             if (job.boardType == 4) {
@@ -769,8 +803,6 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     }
     positions.close();
     counts.close();
-    platform::deleteFile(rowsPath);
-    platform::deleteFile(rangePath);
     if (!mix.close()) return -1;
     return RunWriter(*kind, job, mixLogPath);
 }

@@ -1,9 +1,10 @@
 // The mix-log builders: which lines they take, the rows they write (byte
 // for byte), epoch thinning, status words, the RANGE merge, and the faults
 // they no longer have (southern and western positions, frequencies above
-// 1000 Hz, position epochs after the last RANGE epoch).
+// 1000 Hz, position epochs written once the RANGE epochs are used up).
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -244,18 +245,73 @@ TEST_F(MixLogTest, RangeCountsAreMergedByEpoch) {
                                  rtk("102.000") + rtk("103.000"));
     ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), 1);
     const std::vector<std::string> rows = MixRows(path);
-    ASSERT_EQ(rows.size(), 4u);
+    // The merge ends with the first position epoch not earlier than the
+    // last RANGE epoch once the RANGE epochs are used up: 103 is not written.
+    ASSERT_EQ(rows.size(), 3u);
     const std::string fix = ",40.100000000,116.200000000,41.623400,20,0.000,5,1.500,";
     EXPECT_EQ(rows[0], "2200,100.000,000122.000" + fix + kZeroCounts);
     const std::string counts = "       5,       1,       1,       1,       0,       1,       1,       0,       0,"
                                "       0,       0,       1,       1,       0,       0";
     EXPECT_EQ(rows[1], "2200,101.000,000123.000" + fix + counts);
     EXPECT_EQ(rows[2], "2200,102.000,000124.000" + fix + counts);
-    // After the last RANGE epoch the position epochs are kept, without counts.
-    EXPECT_EQ(rows[3], "2200,103.000,000125.000" + fix + kZeroCounts);
     EXPECT_FALSE(platform::fileExists(dir.file("x_Rtkpos.log")));
     EXPECT_FALSE(platform::fileExists(dir.file("x_Range.log")));
     EXPECT_TRUE(platform::fileExists(dir.file("x_Mix_RtkposRange.kml")));
+}
+
+// Once the RANGE rows are used up the last one stays for the comparison:
+// a position epoch earlier than it is written without counts, the first one
+// that is not earlier (a second row of the epoch just merged, or a later
+// epoch) ends the merge.
+TEST_F(MixLogTest, MergeEndsWithThePositionNotEarlierThanTheLastRange) {
+    const auto rtk = [](const std::string& seconds) {
+        return testsupport::LongHeaderLine("RTKPOSA", At(2200, seconds), SolutionBody("NARROW_INT", "40.1", "116.2"));
+    };
+    const std::string fix = ",40.100000000,116.200000000,41.623400,20,0.000,4,1.500,";
+    const std::string counts = "       1,       1,       1,       0,       0,       0,       0,       0,       0,"
+                               "       0,       0,       0,       0,       0,       0";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"an earlier epoch, then a later one",
+         rtk("100.000") + Range(2200, "100.000", {"00001c00"}) + rtk("101.000") + Range(2200, "101.000", {"00001c00"}) +
+             rtk("100.500") + rtk("102.000") + rtk("103.000"),
+         {"2200,100.000,000122.000" + fix + counts, "2200,101.000,000123.000" + fix + counts,
+          "2200,100.500,000122.500" + fix + kZeroCounts}},
+        {"the merged epoch once more", rtk("100.000") + Range(2200, "100.000", {"00001c00"}) + rtk("100.000"),
+         {"2200,100.000,000122.000" + fix + counts}},
+        {"the last range row dropped", Range(2200, "99.000", {"00001c00"}) + rtk("100.000") + rtk("101.000"), {}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = log(c.bytes);
+        ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), 1) << c.what;
+        EXPECT_EQ(MixRows(path), c.rows) << c.what;
+    }
+}
+
+// The merge's intermediate files never take the name of a file of the
+// user's: a "<name>_GGA.log" written by the GGA extraction, and files named
+// like the other intermediate files, stay as they were; nothing else is
+// left behind.
+TEST_F(MixLogTest, UsersFilesBesideTheLogSurviveTheMerge) {
+    const std::string path = log(Range(2200, "86500.000", {"00001c00"}) +
+                                 Gga("000122.00", "3012.3456", "S", "11412.3456", "E", "4"));
+    const std::vector<std::string> own = {"x_GGA.log", "x_Range.log", "x_Rtkpos.log", "x_Bestpos.log"};
+    for (const std::string& name : own) testsupport::writeWholeFile(dir.file(name), "the user's own " + name);
+    ASSERT_EQ(BuildMixLogWithRange(job(path, "GGA", 0)), 1);
+    ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), 1);
+    for (const std::string& name : own)
+        EXPECT_EQ(testsupport::readWholeFile(dir.file(name)), "the user's own " + name) << name;
+    const std::optional<std::vector<platform::FolderEntry>> listed = platform::listFolder(dir.path());
+    ASSERT_TRUE(listed.has_value());
+    std::vector<std::string> entries;
+    for (const platform::FolderEntry& e : listed.value()) entries.push_back(e.name);
+    EXPECT_EQ(entries, (std::vector<std::string>{"x.log", "x_Bestpos.log", "x_GGA.log", "x_Mix.log",
+                                                 "x_Mix_GGARange.kml", "x_Mix_RtkposRange.kml", "x_Range.log",
+                                                 "x_Rtkpos.log"}));
 }
 
 TEST_F(MixLogTest, GgaBeforeTheFirstRangeIsComparedByTimeOfDay) {
