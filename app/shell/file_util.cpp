@@ -178,6 +178,19 @@ std::time_t TimeTextNow() {
     return clock != nullptr ? clock() : std::time(nullptr);
 }
 
+std::string MakeOwnRunFolder(const std::string& wanted) {
+    const std::string base = platform::withoutTrailingSeparator(wanted);
+    if (base.empty()) return {};
+    if (platform::createNewFolder(base)) return base;
+    const std::string parent = platform::parentPath(base);
+    if (!parent.empty() && !platform::folderExists(parent)) return {};
+    for (int n = 2; n <= 9999; ++n) {
+        const std::string next = base + "_" + std::to_string(n);
+        if (platform::createNewFolder(next)) return next;
+    }
+    return {};
+}
+
 void CFileUtil::GetTimeStamp(char* buffer) {
     const std::time_t now = TimeTextNow();
     std::tm local{};

@@ -9,6 +9,7 @@
 #include <ctime>
 
 #include <cstdint>
+#include <string>
 
 #include "platform/ui/cstring.h"
 
@@ -18,6 +19,13 @@
 using TimeTextClock = std::time_t (*)();
 void SetTimeTextClock(TimeTextClock clock);
 std::time_t TimeTextNow();
+
+// Makes the output folder of one run: `wanted` (a name formed from the time
+// text) when nothing of that name exists yet, else the first free one of
+// wanted + "_2", "_3", ... Each try is an exclusive create, so two runs
+// started in one folder at the same time never share a folder. The folder
+// made, or "" when none could be made.
+std::string MakeOwnRunFolder(const std::string& wanted);
 
 class CFileUtil {
 public:

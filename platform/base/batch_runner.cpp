@@ -369,16 +369,31 @@ private:
             return;
         }
         for (size_t i = 1; i < words.size(); ++i) {
-            const std::string& pattern = words[i].text;
-            if (pattern.find('/') != std::string::npos || pattern.empty() || pattern == "." || pattern == "..") {
-                problem(line, "del: only files of the current folder: " + pattern);
+            const std::string& word = words[i].text;
+            // The switches the pages write ("/s", "/q"): files are deleted
+            // without asking anyway, and only those of the folder named.
+            if (!words[i].quoted && isDelSwitch(word)) continue;
+            // A path names its folder; wildcards only in the file name.
+            const std::size_t slash = word.find_last_of('/');
+            const std::string pattern = slash == std::string::npos ? word : word.substr(slash + 1);
+            if (pattern.empty() || pattern == "." || pattern == ".." ||
+                (slash != std::string::npos && hasWildcard(word.substr(0, slash)))) {
+                problem(line, "del: not a file: " + word);
                 continue;
             }
-            for (const std::string& n : matchFiles(folder_, pattern)) {
-                std::string full = folder_ + "/" + n;
+            const std::string from = slash == std::string::npos ? folder_
+                                     : slash == 0               ? std::string("/")
+                                                                : resolve(word.substr(0, slash));
+            for (const std::string& n : matchFiles(from, pattern)) {
+                std::string full = (from == "/" ? std::string() : from) + "/" + n;
                 if (std::remove(full.c_str()) != 0) problem(line, "del failed: " + full);
             }
         }
+    }
+
+    // "/s", "/q", "/f", "/p" and their capitals, as del takes them.
+    static bool isDelSwitch(const std::string& word) {
+        return word.size() == 2 && word[0] == '/' && std::strchr("sSqQfFpP", word[1]) != nullptr;
     }
 
     void runProgram(const LogicalLine& line, const std::vector<Word>& words) {

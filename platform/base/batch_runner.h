@@ -6,7 +6,10 @@
 //   - "copy <from> <to>" and "move <from> <to>" (overwrite; <from> may hold the
 //     wildcards * and ? in its file name: files of any folder for copy, of the
 //     current folder for move); "copy <from>" copies into the current folder;
-//   - "del <pattern>..." for files of the current folder only;
+//   - "del <pattern>..." for files of the current folder, or of the folder a
+//     path names ("del "D:/a b/JPG/x.txt""; wildcards in the file name only);
+//     the switches /s, /q, /f and /p are taken and change nothing (no
+//     subfolder is visited);
 //   - "exit" or "exit <status>";
 //   - a program line: words split at blanks, a word that begins with a double
 //     quote runs to the next double quote that is followed by a blank or a line

@@ -156,7 +156,7 @@ TEST_F(BatchRunnerTest, DelAndMoveAfterAFailedCdDoNothing) {
     EXPECT_EQ(r2.problems.size(), 1u);
 }
 
-TEST_F(BatchRunnerTest, CopyMoveAndDelStayInsideTheCurrentFolder) {
+TEST_F(BatchRunnerTest, CopyMoveAndDelOfTheCurrentFolder) {
     makeFolder(tmp / "run");
     makeFolder(tmp / "run/FIG");
     makeFolder(tmp / "run/sub");
@@ -171,15 +171,42 @@ TEST_F(BatchRunnerTest, CopyMoveAndDelStayInsideTheCurrentFolder) {
                      "copy log.log log_copy.log\n"
                      "move *.fig FIG\n"
                      "del *.txt\n"
-                     "del ../outside.txt\n"
-                     "del \"" + tmp / "outside.txt" + "\"\n"
                      "exit\n");
-    EXPECT_EQ(r.problems.size(), 2u);  // both dels that name another folder
+    EXPECT_TRUE(r.problems.empty());
     EXPECT_EQ(readFile(tmp / "run/log_copy.log"), "LOG");
     EXPECT_EQ(folderNames(tmp / "run/FIG"), (std::set<std::string>{"p1.fig", "p2.fig"}));
     EXPECT_EQ(folderNames(tmp / "run"), (std::set<std::string>{"FIG", "sub", "log.log", "log_copy.log"}));
     EXPECT_TRUE(fileExists(tmp / "run/sub/z.txt"));
     EXPECT_TRUE(fileExists(tmp / "outside.txt"));
+}
+
+// The clean-up batch files name files of other folders ("del "<job>/JPG/x.txt"",
+// quoted when the path holds a blank) and give del its switches ("/s /q").
+TEST_F(BatchRunnerTest, DelTakesAPathAndItsSwitches) {
+    makeFolder(tmp / "run");
+    makeFolder(tmp / "run/sub");
+    makeFolder(tmp / "a b");
+    makeFolder(tmp / "a b/JPG");
+    writeFile(tmp / "outside.txt", "o");
+    writeFile(tmp / "a b/JPG/x.txt", "x");
+    writeFile(tmp / "a b/JPG/y.txt", "y");
+    writeFile(tmp / "run/Trevanik.exe", "t");
+    writeFile(tmp / "run/sub/Trevanik.exe", "t");
+    auto r = runFile("cd \"" + tmp / "run" + "\"\n"
+                     "del ../outside.txt\n"
+                     "del \"" + tmp / "a b/JPG/x.txt" + "\"\n"
+                     "del Trevanik.exe /s /q\n"
+                     "exit\n");
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_FALSE(fileExists(tmp / "outside.txt"));
+    EXPECT_FALSE(fileExists(tmp / "a b/JPG/x.txt"));
+    EXPECT_TRUE(fileExists(tmp / "a b/JPG/y.txt"));
+    EXPECT_FALSE(fileExists(tmp / "run/Trevanik.exe"));
+    EXPECT_TRUE(fileExists(tmp / "run/sub/Trevanik.exe"));
+    // Wildcards stay in the file name; a path without a file name is no file.
+    auto bad = runFile("cd \"" + tmp / "run" + "\"\ndel \"" + tmp / "a*/JPG/y.txt" + "\"\ndel ../\nexit\n");
+    EXPECT_EQ(bad.problems.size(), 2u);
+    EXPECT_TRUE(fileExists(tmp / "a b/JPG/y.txt"));
 }
 
 // The range plot's batch copies the reference series of another folder into

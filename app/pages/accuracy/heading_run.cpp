@@ -8,6 +8,7 @@
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/dynamic_run.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -54,7 +55,17 @@ public:
     // The output folder, made; false (told) when it cannot be made.
     bool makeOutputFolder() {
         result_.outputFolder = HeadingOutputFolder(s_);
-        if (platform::createFolder(result_.outputFolder)) return true;
+        if (s_.outputFolder.empty()) {
+            // Named by the time text: a folder of this run's own, "_2", "_3",
+            // ... after the name when a run of the same time text made it already.
+            const std::string made = MakeOwnRunFolder(result_.outputFolder);
+            if (!made.empty()) {
+                result_.outputFolder = made;
+                return true;
+            }
+        } else if (platform::createFolder(result_.outputFolder)) {
+            return true;
+        }
         problem(FolderFailedMessage(result_.outputFolder));
         return false;
     }

@@ -6,6 +6,7 @@
 #include "app/pages/accuracy/gga_converters.h"
 #include "app/pages/accuracy/process_options.h"
 #include "app/pages/accuracy/reference_positions.h"
+#include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -75,7 +76,16 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     folderInputs.timeText = s.timeText;
     folderInputs.ppp = s.ppp;
     result.runFolder = StaticRunFolder(folderInputs);
-    if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
+    if (s.changePath.empty() || !s.saveFolder.empty() || !s.saveFolderEdit.empty()) {
+        // Named by the time text: a folder of this run's own, "_2", "_3", ...
+        // after the name when a run of the same time text made it already.
+        const std::string made = MakeOwnRunFolder(result.runFolder);
+        if (made.empty()) {
+            result.problems.push_back("Cannot create the folder " + result.runFolder);
+        } else {
+            result.runFolder = made;
+        }
+    } else if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
         result.problems.push_back("Cannot create the folder " + result.runFolder);
     }
     const bool plotToolFound = platform::fileExists(s.plotToolPath);

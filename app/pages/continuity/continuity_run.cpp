@@ -54,10 +54,17 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
 
     result.outputRoot = s.outputRoot;
     if (result.outputRoot.empty()) {
-        result.outputRoot = platform::joinPath(s.logs[0].folder, "Continue" + s.timeText);
-    }
-    if (!platform::folderExists(result.outputRoot) && !platform::createFolder(result.outputRoot))
+        // A folder of this run's own: a run started in the same folder with
+        // the same time text gets "_2", "_3", ... after the name.
+        const std::string wanted = platform::joinPath(s.logs[0].folder, "Continue" + s.timeText);
+        result.outputRoot = MakeOwnRunFolder(wanted);
+        if (result.outputRoot.empty()) {
+            result.outputRoot = wanted;
+            result.problems.push_back("Cannot create the folder " + wanted);
+        }
+    } else if (!platform::folderExists(result.outputRoot) && !platform::createFolder(result.outputRoot)) {
         result.problems.push_back("Cannot create the folder " + result.outputRoot);
+    }
     result.toolMissing = !platform::fileExists(s.toolPath);
     if (result.toolMissing) result.problems.push_back("Continuity tool not found: " + s.toolPath);
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/pages/noise/noise_run.h"
+#include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -172,14 +173,16 @@ std::string MfgCleanupBatchText(const std::string& j, const std::vector<std::str
         for (int i = 0; i < 3; ++i) {
             present[i] = platform::fileExists(platform::joinPath(j, kKept[i]));
             if (present[i])
-                text += "copy " + platform::joinPath(j, kKept[i]) + " " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + "\n";
+                text += "copy " + Quoted(platform::joinPath(j, kKept[i])) + " " +
+                        Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
         }
         text += "del *.txt\n";
         text += "del Trevanik.exe\n";
         for (int i = 0; i < 3; ++i) {
             if (!present[i]) continue;
-            text += "copy " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + " " + platform::joinPath(j, kKept[i]) + "\n";
-            text += "del " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + "\n";
+            text += "copy " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + " " +
+                    Quoted(platform::joinPath(j, kKept[i])) + "\n";
+            text += "del " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
         }
     }
     if (deleteFig) {
@@ -204,8 +207,18 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     };
     const bool self = in.base == in.rover;
     result.name = self ? LogStem(in.base) : LogStem(in.base) + "--" + LogStem(in.rover) + (in.onlyRH ? "--H" : "");
-    result.runFolder = platform::joinPath(in.folder, "Noise" + in.timeText);
-    if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
+    result.runFolder = in.runFolder;
+    if (result.runFolder.empty()) {
+        // The run's first job: a folder of the run's own, "_2", "_3", ...
+        // after the name when a run of the same time text made it already.
+        const std::string wanted = platform::joinPath(in.folder, "Noise" + in.timeText);
+        result.runFolder = MakeOwnRunFolder(wanted);
+        if (result.runFolder.empty()) {
+            problem("Creat Folder" + wanted + "is Failed!");
+            status("Status: Finished");
+            return result;
+        }
+    } else if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
         problem("Creat Folder" + result.runFolder + "is Failed!");
         status("Status: Finished");
         return result;
@@ -356,14 +369,15 @@ bool AppendMfgVerdict(const std::string& resultPath, const std::string& baseLog,
     if (resultPath.empty() || baseLog.empty() || roverLog.empty()) return false;
     std::FILE* file = platform::openFile(resultPath, "r");
     if (file == nullptr) return false;
-    // Lines as they are read, in pieces of at most 1023 characters.
+    // Lines as they are read, in pieces of at most 1023 characters: a longer
+    // line counts as more than one, so the last two pieces are the last two
+    // lines. A last line without a line end is not counted.
     std::vector<std::string> lines;
     char piece[1024];
     while (std::fgets(piece, sizeof piece, file) != nullptr) lines.emplace_back(piece);
     std::fclose(file);
-    std::size_t count = 0;
-    for (const std::string& line : lines)
-        if (!line.empty() && line.back() == '\n') ++count;
+    std::size_t count = lines.size();
+    if (count > 0 && lines.back().back() != '\n') --count;
     if (count < 2) return false;
     ResultFields before;
     ResultFields last;

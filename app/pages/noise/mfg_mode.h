@@ -46,6 +46,9 @@ struct MfgJobInput {
     int boardRow = 0;   // K, the board row argument
     int comboRow = -1;  // the board-type combo's current row
     std::string timeText;
+    // The production run's folder made by an earlier job of the same run;
+    // empty for the run's first job, which makes a folder of the run's own.
+    std::string runFolder;
     std::string workFolder;
     std::string plotterExe = "Vimbrel.exe";
     std::string processorPath, haldunePath, mfgResultTemplate, mfgResultPath;

@@ -195,5 +195,6 @@ private:
     bool unattended() const { return MfgBatchFlag != 0 || AutoRunFlag != 0; }
     noise::NoiseControlSettings controlSettings();
     std::string controlTimeLog_;  // rover of the job whose control files are written
+    std::string mfgRunFolder_;    // the production run's folder, made by its first job
     std::unique_ptr<CAutoTestConfig> autoConfig_;
 };

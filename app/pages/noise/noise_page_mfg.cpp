@@ -48,6 +48,7 @@ void GenNoise::OnBnClickedGoldenFile() {
 }
 
 void GenNoise::OnBnClickedMfgProcess() {
+    mfgRunFolder_.clear();  // every production run makes a folder of its own
     HalduneFlag = 0;
     UpdateData(TRUE);
     ProductionFlag = 1;
@@ -114,6 +115,7 @@ void GenNoise::OnBnClickedMfgProcess() {
 }
 
 void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow) {
+    mfgRunFolder_.clear();  // every production run makes a folder of its own
     if (MfgFolder.IsEmpty()) {
         refuse("Command line error!");
         return;
@@ -226,6 +228,7 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
     in.rover = roverLog.str();
     in.boardRow = boardRow;
     in.timeText = TimeText;
+    in.runFolder = mfgRunFolder_;
     in.workFolder = WorkFolder.str();
     in.plotterExe = PlotterExe.str();
     in.processorPath = ProcessorPath.str();
@@ -259,6 +262,7 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
     };
     hooks.setRangeH = [this](bool on) { CheckDlgButton(IDC_RH_R, on ? 1 : 0); };
     const noise::MfgJobResult result = noise::RunMfgJob(in, hooks);
+    if (platform::folderExists(result.runFolder)) mfgRunFolder_ = result.runFolder;
     PairNames[0] = result.name.c_str();
     RunFolder = result.runFolder.c_str();
     JobFolders[0] = result.folder.c_str();
@@ -277,6 +281,7 @@ void GenNoise::AppendMfgVerdict(const CString& resultPath, const CString& baseLo
 }
 
 void GenNoise::RunMfgFixedRover() {
+    mfgRunFolder_.clear();  // every production run makes a folder of its own
     CString typed;
     GetDlgItemText(IDC_MFG_FOLDER, typed);
     if (!typed.IsEmpty()) MfgFolder = typed;

@@ -114,17 +114,17 @@ std::string NoiseCleanupBatchText(const NoiseCleanupInput& in) {
         for (int i = 0; i < 3; ++i) {
             present[i] = platform::fileExists(platform::joinPath(j, kKept[i]));
             if (present[i]) {
-                text += "copy " + platform::joinPath(j, kKept[i]) + " " + platform::joinPath(j, std::string("JPG/") + kKept[i]) +
-                        "\n";
+                text += "copy " + Quoted(platform::joinPath(j, kKept[i])) + " " +
+                        Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
             }
         }
         text += "del *.txt\n";
         text += "del Trevanik.exe\n";
         for (int i = 0; i < 3; ++i) {
             if (!present[i]) continue;
-            text += "copy " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + " " + platform::joinPath(j, kKept[i]) +
-                    "\n";
-            text += "del " + platform::joinPath(j, std::string("JPG/") + kKept[i]) + "\n";
+            text += "copy " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + " " +
+                    Quoted(platform::joinPath(j, kKept[i])) + "\n";
+            text += "del " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
         }
     }
     if (in.deleteFig) {

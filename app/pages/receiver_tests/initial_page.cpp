@@ -478,11 +478,14 @@ void PPSReacquisition::RunPpsSets() {
     const std::string base = !saveEdit.IsEmpty() ? saveEdit.str() : m_setList.GetItemText(0, kColFilePath).str();
     m_timeText[0] = '\0';
     m_fileUtil.GetTimeStamp(m_timeText);
-    const std::string outputFolder = platform::joinPath(base, std::string("PPS") + m_timeText);
+    std::string outputFolder = platform::joinPath(base, std::string("PPS") + m_timeText);
+    // A folder of this run's own ("_2", "_3", ... after a name taken already).
+    const std::string own = MakeOwnRunFolder(outputFolder);
+    const bool made = !own.empty();
+    if (made) outputFolder = own;
     CopyCut(m_outputFolder, outputFolder);
     SetDlgItemText(IDC_STATUS, "Status: Copy All The Files");
 
-    const bool made = EnsureFolder(outputFolder);
     if (!made) runProblems_.push_back("cannot create " + outputFolder);
     if (!platform::fileExists(m_bralmorPath.str())) runProblems_.push_back(m_bralmorPath.str() + " is missing");
     std::string proText, delText;
@@ -551,9 +554,12 @@ void PPSReacquisition::RunInitialSets() {
                                                   : m_setList.GetItemText(0, kColFilePath).str();
     m_timeText[0] = '\0';
     m_fileUtil.GetTimeStamp(m_timeText);
-    const std::string outputFolder = platform::joinPath(base, inittest::RunKind(processTypes) + m_timeText);
+    std::string outputFolder = platform::joinPath(base, inittest::RunKind(processTypes) + m_timeText);
+    // A folder of this run's own ("_2", "_3", ... after a name taken already).
+    const std::string own = MakeOwnRunFolder(outputFolder);
+    const bool made = !own.empty();
+    if (made) outputFolder = own;
     CopyCut(m_outputFolder, outputFolder);
-    const bool made = EnsureFolder(outputFolder);
     if (!made) runProblems_.push_back("cannot create " + outputFolder);
 
     EnableCtrl(IDC_PROCESS, FALSE);

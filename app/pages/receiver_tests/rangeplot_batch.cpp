@@ -111,6 +111,13 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         if (sourceType == rangeplot::kDataRangeH) sourceName += "_H";
         if (sourceType == rangeplot::kDataBaseRange) sourceName += "_BR";
     }
+    if (mode != rangeplot::kModeRef) {
+        // Named by the hour: a folder of this run's own, "_2", "_3", ...
+        // after the name when a run of the same hour made it already (the
+        // run tells when none can be made).
+        const std::string own = MakeOwnRunFolder(saveFolder);
+        if (!own.empty()) saveFolder = own;
+    }
     page->m_sourceName[0] = sourceName;
     page->m_saveFolder = saveFolder.c_str();
     if (compare) {

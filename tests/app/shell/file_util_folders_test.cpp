@@ -89,6 +89,21 @@ TEST(FileUtilFolders, DeleteFolderTreeRemovesTheTreeAndNothingOutside) {
     EXPECT_TRUE(platform::folderExists(tmp.path()));
 }
 
+// A run's output folder: the wanted name first, then "_2", "_3", ...; a
+// name held by a file counts as taken; a missing folder above gives "".
+TEST(FileUtilFolders, MakeOwnRunFolderTakesTheNextFreeName) {
+    testsupport::TempFolder tmp;
+    const std::string wanted = tmp.file("Continue101500");
+    EXPECT_EQ(MakeOwnRunFolder(wanted), wanted);
+    EXPECT_EQ(MakeOwnRunFolder(wanted + "/"), wanted + "_2");
+    writeWholeFile(wanted + "_3", "a file of the user's");
+    EXPECT_EQ(MakeOwnRunFolder(wanted), wanted + "_4");
+    EXPECT_TRUE(platform::folderExists(wanted + "_4"));
+    EXPECT_EQ(readBytes(wanted + "_3"), "a file of the user's");
+    EXPECT_EQ(MakeOwnRunFolder(tmp.file("missing/Continue101500")), "");
+    EXPECT_EQ(MakeOwnRunFolder(""), "");
+}
+
 TEST(FileUtilFolders, CopyFileToFolderKeepsTheName) {
     testsupport::TempFolder tmp;
     CFileUtil util;

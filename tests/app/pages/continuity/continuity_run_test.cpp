@@ -13,6 +13,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "tests/app/pages/continuity/continuity_test_support.h"
+#include "tests/support/example_log.h"
 #include "tests/support/fixture_writer.h"
 
 namespace {
@@ -130,6 +131,46 @@ TEST(ContinuityRun, EachLogGetsItsFolderItsTimeFilesAndItsToolRun) {
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, folders);
+}
+
+// A second run of the same time text in the same folder gets a folder of its
+// own: its subframe files hold its own rows, not the first run's beside
+// nothing of its own.
+TEST(ContinuityRun, ASecondRunOfTheSameTimeTextGetsItsOwnFolder) {
+    RunFolder rf;
+    testsupport::LongHeader second;
+    second.seconds = "123457.000";
+    const std::string path = rf.logs + "/x.log";
+    ContinuityRunSettings s = rf.Settings({path});
+    s.lines.mask = continuitytest::MaskOf({37});
+    testsupport::writeWholeFile(path, testsupport::LongHeaderLine("RAWGPSSUBFRAMEA", {}, {"1", "7", "3", "8b00"}));
+    const continuity::ContinuityRunResult first = continuity::RunContinuity(s, {});
+    testsupport::writeWholeFile(path, testsupport::LongHeaderLine("RAWGPSSUBFRAMEA", second, {"1", "7", "3", "8b00"}));
+    const continuity::ContinuityRunResult again = continuity::RunContinuity(s, {});
+    EXPECT_TRUE(first.problems.empty() && again.problems.empty());
+    const std::string root = rf.logs + "/Continue101500";
+    EXPECT_EQ(first.outputRoot, root);
+    EXPECT_EQ(again.outputRoot, root + "_2");
+    EXPECT_EQ(testsupport::readWholeFile(root + "/x/GPSSUBFRAME/7.txt"), "  2200  123456.0000 5103 2000000\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(root + "_2/x/GPSSUBFRAME/7.txt"), "  2200  123457.0000 5103 2000000\r\n");
+    EXPECT_EQ(again.logs.at(0).batchPath, root + "_2/x/Plot101500.bat");
+}
+
+// The example the project ships writes header field 9 as "b1f6", as real
+// receivers do: every position line still gets its row.
+TEST(ContinuityRun, TheShippedExampleGivesARowPerPositionLine) {
+    RunFolder rf;
+    const std::string path = rf.logs + "/static_example.log";
+    ASSERT_TRUE(platform::copyFile(testsupport::SourceDir() + "/examples/static_example.log", path, false));
+    ContinuityRunSettings s = rf.Settings({path});
+    s.lines.mask = continuitytest::MaskOf({2, 4});
+    const continuity::ContinuityRunResult r = continuity::RunContinuity(s, {});
+    EXPECT_TRUE(r.problems.empty());
+    for (const char* name : {"BestPosTime.txt", "PsrPosTime.txt"}) {
+        const std::string rows = testsupport::readWholeFile(rf.logs + "/Continue101500/static_example/" + name);
+        EXPECT_EQ(std::count(rows.begin(), rows.end(), '\n'), 120) << name;
+        EXPECT_EQ(rows.substr(0, 31), "  2340  194400.0000 0 2000020\r\n") << name;
+    }
 }
 
 TEST(ContinuityRun, RefusalsCreateNothing) {

@@ -23,13 +23,15 @@ using noisetest::RunsOf;
 struct Production {
     testsupport::TempFolder dir;
     std::string work = dir.file("work");
-    std::string line = dir.file("line");
+    std::string line;
     std::string record = dir.file("record.txt");
     std::vector<std::string> messages;
     std::vector<bool> rangeH;
 
     explicit Production(std::vector<std::string> tools = {"Trevanik.exe", "Vimbrel.exe", "Haldune.exe", "Pextral.exe",
-                                                            "Sorvelin.exe"}) {
+                                                            "Sorvelin.exe"},
+                        const char* lineName = "line")
+        : line(dir.file(lineName)) {
         platform::createFolderTree(work + "/Config");
         platform::createFolder(line);
         EXPECT_TRUE(noisetest::InstallStandIns(work + "/EXE", tools));
@@ -154,6 +156,27 @@ TEST(MfgJob, ASelfJobOnComboRowOne) {
     EXPECT_EQ(testsupport::readWholeFile(p.line + "/drpva.txt"), "drpva");
 }
 
+// "Del TXT" in a production folder whose path holds a blank: the three
+// tables are kept aside, every other ".txt" goes, and the copies kept aside
+// go too.
+TEST(MfgJob, DeleteTxtKeepsTheThreeTablesInAFolderWithABlank) {
+    Production p({"Trevanik.exe", "Vimbrel.exe", "Haldune.exe", "Pextral.exe", "Sorvelin.exe"}, "line dir");
+    noise::MfgJobInput in = p.Input();
+    in.base = in.rover;
+    in.comboRow = 1;
+    in.boardRow = 0;
+    in.onlyRH = false;
+    in.deleteTxt = true;
+    const noise::MfgJobResult result = noise::RunMfgJob(in, p.Hooks());
+    const std::string j = p.line + "/Noise090909/L1";
+    ASSERT_EQ(result.folder, j);
+    ASSERT_TRUE(result.cleanupRun);
+    EXPECT_EQ(testsupport::readWholeFile(j + "/half_cycle.txt"), "kept\n");
+    EXPECT_FALSE(platform::fileExists(j + "/JPG/half_cycle.txt"));
+    EXPECT_FALSE(platform::fileExists(j + "/ADR1.txt"));
+    EXPECT_EQ(testsupport::readWholeFile(p.line + "/drpva.txt"), "drpva");
+}
+
 TEST(MfgJob, CleanUpText) {
     testsupport::TempFolder dir;
     const std::string j = dir.path();
@@ -164,9 +187,9 @@ TEST(MfgJob, CleanUpText) {
               "del Vimbrel.exe\n\ncd " + j + "\n" + sub + "cd ..\ncd JPG/FIG\ndel *.fig\nexit\n");
     testsupport::writeWholeFile(j + "/half_cycle_glo.txt", "x");
     EXPECT_EQ(noise::MfgCleanupBatchText(j, two, true, "", true, false),
-              "\ncd " + j + "\n\ncd " + j + "\n" + sub + "cd ..\ncopy " + j + "/half_cycle_glo.txt " + j +
-                  "/JPG/half_cycle_glo.txt\ndel *.txt\ndel Trevanik.exe\ncopy " + j + "/JPG/half_cycle_glo.txt " + j +
-                  "/half_cycle_glo.txt\ndel " + j + "/JPG/half_cycle_glo.txt\nexit\n");
+              "\ncd " + j + "\n\ncd " + j + "\n" + sub + "cd ..\ncopy \"" + j + "/half_cycle_glo.txt\" \"" + j +
+                  "/JPG/half_cycle_glo.txt\"\ndel *.txt\ndel Trevanik.exe\ncopy \"" + j + "/JPG/half_cycle_glo.txt\" \"" +
+                  j + "/half_cycle_glo.txt\"\ndel \"" + j + "/JPG/half_cycle_glo.txt\"\nexit\n");
     EXPECT_EQ(noise::MfgCleanupBatchText(j, {"GPSBD2"}, false, "", false, false),
               "\ncd " + j + "\ncd GPSBD2\ndel Trevanik.exe /s /q\n\ncd " + j + "\nexit\n");
     // A production folder name with an extension: its pattern; never "del *" alone.

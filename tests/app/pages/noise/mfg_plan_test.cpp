@@ -130,6 +130,10 @@ TEST(MfgVerdict, AppendedAfterThePlottersLines) {
         {"a line without three fields", "t1,L1\r\nt2,L1,Yes,6\r\n", ""},
         {"a long third field is cut, not overrun", "t1,L1,YesYesYesYes,4\r\nt2,L1,Yes,6\r\n",
          "***********L1,Yes,**************\r\n"},
+        // Read in pieces of at most 1023 characters, a line of 1100 counts as
+        // two; the two lines after it are still the last two.
+        {"after a line of 1100 characters", "t0,L1,Yes," + std::string(1088, 'x') + "\r\nt1,L1,NG,4\r\nt2,L1,NG,6\r\n",
+         "***********L1,NG,**************\r\n"},
     };
     for (const Case& c : cases) {
         const std::string path = dir.file("MFGResult_101010.txt");

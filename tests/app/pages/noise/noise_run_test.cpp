@@ -165,9 +165,9 @@ TEST(NoiseRun, CleanUpText) {
     in.jobFolder = j;
     in.deleteTxt = true;
     EXPECT_EQ(noise::NoiseCleanupBatchText(in),
-              "\ncd " + j + "\ncopy " + j + "/big_psr_res.txt " + j + "/JPG/big_psr_res.txt\ndel *.txt\n"
-              "del Trevanik.exe\ncopy " + j + "/JPG/big_psr_res.txt " + j + "/big_psr_res.txt\ndel " + j +
-              "/JPG/big_psr_res.txt\nexit\n");
+              "\ncd " + j + "\ncopy \"" + j + "/big_psr_res.txt\" \"" + j + "/JPG/big_psr_res.txt\"\ndel *.txt\n"
+              "del Trevanik.exe\ncopy \"" + j + "/JPG/big_psr_res.txt\" \"" + j + "/big_psr_res.txt\"\ndel \"" + j +
+              "/JPG/big_psr_res.txt\"\nexit\n");
     in.deleteTxt = false;
     in.deleteFig = true;
     EXPECT_EQ(noise::NoiseCleanupBatchText(in), "\ncd " + j + "\ndel Vimbrel.exe\n\ncd " + j + "/JPG\ndel *.fig\nexit\n");
