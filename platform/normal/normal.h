@@ -58,8 +58,8 @@ int Matrix2Histogram(MatrixHandle raw, std::uint32_t* counts, int bins, MatrixHa
                      int* high);
 
 // Fills table[0..size) with display levels 0..levels-1 (as floats) for the
-// value window low..high. Below low: 0; above high: levels - 1; between,
-// with t = (v - low) / (high - low): (levels - 1) * min(1, gain * t^gamma)
+// value window low..high. Below low: 0; above high: levels - 1; from low
+// to high itself, with t = (v - low) / (high - low): (levels - 1) * min(1, gain * t^gamma)
 // * ceiling, then, when invert is non-zero, levels - 1 minus that. low ==
 // high is a step at low. Refused: low > high, size < 1, levels outside
 // 2..256, gamma or ceiling not above 0, gain below 0 or any of them not

@@ -52,9 +52,11 @@ int MDibLinearityLookupTable(float* table, int size, int low, int high, int leve
         double level;
         if (v < low) {
             level = 0.0;
-        } else if (v >= high) {
+        } else if (v > high || span == 0.0) {
             level = top;  // also the step of a window with low == high
         } else {
+            // The window's top value (t = 1) is on the curve too: with a gain
+            // or ceiling below 1 it stays below the top level.
             const double t = (static_cast<double>(v) - low) / span;
             const double curved = linear ? t : std::pow(t, static_cast<double>(gamma));
             level = top * std::fmin(1.0, static_cast<double>(gain) * curved) * static_cast<double>(ceiling);

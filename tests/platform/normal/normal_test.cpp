@@ -202,6 +202,30 @@ TEST(NormalLookupTable, WindowEndsAndTheLinearRampBetween) {
     EXPECT_FLOAT_EQ(table[2000], 255.0f);
 }
 
+TEST(NormalLookupTable, TheWindowsTopValueIsOnTheCurveAndOnlyValuesAboveItTakeTheTopLevel) {
+    struct Case {
+        float gamma, gain, ceiling;
+        int invert;
+        float belowTop, atTop, aboveTop;  // table[1999], table[2000], table[2001]
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 1.0f, 0, 254.745f, 255.0f, 255.0f},
+        {1.0f, 0.5f, 1.0f, 0, 127.3725f, 127.5f, 255.0f},  // gain below 1
+        {1.0f, 1.0f, 0.5f, 0, 127.3725f, 127.5f, 255.0f},  // ceiling below 1
+        {1.0f, 2.0f, 0.5f, 0, 127.5f, 127.5f, 255.0f},     // the gain saturates at 1 before the ceiling
+        {1.0f, 0.5f, 1.0f, 1, 127.6275f, 127.5f, 0.0f},    // inverted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gamma << " " << c.gain << " " << c.ceiling << " " << c.invert);
+        std::vector<float> table(65536, -1.0f);
+        ASSERT_TRUE(MDibLinearityLookupTable(table.data(), 65536, 1000, 2000, 256, c.gamma, c.gain, c.ceiling, c.invert));
+        EXPECT_FLOAT_EQ(table[1999], c.belowTop);
+        EXPECT_FLOAT_EQ(table[2000], c.atTop);
+        EXPECT_FLOAT_EQ(table[2001], c.aboveTop);
+        EXPECT_FLOAT_EQ(table[65535], c.aboveTop);
+    }
+}
+
 TEST(NormalLookupTable, AWindowOfOneValueIsAStepAndACrossedWindowIsRefused) {
     std::vector<float> table(65536, -1.0f);
     ASSERT_TRUE(MDibLinearityLookupTable(table.data(), 65536, 300, 300, 256, 1.0f, 1.0f, 1.0f, 0));
