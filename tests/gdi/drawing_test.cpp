@@ -93,6 +93,47 @@ TEST(Shapes, RectangleFramesWithThePenAndFillsWithTheBrush) {
 // The object a handle stands for is of the handle's kind however it was
 // asked for, so the old object SelectStockObject hands back may be used as
 // the pen or brush it is (as drawing code does with the selected brush).
+TEST(Brushes, EachHatchStyleRepeatsItsEightByEightMaskFromTheDeviceOrigin) {
+    // '#' is a line pixel. The masks repeat every 8 pixels from the brush
+    // origin (0, 0) of the device, whatever rectangle is filled.
+    struct Case {
+        int style;
+        const char* rows[8];
+    };
+    const Case cases[] = {
+        {HS_HORIZONTAL, {"........", "........", "........", "........", "........", "........", "........", "########"}},
+        {HS_VERTICAL, {".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#"}},
+        {HS_FDIAGONAL, {"#.......", ".#......", "..#.....", "...#....", "....#...", ".....#..", "......#.", ".......#"}},
+        {HS_BDIAGONAL, {".......#", "......#.", ".....#..", "....#...", "...#....", "..#.....", ".#......", "#......."}},
+        {HS_CROSS, {".......#", ".......#", ".......#", ".......#", ".......#", ".......#", ".......#", "########"}},
+        {HS_DIAGCROSS, {"#......#", ".#....#.", "..#..#..", "...##...", "...##...", "..#..#..", ".#....#.", "#......#"}},
+    };
+    constexpr COLORREF kBlue = RGB(0, 0, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.style);
+        for (int mode : {OPAQUE, TRANSPARENT}) {
+            BitmapDc d(24, 24, kWhite);
+            d->SetBkMode(mode);
+            d->SetBkColor(kBlue);
+            CBrush brush;
+            ASSERT_TRUE(brush.CreateHatchBrush(c.style, kRed));
+            CRect r(3, 5, 21, 22);  // not on the pattern's grid
+            d->FillRect(&r, &brush);
+            for (int y = 0; y < 24; ++y)
+                for (int x = 0; x < 24; ++x) {
+                    COLORREF want = kWhite;
+                    if (r.PtInRect(CPoint(x, y))) {
+                        if (c.rows[y % 8][x % 8] == '#') want = kRed;
+                        else if (mode == OPAQUE) want = kBlue;  // the gaps take the background colour
+                    }
+                    ASSERT_EQ(GetPixel(d.dc, x, y), want) << "mode " << mode << " at " << x << "," << y;
+                }
+        }
+    }
+    CBrush none;
+    EXPECT_FALSE(none.CreateHatchBrush(HS_DIAGCROSS + 1, kRed));
+}
+
 TEST(Objects, TheObjectOfAHandleIsOfTheHandlesKind) {
     BitmapDc d(4, 4);
     auto* oldBrush = d->SelectStockObject(NULL_BRUSH);

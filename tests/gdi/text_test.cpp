@@ -3,7 +3,11 @@
 // installed face (DejaVu Sans) so that pictures are stable.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/surface.h"
 
@@ -118,31 +122,61 @@ TEST(Text, DrawTextPlacesByItsFlags) {
         d->SelectStockObject(SYSTEM_FONT);
         EXPECT_EQ(d.ink(), CRect(200, 100, 0, 0));
     }
+    // Placement: the ink of every format is the ink of the text drawn at
+    // the rectangle's top-left corner, shifted by the free room (or half of
+    // it, rounded down) and by nothing else. The rectangle leaves odd room
+    // on both axes, so that a half rounded up is seen.
+    const int lineHeight = extent.cy;
+    const int roomX = 41, roomY = 31;
+    const CRect box(20, 10, 20 + extent.cx + roomX, 10 + lineHeight + roomY);
+    auto draw = [&](UINT format, bool textOut) {
+        std::vector<std::uint32_t> picture;
+        BitmapDc d(box.right + 20, box.bottom + 20);
+        d->SelectObject(&font);
+        d->SetBkMode(TRANSPARENT);
+        CRect r = box;
+        if (textOut) d->TextOut(box.left, box.top, text, 6);
+        else d->DrawText(text, -1, &r, format);
+        d->SelectStockObject(SYSTEM_FONT);
+        EXPECT_EQ(r, box) << "the rectangle is not changed";
+        platform::gdi::PixelView v = platform::gdi::Pixels(d.dc);
+        for (int y = 0; y < v.height; ++y)
+            for (int x = 0; x < v.width; ++x) picture.push_back(v.at(x, y) & 0xFFFFFF);
+        return std::make_pair(picture, d.ink());
+    };
+    const auto [atCorner, cornerInk] = draw(0, true);
+    ASSERT_GT(cornerInk.Width(), extent.cx / 2);
+    const int width = box.right + 20;
     struct Case {
         const char* name;
         UINT format;
-        CRect expected;  // where the text's box must lie within the rectangle (20, 10, 180, 90)
+        int dx, dy;  // the shift of the ink from the text drawn at the corner
     };
-    const int cx = 20 + (160 - extent.cx) / 2, cy = 10 + (80 - extent.cy) / 2;
     const Case cases[] = {
-        {"left top", DT_LEFT | DT_TOP, CRect(20, 10, 20 + extent.cx, 10 + extent.cy)},
-        {"centre", DT_CENTER, CRect(cx, 10, cx + extent.cx, 10 + extent.cy)},
-        {"right", DT_RIGHT, CRect(180 - extent.cx, 10, 180, 10 + extent.cy)},
-        {"centre, single line, vertical centre", DT_CENTER | DT_VCENTER | DT_SINGLELINE, CRect(cx, cy, cx + extent.cx, cy + extent.cy)},
-        {"right bottom", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, CRect(180 - extent.cx, 90 - extent.cy, 180, 90)},
-        {"vertical centre without single line stays on top", DT_VCENTER, CRect(20, 10, 20 + extent.cx, 10 + extent.cy)},
+        {"left top", DT_LEFT | DT_TOP, 0, 0},
+        {"left top, single line", DT_LEFT | DT_TOP | DT_SINGLELINE, 0, 0},
+        {"right", DT_RIGHT, roomX, 0},
+        {"centre", DT_CENTER, roomX / 2, 0},
+        {"bottom, single line", DT_BOTTOM | DT_SINGLELINE, 0, roomY},
+        {"vertical centre, single line", DT_VCENTER | DT_SINGLELINE, 0, roomY / 2},
+        {"right bottom, single line", DT_RIGHT | DT_BOTTOM | DT_SINGLELINE, roomX, roomY},
+        {"centre, vertical centre, single line", DT_CENTER | DT_VCENTER | DT_SINGLELINE, roomX / 2, roomY / 2},
+        {"bottom without single line stays on top", DT_RIGHT | DT_BOTTOM, roomX, 0},
+        {"vertical centre without single line stays on top", DT_VCENTER, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BitmapDc d(200, 100);
-        d->SelectObject(&font);
-        d->SetBkMode(TRANSPARENT);
-        CRect r(20, 10, 180, 90);
-        d->DrawText(text, -1, &r, c.format);
-        d->SelectStockObject(SYSTEM_FONT);
-        const CRect ink = d.ink();
-        EXPECT_TRUE(Within(ink, c.expected, 1)) << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
-        EXPECT_GE(ink.Width(), extent.cx - 4);
+        const auto [picture, ink] = draw(c.format, false);
+        EXPECT_EQ(ink, CRect(cornerInk.left + c.dx, cornerInk.top + c.dy, cornerInk.right + c.dx, cornerInk.bottom + c.dy))
+            << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+        int differing = 0;
+        for (int y = cornerInk.top; y < cornerInk.bottom; ++y)
+            for (int x = cornerInk.left; x < cornerInk.right; ++x) {
+                const std::size_t from = static_cast<std::size_t>(y * width + x);
+                const std::size_t to = static_cast<std::size_t>((y + c.dy) * width + x + c.dx);
+                differing += atCorner[from] != picture[to];
+            }
+        EXPECT_EQ(differing, 0) << "the same pixels, shifted";
     }
 }
 
@@ -193,6 +227,44 @@ TEST(Fonts, ChineseTextIsDrawn) {
     d->TextOut(2, 2, "原始图像", static_cast<int>(std::strlen("原始图像")));
     d->SelectStockObject(SYSTEM_FONT);
     EXPECT_GE(d.ink().Width(), 40);
+}
+
+TEST(Fonts, ChineseCharactersHaveTheirOwnShapesNotTheBoxOfAMissingGlyph) {
+    // A face without the character shows a box as tall as the line for
+    // each; the real glyphs differ: "一" is one flat stroke, "丨" one upright
+    // stroke, "口" a square.
+    struct Case {
+        const char* text;
+        bool flat, upright;
+    };
+    const Case cases[] = {{"一", true, false}, {"丨", false, true}, {"口", false, false}};
+    for (const char* face : {"宋体", "DejaVu Sans"}) {  // a Chinese face, and a Latin one whose fallback must serve
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(face) + " " + c.text);
+            BitmapDc d(60, 60);
+            CFont font;
+            LOGFONTA lf = Pinned(-32);
+            std::strcpy(lf.lfFaceName, face);
+            font.CreateFontIndirect(&lf);
+            d->SelectObject(&font);
+            d->SetBkMode(TRANSPARENT);
+            d->TextOut(10, 10, c.text, static_cast<int>(std::strlen(c.text)));
+            d->SelectStockObject(SYSTEM_FONT);
+            const CRect ink = d.ink();
+            if (c.flat) {
+                EXPECT_GE(ink.Width(), 20);
+                EXPECT_LE(ink.Height(), 6);
+            } else if (c.upright) {
+                EXPECT_LE(ink.Width(), 6);
+                EXPECT_GE(ink.Height(), 20);
+            } else {
+                EXPECT_GE(ink.Width(), 16);
+                EXPECT_GE(ink.Height(), 16);
+                // A square with an empty middle.
+                EXPECT_EQ(GetPixel(d.dc, ink.CenterPoint().x, ink.CenterPoint().y), RGB(255, 255, 255));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -133,6 +133,25 @@ TEST(AutoFontTest, DamagedTextGivesDefinedFont) {
     }
 }
 
+TEST(AutoFontTest, BoldFromWeightFiveHundredOn) {
+    struct Case {
+        long weight;
+        int bold;
+    };
+    const Case cases[] = {{0, 0}, {400, 0}, {499, 0}, {500, 1}, {501, 1}, {700, 1}, {1000, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        CAutoFont font;
+        font.SetWeight(c.weight);
+        EXPECT_EQ(font.GetBold(), c.bold);
+        EXPECT_EQ(font.SetBold(0), c.bold) << "the previous weight read as bold or not";
+        EXPECT_EQ(font.GetWeight(), 400);
+        font.SetWeight(c.weight);
+        EXPECT_EQ(font.SetBold(1), c.bold);
+        EXPECT_EQ(font.GetWeight(), 700);
+    }
+}
+
 TEST(AutoFontTest, SettersReturnThePreviousValue) {
     CAutoFont font;
     EXPECT_EQ(font.SetHeightA(12), -12);

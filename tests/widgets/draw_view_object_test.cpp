@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/dc.h"
@@ -182,6 +183,41 @@ TEST(DrawViewObject, AutoLinearityLutTakesTheTailCutsInsideTheMinimumWindow) {
     stack.GetLutInfo(low, high);
     EXPECT_EQ(low, 1100);
     EXPECT_EQ(high, 1900);
+}
+
+TEST(DrawViewObject, AutoLinearityLutCutsOnlyWhereTheRunningSumPassesTheThreshold) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> bins;  // value, count; the rest of the pixels hold `middle`
+        int pixels, middle;
+        int low, high;
+    };
+    const Case cases[] = {
+        // 100 pixels: threshold 3. The sum reaches 3 at 1100 and 1900 (not
+        // above it) and passes it at 1200 and 1800.
+        {"sum equal to the threshold", {{1000, 1}, {1100, 2}, {1200, 1}, {1800, 1}, {1900, 2}, {2000, 1}}, 100, 1500, 1200, 1800},
+        // 133 pixels: 133 x 0.03 = 3.99 is cut to 3, not rounded to 4.
+        {"threshold truncated", {{1000, 1}, {1100, 2}, {1200, 1}, {1800, 1}, {1900, 2}, {2000, 1}}, 133, 1500, 1200, 1800},
+        // The raw range starts at 26214 and ends at 39321 exactly: neither is
+        // beyond the minimum window, so the tail cuts stand.
+        {"raw range on the minimum window", {{26214, 1}, {30000, 3}, {35000, 3}, {39321, 1}}, 100, 32000, 30000, 35000},
+        // Just beyond it on both sides: the minimum window applies.
+        {"raw range just beyond the minimum window", {{26213, 1}, {30000, 3}, {35000, 3}, {39322, 1}}, 100, 32000, 26214, 39321},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> values;
+        for (const auto& [value, count] : c.bins) values.insert(values.end(), static_cast<std::size_t>(count), value);
+        values.resize(static_cast<std::size_t>(c.pixels), c.middle);
+        Picture picture(kMatrixTypeWord, c.pixels, 1, values);
+        CDrawViewObject stack;
+        ASSERT_NE(stack.SetImageData(picture.m), 0);
+        EXPECT_NE(stack.AutoLinearityLut(), 0);
+        int low = 0, high = 0;
+        stack.GetLutInfo(low, high);
+        EXPECT_EQ(low, c.low);
+        EXPECT_EQ(high, c.high);
+    }
 }
 
 TEST(DrawViewObject, LinearityParamsAreStoredAndEqualOnesReturnAtOnce) {

@@ -131,14 +131,16 @@ TEST(GradientProgressTest, PercentTextIsDrawnOverTheBar) {
     ASSERT_EQ(p.width, 255);
     EXPECT_GT(p.count(kWhite), 10) << "white text";
 
-    // The same line drawn alone on the background colour: where the bar is
-    // background (from column 95 on) the two pictures agree pixel for pixel.
+    // The same line drawn alone on the background colour, at the place of a
+    // line centred on both axes (the free room halved, rounded down): where
+    // the bar is background (from column 95 on) the two pictures agree pixel
+    // for pixel.
     CDC reference;
     reference.Attach(gdi::CreateBitmapDC(255, 20, kFace));
     reference.SetTextColor(kWhite);
     reference.SetBkMode(TRANSPARENT);
-    CRect all(0, 0, 255, 20);
-    reference.DrawText(CString("Load  37 %"), &all, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    const CSize extent = reference.GetTextExtent("Load  37 %", 10);
+    reference.TextOut((255 - extent.cx) / 2, (20 - extent.cy) / 2, "Load  37 %", 10);
     int referenceWhite = 0;
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 255; ++x) {
@@ -222,7 +224,24 @@ TEST(GradientProgressTest, RangeStepAndTheControlUnderneath) {
 
 // ---- CWBStatic ----
 
-// The text painted alone: fill, then DrawText centred (DT_CENTER | DT_VCENTER).
+// The extent of a line in a font (the context's own font without one).
+CSize ExtentOf(const char* line, const LOGFONTA* font) {
+    CDC dc;
+    dc.Attach(gdi::CreateBitmapDC(4, 4));
+    CFont made;
+    CFont* old = nullptr;
+    if (font) {
+        made.CreateFontIndirect(font);
+        old = dc.SelectObject(&made);
+    }
+    const CSize extent = dc.GetTextExtent(line, static_cast<int>(std::strlen(line)));
+    if (old) dc.SelectObject(old);
+    return extent;
+}
+
+// The text painted alone: fill, then the line where DT_CENTER | DT_VCENTER
+// puts it without DT_SINGLELINE: centred across (the free room halved,
+// rounded down) and on the top edge.
 std::vector<COLORREF> Reference(int width, int height, COLORREF background, COLORREF text, const char* line,
                                 const LOGFONTA* font) {
     CDC dc;
@@ -235,8 +254,8 @@ std::vector<COLORREF> Reference(int width, int height, COLORREF background, COLO
     }
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(text);
-    CRect all(0, 0, width, height);
-    dc.DrawText(line, -1, &all, DT_CENTER | DT_VCENTER);
+    const int length = static_cast<int>(std::strlen(line));
+    dc.TextOut((width - dc.GetTextExtent(line, length).cx) / 2, 0, line, length);
     std::vector<COLORREF> out;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) out.push_back(dc.GetPixel(x, y));
@@ -245,7 +264,9 @@ std::vector<COLORREF> Reference(int width, int height, COLORREF background, COLO
 }
 
 TEST(WBStaticTest, PaintsItsTextCentredInItsColours) {
-    TestWindow window(ControlKind::Static, CRect(0, 0, 120, 30));
+    // The width leaves odd room beside "Ready": a half rounded up is seen.
+    const int width = ExtentOf("Ready", nullptr).cx + 61;
+    TestWindow window(ControlKind::Static, CRect(0, 0, width, 30));
     CWBStatic label;
     ASSERT_TRUE(label.Attach(window.hwnd));
     EXPECT_EQ(label.GetBackColor(), kFace);
@@ -253,7 +274,7 @@ TEST(WBStaticTest, PaintsItsTextCentredInItsColours) {
     EXPECT_EQ(std::string(label.GetText()), "Ready");
     Picture p = Paint(window);
     EXPECT_EQ(p.at(0, 0), kFace);
-    EXPECT_EQ(p.pixels, Reference(120, 30, kFace, RGB(0, 0, 0), "Ready", nullptr))
+    EXPECT_EQ(p.pixels, Reference(width, 30, kFace, RGB(0, 0, 0), "Ready", nullptr))
         << "the context's own font on the button-face colour";
     EXPECT_GT(p.count(RGB(0, 0, 0)), 5);
 
@@ -267,7 +288,7 @@ TEST(WBStaticTest, PaintsItsTextCentredInItsColours) {
     bold.lfHeight = -20;
     bold.lfWeight = 700;
     std::strcpy(bold.lfFaceName, "Arial");
-    EXPECT_EQ(p.pixels, Reference(120, 30, RGB(0, 0, 128), RGB(255, 255, 0), "Done", &bold))
+    EXPECT_EQ(p.pixels, Reference(width, 30, RGB(0, 0, 128), RGB(255, 255, 0), "Done", &bold))
         << "its own bold font";
 }
 
