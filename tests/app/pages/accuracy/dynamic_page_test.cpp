@@ -238,6 +238,46 @@ TEST_F(DynamicPageTest, ListAndPairOperations) {
     EXPECT_TRUE(platform::MissingControlLookups().empty());
 }
 
+// The page keeps 32 pairs: a 33rd source pick is refused, nothing moves, and
+// deleting a pair makes room again.
+TEST_F(DynamicPageTest, TheThirtyThirdPairIsRefused) {
+    ASSERT_TRUE(platform::createFolder(dir.file("logs")));
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 33; ++i) {
+        sources.push_back(dir.file("logs/s" + std::to_string(i) + ".log"));
+        testsupport::writeWholeFile(sources.back(), "log");
+    }
+    const std::string reference = dir.file("logs/ref.log");
+    testsupport::writeWholeFile(reference, "log");
+    AddSources(sources);
+    AddReferences({reference});
+    for (int k = 0; k < 32; ++k) ASSERT_NO_FATAL_FAILURE(Pair(k, 0));
+    ASSERT_TRUE(driver.messageTexts().empty()) << driver.messageTexts().front();
+    ASSERT_EQ(page->m_pairPicks, 64);
+    ASSERT_EQ(page->m_pairList.GetItemCount(), 32);
+    EXPECT_EQ(page->m_pairName[31], "s32-ref");
+
+    ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_SRC_LIST, 32));
+    EXPECT_EQ(driver.messageTexts(),
+              (std::vector<std::string>{"The page holds at most 32 pairs; delete some before pairing more."}));
+    EXPECT_EQ(page->m_pairPicks, 64);
+    EXPECT_EQ(page->m_pairList.GetItemCount(), 32);
+    EXPECT_EQ(page->m_pairList.GetItemText(31, 1), "s32-ref");
+    // No source waits: a reference pick is refused as ever.
+    ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_REF_LIST, 0));
+    EXPECT_EQ(driver.messageTexts().back(), "You should select Korvana item this time!");
+    EXPECT_EQ(page->m_pairPicks, 64);
+
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_PAIR_LIST, 0));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_PAIR));
+    ASSERT_EQ(page->m_pairPicks, 62);
+    ASSERT_NO_FATAL_FAILURE(Pair(32, 0));
+    EXPECT_EQ(driver.messageTexts().size(), 2u);
+    EXPECT_EQ(page->m_pairPicks, 64);
+    EXPECT_EQ(pagetest::ListRows(page->m_pairList, 2).back(), "32|s33-ref");
+    EXPECT_EQ(page->m_pairName[0], "s2-ref");
+}
+
 // The list shows the folder of each log; eleven rows and more renumber with two digits.
 TEST_F(DynamicPageTest, DeletingARowOfElevenRenumbersTheLaterRows) {
     std::vector<std::string> paths;

@@ -292,6 +292,50 @@ TEST_F(HeadingPageTest, ListAndPairOperations) {
     EXPECT_EQ(static_cast<CComboBox*>(page->GetDlgItem(Page::IDC_TYPE))->GetCurSel(), 0);
 }
 
+// The page keeps 32 pairs: a 33rd source pick is refused, nothing moves, and
+// deleting a pair makes room again.
+TEST_F(HeadingPageTest, TheThirtyThirdPairIsRefused) {
+    ASSERT_TRUE(platform::createFolder(dir.file("logs")));
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 33; ++i) {
+        sources.push_back(dir.file("logs/s" + std::to_string(i) + ".log"));
+        testsupport::writeWholeFile(sources.back(), "log");
+    }
+    const std::string reference = dir.file("logs/ref.log");
+    testsupport::writeWholeFile(reference, "log");
+    ChooseType(1);
+    AddSources(sources);
+    AddReference(reference);
+    const auto pair = [&](int source) {
+        ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_SOURCE_LIST, source));
+        ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_REF_LIST, 0));
+    };
+    for (int k = 0; k < 32; ++k) ASSERT_NO_FATAL_FAILURE(pair(k));
+    ASSERT_TRUE(driver.messageTexts().empty()) << driver.messageTexts().front();
+    ASSERT_EQ(page->m_pickCount, 64);
+    ASSERT_EQ(page->m_pairList.GetItemCount(), 32);
+    EXPECT_EQ(page->m_pairName[31], "s32-ref");
+
+    ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_SOURCE_LIST, 32));
+    EXPECT_EQ(driver.messageTexts(),
+              (std::vector<std::string>{"The page holds at most 32 pairs; delete some before pairing more."}));
+    EXPECT_EQ(page->m_pickCount, 64);
+    EXPECT_EQ(page->m_pairList.GetItemCount(), 32);
+    EXPECT_EQ(page->m_pairList.GetItemText(31, 2), "s32-ref");
+    ASSERT_TRUE(driver.doubleClickListRow(page, Page::IDC_REF_LIST, 0));
+    EXPECT_EQ(driver.messageTexts().back(), "You should select log item this time!");
+    EXPECT_EQ(page->m_pickCount, 64);
+
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_PAIR_LIST, 0));
+    ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ONE_PAIR));
+    ASSERT_EQ(page->m_pickCount, 62);
+    ASSERT_NO_FATAL_FAILURE(pair(32));
+    EXPECT_EQ(driver.messageTexts().size(), 2u);
+    EXPECT_EQ(page->m_pickCount, 64);
+    EXPECT_EQ(pagetest::ListRows(page->m_pairList, 3).back(), "32|Dynamic|s33-ref");
+    EXPECT_EQ(page->m_pairName[0], "s2-ref");
+}
+
 TEST_F(HeadingPageTest, DeletingOneOfTwelveRenumbersTheRest) {
     std::vector<std::string> paths;
     for (int i = 0; i < 12; ++i) paths.push_back(oem[static_cast<std::size_t>(i % 3)]);
