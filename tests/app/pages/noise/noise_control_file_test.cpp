@@ -140,6 +140,41 @@ TEST(NoiseControlFile, LinesOnDiskByteForByte) {
     for (const Case& c : cases) EXPECT_EQ(Written(dir, c.settings, c.code), c.expected) << c.name;
 }
 
+// The "SETREFPRN" line of control.txt for PRNs on and just beyond the ends of
+// each system's range (GPS 1 to 32, GLONASS 38 to 61, BDS 161 to 223).
+TEST(NoiseControlFile, ReferencePrnsAtBothEndsOfTheirRanges) {
+    testsupport::TempFolder dir;
+    struct Case {
+        int gps, glo, bds;
+        const char* line;  // "" for none
+    };
+    const Case cases[] = {
+        {1, 38, 161, "SETREFPRN 1 38 161\r\r\n"},
+        {32, 61, 223, "SETREFPRN 32 61 223\r\r\n"},
+        {0, 37, 160, ""},
+        {33, 62, 224, ""},
+        {33, 61, 160, "SETREFPRN 61\r\r\n"},
+        {1, 62, 224, "SETREFPRN 1\r\r\n"},
+        {0, 37, 223, "SETREFPRN 223\r\r\n"},
+        {-1, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gps << " " << c.glo << " " << c.bds);
+        NoiseControlSettings s = Defaults();
+        s.gpsRefPrn = c.gps;
+        s.gloRefPrn = c.glo;
+        s.bd2RefPrn = c.bds;
+        EXPECT_EQ(Written(dir, s, '4'),
+                  "SetRefCoor 22.500000000 113.250000000 30.500000\r\n"
+                  "SetMatchedInterval 10\r\n"
+                  "SetEleMask 5.000000\r\n"
+                  "SetElECNO 20.000000\r\n"
+                  "SetUseGloInRTK false\r\n"
+                  "SetUseBD2InRTK false\r\n" +
+                      std::string(c.line) + "SETRECEIVERTYPE KORVANA\r\n");
+    }
+}
+
 // Only the time lines of a file, for the time rules.
 std::string TimeLines(const std::string& file) {
     std::string lines;

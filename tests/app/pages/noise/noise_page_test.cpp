@@ -171,6 +171,41 @@ TEST_F(NoisePageTest, LogListBoardRowsAndPairs) {
                                         "Please Choose Binary File Firstly!"}));
 }
 
+// Every row of the board-type combo on a listed log: the suffix the log's
+// row takes, the "ClockDrift" text and the "NoiseType" row. Before each
+// pick the row carries "-KE210", "ClockDrift" shows "3" and "NoiseType" row
+// 2, so that what a row leaves alone is seen.
+TEST_F(NoisePageTest, EveryBoardRowsSuffixClockDriftAndNoiseType) {
+    struct Case {
+        int row;
+        const char* suffix;
+        const char* clockDrift;
+        int noiseType;
+    };
+    const Case cases[] = {
+        {0, "-KA150", "1", 0},   {1, "-KA120", "1", 0},   {2, "-Novatel", "1", 0}, {3, "-KA131", "1", 0},
+        {4, "-KA150", "1", 3},   {5, "-KA132", "1", 0},   {6, "-KA122", "1", 0},   {7, "-INS", "1", 0},
+        {8, "-KA172", "1", 0},   {9, "-KE220", "1", 0},   {10, "-KE200", "1", 0},  {11, "-KE202", "1", 0},
+        {12, "-KA178", "1", 0},  {13, "-KI400", "1", 0},  {14, "-KE210", "3", 0},  {15, "-KE212", "1", 0},
+        {16, "-KA142", "3", 0},  {17, "-KA110", "1", 0},  {18, "-KE212D", "3", 0}, {19, "-KE210", "1", 2},
+        {20, "-KE210", "1", 2},  {23, "-KE210", "1", 2},  {32, "-KE210", "1", 2},
+    };
+    AddLogs({"base", "rover"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1));
+        ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 14));
+        ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_NOISE_TYPE, 2));
+        ASSERT_EQ(Text(Page::IDC_CLOCK_DRIFT), "3");
+        ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, c.row));
+        EXPECT_EQ(Rows(page->FileList), (V{"1 base-KA150", std::string("2 rover") + c.suffix}));
+        EXPECT_EQ(Text(Page::IDC_CLOCK_DRIFT), c.clockDrift);
+        EXPECT_EQ(page->ClockDriftText, c.clockDrift);
+        EXPECT_EQ(Combo(Page::IDC_NOISE_TYPE)->GetCurSel(), c.noiseType);
+    }
+    EXPECT_TRUE(driver.messageTexts().empty());
+}
+
 TEST_F(NoisePageTest, ProcessRunsThePairAndClearsThePage) {
     AddLogs({"base", "rover"});
     ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/noise/noise_boards.h"
 #include "app/pages/noise/noise_control_file.h"
 #include "app/pages/noise/noise_run.h"
 #include "platform/base/files.h"
@@ -242,6 +243,76 @@ TEST(NoiseRun, RefusalsWriteNothing) {
         EXPECT_TRUE(result.refused) << c.expected;
         EXPECT_EQ(result.message, c.expected);
         EXPECT_FALSE(platform::folderExists(rf.logs + "/Noise101112")) << c.expected;
+    }
+}
+
+// The run takes the reference PRNs on the ends of their ranges and 0 (none),
+// and refuses the numbers just beyond them.
+TEST(NoiseRun, ReferencePrnsAtTheEndsOfTheirRanges) {
+    struct Case {
+        int gps, glo, bds;
+        const char* refusal;  // "" when the run goes on
+    };
+    const Case cases[] = {
+        {1, 61, 161, ""},
+        {0, 0, 0, ""},
+        {0, 37, 0, "Please Check GLONASS PRN, 38~69"},
+        {0, 0, 224, "Please Check BD2 Ref PRN, 161-223"},
+        {-1, 0, 0, "Please Check GPS Ref PRN , 1~37"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gps << " " << c.glo << " " << c.bds);
+        RunFolder rf;
+        noise::NoiseRunInput in = rf.Input();
+        in.gpsRefPrn = c.gps;
+        in.gloRefPrn = c.glo;
+        in.bd2RefPrn = c.bds;
+        in.onlyTxt = true;
+        const noise::NoiseRunResult result = noise::RunNoiseProcess(in, rf.Hooks());
+        EXPECT_EQ(result.refused, *c.refusal != '\0');
+        if (*c.refusal != '\0') EXPECT_EQ(result.message, c.refusal);
+        else EXPECT_EQ(result.message, "Status: Finished");
+    }
+}
+
+// The board name the plotter is given: the row's own text for rows 1, 3 and
+// 5 to 23, "KE250" for every other row and for none.
+TEST(NoiseRun, PlotterBoardTextByBoardRow) {
+    struct Case {
+        int row;
+        const char* board;
+    };
+    const Case cases[] = {
+        {-1, "KE250"}, {0, "KE250"}, {1, "KA120"},    {2, "KE250"},          {3, "KA131"},  {4, "KE250"},
+        {5, "KA132"},  {6, "KA122"}, {22, "KQ61000"}, {23, "KA178m-Custom"}, {24, "KE250"}, {32, "KE250"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(noise::NoiseBoardText(c.row), c.board) << c.row;
+}
+
+// A run hands the board name to the plotter line, and row 23
+// ("KA178m-Custom") alone ticks the "INS" box.
+TEST(NoiseRun, PlotterLineAndTheInsBoxAroundRowTwentyThree) {
+    struct Case {
+        int row;
+        const char* board;
+        bool ins;
+    };
+    const Case cases[] = {{22, "KQ61000", false}, {23, "KA178m-Custom", true}, {24, "KE250", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        RunFolder rf;
+        noise::NoiseRunInput in = rf.Input();
+        in.boardRow = c.row;
+        in.onlyTxt = true;  // the plot batch is written, not run
+        const noise::NoiseRunResult result = noise::RunNoiseProcess(in, rf.Hooks());
+        ASSERT_FALSE(result.refused) << result.message;
+        EXPECT_EQ(result.boardText, c.board);
+        EXPECT_EQ(result.checkIns, c.ins);
+        ASSERT_EQ(result.jobs.size(), 1u);
+        const std::string j = result.jobs[0].folder;
+        EXPECT_EQ(testsupport::readWholeFile(j + "/Vimbrel101112.bat"),
+                  Disk("\ncd \"" + j + "\"\nVimbrel.exe \"" + j + "\"  \"" + c.board +
+                       "\" 5.00 1 -10.00 20.00    1 \nexit\n"));
     }
 }
 
