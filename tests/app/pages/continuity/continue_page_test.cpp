@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -202,12 +203,16 @@ TEST_F(ContinuePageTest, ProcessWritesEachLogsFilesRunsTheToolAndEmptiesTheList)
     EXPECT_FALSE(Ticked(1377));  // "RefStation" keeps its state
     EXPECT_EQ(page->m_logMask.value(), ~std::uint64_t{0});
 
-    // The next run writes into a folder of its own.
-    ::sleep(1);
+    // "DeleteAllItem" takes a new time text; the next run writes into the
+    // folder it names. No time of day reads "999999" or "999998": the texts
+    // set here stand for a new second without waiting for one.
+    std::strcpy(page->m_timeText, "999999");
     ASSERT_TRUE(driver.click(page, Page::IDC_DELETE_ALL));
+    EXPECT_STRNE(page->m_timeText, "999999");
+    EXPECT_EQ(std::string(page->m_timeText).size(), 6u);
+    std::strcpy(page->m_timeText, "999998");
     AddLogs({logs + "/a.log"});
-    const std::string next = logs + "/Continue" + page->m_timeText;
-    EXPECT_NE(next, root);
+    const std::string next = logs + "/Continue999998";
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     ASSERT_TRUE(driver.waitForWorkers());
     driver.pumpUntilIdle();

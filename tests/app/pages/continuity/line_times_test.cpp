@@ -262,6 +262,54 @@ TEST_F(LineTimes, WeeksZeroAndOneGetNoRowExceptTheExemptKinds) {
     EXPECT_EQ(folder.Bytes("RawImuxC.txt"), "     0  123456.0000 5103 2000000\r\n");
 }
 
+// The week test kind by kind: the exempt kinds get their row at weeks 0 and
+// 1; every other kind gets it only from week 2 on. HEADINGA is kind 10 and
+// INSPVAX sub-kind 10, DRPVAA kind 32 and BDSEPHEMA sub-kind 32: only the
+// kind 32 and the sub-kind 10 are exempt.
+TEST_F(LineTimes, WeekTestByKindAtWeeksZeroOneAndTwo) {
+    struct Case {
+        const char* name;
+        bool milliseconds;  // the short header (week in field 5)
+        std::vector<std::string> body;
+        int bit;
+        const char* file;
+        bool exempt;
+        const char* tail;  // the row after the week
+    };
+    const Case cases[] = {
+        {"DRPVAA", false, {"1"}, 32, "Drpva.txt", true, "  123456.0000 5103 2000000\r\n"},
+        {"RAWIMUXA", false, {"1"}, 62, "RawImux.txt", true, "  123456.0000 5103 2000000\r\n"},
+        {"RAWIMUXCA", false, {"1"}, 62, "RawImuxC.txt", true, "  123456.0000 5103 2000000\r\n"},
+        {"RAWIMUXPA", false, {"1"}, 62, "RawImuxP.txt", true, "  123456.0000 5103 2000000\r\n"},
+        {"RAWIMUA", false, {"1"}, 63, "RawImu.txt", true, "  123456.0000 5103 2000000\r\n"},
+        {"INSPVAXA", false, {"1"}, 0, "Inspvax.txt", true, "  123456.0000 5103 2000000\r\n"},
+        {"RANGEA", false, {"0"}, 0, "RangeTime.txt", false, "  123456.0000 5103 2000000\r\n"},
+        {"HEADINGA", false, {"a", "b", "1", "2", "3", "4", "5", "6", "\"42\""}, 10, "HeadingTime.txt", false,
+         "  123456.0000 5103 42 2000000\r\n"},
+        {"BDSEPHEMA", true, {"6"}, 12, "BDSEPHEM.txt", false, "  123456.0000 0\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (const int week : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.name) + " week " + std::to_string(week));
+            LongHeader header;
+            header.week = week;
+            const std::string line = c.milliseconds ? MillisecondHeaderLine(c.name, Ms(week, 123456000), c.body)
+                                                    : LongHeaderLine(c.name, header, c.body);
+            TimeFolder folder(MaskOf({c.bit}));
+            folder.Write({line});
+            const std::string row = "     " + std::to_string(week) + c.tail;
+            EXPECT_EQ(folder.Bytes(c.file), c.exempt || week == 2 ? row : "");
+        }
+    }
+    // GGA sentences carry no week: after a line of week 0 they still get their row.
+    LongHeader week0;
+    week0.week = 0;
+    TimeFolder folder(MaskOf({0, 9}));
+    folder.Write({LongHeaderLine("RANGEA", week0, {"0"}), Gga("GLGGA", "120000.00")});
+    EXPECT_EQ(folder.Bytes("RangeTime.txt"), "");
+    EXPECT_EQ(folder.Bytes("GPGGATime.txt"), "   1   43200.0000 120000.0000\r\n");
+}
+
 TEST_F(LineTimes, BaseRangeLinesArePairedWithTheLastRoverEpoch) {
     LongHeader rover;
     rover.week = 2201;
