@@ -219,8 +219,17 @@ TEST_F(RangePlotPageTest, SingleModeAddsInTwoClicksAndRunsEveryLog) {
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     ASSERT_TRUE(driver.waitForWorkers());
     driver.pumpUntilIdle();
-    // Data type 1 reads RANGEHA and RANGEA_1 only: no series for a and b.
-    EXPECT_TRUE(platform::fileExists(save + "/a.log_H/obsNum.sf"));
+    // Data type 1 reads RANGEHA and RANGEA_1 only: no series for a and b,
+    // and empty summaries.
+    for (const char* name : {"obsNum.sf", "obsList.sf", "FreqList.sf", "SysNumList.sf"})
+        EXPECT_EQ(testsupport::readWholeFile(save + "/a.log_H/" + name), "") << name;
+    // Two epochs of GPS 1: L1 and L2, then L1 alone.
+    EXPECT_EQ(testsupport::readWholeFile(save + "/c.log/obsNum.sf"),
+              "317088.000, 1,1,1,1,1,0,0,0,0,0,0,0,0,2,\r\r\n"
+              "317089.000, 1,1,1,0,0,0,0,0,0,0,0,0,0,1,\r\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(save + "/c.log/SysNumList.sf"),
+              "317088.000, 1, 0, 0, 0,         1, 0, 0, 0     0, 1  0\r\r\n"
+              "317089.000, 1, 0, 0, 0,         1, 0, 0, 0     0, 1  0\r\r\n");
     EXPECT_FALSE(platform::fileExists(save + "/a.log_H/GPS-1.sf"));
     EXPECT_TRUE(platform::fileExists(save + "/c.log/GPS-1.sf"));
     const auto runs = PlotterRuns(folder.record);
@@ -274,7 +283,16 @@ TEST_F(RangePlotPageTest, CompareModeAlternatesSourceAndReference) {
     ASSERT_EQ(reference.size(), 2u);
     EXPECT_EQ(source[0].substr(0, 12), "921888.000,1");
     EXPECT_EQ(reference[0].substr(0, 12), "317088.000,1");
-    EXPECT_TRUE(platform::fileExists(out + "/SysNumList.rf"));
+    // Both passes count from the reference's week.
+    EXPECT_EQ(testsupport::readWholeFile(out + "/obsNum.sf"),
+              "921888.000, 1,1,1,1,1,0,0,0,0,0,0,0,0,2,\r\r\n"
+              "921889.000, 1,1,1,0,0,0,0,0,0,0,0,0,0,1,\r\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(out + "/obsNum.rf"),
+              "317088.000, 1,1,1,1,1,0,0,0,0,0,0,0,0,2,\r\r\n"
+              "317089.000, 1,1,1,0,0,0,0,0,0,0,0,0,0,1,\r\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(out + "/SysNumList.rf"),
+              "317088.000, 1, 0, 0, 0,         1, 0, 0, 0     0, 1  0\r\r\n"
+              "317089.000, 1, 0, 0, 0,         1, 0, 0, 0     0, 1  0\r\r\n");
     const auto runs = PlotterRuns(folder.record);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0], (std::vector<std::string>{"Skellwyn.exe", out, out + "/", "src", "ref", "--", "FreqList.rf",

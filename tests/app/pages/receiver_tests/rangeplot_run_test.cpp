@@ -211,6 +211,87 @@ TEST(RangeSeries, VisibilityWithinSixtySecondsGivesElevationAndAzimuth) {
     EXPECT_EQ(second[0].substr(second[0].size() - 8), "NaN,NaN\t");
 }
 
+// The visibility entry serves epochs whose time lies strictly between 2 s
+// before it and 60 s after it.
+TEST(RangeSeries, VisibilityWindowEdges) {
+    const Obs gps1{1, 0, Word(0, 0), "1.000"};
+    const Obs gps2{2, 0, Word(0, 0), "1.000"};
+    const std::string log = RangeLine(2200, "317070.000", {gps2}) +
+                            SatVisLine(2200, "317080.000", {{1, "45.5", "120.25"}}) +
+                            RangeLine(2200, "317078.000", {gps1}) + RangeLine(2200, "317078.001", {gps1}) +
+                            RangeLine(2200, "317139.999", {gps1}) + RangeLine(2200, "317140.000", {gps1});
+    SingleRun run;
+    const std::string out = run.run(log);
+    const std::vector<std::string> rows = Rows(FileText(out + "/GPS-1.sf"));
+    ASSERT_EQ(rows.size(), 4u);
+    const struct {
+        const char* time;
+        const char* tail;
+    } expected[] = {
+        {"317078.000,", "NaN,NaN\t"},        // 2 s before: outside
+        {"317078.001,", "45.500,120.250"},  // 1.999 s before: inside
+        {"317139.999,", "45.500,120.250"},  // 59.999 s after: inside
+        {"317140.000,", "NaN,NaN\t"},        // 60 s after: outside
+    };
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(expected[i].time);
+        EXPECT_EQ(rows[i].substr(0, 11), expected[i].time);
+        const std::string tail = expected[i].tail;
+        ASSERT_GE(rows[i].size(), tail.size());
+        EXPECT_EQ(rows[i].substr(rows[i].size() - tail.size()), tail);
+        EXPECT_NE(rows[i].substr(rows[i].size() - tail.size() - 1, 1), "\t");
+    }
+}
+
+// In compare mode the reference pass reads its data type's lines only for
+// the types 1 to 5; the types 6 and 7 (and 0) read RANGEA lines.
+TEST(RangeSeries, CompareModeReferenceTypesSixAndSevenReadRangeLines) {
+    const Obs gps1{1, 0, Word(0, 0), "1.000"};
+    const Obs gps2{2, 0, Word(0, 0), "1.000"};
+    testsupport::LongHeader fine;
+    fine.week = 2200;
+    fine.seconds = "317088.000";
+    // A reference log with one epoch of each kind a reference type might read.
+    const std::string reference = RangeLine(2200, "317088.000", {gps1}) +
+                                  RangeLine(2200, "317088.000", {gps2}, "FINESTEERING", "BASERANGE2A") +
+                                  testsupport::LongHeaderLine("PTOBSINFOA", fine, {"1", "2"}) +
+                                  testsupport::LongHeaderLine("SIGINFOA", fine, {"1", "2"});
+    struct Case {
+        int refDataType;
+        bool rangeSeries, baseRange2Series;  // GPS-1.rf, GPS-2.rf
+    };
+    const Case cases[] = {
+        {0, true, false}, {5, false, true}, {6, true, false}, {7, true, false}, {8, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refDataType);
+        testsupport::TempFolder dir;
+        testsupport::writeWholeFile(dir.file("src.log"), RangeLine(2200, "317088.000", {gps1}));
+        testsupport::writeWholeFile(dir.file("ref.log"), reference);
+        RangeRunSettings settings;
+        settings.mode = rangeplot::kModeCompare;
+        settings.saveFolder = dir.file("save");
+        platform::createFolder(settings.saveFolder);
+        settings.workFolder = dir.file("work");
+        RangeEntry e;
+        e.sourcePath = dir.file("src.log");
+        e.sourceName = "src";
+        e.sourceBoardType = 1;
+        e.refPath = dir.file("ref.log");
+        e.refName = "ref";
+        e.refDataType = c.refDataType;
+        e.refBoardType = 1;
+        settings.entries.push_back(e);
+        rangeplot::RunRangePlot(settings, Writer(), {});
+        const std::string out = settings.saveFolder + "/src-refCompare";
+        EXPECT_EQ(platform::fileExists(out + "/GPS-1.sf"), true);
+        EXPECT_EQ(platform::fileExists(out + "/GPS-1.rf"), c.rangeSeries);
+        EXPECT_EQ(platform::fileExists(out + "/GPS-2.rf"), c.baseRange2Series);
+        EXPECT_EQ(Rows(FileText(out + "/obsNum.rf")),
+                  (std::vector<std::string>{"317088.000, 1,1,1,0,0,0,0,0,0,0,0,0,0,1,"}));
+    }
+}
+
 TEST(RangeSummary, FourSummaryRowsOfOneEpoch) {
     // GPS 1 L1 and L2, GPS 2 L1, BDS 161 B1, Galileo 11 E1, GLONASS 38 L1, SBAS 120, QZSS 193.
     const std::vector<Obs> obs = {
