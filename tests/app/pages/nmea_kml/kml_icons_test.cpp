@@ -41,11 +41,21 @@ TEST(KmlIconsTest, TheShippedIconsAreTheGeneratedOnes) {
 
 TEST(KmlIconsTest, EveryPictureTheWritersNameIsShipped) {
     const auto files = testsupport::KmlIconFiles();
-    for (const nemakml::KmlColor& color : nemakml::kKmlColors) {
-        for (int status = 0; status <= 9; ++status)
-            EXPECT_EQ(files.count(nemakml::IconName(color.iconName, status) + ".png"), 1u) << color.iconName << status;
-        EXPECT_EQ(files.count(std::string(color.iconName) + ".png"), 1u) << color.iconName;
+    // The eleven icon colours, and the status digits: "0" in front of 1 to 8.
+    const char* const colours[] = {"green", "orange", "yellow", "blue", "red",  "teal",
+                                   "pink",  "gray",   "brown",  "black", "white"};
+    const char* const digits[] = {"0", "01", "02", "03", "04", "05", "06", "07", "08", "9"};
+    for (const char* colour : colours) {
+        for (int status = 0; status <= 9; ++status) {
+            const std::string name = std::string(colour) + digits[status];
+            EXPECT_EQ(nemakml::IconName(colour, status), name);
+            EXPECT_EQ(files.count(name + ".png"), 1u) << name;
+        }
+        EXPECT_EQ(files.count(std::string(colour) + ".png"), 1u) << colour;  // the PosT pictures
     }
+    // The writers' own colour table names the same eleven colours in that order.
+    ASSERT_EQ(std::size(nemakml::kKmlColors), std::size(colours));
+    for (std::size_t i = 0; i < std::size(colours); ++i) EXPECT_STREQ(nemakml::kKmlColors[i].iconName, colours[i]) << i;
     EXPECT_EQ(files.count("green04.png"), 1u);
     EXPECT_EQ(files.count("green0.png"), 1u);
     EXPECT_EQ(files.count("green9.png"), 1u);

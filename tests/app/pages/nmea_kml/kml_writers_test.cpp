@@ -247,6 +247,22 @@ TEST_F(KmlWritersTest, EveryHundredthTagIsNamed) {
     EXPECT_EQ(TagDocument(kml, 102), "");
 }
 
+TEST_F(KmlWritersTest, EveryThousandthPosTTagIsNamed) {
+    // Tag0 to Tag1001: the names go to Tag1000 alone, not to every hundredth.
+    const std::string row = "1 345600.000 1000.0000  2000.0000 45.500 31.12345678901 121.12345678901 1.2345 "
+                            "0.10000 0.20000 90.00000 2\n";
+    std::string rows;
+    for (int i = 0; i < 1002; ++i) rows += row;
+    const std::string path = mix(rows);
+    ASSERT_EQ(WritePosTKml(path, 2), 1);
+    const std::string kml = ReadText(dir.file("x_Mix_PosT.kml"));
+    for (const int n : {1, 99, 100, 200, 999, 1001})
+        EXPECT_EQ(TagDocument(kml, n).find("<Placemark><name>"), std::string::npos) << n;
+    EXPECT_NE(TagDocument(kml, 1000).find("<Placemark><name>Tag1000</name><description>"), std::string::npos);
+    EXPECT_NE(TagDocument(kml, 1001), "");
+    EXPECT_EQ(TagDocument(kml, 1002), "");
+}
+
 TEST_F(KmlWritersTest, AMixLogWithoutRowsGivesATrackAtZero) {
     const std::string path = mix("garbage\n\n1,2,3\n");
     ASSERT_EQ(WritePositionKml(path, 0, 1, 2), 1);
