@@ -122,6 +122,7 @@ struct Block {
     float cn0 = 0;
     float lockTime = 0;
     std::uint32_t status = 0;
+    bool cn0AboveZero = false;           // what the epoch counts keep of the C/N0
     int scaledPseudorangeDeviation = 0;  // OBSVM
     int scaledCarrierPhaseDeviation = 0;
     int scaledCn0 = 0;
@@ -144,7 +145,7 @@ textread::Reader& readBlock(ObsForm form, textread::Reader& c, Block& b) {
                 .ch(',').f32(b.cn0).ch(',').f32(b.lockTime).ch(',').x(b.status);
         } else {
             c.d(b.prn).ch(',').skipD().ch(',').skipF64().ch(',').skipF64().ch(',').skipF64().ch(',').skipF64()
-                .ch(',').skipF64().ch(',').f32(b.cn0).ch(',').skipF64().ch(',').x(b.status);
+                .ch(',').skipF64().ch(',').f32AboveZero(b.cn0AboveZero).ch(',').skipF64().ch(',').x(b.status);
         }
     } else {
         if constexpr (fields == BlockFields::All) {
@@ -160,6 +161,7 @@ textread::Reader& readBlock(ObsForm form, textread::Reader& c, Block& b) {
                 .ch(',').skipF64().ch(',').d(b.scaledCn0).ch(',').skipField().ch(',').skipF64().ch(',').x(b.status);
         }
         b.cn0 = static_cast<std::uint16_t>(b.scaledCn0) / 100.0f;
+        b.cn0AboveZero = b.cn0 > 0;
     }
     return c;
 }
@@ -308,11 +310,11 @@ void summarizeObservations(ObsForm form, std::string_view line, int blockCount, 
     bool open = false;
     std::int16_t prn = 0;
     int system = 0;
-    float cn0Slot0 = 0;
+    bool cn0Slot0 = false;  // the first slot's C/N0 is above 0
     int signals = 0;
     auto close = [&] {
         if (!open) return;
-        summary.cn0Count += cn0Slot0 > 0 ? 1 : 0;
+        summary.cn0Count += cn0Slot0 ? 1 : 0;
         summary.multiSignalCount += signals > 1 ? 1 : 0;
     };
     walkBlocks<BlockFields::Counted>(form, line, blockCount, maskSwitch, l2cMask, boardKind,
@@ -325,10 +327,10 @@ void summarizeObservations(ObsForm form, std::string_view line, int blockCount, 
             ++summary.recordCount;
             prn = static_cast<std::int16_t>(s.prn);
             system = s.system;
-            cn0Slot0 = 0;
+            cn0Slot0 = false;
             signals = 0;
         }
-        if (s.slot == 0) cn0Slot0 = b.cn0;
+        if (s.slot == 0) cn0Slot0 = b.cn0AboveZero;
         ++signals;
         return true;
     });

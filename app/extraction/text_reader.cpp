@@ -1,5 +1,6 @@
 #include "app/extraction/text_reader.h"
 
+#include <array>
 #include <cassert>
 #include <charconv>
 #include <climits>
@@ -19,12 +20,16 @@ inline bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
-inline int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
+// The value of every hexadecimal digit character, -1 for other characters.
+constexpr std::array<signed char, 256> kHexDigitValues = [] {
+    std::array<signed char, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        t[static_cast<std::size_t>(c)] = static_cast<signed char>(
+            c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1);
+    }
+    return t;
+}();
+inline int hexDigit(char c) { return kHexDigitValues[static_cast<unsigned char>(c)]; }
 inline char lower(char c) { return static_cast<char>(c | 0x20); }
 
 bool matchWordNoCase(const char* p, const char* end, const char* word) {

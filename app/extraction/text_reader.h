@@ -131,6 +131,32 @@ inline bool SkipDecimal(const char*& p, const char* end) {
     return ReadInt(p, end, value, 10);
 }
 
+// "%f" of a value that is only compared with 0: whether it is above 0. A
+// plain decimal of at most 19 digits is above 0 when it has no minus and a
+// digit other than 0 (its smallest such value, 1e-19, stays above 0 in
+// single precision); any other text is converted.
+inline bool ReadFloatAboveZero(const char*& p, const char* end, bool& above) {
+    const char* q = p;
+    const bool negative = q < end && *q == '-';
+    if (negative) ++q;
+    int digits = 0;
+    bool nonzero = false;
+    for (int part = 0; part < 2; ++part) {
+        for (; q < end && static_cast<unsigned char>(*q - '0') < 10; ++q, ++digits) nonzero |= *q != '0';
+        if (part == 0 && !(q < end && *q == '.')) break;
+        if (part == 0) ++q;
+    }
+    if (digits > 0 && digits <= 19 && !(q < end && ((*q | 0x20) == 'e' || (*q | 0x20) == 'x'))) {
+        above = nonzero && !negative;
+        p = q;
+        return true;
+    }
+    float value = 0;
+    if (!ReadFloat(p, end, value)) return false;
+    above = value > 0;
+    return true;
+}
+
 // The same over a view and an index into it.
 inline bool ReadDouble(std::string_view text, std::size_t& pos, double& value) {
     if (pos > text.size()) return false;
@@ -247,6 +273,7 @@ public:
 
     Reader& f64(double& v) { return stored(ok_ && ReadDouble(p_, end_, v)); }             // "%lf"
     Reader& f32(float& v) { return stored(ok_ && ReadFloat(p_, end_, v)); }               // "%f"
+    Reader& f32AboveZero(bool& v) { return stored(ok_ && ReadFloatAboveZero(p_, end_, v)); }  // "%f" > 0
     Reader& d(int& v) { return stored(ok_ && ReadInt(p_, end_, v, 10)); }                 // "%d"
     Reader& i(int& v) { return stored(ok_ && ReadInt(p_, end_, v, 0)); }                  // "%i"
     Reader& x(unsigned& v) { return stored(ok_ && ReadHex(p_, end_, v)); }                // "%x"

@@ -103,7 +103,9 @@ TEST(TextReader, RandomDecimalNumbersGiveTheCLibraryResults) {
 }
 
 // Passing over a number ends where converting it ends, and fails where the
-// conversion fails, also when the text is cut inside the number.
+// conversion fails, also when the text is cut inside the number; so does
+// telling whether a "%f" value is above 0, which gives the answer of the
+// converted value.
 void expectSkipsLikeConversions(const std::string& text) {
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         const char* begin = text.data();
@@ -115,6 +117,15 @@ void expectSkipsLikeConversions(const std::string& text) {
             << "%lf of [" << text.substr(0, cut) << "]";
         EXPECT_EQ(skipped, read) << "%lf of [" << text.substr(0, cut) << "]";
         read = skipped = begin;
+        float single = 0;
+        bool above = false;
+        ASSERT_EQ(textread::ReadFloatAboveZero(skipped, end, above), textread::ReadFloat(read, end, single))
+            << "%f of [" << text.substr(0, cut) << "]";
+        EXPECT_EQ(skipped, read) << "%f of [" << text.substr(0, cut) << "]";
+        if (skipped == read) {
+            EXPECT_EQ(above, single > 0) << "%f of [" << text.substr(0, cut) << "]";
+        }
+        read = skipped = begin;
         int integer = 0;
         ASSERT_EQ(textread::SkipDecimal(skipped, end), textread::ReadInt(read, end, integer, 10))
             << "%d of [" << text.substr(0, cut) << "]";
@@ -125,6 +136,8 @@ void expectSkipsLikeConversions(const std::string& text) {
 TEST(TextReader, PassingOverANumberEndsWhereReadingItEnds) {
     for (const std::string& text : kTexts) expectSkipsLikeConversions(text);
     for (const std::string text : {"21066848.213,0.041", "-110708464.553,", "123456789012345678.5x", "-0x1p3",
+                                    "0.0000000000000000001,", "0.00000000000000000001,", "-0.0,", "000.000",
+                                    "0.000000000000000000000000000000000000000000000001",
                                     "1234567890123456789012345,", "7.e", "12345678e5", "-12345678.x"}) {
         expectSkipsLikeConversions(text);
     }
