@@ -377,7 +377,8 @@ TEST(RangePlotBatchMode, SingleWritesSeriesAndRunsSkellard) {
     EXPECT_EQ(save.substr(save.size() - 4), "0000");
     // Data type 2 (BaseRange) names the entry "rover_BR" and reads BASERANGEA only.
     const std::string out = save + "/rover_BR";
-    EXPECT_TRUE(platform::fileExists(out + "/obsNum.sf"));
+    for (const char* name : {"obsNum.sf", "obsList.sf", "FreqList.sf", "SysNumList.sf"})
+        EXPECT_EQ(testsupport::readWholeFile(out + "/" + name), "") << name;
     EXPECT_FALSE(platform::fileExists(out + "/GPS-1.sf"));
     const auto runs = PlotterRuns(folder.record);
     ASSERT_EQ(runs.size(), 1u);
@@ -397,7 +398,12 @@ TEST(RangePlotBatchMode, RefThenCompareTakingTheRefFolder) {
     // Ref mode: ".rf" files in "<log folder>/REF", no time text, no plot.
     const std::string ref = folder.logs + "/REF";
     EXPECT_EQ(Rows(testsupport::readWholeFile(ref + "/GPS-1.rf")).size(), 2u);
-    EXPECT_TRUE(platform::fileExists(ref + "/obsNum.rf"));
+    EXPECT_EQ(testsupport::readWholeFile(ref + "/obsNum.rf"),
+              "317088.000, 1,1,1,1,1,0,0,0,0,0,0,0,0,2,\r\r\n"
+              "317089.000, 1,1,1,0,0,0,0,0,0,0,0,0,0,1,\r\r\n");
+    EXPECT_EQ(testsupport::readWholeFile(ref + "/SysNumList.rf"),
+              "317088.000, 1, 0, 0, 0,         1, 0, 0, 0     0, 1  0\r\r\n"
+              "317089.000, 1, 0, 0, 0,         1, 0, 0, 0     0, 1  0\r\r\n");
     EXPECT_FALSE(platform::fileExists(ref + "/GPS-1.sf"));
     EXPECT_FALSE(platform::fileExists(ref + "/Skellard.bat"));
     EXPECT_TRUE(PlotterRuns(folder.record).empty());
@@ -429,8 +435,10 @@ TEST(RangePlotBatchMode, CompareReadsBothLogs) {
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string save = FolderStartingWith(folder.logs, "RangePlotCompare");
     const std::string out = save + "/rover_H-base_BRCompare";
-    EXPECT_TRUE(platform::fileExists(out + "/obsNum.sf"));
-    EXPECT_TRUE(platform::fileExists(out + "/obsNum.rf"));
+    // RANGEHA lines (type 1) for the source, BASERANGEA lines (type 2) for the
+    // reference: the RANGEA logs give both passes empty summaries.
+    for (const char* name : {"obsNum.sf", "obsNum.rf", "SysNumList.sf", "SysNumList.rf"})
+        EXPECT_EQ(testsupport::readWholeFile(out + "/" + name), "") << name;
     const auto runs = PlotterRuns(folder.record);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0][3], "rover_H");
