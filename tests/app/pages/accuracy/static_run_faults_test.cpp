@@ -61,9 +61,13 @@ struct Bench {
 TEST(StaticRunFaults, WritesToAFullDiskAreProblemsAndTheStatusStaysFinished) {
     Bench b;
     testsupport::FullFileSystem full(b.dir.file("small"));
-    b.settings.saveFolder = b.dir.file("small");
-    const std::string out = b.dir.file("small/RTKStatic101500/a");
-    ASSERT_TRUE(full.fill({b.dir.file("small/RTKStatic101500"), out},
+    // The run folder is one the user named ("ChangePath" beside the first
+    // log's folder), so the run writes into the folder made here; a folder
+    // named by the time text would be one of the run's own.
+    b.settings.changePath = "full";
+    b.settings.logs[0].folder = b.dir.file("small/");
+    const std::string out = b.dir.file("small/Static_full/a");
+    ASSERT_TRUE(full.fill({b.dir.file("small/Static_full"), out},
                           {out + "/realvalue.txt", out + "/bestpos.txt", out + "/RTKSPlot101500.bat",
                            out + "/Del101500.bat"}));
     ExtractionState& state = TheExtractionState();
