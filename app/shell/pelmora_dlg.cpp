@@ -9,6 +9,7 @@
 #include "app/pages/accuracy/dynamic_page.h"
 #include "app/pages/accuracy/heading_page.h"
 #include "app/pages/accuracy/static_page.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/continuity/continue_page.h"
 #include "app/pages/nmea_kml/nema_page.h"
@@ -199,11 +200,14 @@ const char* const kStopRunQuestion =
     "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; the logs "
     "not yet processed are left out.";
 
+// Any page's run counts: a worker, or a wait for an outside program in this
+// thread (the window keeps taking its close meanwhile).
 bool CPelmoraDlg::closeMayGoOn() {
-    if (m_pStatic == nullptr || !m_pStatic->RunUnderWay()) return true;
-    if (MessageBox(kStopRunQuestion, nullptr, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) == IDOK)
-        m_pStatic->StopRunAndClose();  // the page ends the program when the run has stopped
-    return false;
+    if (!pages::AnyRunUnderWay()) return true;
+    if (MessageBox(kStopRunQuestion, nullptr, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) return false;
+    // The last run to stop ends the program; when every run has ended while
+    // the question was open, the window closes as usual.
+    return !pages::StopRunsAndEndProgram();
 }
 
 void CPelmoraDlg::OnOK() {

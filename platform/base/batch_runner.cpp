@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/base/files.h"
+#include "platform/base/stop_request.h"
 
 namespace platform {
 
@@ -194,9 +195,15 @@ public:
 
     BatchResult run(std::string_view text) {
         for (const LogicalLine& line : splitLines(text)) {
+            // A run being stopped runs no more lines; the batch did not finish.
+            if (StopRequested()) {
+                stopped_ = true;
+                break;
+            }
             if (!runLine(line)) break;
         }
-        if (!exitGiven_ && !result_.problems.empty()) result_.status = 1;
+        if (stopped_ && !exitGiven_ && lastProgramStatus_ == 0) result_.status = 1;
+        else if (!exitGiven_ && !result_.problems.empty()) result_.status = 1;
         else if (!exitGiven_) result_.status = lastProgramStatus_;
         return std::move(result_);
     }
@@ -416,6 +423,7 @@ private:
     std::string folder_;
     bool cdFailed_ = false;
     bool exitGiven_ = false;
+    bool stopped_ = false;
     int lastProgramStatus_ = 0;
     BatchResult result_;
 };

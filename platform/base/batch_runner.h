@@ -22,6 +22,9 @@
 // pipes, "&", unknown commands ...) is not run and is reported; so is an
 // unclosed quote. A "del" or "move" after a failed "cd" is not run.
 // Command words are matched without regard to case, as the pages' files expect.
+// Once a stop is requested (stop_request.h) the program being waited for is
+// ended and no further line runs; the status is then the ended program's
+// (128 + the signal), or 1 when none was running.
 //
 // Reported problems go to standard error (unless switched off) and into the
 // result. The status of a run is the number given to "exit", else 1 when any

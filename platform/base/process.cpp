@@ -1,15 +1,22 @@
 #include "platform/base/process.h"
 
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <thread>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "platform/base/stop_request.h"
 
 extern char** environ;
 
@@ -52,7 +59,9 @@ int ProcessHandle::wait() {
     if (!state_->hasEnded()) {
         if (RunWaiter waiter = runWaiterOfThisThread()) {
             const std::shared_ptr<State> run = state_;
-            waiter([&run] { return run->hasEnded(); });
+            // A stop requested meanwhile (the window's close) ends the
+            // pumping: the wait below ends the program.
+            waiter([&run] { return run->hasEnded() || StopRequested(); });
         }
     }
     return state_->wait();
@@ -67,50 +76,87 @@ int statusFromWait(int raw) {
     return -1;
 }
 
+// A started program leads a process group of its own, so that a stop ends it
+// with everything it started in turn.
 class ChildProcess final : public ProcessHandle::State {
 public:
-    explicit ChildProcess(pid_t pid) : pid_(pid) {}
+    explicit ChildProcess(pid_t pid) : pid_(pid) {
+#ifdef SYS_pidfd_open
+        // Lets a wait sleep until the child ends; without it the wait polls.
+        endFd_ = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+#endif
+    }
     ~ChildProcess() override {
         // Reap a child that nobody waited for, if it has ended already.
         if (!done_) {
             int raw = 0;
             waitpid(pid_, &raw, WNOHANG);
         }
+        if (endFd_ >= 0) close(endFd_);
     }
     int pid() const override { return pid_; }
+    // Waits until the child has ended. Once a stop is requested, the child's
+    // process group is asked to end (SIGTERM) and killed (SIGKILL) when it is
+    // still there after the grace period.
     int wait() override {
         std::lock_guard lock(mutex_);
-        while (!done_) {
-            int raw = 0;
-            pid_t r = waitpid(pid_, &raw, 0);
-            if (r == pid_) {
-                status_ = statusFromWait(raw);
-                done_ = true;
-            } else if (r < 0 && errno != EINTR) {
-                status_ = -1;
-                done_ = true;
+        using Clock = std::chrono::steady_clock;
+        bool endAsked = false;
+        bool killed = false;
+        Clock::time_point askedAt;
+        int pollMs = 1;
+        while (!reap(WNOHANG)) {
+            if (StopRequested()) {
+                const Clock::time_point now = Clock::now();
+                if (!endAsked) {
+                    kill(-pid_, SIGTERM);
+                    endAsked = true;
+                    askedAt = now;
+                } else if (!killed && now - askedAt >= std::chrono::milliseconds(kEndGraceMilliseconds)) {
+                    kill(-pid_, SIGKILL);
+                    killed = true;
+                }
             }
+            sleepUntilEnded(pollMs);
+            pollMs = std::min(pollMs * 2, 50);
         }
+        // What the child started and left behind in its group had the same
+        // request; with the child gone it is killed.
+        if (endAsked) kill(-pid_, SIGKILL);
         return status_;
     }
     bool hasEnded() override {
         std::lock_guard lock(mutex_);
-        if (!done_) {
-            int raw = 0;
-            pid_t r = waitpid(pid_, &raw, WNOHANG);
-            if (r == pid_) {
-                status_ = statusFromWait(raw);
-                done_ = true;
-            } else if (r < 0 && errno != EINTR) {
-                status_ = -1;
-                done_ = true;
-            }
+        return reap(WNOHANG);
+    }
+
+private:
+    // True once the child has ended (its status kept).
+    bool reap(int flags) {
+        if (done_) return true;
+        int raw = 0;
+        const pid_t r = waitpid(pid_, &raw, flags);
+        if (r == pid_) {
+            status_ = statusFromWait(raw);
+            done_ = true;
+        } else if (r < 0 && errno != EINTR) {
+            status_ = -1;
+            done_ = true;
         }
         return done_;
     }
 
-private:
+    void sleepUntilEnded(int ms) {
+        if (endFd_ >= 0) {
+            pollfd p{endFd_, POLLIN, 0};
+            poll(&p, 1, 50);
+        } else {
+            usleep(static_cast<useconds_t>(ms) * 1000);
+        }
+    }
+
     pid_t pid_;
+    int endFd_ = -1;
     std::mutex mutex_;
     bool done_ = false;
     int status_ = -1;
@@ -132,6 +178,8 @@ ExitState& exitState() {
 
 ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options) {
     if (argv.empty() || argv[0].empty()) return {};
+    // Nothing more starts once the run is being stopped.
+    if (StopRequested()) return {};
     std::string program = argv[0];
     if (program[0] != '/' && !options.workingFolder.empty()) program = options.workingFolder + "/" + program;
     struct stat st {};
@@ -154,7 +202,9 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // Its own process group: a stop ends the program with what it started.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     // A program file that was just written (a tool copied into a work folder)
     // can still be open for writing in a child that another thread is

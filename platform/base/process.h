@@ -32,6 +32,10 @@ public:
     // Blocks until the run has ended (no time-out) and returns its exit
     // status: 0..255 as the program exited, 128 + n when signal n ended it,
     // -1 when nothing was started. Waiting again returns the same status.
+    // Once a stop is requested (stop_request.h) a waited-for program is
+    // ended: SIGTERM to its process group, SIGKILL when it is still there
+    // after the grace period; what is left of its group once it has ended is
+    // killed.
     int wait();
     // True once the run has ended (does not block).
     bool hasEnded();
@@ -51,7 +55,8 @@ public:
 // Starts argv[0] with the arguments argv[1..]. argv[0] is a path (relative
 // paths are taken from the working folder); the PATH is not searched. An
 // empty vector, a missing or non-executable program gives a handle that is
-// not started.
+// not started. The program leads a process group of its own. Once a stop is
+// requested nothing more is started.
 ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options = {});
 
 // Starts the program and waits for it; its exit status, or -1 when it could

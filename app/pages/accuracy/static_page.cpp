@@ -24,6 +24,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/window_model.h"
@@ -601,12 +602,14 @@ void llherroRTKStatic::OnProcess() {
         std::lock_guard<std::mutex> lock(processHandOver_);
         processJob_ = std::move(job);
     }
-    m_stopRun = false;
-    m_runUnderWay = true;
-    if (AfxBeginThread(&llherroRTKStatic::StaticProcessThread, this) == nullptr) m_runUnderWay = false;
+    if (AfxBeginThread(&llherroRTKStatic::StaticProcessThread, this) == nullptr) {
+        std::lock_guard<std::mutex> lock(processHandOver_);
+        processJob_.reset();  // no run after all
+    }
 }
 
 void llherroRTKStatic::CompareEphemeris() {
+    pages::RunUnderWay run;  // its plots are waited for here
     const accuracy::StaticRunSettings settings = runSettings();
     accuracy::StaticRunHooks hooks;
     hooks.extract = accuracy::EngineExtractFunction(m_crcCheck, m_nmeaCrcCheck, &m_perfStatHeaderPending);
@@ -617,6 +620,7 @@ void llherroRTKStatic::CompareEphemeris() {
     };
     const accuracy::EphemerisCompareResult result =
         accuracy::RunCompareEphemeris(settings, hooks, TheExtractionState());
+    run.end();  // a close confirmed during the plots ends the program here
     if (result.refused) MessageBox(result.message.c_str());
     if (result.clearList) OnDeleteAllItems();
     if (!result.refused) {
@@ -649,23 +653,23 @@ UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
     if (!job) return static_cast<UINT>(-1);
 
     accuracy::StaticRunHooks hooks;
-    hooks.extract =
-        accuracy::EngineExtractFunction(job->crcCheck, job->nmeaCrcCheck, &job->headerPending, &page->m_stopRun);
-    hooks.stop = &page->m_stopRun;
+    hooks.extract = accuracy::EngineExtractFunction(job->crcCheck, job->nmeaCrcCheck, &job->headerPending,
+                                                    &platform::StopFlag());
+    hooks.stop = &platform::StopFlag();
     // Controls may be written from here (the window model takes its lock).
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.started = [page] { page->enableRunControls(FALSE); };
 
     job->result = accuracy::RunStaticProcess(job->settings, hooks, TheExtractionState());
+    // Tables closed, plots waited for: a stopped run ends the program here.
+    job->run.end();
     if (job->result.refused) {
-        page->m_runUnderWay = false;
         page->MessageBox(job->result.message.c_str());
-        if (job->settings.batchMode || job->autoRun || page->m_closeAfterRun) page->endUnattendedRun(kStaticExitRefused);
+        if (job->settings.batchMode || job->autoRun) page->endUnattendedRun(kStaticExitRefused);
         return static_cast<UINT>(-1);
     }
     job->status = RunEndStatus(false, !job->result.problems.empty(), job->result.plotToolMissing);
     if (job->settings.batchMode) {
-        page->m_runUnderWay = false;
         page->endUnattendedRun(job->status);
         return 0;
     }
@@ -674,7 +678,6 @@ UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
         std::lock_guard<std::mutex> lock(page->processHandOver_);
         page->processDone_ = std::move(job);
     }
-    page->m_runUnderWay = false;
     page->PostMessage(WM_USER + 1);
     return 0;
 }
@@ -707,14 +710,6 @@ int llherroRTKStatic::RunEndStatus(bool refused, bool lost, bool plotToolMissing
     return 0;
 }
 
-void llherroRTKStatic::StopRunAndClose() {
-    m_closeAfterRun = true;
-    m_stopRun = true;
-    // A run that ended meanwhile has posted (or handled) its end message
-    // already: one more makes the end of the program certain.
-    if (!m_runUnderWay) PostMessage(WM_USER + 1);
-}
-
 BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
     if (msg->hwnd == m_hWnd && msg->message == WM_USER + 1) {
         takeProcessResults();
@@ -722,12 +717,6 @@ BOOL llherroRTKStatic::PreTranslateMessage(MSG* msg) {
         day.rmc.Reset();
         day.LatestGgaEpoch.Reset();
         if (m_autoRun != 0) endUnattendedRun(m_lastRunStatus);
-        // The window was closed during the run: the run has stopped, its
-        // tables are closed, and the program ends without a finished run.
-        if (m_closeAfterRun) {
-            for (const std::string& problem : m_runProblems) std::fprintf(stderr, "%s\n", problem.c_str());
-            endUnattendedRun(kStaticExitIncomplete);
-        }
         SetDlgItemText(IDC_LOG_PATH, "");
         SetDlgItemText(IDC_SAVE_PATH, "");
         SetDlgItemText(IDC_CHANGE_PATH, "");

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/pages/accuracy/static_process_run.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/shell/auto_test_config.h"
 #include "app/shell/file_util.h"
 #include "widgets/wiz_dialog.h"
@@ -117,12 +118,6 @@ public:
     // False when "AllRealValue.txt" was missing or not readable and writable
     // at set-up: batch and automatic runs refuse then.
     bool m_realValueFileReady = false;
-    // A processing run's worker is under way (set by OnProcess, cleared by the worker).
-    std::atomic<bool> m_runUnderWay{false};
-    // Set to stop the run under way after a whole line (the window is closing).
-    std::atomic<bool> m_stopRun{false};
-    // The window was closed during the run: the end of the run ends the program.
-    std::atomic<bool> m_closeAfterRun{false};
     // The end status of the last processing run (0, or one of the statuses above).
     int m_lastRunStatus = 0;
     // What the last processing run could not do (shown when its end message is
@@ -136,12 +131,6 @@ public:
     // message) when the list is full or the path does not fit. A relative
     // path is made absolute against the working folder.
     bool AddLogFile(CString path);
-    // True while a processing run's worker is under way.
-    bool RunUnderWay() const { return m_runUnderWay.load(); }
-    // Stops the run under way after a whole line; when it has ended (tables
-    // closed, nothing more extracted or plotted) the program ends with
-    // kStaticExitIncomplete.
-    void StopRunAndClose();
     // The end status of a run: a refusal, then a loss (kStaticExitIncomplete)
     // wins over the missing plotting program (kStaticExitPlotterMissing).
     static int RunEndStatus(bool refused, bool lost, bool plotToolMissing);
@@ -198,6 +187,8 @@ private:
         int nmeaCrcCheck = 1;
         int headerPending = 1;
         bool autoRun = false;
+        // Counted from the click until the worker has stopped extracting and plotting.
+        pages::RunUnderWay run;
         accuracy::StaticRunResult result;
         int status = 0;
     };

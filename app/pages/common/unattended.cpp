@@ -2,11 +2,17 @@
 
 #include <cstdio>
 
+#include "app/pages/common/run_under_way.h"
 #include "platform/base/process.h"
 
 namespace pages {
 
 void EndUnattendedRun(int status) {
+    // A run that was stopped ends as stopped, whatever it did before.
+    if (RunsStopped()) {
+        EndStoppedRun();
+        return;
+    }
     std::fflush(stdout);
     std::fflush(stderr);
     platform::EndProcess(status);

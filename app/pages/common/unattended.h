@@ -6,7 +6,8 @@
 namespace pages {
 
 // Ends the program with `status` once standard output and standard error
-// are written out.
+// are written out; a run that was stopped (run_under_way.h) ends with
+// kStoppedRunStatus and its reason instead.
 void EndUnattendedRun(int status);
 
 // Ends a run the program refuses: "quorvix: <text>" on standard error, then

@@ -14,6 +14,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/window_model.h"
@@ -313,6 +314,7 @@ void CRecordTimeDlg::OnProcess() {
     {
         std::lock_guard<std::mutex> lock(runMutex_);
         pendingRun_ = std::move(settings);
+        pendingRunUnderWay_ = std::make_unique<pages::RunUnderWay>();
     }
     AfxBeginThread(&CRecordTimeDlg::RecordTimeWorker, this);
 }
@@ -324,17 +326,22 @@ UINT CRecordTimeDlg::RecordTimeWorker(LPVOID parameter) {
     if (page == nullptr) return static_cast<UINT>(-1);
     continuity::ContinuityRunSettings settings;
     bool endWhenDone = false;
+    std::unique_ptr<pages::RunUnderWay> runUnderWay;
     {
         std::lock_guard<std::mutex> lock(page->runMutex_);
         settings = page->pendingRun_;
         endWhenDone = page->m_endWhenDone != 0;
+        runUnderWay = std::move(page->pendingRunUnderWay_);
     }
 
     continuity::ContinuityRunHooks hooks;
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.started = [page] { page->EnableCtrl(IDC_PROCESS, FALSE); };
+    hooks.stop = &platform::StopFlag();
 
     continuity::ContinuityRunResult result = continuity::RunContinuity(settings, hooks);
+    // Files closed, tools ended: a stopped run ends the program here.
+    if (runUnderWay) runUnderWay->end();
     if (result.refused) {
         page->runActive_ = false;
         page->MessageBox(result.message.c_str());

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/continuity/continuity_run.h"
 #include "app/pages/continuity/log_kinds.h"
 #include "app/pages/continuity/log_reader.h"
@@ -138,6 +139,8 @@ private:
     std::mutex runMutex_;
     std::atomic<bool> runActive_{false};
     continuity::ContinuityRunSettings pendingRun_;
+    // Counted from the click; the worker takes it and ends it once its tools have ended.
+    std::unique_ptr<pages::RunUnderWay> pendingRunUnderWay_;
     continuity::ContinuityRunResult finishedRun_;
     int finishedStatus_ = 0;
 };

@@ -73,7 +73,9 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
     result.logs.resize(s.logs.size());
     LineTimeRecord carried;  // the line record lives from log to log
     LogLineReader reader(s.sizes);
-    for (std::size_t i = 0; i < s.logs.size(); ++i) {
+    reader.setStop(hooks.stop);
+    const auto stopped = [&hooks] { return hooks.stop != nullptr && hooks.stop->load(); };
+    for (std::size_t i = 0; i < s.logs.size() && !stopped(); ++i) {
         const ContinuityLog& log = s.logs[i];
         ContinuityLogRun& run = result.logs[i];
         run.outFolder = folders[i];
@@ -94,6 +96,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         }
         if (run.readResult == kCannotOpen) result.problems.push_back("Cannot read the log " + log.path);
         if (run.readResult == kReadFailed) result.problems.push_back("Could not read all of the log " + log.path);
+        if (stopped()) break;  // the log's files are closed; its tool is not started
 
         // A copy already in the folder is kept.
         platform::copyFile(s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
@@ -108,14 +111,19 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         run.toolStarted = tools[i].started();
         if (!run.toolStarted) result.problems.push_back("Cannot start " + run.batchPath);
     }
+    // A tool still running when the run is stopped is ended by its wait.
     for (std::size_t i = 0; i < tools.size(); ++i) {
         if (!tools[i].started()) continue;
         ContinuityLogRun& run = result.logs[i];
         run.toolStatus = tools[i].wait();
-        if (run.toolStatus != 0 && !result.toolMissing) {
+        if (run.toolStatus != 0 && !result.toolMissing && !stopped()) {
             result.problems.push_back("The continuity tool ended with status " + std::to_string(run.toolStatus) +
                                       " on " + run.outFolder);
         }
+    }
+    if (stopped()) {
+        result.stopped = true;
+        result.problems.push_back("The run was stopped before its end");
     }
     for (const std::string& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
     std::fflush(stderr);

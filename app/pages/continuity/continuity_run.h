@@ -6,6 +6,7 @@
 // directly.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -49,11 +50,16 @@ struct ContinuityRunResult {
     // What the run could not do, one text each (also on standard error).
     std::vector<std::string> problems;
     bool toolMissing = false;  // no continuity tool in the working folder's "EXE"
+    bool stopped = false;      // hooks.stop ended the run before its end
 };
 
 struct ContinuityRunHooks {
     std::function<void(const std::string&)> status;  // "Status:Processing..."
     std::function<void()> started;                   // past the refusals (the page disables "Process")
+    // Set (from another thread or a signal) to stop the run after the line
+    // being read: that log's files are closed, no later log is read and no
+    // more tools are started. Null: the run cannot be stopped.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 inline constexpr const char* kToolName = "Jorvenna.exe";

@@ -32,6 +32,10 @@ void LogLineReader::processBytes(const unsigned char* data, std::size_t valid, u
     int remaining = static_cast<int>(valid);
     const int capacity = static_cast<int>(line_.size());
     while (remaining > 0) {
+        if (stopped()) {
+            tail = 0;  // what was not handed on is left out
+            return;
+        }
         // The line buffer starts zeroed for every line: what the last call wrote is cleared.
         std::memset(line_.data(), 0, lineUsed_);
         lineUsed_ = 0;
@@ -94,6 +98,11 @@ int LogLineReader::ReadLogFile(const std::string& path, const LineSink& sink) {
             break;
         }
         ProcessLogBlock(buffer.data(), tail + got, tail, sink);
+        if (stopped()) break;
+    }
+    if (stopped()) {
+        std::fclose(log);
+        return kReadStopped;
     }
     finish(buffer.data(), tail, sink);
     std::fclose(log);
@@ -124,6 +133,7 @@ int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& si
             ProcessLogBlock(buffer.data(), tail + piece, tail, sink);
             at += piece;
         }
+        if (stopped()) return kReadStopped;
         offset += view.size();
     }
     finish(buffer.data(), tail, sink);

@@ -14,6 +14,7 @@
 // only during the call.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -37,11 +38,17 @@ enum ReadResult : int {
     kReadFailed = -1,  // the log was opened but could not be read to its end
     kCannotOpen = 0,   // the log could not be opened (or mapped)
     kReadDone = 1,
+    kReadStopped = 2,  // the stop flag was set: the log was read up to a whole line
 };
 
 class LogLineReader {
 public:
     explicit LogLineReader(const LogReadSizes& sizes = {});
+
+    // A flag set from another thread (or a signal) to stop reading after the
+    // line being handed on; null: the log is read to its end. It must
+    // outlive the reads.
+    void setStop(const std::atomic<bool>* stop) { stop_ = stop; }
 
     // Buffered reads, or mapped views for logs above the buffered limit.
     int ReadLogFile(const std::string& path, const LineSink& sink);
@@ -61,7 +68,9 @@ private:
     // Cuts `valid` bytes of `data` into lines and copies the unfinished rest to `rest`.
     void processBytes(const unsigned char* data, std::size_t valid, unsigned char* rest, std::size_t& tail,
                       const LineSink& sink);
+    bool stopped() const { return stop_ != nullptr && stop_->load(std::memory_order_relaxed); }
     LogReadSizes sizes_;
+    const std::atomic<bool>* stop_ = nullptr;
     std::vector<unsigned char> line_;
     std::size_t lineUsed_ = 0;  // bytes of the line buffer written since it was last cleared
 };

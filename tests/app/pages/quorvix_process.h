@@ -88,4 +88,48 @@ inline Outcome RunQuorvixWithin(const std::string& folder, const std::vector<std
     return outcome;
 }
 
+// Starts the program with the arguments in `folder` and returns at once (its
+// process id, 0 when it could not start); standard error goes to `errFile`.
+inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::string>& args,
+                          const std::string& errFile) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Waits for a program StartQuorvix started. One still running after `limit`
+// is killed and the outcome's status is -2, so a hang fails the test.
+inline Outcome WaitForQuorvix(pid_t pid, const std::string& errFile,
+                              std::chrono::seconds limit = std::chrono::seconds(120)) {
+    Outcome outcome;
+    if (pid > 0) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int raw = 0;
+        pid_t ended = 0;
+        while ((ended = waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (ended == pid) {
+            outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        } else {
+            kill(pid, SIGKILL);
+            waitpid(pid, &raw, 0);
+            outcome.status = -2;
+        }
+    }
+    outcome.err = platform::fileExists(errFile) ? readWholeFile(errFile) : "";
+    return outcome;
+}
+
 }  // namespace testsupport

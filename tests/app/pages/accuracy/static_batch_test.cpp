@@ -22,6 +22,7 @@
 #include "tests/support/fixture_writer.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/pages/quorvix_process.h"
 
@@ -258,6 +259,64 @@ TEST(StaticAutomaticRun, RsProcessesTheConfiguredLogsAndEndsZero) {
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find(wf.work + "/Config/AllRealValue.txt doesn't exist"), std::string::npos) << refused.err;
     EXPECT_TRUE(standin::ReadPlotterRuns(wf.record).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// SIGTERM in the middle of a run stops it as closing the window does: after
+// the line being read, tables closed on a whole row, the plotting program
+// ended, status 5 and the reason on standard error.
+TEST(StaticBatchMode, SigtermMidRunStopsAfterAWholeLineAndEndsWithFive) {
+    WorkingFolder wf(false);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
+    const std::string pids = wf.dir.file("plotter pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    // Logs long enough to be mid-run when the first table shows; the
+    // plotting program sleeps, so a fast machine is mid-run all the same.
+    std::string lines;
+    for (int i = 0; i < 2000; ++i) lines += BestPosLine("40." + std::to_string(i), "116.2");
+    for (const char* name : {"a", "b", "c"}) {
+        std::string log;
+        for (int i = 0; i < 20; ++i) log += lines;
+        testsupport::writeWholeFile(wf.logs + "/" + name + ".log", log);
+    }
+    const std::string err = wf.dir.file("err.txt");
+    const pid_t pid = testsupport::StartQuorvix(
+        wf.work,
+        {wf.logs + "/a.log", wf.logs + "/b.log", wf.logs + "/c.log", "31.5", "121.25", "10", "-33.5", "-70.25",
+         "-2.5", "1", "static"},
+        err);
+    ASSERT_GT(pid, 0);
+    const bool tableShown = testsupport::PollUntil([&] {
+        const auto runs = wf.RunFolders();
+        return !runs.empty() && platform::fileSize(runs[0] + "/a/bestpos.txt").value_or(0) > 0;
+    });
+    EXPECT_TRUE(tableShown);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped after the line it was reading"), std::string::npos)
+        << o.err;
+    const auto runs = wf.RunFolders();
+    ASSERT_EQ(runs.size(), 1u);
+    int tables = 0;
+    for (const char* name : {"a", "b", "c"}) {
+        for (const auto& e : platform::listFolder(runs[0] + "/" + name).value_or(std::vector<platform::FolderEntry>{})) {
+            if (e.isFolder || e.name.size() < 4 || e.name.substr(e.name.size() - 4) != ".txt") continue;
+            const std::string bytes = testsupport::readWholeFile(runs[0] + "/" + name + "/" + e.name);
+            EXPECT_TRUE(bytes.empty() || bytes.back() == '\n') << name << "/" << e.name;
+            ++tables;
+        }
+    }
+    EXPECT_GT(tables, 0);
+    for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
+        EXPECT_TRUE(testsupport::PollUntil([tool = tool] { return testsupport::ProcessGone(tool); })) << tool;
+        EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); })) << helper;
+    }
 }
 
 }  // namespace

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "app/extraction/extraction_state.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
@@ -32,6 +34,7 @@
 #include "tests/app/pages/accuracy/stand_in_plotter.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -447,14 +450,31 @@ TEST_F(StaticPageTest, TheHundredAndFirstLogAndOverLongPathsAreRefused) {
     EXPECT_EQ(driver.messageTexts().size(), 3u);
 }
 
-// Closing the window while a run is under way asks first; Cancel keeps
-// everything, OK stops the run, and once its worker has ended the program
-// ends with 5. Without a run the window closes at once.
-TEST_F(StaticPageTest, ClosingTheWindowDuringARunAsksAndStopsTheRun) {
+// Closing the window while the plotting program runs asks first; Cancel
+// keeps everything, OK ends the plotter (with the helper it started) and the
+// program with 5 without asking again. Without a run the window closes at once.
+TEST_F(StaticPageTest, ClosingTheWindowDuringAPlotEndsThePlotterAndTheProgram) {
+    std::mutex endedMutex;
     std::vector<int> ended;
-    const platform::EndProcessHandler before =
-        platform::SetEndProcessHandler([&ended](int status) { ended.push_back(status); });
-    page->m_runUnderWay = true;  // as OnProcess leaves it while its worker runs
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&](int status) {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        ended.push_back(status);
+    });
+    const auto endedStatuses = [&] {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        return ended;
+    };
+    ASSERT_EQ(::unlink((work + "/EXE/Zembrik.exe").c_str()), 0);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, work + "/EXE/Zembrik.exe", false));
+    const std::string pids = dir.file("plotter pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 1));
+    AddLogs({logs + "/a.log"});
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    ASSERT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
+    const auto plotter = testsupport::SleepingToolRuns(pids)[0];
+
     driver.answerNextMessageBox(IDCANCEL);
     dialog.OnCancel();
     ASSERT_EQ(driver.messageTexts().size(), 1u);
@@ -462,19 +482,20 @@ TEST_F(StaticPageTest, ClosingTheWindowDuringARunAsksAndStopsTheRun) {
               "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; "
               "the logs not yet processed are left out.");
     EXPECT_TRUE(dialog.IsWindow());
-    EXPECT_FALSE(page->m_stopRun.load());
+    EXPECT_FALSE(testsupport::ProcessGone(plotter.first));
 
     driver.answerNextMessageBox(IDOK);
     dialog.OnOK();  // Enter on the tab control asks the same
     EXPECT_EQ(driver.messageTexts().size(), 2u);
     EXPECT_TRUE(dialog.IsWindow());
-    EXPECT_TRUE(page->m_stopRun.load());
-    EXPECT_TRUE(ended.empty());
-    // The worker sees the stop, ends and posts its end message.
-    page->m_runUnderWay = false;
-    page->PostMessage(WM_USER + 1);
-    driver.pumpUntilIdle();
-    EXPECT_EQ(ended, std::vector<int>{kStaticExitIncomplete});
+    EXPECT_TRUE(testsupport::PollUntil([&] { return !endedStatuses().empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(endedStatuses(), std::vector<int>{kStaticExitIncomplete});
+    EXPECT_TRUE(testsupport::ProcessGone(plotter.first));
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(plotter.second); }));
+    EXPECT_EQ(driver.messageTexts().size(), 2u);  // asked once
+    EXPECT_TRUE(driver.waitForWorkers());
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    pages::ClearRunStop();
     platform::SetEndProcessHandler(before);
 }
 

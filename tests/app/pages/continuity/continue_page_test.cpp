@@ -7,9 +7,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/continuity/continue_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
@@ -17,12 +19,14 @@
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/process.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -219,6 +223,63 @@ TEST_F(ContinuePageTest, ProcessWritesEachLogsFilesRunsTheToolAndEmptiesTheList)
     EXPECT_TRUE(platform::fileExists(next + "/a/RangeTime.txt"));
     // Without the boxes "Process" still follows what is ticked now: "BestPosa" is.
     EXPECT_TRUE(platform::fileExists(next + "/a/BestPosTime.txt"));
+}
+
+// Closing the window while the continuity tools run asks first; confirmed,
+// the tools (with the helpers they started) are ended and the program ends
+// with 5, the time files closed on whole rows.
+TEST_F(ContinuePageTest, ClosingTheWindowDuringARunAsksThenEndsTheToolsAndTheProgram) {
+    std::mutex endedMutex;
+    std::vector<int> ended;
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&](int status) {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        ended.push_back(status);
+    });
+    const auto endedStatuses = [&] {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        return ended;
+    };
+    ASSERT_EQ(::unlink((work + "/EXE/Jorvenna.exe").c_str()), 0);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, work + "/EXE/Jorvenna.exe", false));
+    const std::string pids = dir.file("tool pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+
+    AddLogs({logs + "/a.log", logs + "/b.log"});
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    ASSERT_TRUE(testsupport::PollUntil([&] { return testsupport::SleepingToolRuns(pids).size() == 2; }));
+
+    driver.answerNextMessageBox(IDCANCEL);
+    dialog.OnCancel();
+    ASSERT_EQ(driver.messageTexts().size(), 1u);
+    EXPECT_EQ(driver.messageTexts()[0],
+              "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; "
+              "the logs not yet processed are left out.");
+    EXPECT_TRUE(endedStatuses().empty());
+
+    driver.answerNextMessageBox(IDOK);
+    dialog.OnCancel();
+    EXPECT_EQ(driver.messageTexts().size(), 2u);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return !endedStatuses().empty(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(endedStatuses(), std::vector<int>{pages::kStoppedRunStatus});
+    for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
+        EXPECT_TRUE(testsupport::ProcessGone(tool)) << tool;
+        EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); })) << helper;
+    }
+    EXPECT_TRUE(driver.waitForWorkers());
+    for (const auto& folder : pagetest::FolderEntries(logs)) {
+        if (folder.rfind("Continue", 0) != 0) continue;
+        for (const char* log : {"a", "b"}) {
+            const std::string times = logs + "/" + folder + log;
+            for (const auto& name : pagetest::FolderEntries(times)) {
+                if (name.back() == '/' || name.size() < 4 || name.substr(name.size() - 4) != ".txt") continue;
+                const std::string bytes = testsupport::readWholeFile(times + "/" + name);
+                EXPECT_TRUE(bytes.empty() || bytes.back() == '\n') << times << "/" << name;
+            }
+        }
+    }
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    pages::ClearRunStop();
+    platform::SetEndProcessHandler(before);
 }
 
 TEST_F(ContinuePageTest, HelpersNoControlCalls) {

@@ -1,0 +1,54 @@
+// Which runs are under way, and how the program ends when they are stopped.
+//
+// Every page that runs a worker or waits for an outside program holds a
+// RunUnderWay for as long as its run lasts. While one is held, closing the
+// window asks first (CPelmoraDlg), and SIGTERM or SIGINT stop the run as a
+// confirmed close does: the loops and the waits for outside programs look at
+// the one stop request (platform/base/stop_request.h), the run stops after
+// the line it is reading, its tables are closed, the outside program it
+// waits for is ended, and when the last run has ended the program ends with
+// kStoppedRunStatus, the reason on standard error.
+#pragma once
+
+namespace pages {
+
+// The status of a program whose run was stopped before its end.
+constexpr int kStoppedRunStatus = 5;
+
+class RunUnderWay {
+public:
+    RunUnderWay();
+    ~RunUnderWay() { end(); }
+    RunUnderWay(RunUnderWay&& other) noexcept : held_(other.held_) { other.held_ = false; }
+    RunUnderWay& operator=(RunUnderWay&&) = delete;
+    RunUnderWay(const RunUnderWay&) = delete;
+    RunUnderWay& operator=(const RunUnderWay&) = delete;
+
+    // The run is over (its tables closed, its outside programs waited for).
+    // When it was the last one and a stop was requested, the program ends
+    // here. Ending twice does nothing.
+    void end();
+
+private:
+    bool held_ = true;
+};
+
+bool AnyRunUnderWay();
+
+// The window is closed during a run and the person confirmed: every run is
+// asked to stop, and the program ends once the last has stopped. False when
+// no run was under way any more (the window may close as usual).
+bool StopRunsAndEndProgram();
+
+// True once a stop was requested (closing or a signal); a page's own ending
+// looks at it to end with kStoppedRunStatus instead of its own status.
+bool RunsStopped();
+
+// Names why the run was stopped on standard error (once) and ends the program
+// with kStoppedRunStatus. Under an end-process handler (tests) it returns.
+void EndStoppedRun();
+
+// Forgets the stop request and that its reason was named (tests).
+void ClearRunStop();
+
+}  // namespace pages

@@ -1,0 +1,56 @@
+#include "platform/base/stop_request.h"
+
+#include <csignal>
+#include <mutex>
+
+namespace platform {
+
+namespace {
+
+// Lock-free atomics are safe to set from a signal handler.
+std::atomic<bool> g_stop{false};
+std::atomic<int> g_signal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+std::mutex g_catchMutex;
+int g_catchCount = 0;
+struct sigaction g_previousTerm {};
+struct sigaction g_previousInt {};
+
+extern "C" void onStopSignal(int signal) {
+    int none = 0;
+    g_signal.compare_exchange_strong(none, signal);
+    g_stop.store(true);
+}
+
+}  // namespace
+
+void RequestStop() { g_stop.store(true); }
+bool StopRequested() { return g_stop.load(std::memory_order_relaxed); }
+const std::atomic<bool>& StopFlag() { return g_stop; }
+int StopSignal() { return g_signal.load(); }
+
+void ClearStopRequest() {
+    g_stop.store(false);
+    g_signal.store(0);
+}
+
+void CatchStopSignals() {
+    std::lock_guard lock(g_catchMutex);
+    if (g_catchCount++ > 0) return;
+    struct sigaction action {};
+    action.sa_handler = &onStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, &g_previousTerm);
+    sigaction(SIGINT, &action, &g_previousInt);
+}
+
+void ReleaseStopSignals() {
+    std::lock_guard lock(g_catchMutex);
+    if (g_catchCount == 0 || --g_catchCount > 0) return;
+    sigaction(SIGTERM, &g_previousTerm, nullptr);
+    sigaction(SIGINT, &g_previousInt, nullptr);
+}
+
+}  // namespace platform

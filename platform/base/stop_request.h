@@ -1,0 +1,35 @@
+// The request to stop the run under way, shared by every loop that reads a
+// log and by every wait for an outside program (process.h, batch_runner.h).
+//
+// It is asked for in two ways: by normal code (the window closes during a
+// run) and by SIGTERM or SIGINT while the handlers below are installed; the
+// signal handler only sets the flag, the loops and waits that look at it do
+// the work. Once asked for it stays asked for: the program ends after the
+// run has stopped. Process-wide state; ClearStopRequest() is for tests.
+#pragma once
+
+#include <atomic>
+
+namespace platform {
+
+// Asks the run under way to stop after the line it is reading.
+void RequestStop();
+bool StopRequested();
+// The flag itself, for code that takes a pointer to the flag it polls.
+const std::atomic<bool>& StopFlag();
+// The signal that asked for the stop (SIGTERM, SIGINT), 0 when none did.
+int StopSignal();
+// Forgets the request (tests; a program that stops never takes it back).
+void ClearStopRequest();
+
+// While caught, SIGTERM and SIGINT ask for the stop instead of ending the
+// program at once. Catching is counted: each CatchStopSignals() is matched by
+// one ReleaseStopSignals(), and the last release puts the default back.
+void CatchStopSignals();
+void ReleaseStopSignals();
+
+// How long an outside program that was asked to end (SIGTERM to its process
+// group) is given before it is killed (SIGKILL).
+constexpr int kEndGraceMilliseconds = 3000;
+
+}  // namespace platform

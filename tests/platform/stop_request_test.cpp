@@ -1,0 +1,103 @@
+// A stop request ends the outside programs a run waits for (with what they
+// started in their process group), starts nothing more and runs no further
+// batch line; SIGTERM and SIGINT ask for it while they are caught.
+#include "platform/base/stop_request.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/base/batch_runner.h"
+#include "platform/base/process.h"
+#include "tests/platform/recorder.h"
+#include "tests/support/sleeping_tool.h"
+
+using namespace platformtest;
+
+namespace {
+
+class StopRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        platform::ClearStopRequest();
+        setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv(testsupport::kSleepingToolPidsVariable);
+        unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
+        platform::ClearStopRequest();
+    }
+    // Waits until the stand-in and its helper run.
+    std::pair<int, int> ToolRunning() {
+        EXPECT_TRUE(testsupport::PollUntil([this] { return !testsupport::SleepingToolRuns(pids).empty(); }));
+        const auto runs = testsupport::SleepingToolRuns(pids);
+        return runs.empty() ? std::pair<int, int>{0, 0} : runs[0];
+    }
+
+    TempFolder tmp;
+    std::string pids = tmp / "pids";
+};
+
+TEST_F(StopRequestTest, AWaitedForProgramAndWhatItStartedAreEndedAndNothingMoreStarts) {
+    platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+    ASSERT_TRUE(tool.started());
+    const auto [pid, helper] = ToolRunning();
+    EXPECT_FALSE(tool.hasEnded());
+    platform::RequestStop();
+    EXPECT_EQ(tool.wait(), 128 + SIGTERM);
+    EXPECT_TRUE(testsupport::ProcessGone(pid));
+    EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); }));
+    EXPECT_FALSE(platform::StartProgram({GW_SLEEPING_TOOL_PATH}).started());
+    EXPECT_EQ(testsupport::SleepingToolRuns(pids).size(), 1u);
+}
+
+// A program that does not end on SIGTERM is killed once the grace period is over.
+TEST_F(StopRequestTest, AProgramThatIgnoresTheRequestIsKilledAfterTheGracePeriod) {
+    setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
+    platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+    ASSERT_TRUE(tool.started());
+    const auto [pid, helper] = ToolRunning();
+    const auto asked = std::chrono::steady_clock::now();
+    platform::RequestStop();
+    EXPECT_EQ(tool.wait(), 128 + SIGKILL);
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(platform::kEndGraceMilliseconds));
+    EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); }));
+}
+
+TEST_F(StopRequestTest, ABatchRunEndsItsProgramAndRunsNoFurtherLine) {
+    installRecorder(tmp.path(), "After.exe");
+    std::filesystem::copy_file(GW_SLEEPING_TOOL_PATH, tmp / "Plot.exe");
+    writeFile(tmp / "run.bat", "cd \"" + tmp.path() + "\"\r\nPlot.exe\r\nAfter.exe\r\nexit\r\n");
+    RecorderSession session(tmp / "log");
+    platform::ProcessHandle batch = platform::StartBatchFile(tmp / "run.bat");
+    ASSERT_TRUE(batch.started());
+    ToolRunning();
+    platform::RequestStop();
+    EXPECT_EQ(batch.wait(), 128 + SIGTERM);
+    EXPECT_TRUE(session.runs().empty());
+}
+
+TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaultBack) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        platform::ClearStopRequest();
+        platform::CatchStopSignals();
+        platform::CatchStopSignals();
+        ASSERT_EQ(raise(signal), 0);
+        EXPECT_TRUE(platform::StopRequested());
+        EXPECT_EQ(platform::StopSignal(), signal);
+        platform::ReleaseStopSignals();
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        EXPECT_NE(now.sa_handler, SIG_DFL);  // one catch is still held
+        platform::ReleaseStopSignals();
+        sigaction(signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_DFL);
+    }
+}
+
+}  // namespace

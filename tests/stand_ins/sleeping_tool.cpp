@@ -1,0 +1,39 @@
+// A stand-in for an outside program that takes its time (a plotter, an
+// analysis tool): tests copy it into a working folder's "EXE" under the
+// outside program's name. Started, it starts one helper of its own (in its
+// process group, as a real tool's helpers are), appends "<its pid>
+// <helper's pid>" as one line to the file named by GW_SLEEPING_TOOL_PIDS,
+// and then both sleep for GW_SLEEPING_TOOL_SECONDS (default 60) and end
+// with 0. With GW_SLEEPING_TOOL_IGNORE_TERM set, both ignore SIGTERM (a tool
+// that must be killed). Tests wait for the line to know the tool runs, and look at the two
+// process ids to see that nothing of it was left behind.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+int main() {
+    const char* secondsText = std::getenv("GW_SLEEPING_TOOL_SECONDS");
+    const unsigned seconds = secondsText != nullptr ? static_cast<unsigned>(std::atoi(secondsText)) : 60u;
+    if (std::getenv("GW_SLEEPING_TOOL_IGNORE_TERM") != nullptr) signal(SIGTERM, SIG_IGN);
+    const pid_t helper = fork();
+    if (helper == 0) {
+        sleep(seconds);
+        _exit(0);
+    }
+    if (const char* pids = std::getenv("GW_SLEEPING_TOOL_PIDS")) {
+        const std::string line = std::to_string(getpid()) + " " + std::to_string(helper) + "\n";
+        const int fd = open(pids, O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (fd >= 0) {
+            const ssize_t written = write(fd, line.data(), line.size());
+            (void)written;
+            close(fd);
+        }
+    }
+    sleep(seconds);
+    if (helper > 0) waitpid(helper, nullptr, 0);
+    return 0;
+}

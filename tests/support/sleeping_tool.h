@@ -1,0 +1,55 @@
+// What tests of stopped runs share: the process ids the sleeping stand-in
+// (tests/stand_ins/sleeping_tool.cpp) leaves in its file, waits that poll
+// with generous time-outs, and whether a process is still there.
+#pragma once
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+constexpr const char* kSleepingToolPidsVariable = "GW_SLEEPING_TOOL_PIDS";
+
+// Each started run of the stand-in: its own process id, then its helper's.
+inline std::vector<std::pair<int, int>> SleepingToolRuns(const std::string& pidsFile) {
+    std::vector<std::pair<int, int>> runs;
+    std::ifstream in(pidsFile);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        int tool = 0, helper = 0;
+        if (words >> tool >> helper) runs.emplace_back(tool, helper);
+    }
+    return runs;
+}
+
+// Polls `done` until it holds or `timeout` has passed; its last answer.
+inline bool PollUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= deadline) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// True when no process `pid` runs any more (gone, or a zombie whose new
+// parent has not reaped it yet).
+inline bool ProcessGone(int pid) {
+    if (pid <= 0) return true;
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = all.rfind(')');
+    return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
+}
+
+}  // namespace testsupport
