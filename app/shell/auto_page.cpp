@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/station_combos.h"
@@ -15,6 +16,7 @@
 #include "app/shell/real_value_table.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
 #include "platform/ui/window_model.h"
@@ -218,6 +220,7 @@ void CAuto::OnProcess() {
 
 UINT CAuto::AutoTestThread(LPVOID parameter) {
     auto* page = static_cast<CAuto*>(parameter);
+    pages::RunUnderWay runUnderWay;
     std::unique_ptr<AutoJob> job;
     {
         std::lock_guard<std::mutex> lock(page->handOver_);
@@ -235,6 +238,8 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
     std::vector<std::string> failed;
     for (std::size_t k = 0; k < std::size(kItems); ++k) {
         if (!job->ticked[k]) continue;
+        // A stopped run starts no more copies (the running one was ended).
+        if (platform::StopRequested()) break;
         const AutoItem& item = kItems[k];
         page->PostMessage(item.message);
         const int status = job->runCopy({item.word, "-PATH", job->folder.str()});
@@ -244,6 +249,7 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
                              (status < 0 ? " (could not start)" : " (exit status " + std::to_string(status) + ")"));
         }
     }
+    runUnderWay.end();  // a stopped run ends the program here
     {
         std::lock_guard<std::mutex> lock(page->handOver_);
         page->finishedFailures_ = std::move(failed);

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/pair_picks.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
@@ -360,6 +361,7 @@ void llherroRTKDynamic::OnBnClickedProcess() {
 UINT llherroRTKDynamic::ProcessThread(LPVOID parameter) {
     auto* page = static_cast<llherroRTKDynamic*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
+    pages::RunUnderWay runUnderWay;
     accuracy::DynamicRunSettings settings;
     {
         std::lock_guard<std::mutex> lock(page->runMutex_);
@@ -370,6 +372,7 @@ UINT llherroRTKDynamic::ProcessThread(LPVOID parameter) {
     hooks.started = [page] { DlgControl<CWnd>(page, IDC_PROCESS).EnableWindow(FALSE); };
     hooks.message = [page](const std::string& text) { page->MessageBox(text.c_str()); };
     accuracy::DynamicRunResult result = accuracy::RunDynamicProcess(settings, hooks);
+    runUnderWay.end();  // its programs have ended: a stopped run ends the program here
     if (result.refused) {
         page->MessageBox(result.message.c_str());
         return static_cast<UINT>(-1);

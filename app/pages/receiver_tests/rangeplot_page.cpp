@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
@@ -412,6 +413,7 @@ void CCN0CompareDlg::StartProcessing() {
 UINT CCN0CompareDlg::RangePlotThread(LPVOID parameter) {
     auto* page = static_cast<CCN0CompareDlg*>(parameter);
     if (page == nullptr) return 0;
+    pages::RunUnderWay runUnderWay;
     rangeplot::RangeRunSettings settings;
     {
         std::lock_guard<std::mutex> lock(page->runMutex_);
@@ -423,6 +425,7 @@ UINT CCN0CompareDlg::RangePlotThread(LPVOID parameter) {
     hooks.progress = [page](int percent) { page->m_progress.SetPos(percent); };
     hooks.message = [page](const std::string& text) { page->MessageBox(text.c_str()); };
     rangeplot::RangeRunResult result = rangeplot::RunRangePlot(settings, *page->writer_, hooks);
+    runUnderWay.end();  // its plotter has ended: a stopped run ends the program here
     const int status = result.openFailed       ? kRangeExitRefused
                        : result.plotterMissing ? kRangeExitPlotterMissing
                        : !result.problems.empty() ? kRangeExitIncomplete

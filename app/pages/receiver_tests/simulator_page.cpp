@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/log_list.h"
 #include "app/resources/templates.h"
@@ -183,6 +184,7 @@ void SimulatorProDlg::enableRunControls(BOOL enable) {
 UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     auto* page = static_cast<SimulatorProDlg*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
+    pages::RunUnderWay runUnderWay;
     const RunSettings& run = page->run_;
     CString scenario;
     page->GetDlgItemText(IDC_SMLT_PATH, scenario);
@@ -264,6 +266,7 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     for (platform::ProcessHandle& handle : started) {
         if (handle.started()) handle.wait();
     }
+    runUnderWay.end();  // its programs have ended: a stopped run ends the program here
     problems.insert(problems.end(), missing.begin(), missing.end());
     {
         std::lock_guard<std::mutex> lock(page->outputMutex_);

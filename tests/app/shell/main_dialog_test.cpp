@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/pages/accuracy/heading_page.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_page.h"
 #include "app/pages/receiver_tests/initial_page.h"
 #include "app/resources/resources.h"
@@ -13,6 +14,7 @@
 #include "app/shell/pelmora_dlg.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
 
@@ -156,6 +158,48 @@ TEST(ResourceTemplates, EveryPageTemplateIsRegistered) {
     EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_AUTO, autoIds).empty());
     const int aboutIds[] = {1, 1128, 1087};
     EXPECT_TRUE(platform::IdsMissingFromTemplate(resources::IDD_ABOUTBOX, aboutIds).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Any page's run counts when the window is closed (a worker, or a wait for
+// an outside program in this thread): the close asks; Cancel keeps the run,
+// OK asks it to stop, and the end of the last run ends the program with 5.
+// Without a run, or once every run ended while the question was open, the
+// window closes as usual.
+TEST_F(MainDialogTest, ClosingDuringAnyRunAsksAndTheLastRunToStopEndsTheProgram) {
+    std::vector<int> ended;
+    const platform::EndProcessHandler before =
+        platform::SetEndProcessHandler([&ended](int status) { ended.push_back(status); });
+    {
+        pages::RunUnderWay first;
+        pages::RunUnderWay second;
+        EXPECT_TRUE(pages::AnyRunUnderWay());
+        const std::size_t told = driver.messageTexts().size();
+        driver.answerNextMessageBox(IDCANCEL);
+        dialog.OnCancel();
+        ASSERT_EQ(driver.messageTexts().size(), told + 1);
+        EXPECT_EQ(driver.messageTexts().back(),
+                  "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are "
+                  "closed; the logs not yet processed are left out.");
+        EXPECT_FALSE(platform::StopRequested());
+        EXPECT_TRUE(dialog.IsWindow());
+
+        driver.answerNextMessageBox(IDOK);
+        dialog.OnCancel();
+        EXPECT_EQ(driver.messageTexts().size(), told + 2);
+        EXPECT_TRUE(platform::StopRequested());
+        EXPECT_TRUE(dialog.IsWindow());
+        first.end();
+        EXPECT_TRUE(ended.empty());  // one run still stops
+    }
+    EXPECT_EQ(ended, std::vector<int>{pages::kStoppedRunStatus});
+    EXPECT_FALSE(pages::AnyRunUnderWay());
+    EXPECT_FALSE(pages::StopRunsAndEndProgram());  // nothing left to stop
+    pages::ClearRunStop();
+    platform::SetEndProcessHandler(before);
 }
 
 }  // namespace
