@@ -175,7 +175,27 @@ const Row kRows[] = {
                                          b.logs + "/ttff_1.log", "test"};
      },
      1, Named::FileName},
+    // Report templates and the production line's configuration are copied,
+    // never read in place: a run does not wait on them. The "Static" page
+    // counts a copy it could not make as a loss.
+    {"StaticReportTemplate", "work/Config/Static_report.xlsx",
+     [](const Bench& b) { return StaticArgs(b.logs + "/a.log"); }, 5, Named::Path},
+    {"MfgConfiguration", "work/Config/config.txt",
+     [](const Bench& b) {
+         return std::vector<std::string>{b.logs + "/a.log", b.logs, "KE242", "7.5", "11", "21", "3", "0.6",
+                                         "22.5", "113.25", "30.5", "3", "0", "mfg"};
+     },
+     0, Named::No},
+    {"TestReportTemplate", "work/Config/Init_report.xlsx",
+     [](const Bench& b) {
+         return std::vector<std::string>{"0", "3", "1", "300_180", "5_6", "1_1", "22.5", "113.25", "30.5",
+                                         b.logs + "/ttff_1.log", "test"};
+     },
+     0, Named::No},
 };
+
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(Stand stand, std::ostream* out) { *out << StandName(stand); }
 
 class UnreadableFile : public ::testing::TestWithParam<std::tuple<Row, Stand>> {};
 
@@ -212,7 +232,7 @@ TEST(AutoTestConfigurationNames, ANameOutsideTheTestFolderIsRefusedAndNothingIsW
             platform::createFolder(b.logs + "/sub");
             testsupport::writeWholeFile(b.dir.file("victim/v.log"), BestPosLine() + RangeLog("100.000"));
             testsupport::writeWholeFile(b.logs + "/sub/a.log", BestPosLine() + RangeLog("100.000"));
-            b.WriteFileList({"a.log", name});
+            b.WriteFileList({name, "a.log"});
             const Outcome o = testsupport::RunQuorvixWithin(b.work, {mode, "-PATH", b.logs}, b.err);
             EXPECT_EQ(o.status, 1) << o.err;
             EXPECT_NE(o.err.find("\"" + name + "\""), std::string::npos) << o.err;
