@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/dynamic_run.h"
 #include "app/pages/accuracy/static_run_files.h"
@@ -110,6 +111,7 @@ public:
             return -1;
         }
         if (!start) return -1;
+        pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
         platform::ProcessHandle run = platform::StartBatchFile(path);
         return run.started() ? run.wait() : -1;
     }

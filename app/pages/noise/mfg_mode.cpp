@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_run.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
@@ -194,6 +195,7 @@ std::string MfgCleanupBatchText(const std::string& j, const std::vector<std::str
 }
 
 MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
+    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     MfgJobResult result;
     const auto status = [&](const std::string& text) {
         if (hooks.status) hooks.status(text);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/extraction/ins_extractors.h"
 #include "app/extraction/log_frames.h"
 #include "platform/base/batch_runner.h"
@@ -67,6 +68,7 @@ std::string ProbeInsData(const std::string& path) {
 }
 
 ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::string& workFolder) {
+    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     ConvertRun run;
     const std::string folder = platform::parentPath(logPath);
     const std::string stem = platform::fileStem(logPath);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
@@ -138,6 +139,7 @@ std::string NoiseCleanupBatchText(const NoiseCleanupInput& in) {
 }
 
 NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hooks) {
+    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     NoiseRunResult result;
     const auto status = [&](const std::string& text) {
         result.message = text;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/station_combos.h"
@@ -65,6 +66,7 @@ bool EnsureFolder(const std::string& folder) {
 
 // Runs one batch file and waits for it; false when it could not be started.
 bool RunAndWait(const std::string& path) {
+    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     platform::ProcessHandle run = platform::StartBatchFile(path);
     if (!run.started()) return false;
     run.wait();

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/receiver_tests/ins_run.h"
@@ -106,6 +107,7 @@ void PVTProcess::OnBnClickedOpenReference() {
 }
 
 void PVTProcess::OnBnClickedProcess() {
+    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     UpdateData(TRUE);
     EnableCtrl(IDC_PROCESS, FALSE);
     if (m_referencePath.IsEmpty() || m_sourcePath.IsEmpty()) return;
