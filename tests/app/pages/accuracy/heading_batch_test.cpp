@@ -17,6 +17,7 @@
 #include "platform/base/paths.h"
 #include "tests/app/pages/accuracy/stand_in_tools.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/pages/quorvix_process.h"
 
@@ -142,6 +143,39 @@ TEST(HeadingBatchMode, MissingCaskaroKeepsThePreparedFilesAndEndsFour) {
     EXPECT_TRUE(platform::fileExists(outputs[0] + "/gavlab_OneEach/HeadingControl.txt"));
     EXPECT_EQ(platform::listFolder(outputs[0] + "/gavlab_OneEach")->size(), 3u);  // control, batch, Molvane
     EXPECT_TRUE(standin::ReadToolRuns(wf.record).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The heading processor is waited for in the window's thread: SIGTERM while
+// it runs ends it (with the helper it started), and the program ends with 5,
+// the reason on standard error, without starting it on the next log.
+TEST(HeadingBatchMode, SigtermWhileTheProcessorRunsEndsItAndTheProgramWithFive) {
+    WorkingFolder wf(false);
+    if (!wf.ready) GTEST_SKIP() << "real captures oem/gavlab_*.ASC not found (set GW_SHARED_DATA_DIR)";
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Caskaro.exe", false));
+    const std::string pids = wf.dir.file("processor pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    std::vector<std::string> args = {wf.a, wf.b};
+    args.insert(args.end(), kPositions.begin(), kPositions.end());
+    args.push_back("heading");
+    const std::string err = wf.dir.file("err.txt");
+    const pid_t pid = testsupport::StartQuorvix(wf.work, args, err);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const Outcome o = testsupport::WaitForQuorvix(pid, err);
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped"), std::string::npos) << o.err;
+    const auto runs = testsupport::SleepingToolRuns(pids);
+    EXPECT_EQ(runs.size(), 1u);  // the second log's processor was not started
+    for (const auto& [tool, helper] : runs) {
+        EXPECT_TRUE(testsupport::PollUntil([tool = tool] { return testsupport::ProcessGone(tool); })) << tool;
+        EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); })) << helper;
+    }
 }
 
 }  // namespace
