@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,38 @@ TEST(LogReader, LinesUpToTheLineBufferAreHandedOn) {
     const std::string path = dir.file("a.log");
     testsupport::writeWholeFile(path, fits + tooLong + fits + "$");
     EXPECT_EQ(ReadLines(path, sizes), (std::vector<std::string>{fits, fits}));
+}
+
+}  // namespace
+
+namespace {
+
+// A stop set while a line is handed on ends the read behind that line, by
+// buffered reads and through mapped views alike; nothing after it is handed on.
+TEST(LogLineReaderStop, AStopEndsTheReadAfterTheLineBeingHandedOn) {
+    testsupport::TempFolder dir;
+    const std::string path = dir.file("a.log");
+    std::string text;
+    for (int i = 0; i < 50; ++i) text += "#LINE," + std::to_string(i) + "\r\n";
+    testsupport::writeWholeFile(path, text);
+    for (const bool mapped : {false, true}) {
+        SCOPED_TRACE(mapped ? "mapped" : "buffered");
+        LogReadSizes sizes;
+        sizes.readChunk = 64;
+        sizes.mappedPiece = 64;
+        if (mapped) sizes.bufferedLimit = 0;
+        std::atomic<bool> stop{false};
+        LogLineReader reader(sizes);
+        reader.setStop(&stop);
+        std::vector<std::string> lines;
+        const int result = reader.ReadLogFile(path, [&](const char* line, int length) {
+            lines.emplace_back(line, static_cast<std::size_t>(length));
+            if (lines.size() == 3) stop = true;
+        });
+        EXPECT_EQ(result, continuity::kReadStopped);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[2].substr(0, 7), "#LINE,2");
+    }
 }
 
 }  // namespace
