@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "app/pages/accuracy/engine_dispatch.h"
@@ -31,6 +32,8 @@ struct EngineRun {
     // The write buffers of the open tables (they outlive the streams, which
     // are closed before the run ends).
     std::array<std::unique_ptr<char[]>, kSlotCount> fileBuffers{};
+    // Tables that could not be created (reported with the unwritten ones).
+    std::vector<std::string> notOpened;
 
     // Rebuilt lines of the navigation-form logs (position and velocity).
     std::array<char, kMaxRebuiltLineLength + 1> rebuiltPosition{};

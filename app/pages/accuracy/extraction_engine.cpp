@@ -115,9 +115,11 @@ void OpenSlot(EngineRun& run, Slot slot, const std::string& path) {
         // cannot be created, and left absent.
         std::fputs("Cannot open write  file:\n", stdout);
         std::fprintf(stdout, "***   %.20s\n", path.c_str());
+        run.notOpened.push_back(path);
         return;
     }
     OpenDataFile(1, path, file);
+    if (file == nullptr) run.notOpened.push_back(path);
     if (file != nullptr) {
         run.openPaths[static_cast<int>(slot)] = path;
         // Tables of a large log receive hundreds of megabytes: a larger
@@ -170,8 +172,13 @@ void OpenOptionTables(EngineRun& run, const char* folder, bool generate) {
     }
 }
 
-// Closes every table; a table whose writing or closing failed is reported.
+// Closes every table; a table that could not be created, or whose writing
+// or closing failed, is reported.
 void CloseAll(EngineRun& run, const ExtractionHooks& hooks) {
+    if (hooks.onTableNotWritten) {
+        for (const std::string& path : run.notOpened) hooks.onTableNotWritten(path);
+    }
+    run.notOpened.clear();
     for (std::size_t i = 0; i < run.files.size(); ++i) {
         std::FILE*& file = run.files[i];
         if (file == nullptr) continue;

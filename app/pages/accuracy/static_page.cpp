@@ -631,7 +631,7 @@ void llherroRTKStatic::CompareEphemeris() {
         UpdateData(FALSE);
     }
     const bool plotToolMissing = !platform::fileExists(settings.plotToolPath);
-    m_lastRunStatus = RunEndStatus(result.refused, !result.problems.empty(), plotToolMissing);
+    m_lastRunStatus = RunEndStatus(result.refused, !result.problems.empty(), plotToolMissing || !result.notices.empty());
     // No end message follows a comparison: a batch or automatic run ends here.
     if (m_batchMode != 0 || m_autoRun != 0) endUnattendedRun(m_lastRunStatus);
     std::vector<std::string> told = result.problems;
@@ -668,7 +668,7 @@ UINT llherroRTKStatic::StaticProcessThread(LPVOID parameter) {
         if (job->settings.batchMode || job->autoRun) page->endUnattendedRun(kStaticExitRefused);
         return static_cast<UINT>(-1);
     }
-    job->status = RunEndStatus(false, !job->result.problems.empty(), job->result.plotToolMissing);
+    job->status = RunEndStatus(false, !job->result.problems.empty(), !job->result.notices.empty());
     if (job->settings.batchMode) {
         page->endUnattendedRun(job->status);
         return 0;
@@ -703,10 +703,10 @@ void llherroRTKStatic::takeProcessResults() {
     OnDeleteAllItems();
 }
 
-int llherroRTKStatic::RunEndStatus(bool refused, bool lost, bool plotToolMissing) {
+int llherroRTKStatic::RunEndStatus(bool refused, bool lost, bool somethingMissing) {
     if (refused) return kStaticExitRefused;
     if (lost) return kStaticExitIncomplete;
-    if (plotToolMissing) return kStaticExitPlotterMissing;
+    if (somethingMissing) return kStaticExitPlotterMissing;
     return 0;
 }
 

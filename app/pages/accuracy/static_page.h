@@ -14,9 +14,10 @@
 // its run is over: 0 when the run did its work, kStaticExitRefused when it
 // refused, kStaticExitIncomplete when the run went through but lost
 // something (a log not read, a folder, table, copy or file not made or not
-// written whole; each named on standard error), kStaticExitPlotterMissing
-// when nothing was lost but the plotting program was not there. A loss wins
-// over the missing plotting program.
+// written whole, a plotting run that ended with a status other than 0; each
+// named on standard error), kStaticExitPlotterMissing when nothing was lost
+// but the plotting program or the report template was not there. A loss
+// wins over what is missing (see run_status.h).
 //
 // Ownership: the page owns everything it holds; the auto-test configuration
 // of an "-RS" start lives as long as the page.
@@ -132,8 +133,9 @@ public:
     // path is made absolute against the working folder.
     bool AddLogFile(CString path);
     // The end status of a run: a refusal, then a loss (kStaticExitIncomplete)
-    // wins over the missing plotting program (kStaticExitPlotterMissing).
-    static int RunEndStatus(bool refused, bool lost, bool plotToolMissing);
+    // wins over a missing plotting program or report template
+    // (kStaticExitPlotterMissing).
+    static int RunEndStatus(bool refused, bool lost, bool somethingMissing);
     // Adds every ".log", ".LOG", ".Log" and ".ASC" file of a folder whose name
     // ends in "ap" before its extension; -1 for an empty folder text.
     int AddLogFolder(CString folder);

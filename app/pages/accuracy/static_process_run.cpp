@@ -90,7 +90,10 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     }
     const bool plotToolFound = platform::fileExists(s.plotToolPath);
     result.plotToolMissing = !plotToolFound;
-    if (s.reportWanted || s.batchMode) {
+    // The report template is not part of this program, like the plotting
+    // program: without it no report is made, and nothing is lost.
+    const bool reportTemplateFound = platform::fileExists(s.reportTemplatePath);
+    if ((s.reportWanted || s.batchMode) && reportTemplateFound) {
         if (!platform::copyFile(s.reportTemplatePath, platform::joinPath(result.runFolder, "Static_report.xlsx"), true)) {
             result.problems.push_back("Cannot copy the report template " + s.reportTemplatePath);
         }
@@ -169,6 +172,12 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     for (std::size_t j = 0; j < n && !result.stopped; ++j) {
         StaticLogRun& run = result.logs[j];
         if (plots[j].started()) run.plotStatus = plots[j].wait();
+        // Without the program the batch cannot start it: that is told as
+        // missing below. A program that is there must run and end with 0.
+        if (plots[j].started() && plotToolFound && run.plotStatus != 0) {
+            result.problems.push_back("The plotting program ended with status " + std::to_string(run.plotStatus) +
+                                      " in " + run.outFolder);
+        }
         CleanupInputs in;
         in.outFolder = run.outFolder;
         in.logName = s.logs[j].name;
@@ -193,6 +202,8 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     }
     // The missing plotting program is told beside the losses, after them.
     if (!plotToolFound) result.notices.push_back("Plotting program not found: " + s.plotToolPath);
+    if ((s.reportWanted || s.batchMode) && !reportTemplateFound)
+        result.notices.push_back("Report template not found: " + s.reportTemplatePath);
     for (const auto& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
     for (const auto& p : result.notices) std::fprintf(stderr, "%s\n", p.c_str());
     status("Status:Finished");

@@ -1,5 +1,6 @@
 #include "app/pages/common/auto_start.h"
 
+#include "app/pages/common/unattended.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 
@@ -27,8 +28,9 @@ std::string NameOutsideTestFolderText(const std::string& name, const CString& fo
     return "The auto-test configuration names \"" + name + "\", which is no file of the test folder " + folder.str();
 }
 
-AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,
+AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& givenFolder, bool asked,
                                 const std::function<bool(const CString&)>& add) {
+    const CString folder(AbsoluteArgumentPath(givenFolder.str()));
     if (const std::string unreadable = UnreadableAutoTestFile(folder); !unreadable.empty()) {
         page.MessageBox((unreadable + " is not a regular file").c_str());
         return AutoStartLogs::Refused;

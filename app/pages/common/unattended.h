@@ -14,4 +14,12 @@ void EndUnattendedRun(int status);
 // the program ends with `status`.
 void RefuseUnattendedRun(int status, const std::string& text);
 
+// A path given on the command line (a log, a folder, a golden log) as an
+// absolute path: a relative one is taken from the working folder, at once,
+// before any batch file names it (the batch files "cd" into their output
+// folders, where a relative path no longer leads anywhere). A log named
+// "-x.log" so becomes "/.../-x.log", which no outside program takes for an
+// option. An empty path stays empty.
+std::string AbsoluteArgumentPath(const std::string& path);
+
 }  // namespace pages

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/pages/common/unattended.h"
 #include "app/pages/continuity/continue_page.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/process.h"
@@ -15,7 +16,7 @@ void RunContinueBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     }
     dialog.Wizard(page);
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        if (!page->AddLogFile(CString(args[i]))) {
+        if (!page->AddLogFile(CString(pages::AbsoluteArgumentPath(args[i])))) {
             std::fprintf(stderr, "quorvix: cannot list the log \"%s\"\n", args[i].c_str());
             std::fflush(stderr);
             platform::EndProcess(kContinueExitRefused);

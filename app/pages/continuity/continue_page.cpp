@@ -348,9 +348,7 @@ UINT CRecordTimeDlg::RecordTimeWorker(LPVOID parameter) {
         if (endWhenDone) page->endUnattendedRun(kContinueExitRefused);
         return 0;
     }
-    const int status = result.toolMissing         ? kContinueExitToolMissing
-                       : !result.problems.empty() ? kContinueExitIncomplete
-                                                  : 0;
+    const int status = result.status;
     if (endWhenDone) {
         page->endUnattendedRun(status);
         return 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/pages/common/run_status.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -52,6 +53,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
     if (hooks.status) hooks.status("Status:Processing...");
     if (hooks.started) hooks.started();
 
+    pages::RunStatus outcome;
     result.outputRoot = s.outputRoot;
     if (result.outputRoot.empty()) {
         // A folder of this run's own: a run started in the same folder with
@@ -60,13 +62,13 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         result.outputRoot = MakeOwnRunFolder(wanted);
         if (result.outputRoot.empty()) {
             result.outputRoot = wanted;
-            result.problems.push_back("Cannot create the folder " + wanted);
+            outcome.Lost("Cannot create the folder " + wanted);
         }
     } else if (!platform::folderExists(result.outputRoot) && !platform::createFolder(result.outputRoot)) {
-        result.problems.push_back("Cannot create the folder " + result.outputRoot);
+        outcome.Lost("Cannot create the folder " + result.outputRoot);
     }
     result.toolMissing = !platform::fileExists(s.toolPath);
-    if (result.toolMissing) result.problems.push_back("Continuity tool not found: " + s.toolPath);
+    if (result.toolMissing) outcome.Missing("Continuity tool not found: " + s.toolPath);
 
     const std::vector<std::string> folders = LogOutputFolders(result.outputRoot, s.logs);
     std::vector<platform::ProcessHandle> tools(s.logs.size());
@@ -80,7 +82,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         ContinuityLogRun& run = result.logs[i];
         run.outFolder = folders[i];
         if (!platform::folderExists(run.outFolder) && !platform::createFolder(run.outFolder))
-            result.problems.push_back("Cannot create the folder " + run.outFolder);
+            outcome.Lost("Cannot create the folder " + run.outFolder);
         {
             TimeFileSet files;
             files.Open(run.outFolder, s.lines.mask, s.ticked);
@@ -93,9 +95,10 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
             });
             carried = writer.record;
             files.Close();
+            for (const std::string& path : files.notWritten()) outcome.Lost("Cannot write the time file " + path);
         }
-        if (run.readResult == kCannotOpen) result.problems.push_back("Cannot read the log " + log.path);
-        if (run.readResult == kReadFailed) result.problems.push_back("Could not read all of the log " + log.path);
+        if (run.readResult == kCannotOpen) outcome.Lost("Cannot read the log " + log.path);
+        if (run.readResult == kReadFailed) outcome.Lost("Could not read all of the log " + log.path);
         if (stopped()) break;  // the log's files are closed; its tool is not started
 
         // A copy already in the folder is kept.
@@ -104,12 +107,12 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         run.secondBatchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + "2.bat");
         run.batchWritten = WriteTextFile(run.batchPath, ContinuityBatchText(run.outFolder));
         if (!run.batchWritten) {
-            result.problems.push_back("Cannot write " + run.batchPath);
+            outcome.Lost("Cannot write " + run.batchPath);
             continue;
         }
         tools[i] = platform::StartBatchFile(run.batchPath);
         run.toolStarted = tools[i].started();
-        if (!run.toolStarted) result.problems.push_back("Cannot start " + run.batchPath);
+        if (!run.toolStarted) outcome.Lost("Cannot start " + run.batchPath);
     }
     // A tool still running when the run is stopped is ended by its wait.
     for (std::size_t i = 0; i < tools.size(); ++i) {
@@ -117,16 +120,17 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         ContinuityLogRun& run = result.logs[i];
         run.toolStatus = tools[i].wait();
         if (run.toolStatus != 0 && !result.toolMissing && !stopped()) {
-            result.problems.push_back("The continuity tool ended with status " + std::to_string(run.toolStatus) +
-                                      " on " + run.outFolder);
+            outcome.Lost("The continuity tool ended with status " + std::to_string(run.toolStatus) + " on " +
+                         run.outFolder);
         }
     }
     if (stopped()) {
         result.stopped = true;
-        result.problems.push_back("The run was stopped before its end");
+        outcome.Lost("The run was stopped before its end");
     }
-    for (const std::string& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
-    std::fflush(stderr);
+    result.problems = outcome.Texts();
+    result.status = outcome.Status();
+    outcome.Tell();
     return result;
 }
 

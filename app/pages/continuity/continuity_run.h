@@ -47,10 +47,14 @@ struct ContinuityRunResult {
     std::string message;  // the refusal
     std::string outputRoot;
     std::vector<ContinuityLogRun> logs;
-    // What the run could not do, one text each (also on standard error).
+    // What the run could not do, one text each (also on standard error):
+    // the losses first, then the missing tool.
     std::vector<std::string> problems;
     bool toolMissing = false;  // no continuity tool in the working folder's "EXE"
     bool stopped = false;      // hooks.stop ended the run before its end
+    // The run's end status (see run_status.h): 5 with a loss, else 4
+    // without the tool, else 0.
+    int status = 0;
 };
 
 struct ContinuityRunHooks {

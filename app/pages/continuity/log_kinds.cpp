@@ -127,10 +127,13 @@ const SubframeFolder kSubframeFolders[kSubframeSetCount] = {
 void TimeFileSet::openFile(TimeFileId id, const std::string& folder) {
     if (files_[id] != nullptr) return;
     // Binary: the rows do the text-mode line ends themselves.
-    files_[id] = platform::openFile(platform::joinPath(folder, TimeFileName(id)), "wb");
+    const std::string path = platform::joinPath(folder, TimeFileName(id));
+    files_[id] = platform::openFile(path, "wb");
+    if (files_[id] == nullptr) notWritten_.push_back(path);
 }
 
 int TimeFileSet::Open(const std::string& folder, const LogTimeMask& mask, const BoxTicks& ticked) {
+    folder_ = folder;
     for (int id = kFirstAlwaysOpenedFile; id < kTimeFileCount; ++id) openFile(static_cast<TimeFileId>(id), folder);
     for (int i = 0; i < kLogKindBoxCount; ++i) {
         const LogKindBox& box = kLogKindBoxes[i];
@@ -142,7 +145,10 @@ int TimeFileSet::Open(const std::string& folder, const LogTimeMask& mask, const 
     for (int set = 0; set < kSubframeSetCount; ++set) {
         const SubframeFolder& sub = kSubframeFolders[set];
         const std::string subFolder = platform::joinPath(folder, sub.name);
-        if (!platform::folderExists(subFolder)) platform::createFolder(subFolder);
+        if (!platform::folderExists(subFolder) && !platform::createFolder(subFolder)) {
+            notWritten_.push_back(subFolder);
+            continue;
+        }
         for (int number = sub.first; number <= sub.last; ++number) {
             std::FILE*& handle = perPrn_[set][number];
             if (handle != nullptr) continue;
@@ -150,20 +156,37 @@ int TimeFileSet::Open(const std::string& folder, const LogTimeMask& mask, const 
             // An existing file is left as it is and gets no rows.
             if (platform::fileExists(path)) continue;
             handle = platform::openFile(path, "wb");
+            if (handle == nullptr) notWritten_.push_back(path);
         }
     }
     return 1;
 }
 
+namespace {
+
+// Closes the stream; false when its rows could not all be written.
+bool CloseWritten(std::FILE*& f) {
+    const bool written = std::ferror(f) == 0;
+    const bool closed = std::fclose(f) == 0;
+    f = nullptr;
+    return written && closed;
+}
+
+}  // namespace
+
 int TimeFileSet::Close() {
-    for (std::FILE*& f : files_) {
-        if (f != nullptr) std::fclose(f);
-        f = nullptr;
+    for (int id = 0; id < kTimeFileCount; ++id) {
+        std::FILE*& f = files_[id];
+        if (f != nullptr && !CloseWritten(f))
+            notWritten_.push_back(platform::joinPath(folder_, TimeFileName(static_cast<TimeFileId>(id))));
     }
-    for (auto& set : perPrn_) {
-        for (std::FILE*& f : set) {
-            if (f != nullptr) std::fclose(f);
-            f = nullptr;
+    for (int set = 0; set < kSubframeSetCount; ++set) {
+        for (int number = 0; number < kPerPrnHandles; ++number) {
+            std::FILE*& f = perPrn_[set][number];
+            if (f != nullptr && !CloseWritten(f)) {
+                notWritten_.push_back(platform::joinPath(platform::joinPath(folder_, kSubframeFolders[set].name),
+                                                         std::to_string(number) + ".txt"));
+            }
         }
     }
     return 1;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace continuity {
 
@@ -105,12 +106,17 @@ public:
     // files made for every log, the files of every box whose bit is set
     // (boxes with opensWhenTicked: whose box is ticked), then creates the
     // five subframe folders when absent and opens each of their numbered
-    // files that does not exist yet. A file that cannot be opened stays
-    // closed. Returns 1. The streams are binary: their writers put CR LF
-    // where a text-mode stream would (see line_times.cpp).
+    // files that does not exist yet. A file or folder that cannot be made
+    // stays closed and is named in notWritten(). Returns 1. The streams are
+    // binary: their writers put CR LF where a text-mode stream would (see
+    // line_times.cpp).
     int Open(const std::string& folder, const LogTimeMask& mask, const BoxTicks& ticked);
-    // Closes every open stream. Returns 1.
+    // Closes every open stream; one whose rows could not all be written is
+    // named in notWritten(). Returns 1.
     int Close();
+    // Full paths of the time files and folders that could not be made or
+    // written whole, in the order they were met.
+    const std::vector<std::string>& notWritten() const { return notWritten_; }
 
     std::FILE* file(TimeFileId id) const { return files_[id]; }
     // The file of that number in the set; null when it is not open or the
@@ -122,6 +128,8 @@ private:
     void openFile(TimeFileId id, const std::string& folder);
     std::FILE* files_[kTimeFileCount] = {};
     std::FILE* perPrn_[kSubframeSetCount][kPerPrnHandles] = {};
+    std::string folder_;
+    std::vector<std::string> notWritten_;
 };
 
 }  // namespace continuity

@@ -199,3 +199,65 @@ TEST(StaticRunFaults, TheEngineStopsBetweenWholeLines) {
 
 }  // namespace
 }  // namespace accuracy
+
+namespace accuracy {
+namespace {
+
+// A table whose name is taken by a folder cannot be made: the run names it
+// in full on standard error and counts it as lost.
+TEST(StaticRunFaults, ATableThatCannotBeMadeIsALoss) {
+    Bench b;
+    b.settings.saveFolder = b.dir.file("out");
+    const std::string taken = b.dir.file("out/RTKStatic101500/a/bestpos.txt");
+    ASSERT_TRUE(platform::createFolderTree(taken));
+    ExtractionState& state = TheExtractionState();
+    state.ResetAll();
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    const StaticRunResult r = RunStaticProcess(b.settings, b.Hooks(), state);
+    testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    state.ResetAll();
+    EXPECT_NE(err.find("Cannot write the table " + taken + "\n"), std::string::npos) << err;
+    EXPECT_EQ(llherroRTKStatic::RunEndStatus(false, !r.problems.empty(), !r.notices.empty()), kStaticExitIncomplete);
+}
+
+// A plotting program that is there but ends with a status other than 0 (or
+// cannot be started) is a loss, named with its status; a missing report
+// template is only missing, like the plotting program.
+TEST(StaticRunFaults, APlotThatFailsIsALossAndAMissingTemplateIsMissing) {
+    struct Case {
+        const char* name;
+        const char* exitStatus;
+        mode_t mode;
+        const char* told;
+        int status;
+    };
+    const Case cases[] = {
+        {"plotter ends with 3", "3", 0755, "The plotting program ended with status 3 in ", kStaticExitIncomplete},
+        {"plotter not executable", "0", 0644, "The plotting program ended with status 1 in ", kStaticExitIncomplete},
+        {"plotter ends with 0", "0", 0755, "Report template not found: ", kStaticExitPlotterMissing},
+    };
+    for (const Case& c : cases) {
+        Bench b;
+        b.settings.batchMode = true;  // a batch run asks for the report
+        ASSERT_TRUE(platform::createFolder(b.dir.file("EXE")));
+        ASSERT_TRUE(platform::copyFile(GW_RECORDING_TOOL_PATH, b.settings.plotToolPath, false));
+        ASSERT_EQ(::chmod(b.settings.plotToolPath.c_str(), c.mode), 0);
+        setenv("GW_STAND_IN_STATUS", c.exitStatus, 1);
+        ExtractionState& state = TheExtractionState();
+        state.ResetAll();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        const StaticRunResult r = RunStaticProcess(b.settings, b.Hooks(), state);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        unsetenv("GW_STAND_IN_STATUS");
+        state.ResetAll();
+        EXPECT_NE(err.find(c.told), std::string::npos) << c.name << ": " << err;
+        EXPECT_EQ(llherroRTKStatic::RunEndStatus(false, !r.problems.empty(), !r.notices.empty()), c.status) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace accuracy

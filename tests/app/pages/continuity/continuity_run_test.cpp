@@ -194,11 +194,11 @@ TEST(ContinuityRun, AMissingToolIsNamedAndTheTimeFilesStay) {
     testsupport::writeWholeFile(rf.logs + "/x.log", testsupport::LongHeaderLine("RANGEA", {}, {"0"}));
     const auto r = continuity::RunContinuity(rf.Settings({rf.logs + "/x.log", rf.logs + "/gone.log"}), {});
     EXPECT_TRUE(r.toolMissing);
-    ASSERT_FALSE(r.problems.empty());
-    EXPECT_NE(r.problems[0].find("Continuity tool not found: " + rf.exe + "/Jorvenna.exe"), std::string::npos);
-    bool namedLog = false;
-    for (const auto& p : r.problems) namedLog = namedLog || p == "Cannot read the log " + rf.logs + "/gone.log";
-    EXPECT_TRUE(namedLog);
+    // The loss is told first and wins: the run ends with 5, not 4.
+    ASSERT_EQ(r.problems.size(), 2u);
+    EXPECT_EQ(r.problems[0], "Cannot read the log " + rf.logs + "/gone.log");
+    EXPECT_EQ(r.problems[1], "Continuity tool not found: " + rf.exe + "/Jorvenna.exe");
+    EXPECT_EQ(r.status, 5);
     EXPECT_EQ(testsupport::readWholeFile(r.outputRoot + "/x/RangeTime.txt"), "  2200  123456.0000 5103 2000000\r\n");
     EXPECT_TRUE(platform::fileExists(r.outputRoot + "/gone/RangeTime.txt"));
     EXPECT_TRUE(ToolRuns(rf.record).empty());
@@ -217,3 +217,16 @@ TEST(ContinuityRun, AToolRunThatFailsIsReported) {
 }
 
 }  // namespace
+
+// A time file the run cannot make (its name taken by a folder) loses its
+// rows: the run names it by its full path and ends with 5.
+TEST(ContinuityRunFaults, ATimeFileThatCannotBeMadeIsALoss) {
+    RunFolder rf;
+    testsupport::writeWholeFile(rf.logs + "/x.log", testsupport::LongHeaderLine("RANGEA", {}, {"0"}));
+    const std::string taken = rf.logs + "/Continue101500/x/RangeTime.txt";
+    ASSERT_TRUE(platform::createFolderTree(taken));
+    const auto r = continuity::RunContinuity(rf.Settings({rf.logs + "/x.log"}), {});
+    EXPECT_EQ(r.status, 5);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0], "Cannot write the time file " + taken);
+}
