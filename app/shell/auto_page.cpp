@@ -11,7 +11,9 @@
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/run_status.h"
 #include "app/pages/common/station_combos.h"
+#include "app/pages/common/unattended.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/paths.h"
@@ -101,7 +103,7 @@ BOOL CAuto::OnInitDialog() {
         m_autoRun = true;
         for (int i = 2; i < m_argc; ++i) {
             if (m_argv[i] == "-PATH" && i + 1 < m_argc) {
-                m_folder = m_argv[i + 1];
+                m_folder = CString(pages::AbsoluteArgumentPath(m_argv[i + 1].str()));
                 ++i;
             }
         }
@@ -230,12 +232,13 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
     if (job->folder.IsEmpty()) {
         AfxMessageBox("请设置路径！");
         // An automatic run without a folder has nothing to do: it ends refused.
-        if (job->autoRun) platform::EndProcess(1);
+        if (job->autoRun) pages::RefuseUnattendedRun(pages::kRunRefused, "-AUTO needs \"-PATH <test folder>\"; nothing was run");
         return 1;
     }
     page->PostMessage(WM_USER + 5);
     if (job->config) job->config->Save();
     std::vector<std::string> failed;
+    int worst = pages::kRunDone;
     for (std::size_t k = 0; k < std::size(kItems); ++k) {
         if (!job->ticked[k]) continue;
         // A stopped run starts no more copies (the running one was ended).
@@ -244,15 +247,18 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
         page->PostMessage(item.message);
         const int status = job->runCopy({item.word, "-PATH", job->folder.str()});
         if (status != 0) {
-            // Reported when the run is over; the next item still runs.
+            // Reported when the run is over; the next item still runs. A
+            // copy that could not start lost its item.
             failed.push_back(std::string(item.name) +
                              (status < 0 ? " (could not start)" : " (exit status " + std::to_string(status) + ")"));
+            worst = pages::WorseRunStatus(worst, status < 0 ? pages::kRunLost : status);
         }
     }
     runUnderWay.end();  // a stopped run ends the program here
     {
         std::lock_guard<std::mutex> lock(page->handOver_);
         page->finishedFailures_ = std::move(failed);
+        page->finishedStatus_ = worst;
     }
     page->PostMessage(WM_USER + 4);
     return 0;
@@ -275,6 +281,7 @@ BOOL CAuto::PreTranslateMessage(MSG* msg) {
                     std::lock_guard<std::mutex> lock(handOver_);
                     m_failedItems = std::move(finishedFailures_);
                     finishedFailures_.clear();
+                    m_lastRunStatus = finishedStatus_;
                 }
                 UpdateData(TRUE);
                 EnableCtrl(IDC_ADD, TRUE);
@@ -289,7 +296,7 @@ BOOL CAuto::PreTranslateMessage(MSG* msg) {
                 }
                 if (m_autoRun) {
                     m_autoRun = false;
-                    platform::EndProcess(m_failedItems.empty() ? 0 : 1);
+                    pages::EndUnattendedRun(m_lastRunStatus);
                 }
                 break;
             }

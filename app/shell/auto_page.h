@@ -44,8 +44,11 @@ public:
     CString m_folder;
     int m_runStatic = 0, m_runContinue = 0, m_runNoise = 0;
     bool m_autoRun = false;
-    // Items whose copy failed in the last run ("RTKStatic (exit status 3)").
+    // Items whose copy failed in the last run ("RTKStatic (exit status 5)").
     std::vector<std::string> m_failedItems;
+    // The worst status of the last run's copies (see run_status.h); an
+    // automatic run ends with it.
+    int m_lastRunStatus = 0;
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -79,4 +82,5 @@ private:
     std::mutex handOver_;
     std::unique_ptr<AutoJob> pendingJob_;         // for the worker to take
     std::vector<std::string> finishedFailures_;   // for the page to take with WM_USER + 4
+    int finishedStatus_ = 0;                      // likewise
 };

@@ -202,9 +202,9 @@ public:
             }
             if (!runLine(line)) break;
         }
-        if (stopped_ && !exitGiven_ && lastProgramStatus_ == 0) result_.status = 1;
+        if (stopped_ && !exitGiven_ && firstFailedStatus_ == 0) result_.status = 1;
         else if (!exitGiven_ && !result_.problems.empty()) result_.status = 1;
-        else if (!exitGiven_) result_.status = lastProgramStatus_;
+        else if (!exitGiven_) result_.status = firstFailedStatus_;
         return std::move(result_);
     }
 
@@ -415,7 +415,8 @@ private:
             problem(line, "cannot start program: " + argv[0]);
             return;
         }
-        lastProgramStatus_ = h.wait();
+        const int status = h.wait();
+        if (firstFailedStatus_ == 0) firstFailedStatus_ = status;
     }
 
     const BatchOptions& options_;
@@ -424,7 +425,7 @@ private:
     bool cdFailed_ = false;
     bool exitGiven_ = false;
     bool stopped_ = false;
-    int lastProgramStatus_ = 0;
+    int firstFailedStatus_ = 0;
     BatchResult result_;
 };
 

@@ -28,8 +28,9 @@
 //
 // Reported problems go to standard error (unless switched off) and into the
 // result. The status of a run is the number given to "exit", else 1 when any
-// line was not run or failed, else the exit status of the last program run
-// (0 when none ran).
+// line was not run or failed, else the exit status of the first program that
+// ended with a status other than 0 (0 when every program ended with 0, or
+// none ran): a later program that ends well does not hide an earlier failure.
 #pragma once
 
 #include <string>

@@ -233,7 +233,7 @@ TEST_F(BatchRunnerTest, CopyTakesFilesOfAnotherFolderIntoTheCurrentOne) {
 TEST_F(BatchRunnerTest, StatusOfARun) {
     struct Case { std::string text; int recorderStatus; int status; };
     const Case cases[] = {
-        {"cd EXE\nZembrik.exe\n", 4, 4},           // the last program's status
+        {"cd EXE\nZembrik.exe\n", 4, 4},           // the program's status
         {"cd EXE\nZembrik.exe\nexit 9\n", 4, 9},   // exit with a number
         {"echo x\ncd EXE\nZembrik.exe\n", 0, 1},   // a line not run
         {"", 0, 0},
@@ -242,6 +242,15 @@ TEST_F(BatchRunnerTest, StatusOfARun) {
         RecorderSession session(tmp / "log", c.recorderStatus);
         EXPECT_EQ(runFile(c.text).status, c.status) << c.text;
     }
+}
+
+// A program that ends well after one that failed does not hide the failure.
+TEST_F(BatchRunnerTest, AnEarlierFailedProgramGivesTheStatus) {
+    platform::BatchOptions opt;
+    opt.reportToStandardError = false;
+    const platform::BatchResult r = platform::RunBatchText("\"/bin/false\"\n\"/bin/true\"\n", opt);
+    EXPECT_TRUE(r.problems.empty());
+    EXPECT_EQ(r.status, 1);
 }
 
 TEST_F(BatchRunnerTest, StartedBatchRunsAsideAndIsWaitedFor) {

@@ -8,6 +8,7 @@
 #include "app/pages/accuracy/heading_page.h"
 #include "app/pages/common/unattended.h"
 #include "app/shell/pelmora_dlg.h"
+#include "platform/base/files.h"
 #include "platform/base/process.h"
 
 namespace {
@@ -48,7 +49,13 @@ void RunHeadingBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         }
     }
     for (std::size_t i = 0; i < logCount; ++i) {
-        if (!page->AddSourceLog(CString(args[i]))) {
+        // Taken from the working folder now: the batch files "cd" elsewhere.
+        const std::string log = pages::AbsoluteArgumentPath(args[i]);
+        if (!platform::fileExists(log)) {
+            refuse("the log \"" + args[i] + "\" is no regular file");
+            return;
+        }
+        if (!page->AddSourceLog(CString(log))) {
             refuse("cannot list the log \"" + args[i] + "\"");
             return;
         }

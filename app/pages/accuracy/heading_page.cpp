@@ -229,6 +229,13 @@ bool Heading::addLog(LogList l, const CString& path) {
         MessageBox("The list holds at most 100 logs; delete some before adding more.");
         return false;
     }
+    // A static run handles at most 32 source logs: a later one would be
+    // listed but never run.
+    const bool staticType = DlgControl<CComboBox>(this, IDC_TYPE).GetCurSel() != 1;
+    if (l.path == m_sourcePath && staticType && n >= accuracy::kHeadingMaxRuns) {
+        MessageBox("A static run holds at most 32 logs; delete some before adding more.");
+        return false;
+    }
     const std::string full = path.str();
     const std::string name = platform::fileStem(full);
     std::string folder = platform::parentPath(full);
@@ -496,9 +503,7 @@ void Heading::endRun(const accuracy::HeadingRunResult& result) {
         m_started[k] = k < result.statuses.size() && result.statuses[k] >= 0 ? 1 : 0;
     }
     for (std::size_t k = 0; k < result.batchFiles.size() && k < 100; ++k) m_batchFiles[k] = result.batchFiles[k].c_str();
-    m_lastRunStatus = result.programMissing     ? kHeadingExitProgramMissing
-                      : !result.problems.empty() ? kHeadingExitIncomplete
-                                                 : 0;
+    m_lastRunStatus = result.status;
     OnBnClickedClearAll();
     DlgControl<CWnd>(this, IDC_PROCESS).EnableWindow(TRUE);
     // What the run could not do, told once it is over (standard error has it too).

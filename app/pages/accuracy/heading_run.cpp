@@ -9,6 +9,7 @@
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/dynamic_run.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/run_status.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -43,9 +44,10 @@ public:
         if (hooks_.message) hooks_.message(text);
     }
     void problem(const std::string& text) {
-        result_.problems.push_back(text);
+        outcome_.Lost(text);
         message(text);
     }
+    void lost(const std::string& text) { outcome_.Lost(text); }
     std::string exe(const std::string& name) const {
         return platform::joinPath(s_.workingFolder, "EXE/" + name);
     }
@@ -78,7 +80,7 @@ public:
         if (existed || !platform::createFolder(folder)) {
             message(FolderFailedMessage(folder));
             if (!existed) {
-                result_.problems.push_back(FolderFailedMessage(folder));
+                lost(FolderFailedMessage(folder));
                 return false;
             }
         }
@@ -86,7 +88,7 @@ public:
             const std::string from = exe(name);
             const std::string copy = platform::joinPath(folder, name);
             if (!platform::fileExists(from) || platform::fileExists(copy)) continue;  // missing ones are told once
-            if (!platform::copyFile(from, copy, false)) result_.problems.push_back("Cannot copy " + from + " into " + folder);
+            if (!platform::copyFile(from, copy, false)) lost("Cannot copy " + from + " into " + folder);
         }
         return true;
     }
@@ -96,28 +98,44 @@ public:
         bool all = true;
         for (const char* name : names) {
             if (platform::fileExists(exe(name))) continue;
-            result_.problems.push_back(std::string(name) + " not found: " + exe(name));
+            outcome_.Missing(std::string(name) + " not found: " + exe(name));
             all = false;
         }
         if (!all) result_.programMissing = true;
         return all;
     }
 
-    // Writes, starts and waits for one batch file; its status, -1 when not run.
-    int runBatch(const std::string& path, const std::string& text, bool start) {
+    // Copies a report template into the output folder. A template that is
+    // not there is missing (it is not part of this program); one that is
+    // there but cannot be copied is a loss.
+    void copyReportTemplate(const std::string& from, const std::string& to) {
+        if (!platform::fileExists(from)) {
+            outcome_.Missing("Report template not found: " + from);
+        } else if (!platform::copyFile(from, to, true)) {
+            lost("Cannot copy the report template " + from);
+        }
+    }
+
+    // Writes, starts and waits for one batch file; its status, -1 when not
+    // run. A program that is there must start and end with 0.
+    int runBatch(const std::string& path, const std::string& text, bool start, const char* program) {
         result_.batchFiles.push_back(path);
         if (!WriteTextFile(path, text)) {
-            result_.problems.push_back("Cannot write " + path);
+            lost("Cannot write " + path);
             return -1;
         }
         if (!start) return -1;
         pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
         platform::ProcessHandle run = platform::StartBatchFile(path);
-        return run.started() ? run.wait() : -1;
+        const int status = run.started() ? run.wait() : -1;
+        outcome_.ProgramEnded(std::string(program) + " (" + path + ")", status);
+        return status;
     }
 
     void finish() {
-        for (const std::string& p : result_.problems) std::fprintf(stderr, "%s\n", p.c_str());
+        result_.problems = outcome_.Texts();
+        result_.status = outcome_.Status();
+        outcome_.Tell();
         status("Status: Finished");
     }
 
@@ -125,6 +143,7 @@ private:
     const HeadingRunSettings& s_;
     const HeadingRunHooks& hooks_;
     HeadingRunResult& result_;
+    pages::RunStatus outcome_;
 };
 
 }  // namespace
@@ -182,6 +201,19 @@ std::string RuskellBatchText(const std::string& outputFolder) {
     return text;
 }
 
+std::vector<std::string> HeadingRunFolderNames(const std::vector<HeadingLog>& logs) {
+    std::vector<std::string> names;
+    const auto taken = [&names](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (const HeadingLog& log : logs) {
+        std::string name = log.name;
+        for (int n = 2; taken(name); ++n) name = log.name + "_" + std::to_string(n);
+        names.push_back(name);
+    }
+    return names;
+}
+
 std::string HeadingOutputFolder(const HeadingRunSettings& s) {
     if (!s.outputFolder.empty()) return s.outputFolder;
     return platform::joinPath(s.firstSourceFolder, "Heading" + s.timeText);
@@ -207,26 +239,29 @@ HeadingRunResult RunHeadingStatic(const HeadingRunSettings& s, const HeadingRunH
         run.finish();
         return result;
     }
-    const std::string report = run.config("Heading_report.xlsx");
-    if (!platform::copyFile(report, platform::joinPath(result.outputFolder, "Heading_report.xlsx"), true))
-        result.problems.push_back("Cannot copy the report template " + report);
+    run.copyReportTemplate(run.config("Heading_report.xlsx"),
+                           platform::joinPath(result.outputFolder, "Heading_report.xlsx"));
     const bool caskaro = run.programsThere({"Caskaro.exe"});
     run.programsThere({"Molvane.exe"});
 
     const std::size_t n = std::min<std::size_t>(s.logs.size(), kHeadingMaxRuns);
+    // The page refuses more logs than it runs; a log past them is lost.
+    for (std::size_t i = n; i < s.logs.size(); ++i) run.lost("Not run (more than 32 logs): " + s.logs[i].path);
+    const std::vector<std::string> names = HeadingRunFolderNames(s.logs);
     for (std::size_t i = 0; i < n; ++i) {
-        const std::string folder = platform::joinPath(result.outputFolder, s.logs[i].name);
+        const std::string folder = platform::joinPath(result.outputFolder, names[i]);
         result.runFolders.push_back(folder);
         result.statuses.push_back(-1);
         if (!run.makeRunFolder(folder)) continue;
         const std::string control = platform::joinPath(folder, "HeadingControl.txt");
         if (!WriteTextFile(control, HeadingControlText(s.base, s.ant1, s.ant2))) {
-            result.problems.push_back("Cannot write " + control);
+            run.lost("Cannot write " + control);
             continue;
         }
         const std::string batch = platform::joinPath(folder, "Plot" + s.timeText + ".bat");
         result.statuses.back() = run.runBatch(
-            batch, HeadingStaticBatchText(folder, s.logs[i].path, s.trueHeading, static_cast<int>(i) + 1), caskaro);
+            batch, HeadingStaticBatchText(folder, s.logs[i].path, s.trueHeading, static_cast<int>(i) + 1), caskaro,
+            "Caskaro.exe");
     }
     run.finish();
     return result;
@@ -255,18 +290,16 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRun
     std::FILE* list = nullptr;
     bool report = s.reportWanted;
     if (report) {
-        const std::string workbook = run.config("HeadingReport.xlsx");
-        if (!platform::copyFile(workbook, platform::joinPath(out, "HeadingReport.xlsx"), true))
-            result.problems.push_back("Cannot copy the report template " + workbook);
+        run.copyReportTemplate(run.config("HeadingReport.xlsx"), platform::joinPath(out, "HeadingReport.xlsx"));
         const std::string ruskell = run.exe("Ruskell.exe");
         const std::string ruskellCopy = platform::joinPath(out, "Ruskell.exe");
         if (platform::fileExists(ruskell) && !platform::fileExists(ruskellCopy) &&
             !platform::copyFile(ruskell, ruskellCopy, false))
-            result.problems.push_back("Cannot copy " + ruskell + " into " + out);
+            run.lost("Cannot copy " + ruskell + " into " + out);
         list = platform::openFile(dirList, "w");
         if (list == nullptr) {
             run.message("Error occur when generating report,clock ok to continue without report!");
-            result.problems.push_back("Cannot write " + dirList + "; no report was made");
+            run.lost("Cannot write " + dirList + "; no report was made");
             report = false;
         }
     }
@@ -282,7 +315,7 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRun
         prepared[j] = run.makeRunFolder(folder);
         if (list != nullptr) std::fprintf(list, "%s\n", folder.c_str());
     }
-    if (list != nullptr && std::fclose(list) != 0) result.problems.push_back("Cannot write " + dirList);
+    if (list != nullptr && std::fclose(list) != 0) run.lost("Cannot write " + dirList);
 
     for (std::size_t j = 0; j < n; ++j) {
         result.statuses.push_back(-1);
@@ -292,11 +325,11 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRun
         result.statuses.back() = run.runBatch(
             platform::joinPath(folder, "Plot" + s.timeText + ".bat"),
             HeadingDynamicBatchText(folder, pair.referencePath, pair.sourcePath, s.sourceKind, s.referenceKind),
-            caskaro);
+            caskaro, "Caskaro.exe");
     }
     if (report) {
         const std::string batch = platform::joinPath(out, "Ruskell.bat");
-        run.runBatch(batch, RuskellBatchText(out), ruskell);
+        run.runBatch(batch, RuskellBatchText(out), ruskell, "Ruskell.exe");
         // Without the report program its inputs stay for a later try.
         if (ruskell) {
             platform::deleteFile(dirList);

@@ -80,9 +80,13 @@ struct HeadingRunResult {
     std::vector<std::string> runFolders;
     std::vector<std::string> batchFiles;
     std::vector<int> statuses;  // batch statuses, -1 when not started
-    // What the run could not do: folders or files not made, a program missing.
+    // What the run could not do: folders or files not made, a program run
+    // that failed, then what is missing (a program, a report template).
     std::vector<std::string> problems;
     bool programMissing = false;  // Caskaro (or Ruskell for a report) was not there
+    // The run's end status (see run_status.h): 5 with a loss, else 4 with
+    // something missing, else 0.
+    int status = 0;
 };
 
 struct HeadingRunHooks {
@@ -102,5 +106,9 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& settings, const Hea
 
 // The output folder of a run: the chosen one, else "<first source folder>/Heading<time>".
 std::string HeadingOutputFolder(const HeadingRunSettings& settings);
+
+// The run folder's name of each log of a static run: the log's name; a name
+// an earlier log took gets "_2", "_3", ... so no run writes over another's files.
+std::vector<std::string> HeadingRunFolderNames(const std::vector<HeadingLog>& logs);
 
 }  // namespace accuracy

@@ -50,6 +50,12 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
             refuse("argument " + std::to_string(logCount + i + 1) + " \"" + text + "\" is not a number");
             return;
         }
+        const std::string outOfRange =
+            pages::PositionArgumentRefusal(static_cast<int>(i % 3), position[i], logCount + i + 1, text);
+        if (!outOfRange.empty()) {
+            refuse(outOfRange);
+            return;
+        }
     }
     page->m_masterLat = position[0];
     page->m_masterLon = position[1];

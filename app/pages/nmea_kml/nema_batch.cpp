@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/unattended.h"
+#include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/nema_page.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/paths.h"
@@ -47,14 +49,26 @@ void RunKmlBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         endRun(kNemaExitRefused, "the \"Nema\" page could not be set up; nothing was processed");
         return;
     }
-    const std::string& path = args[0];
+    // Taken from the working folder now; a name that begins with "-" so
+    // reaches every program as a path.
+    const std::string path = pages::AbsoluteArgumentPath(args[0]);
     int dataType = 0;
     if (!ReadInteger(args[1], dataType) || dataType < 1 || dataType > kNemaDataTypeCount) {
         endRun(kNemaExitRefused, "argument 2 \"" + args[1] + "\" is not a data type code from 1 to 21");
         return;
     }
+    // A colour outside the eleven would pick no icon and no line colour.
     int color = 0;
-    if (!ReadInteger(args[2], color)) color = std::atoi(args[2].c_str());
+    if (!ReadInteger(args[2], color) || color < 0 || color >= nemakml::kKmlColorCount) {
+        endRun(kNemaExitRefused, "argument 3 \"" + args[2] + "\" is not a colour index from 0 to 10");
+        return;
+    }
+    // A track's line is at least one pixel wide.
+    int lineWidth = 0;
+    if (!ReadInteger(args[3], lineWidth) || lineWidth < 1) {
+        endRun(kNemaExitRefused, "argument 4 \"" + args[3] + "\" is not a line width (a whole number from 1)");
+        return;
+    }
     const std::string name = platform::fileStem(path);
     const std::string extension = platform::fileExtension(path);
     std::string folder = platform::parentPath(path);

@@ -1,8 +1,10 @@
 #include "app/pages/noise/mfg_batch.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "app/pages/common/unattended.h"
@@ -19,8 +21,11 @@ bool ReadNumber(const std::string& text, double& value) {
     errno = 0;
     char* end = nullptr;
     value = std::strtod(text.c_str(), &end);
-    return errno == 0 && end != text.c_str() && *end == '\0';
+    return errno == 0 && end != text.c_str() && *end == '\0' && std::isfinite(value);
 }
+
+// Start offsets (minutes) whose seconds fit the page's integer.
+constexpr double kMostOffsetMinutes = std::numeric_limits<int>::max() / 60;
 
 }  // namespace
 
@@ -31,20 +36,35 @@ void RunMfgBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
                kNoiseExitProgramMissing);
         return;
     }
-    // Arguments 4 and 9 to 13 are numbers.
+    // Arguments 4 to 13 are numbers (5 to 8 the thresholds, kept as texts).
     double numbers[6] = {};
     const std::size_t numbered[6] = {3, 8, 9, 10, 11, 12};
-    for (int i = 0; i < 6; ++i) {
-        if (!ReadNumber(args[numbered[i]], numbers[i])) {
-            refuse("argument " + std::to_string(numbered[i] + 1) + " \"" + args[numbered[i]] + "\" is not a number",
-                   kNoiseExitRefused);
+    for (std::size_t i = 3; i < 13; ++i) {
+        double value = 0.0;
+        if (!ReadNumber(args[i], value)) {
+            refuse("argument " + std::to_string(i + 1) + " \"" + args[i] + "\" is not a number", kNoiseExitRefused);
             return;
         }
     }
-    page->SetDlgItemText(GenNoise::IDC_GOLDEN_PATH, args[0].c_str());
-    page->SetDlgItemText(GenNoise::IDC_MFG_FOLDER, args[1].c_str());
-    page->GoldenPath = args[0].c_str();
-    page->MfgFolder = args[1].c_str();
+    for (int i = 0; i < 6; ++i) ReadNumber(args[numbered[i]], numbers[i]);
+    // The offset in whole minutes times 60 and the INS switch are integers.
+    if (std::fabs(numbers[4]) > kMostOffsetMinutes) {
+        refuse("argument 12 \"" + args[11] + "\" is no start offset in minutes (at most " +
+                   std::to_string(static_cast<int>(kMostOffsetMinutes)) + ")",
+               kNoiseExitRefused);
+        return;
+    }
+    if (std::fabs(numbers[5]) > std::numeric_limits<int>::max()) {
+        refuse("argument 13 \"" + args[12] + "\" is no INS switch (an integer)", kNoiseExitRefused);
+        return;
+    }
+    // Taken from the working folder now: the batch files "cd" elsewhere.
+    const std::string golden = pages::AbsoluteArgumentPath(args[0]);
+    const std::string folder = pages::AbsoluteArgumentPath(args[1]);
+    page->SetDlgItemText(GenNoise::IDC_GOLDEN_PATH, golden.c_str());
+    page->SetDlgItemText(GenNoise::IDC_MFG_FOLDER, folder.c_str());
+    page->GoldenPath = golden.c_str();
+    page->MfgFolder = folder.c_str();
     page->BoardText = args[2].c_str();
     page->ElevationMask = numbers[0];
     const int thresholds[4] = {GenNoise::IDC_SUB_SAT_NUM, GenNoise::IDC_SUB_OBS_NUM, GenNoise::IDC_SUB_MAX_CNO,

@@ -264,7 +264,9 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     }
     for (const std::string& program : needed) {
         if (platform::fileExists(program)) continue;
-        problem("The outside program " + program + " does not exist");
+        const std::string text = "The outside program " + program + " does not exist";
+        result.missing.push_back(text);
+        tell(text);
         result.programMissing = true;
     }
 
@@ -302,7 +304,11 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         status("Status: Finished");
         return result;
     }
-    noiseRun.wait();
+    const int noiseStatus = noiseRun.wait();
+    // Without a program the batch cannot start it: that is told as missing.
+    // Programs that are there must start and end with 0.
+    if (noiseStatus != 0 && !result.programMissing)
+        problem(result.noiseBatch + " ended with status " + std::to_string(noiseStatus));
     const auto baseSize = platform::fileSize(in.base);
     const auto roverSize = platform::fileSize(in.rover);
     if (!baseSize || !roverSize) {
@@ -322,7 +328,9 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         status("Status: Finished");
         return result;
     }
-    plotRun.wait();
+    const int plotStatus = plotRun.wait();
+    if (plotStatus != 0 && !result.programMissing)
+        problem(result.plotBatch + " ended with status " + std::to_string(plotStatus));
     result.cleanupBatch = platform::joinPath(j, "Del" + in.timeText + ".bat");
     // The clean-up visits the sub-folders last made first.
     const std::vector<std::string> cleanupOrder(subNames.rbegin(), subNames.rend());

@@ -67,7 +67,10 @@ struct MfgJobResult {
     std::string noiseBatch, plotBatch, cleanupBatch;
     bool made = false, noiseStarted = false, plotStarted = false, cleanupRun = false;
     bool logsUnreadable = false;
+    // What the job lost (a folder or file not made, a log not read, a batch
+    // of outside programs that failed), and the outside programs missing.
     std::vector<std::string> problems;
+    std::vector<std::string> missing;
     bool programMissing = false;
 };
 

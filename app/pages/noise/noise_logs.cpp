@@ -86,7 +86,7 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     if (run.batchWritten) {
         platform::ProcessHandle handle = platform::StartBatchFile(run.batchPath);
         run.started = handle.started();
-        if (run.started) handle.wait();
+        if (run.started) run.status = handle.wait();
     }
     platform::deleteFile(run.batchPath);
     return run;

@@ -23,6 +23,7 @@ struct ConvertRun {
     bool converterFound = false;
     bool batchWritten = false;
     bool started = false;
+    int status = -1;  // the converter batch's status once waited for
 };
 // Writes and runs the converter's batch file (<working folder>/EXE/Yandrel.exe
 // <log> -batch -b, or -a), deletes it and gives the path the converter is

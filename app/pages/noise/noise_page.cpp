@@ -7,6 +7,7 @@
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/run_status.h"
 #include "app/pages/common/station_combos.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/pages/noise/noise_run.h"
@@ -124,7 +125,8 @@ void GenNoise::refuse(const std::string& text) {
 
 void GenNoise::noteProblem(const std::string& text, int status) {
     RunProblems.push_back(text);
-    if (RunStatus == 0 || status == kNoiseExitProgramMissing) RunStatus = status;
+    // A loss wins over a missing program.
+    RunStatus = pages::WorseRunStatus(RunStatus, status);
 }
 
 void GenNoise::endUnattendedRun() {
@@ -167,7 +169,9 @@ BOOL GenNoise::OnInitDialog() {
     std::FILE* plotter = platform::openFile(PlotterPath.str(), "rb");
     const bool plotterFound = plotter != nullptr;
     if (plotter != nullptr) std::fclose(plotter);
-    if (!plotterFound && automaticStart) {
+    // A configuration that does not ask for the noise test needs no plotter:
+    // that copy ends 0 at once (in RunAutomaticStart).
+    if (!plotterFound && automaticStart && AutomaticStartAsksForNoise()) {
         AutoRunFlag = 1;
         MessageBox("Vimbrel.exe doesn't exist in the same folder with Quorvix.exe");
         noteProblem("The noise plotter " + PlotterPath.str() + " does not exist", kNoiseExitProgramMissing);

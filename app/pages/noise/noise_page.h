@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/pages/noise/noise_control_file.h"
+#include "app/pages/noise/noise_logs.h"
 #include "app/shell/auto_test_config.h"
 #include "app/shell/file_util.h"
 #include "widgets/wiz_dialog.h"
@@ -188,10 +189,15 @@ private:
     // A refusal: the message box, and in a batch or automatic run the end of the process.
     void refuse(const std::string& text);
     void noteProblem(const std::string& text, int status);
+    // What a log conversion could not do: a missing converter, or a loss.
+    void noteConversion(const noise::ConvertRun& run, const CString& path);
     // Ends a batch or automatic run with the status the runs call for.
     void endUnattendedRun();
     // The "-N -PATH <folder>" start: converts the configured logs and runs the production batch.
     void RunAutomaticStart();
+    // Whether the "-N -PATH <folder>" start finds a configuration there that
+    // asks for the noise test (false without one: the start is refused then).
+    bool AutomaticStartAsksForNoise() const;
     bool unattended() const { return MfgBatchFlag != 0 || AutoRunFlag != 0; }
     noise::NoiseControlSettings controlSettings();
     std::string controlTimeLog_;  // rover of the job whose control files are written

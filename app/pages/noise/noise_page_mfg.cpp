@@ -9,6 +9,7 @@
 
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/unattended.h"
 #include "app/pages/noise/mfg_mode.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/pages/noise/noise_logs.h"
@@ -150,11 +151,20 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
     SetDlgItemText(IDC_STATUS, "Status: Finished");
 }
 
+bool GenNoise::AutomaticStartAsksForNoise() const {
+    for (int i = 2; i + 1 < ArgCount; ++i) {
+        if (Args[i] != "-PATH") continue;
+        const CString folder(pages::AbsoluteArgumentPath(Args[i + 1].str()));
+        return pages::HasAutoTestConfiguration(folder) && CAutoTestConfig(folder).m_runNoise;
+    }
+    return false;
+}
+
 void GenNoise::RunAutomaticStart() {
     AutoRunFlag = 1;
     for (int i = 2; i + 1 < ArgCount; ++i) {
         if (Args[i] != "-PATH") continue;
-        MfgFolder = Args[i + 1];
+        MfgFolder = CString(pages::AbsoluteArgumentPath(Args[i + 1].str()));
         autoConfig_ = std::make_unique<CAutoTestConfig>(MfgFolder);
         AutoConfig = autoConfig_.get();
         break;
@@ -171,8 +181,10 @@ void GenNoise::RunAutomaticStart() {
         refuse(("No auto-test configuration in " + MfgFolder).GetString());
         return;
     }
+    // Nothing asked of this page: the copy did what it was asked.
     if (!AutoConfig->m_runNoise) {
-        refuse("The auto-test configuration asks for no noise run");
+        RunStatus = 0;
+        endUnattendedRun();
         return;
     }
     for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m) {
@@ -271,8 +283,8 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
     NoiseBatchPaths[0] = result.noiseBatch.c_str();
     PlotBatchPaths[0] = result.plotBatch.c_str();
     CleanupBatchPaths[0] = result.cleanupBatch.c_str();
-    for (const std::string& problem : result.problems)
-        noteProblem(problem, result.programMissing ? kNoiseExitProgramMissing : kNoiseExitIncomplete);
+    for (const std::string& problem : result.problems) noteProblem(problem, kNoiseExitIncomplete);
+    for (const std::string& missing : result.missing) noteProblem(missing, kNoiseExitProgramMissing);
     DlgControl<CWnd>(this, IDOK).EnableWindow(TRUE);
 }
 
@@ -370,15 +382,26 @@ int GenNoise::CollectFolderLogs(const CString& pattern) {
 
 void GenNoise::ProbeInsData(const CString& path) { InsState = noise::ProbeInsData(path.str()).c_str(); }
 
+void GenNoise::noteConversion(const noise::ConvertRun& run, const CString& path) {
+    if (!run.converterFound) {
+        noteProblem("The log converter was not there for " + path.str(), kNoiseExitProgramMissing);
+    } else if (!run.batchWritten) {
+        noteProblem("Cannot write " + run.batchPath, kNoiseExitIncomplete);
+    } else if (run.status != 0) {
+        noteProblem("The log converter ended with status " + std::to_string(run.status) + " for " + path.str(),
+                    kNoiseExitIncomplete);
+    }
+}
+
 CString GenNoise::ConvertLogToBin(const CString& path) {
     const noise::ConvertRun run = noise::ConvertLog(path.str(), true, WorkFolder.str());
-    if (!run.converterFound) noteProblem("The log converter was not there for " + path.str(), kNoiseExitProgramMissing);
+    noteConversion(run, path);
     return CString(run.resultPath);
 }
 
 CString GenNoise::ConvertLogToAsc(const CString& path) {
     const noise::ConvertRun run = noise::ConvertLog(path.str(), false, WorkFolder.str());
-    if (!run.converterFound) noteProblem("The log converter was not there for " + path.str(), kNoiseExitProgramMissing);
+    noteConversion(run, path);
     return CString(run.resultPath);
 }
 

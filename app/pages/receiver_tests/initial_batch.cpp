@@ -8,6 +8,7 @@
 #include "app/pages/common/unattended.h"
 #include "app/pages/receiver_tests/initial_page.h"
 #include "app/shell/pelmora_dlg.h"
+#include "platform/base/files.h"
 #include "platform/base/process.h"
 
 namespace {
@@ -78,9 +79,14 @@ void RunTestBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     const std::size_t positionCount = heading ? 6 : 3;
     for (std::size_t i = 6; i < 6 + positionCount; ++i) {
         char* end = nullptr;
-        std::strtod(args[i].c_str(), &end);
+        const double value = std::strtod(args[i].c_str(), &end);
         if (end == args[i].c_str()) {
             refuse("argument " + std::to_string(i + 1) + " \"" + args[i] + "\" is not a number");
+            return;
+        }
+        const std::string outOfRange = pages::PositionArgumentRefusal(static_cast<int>((i - 6) % 3), value, i + 1, args[i]);
+        if (!outOfRange.empty()) {
+            refuse(outOfRange);
             return;
         }
     }
@@ -97,8 +103,16 @@ void RunTestBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     // The edits show the numbers as read, so that "Add", which reads the
     // controls back, takes exactly them.
     page->UpdateData(FALSE);
-    const std::vector<std::string> logs(args.begin() + static_cast<std::ptrdiff_t>(firstLog),
-                                        args.begin() + static_cast<std::ptrdiff_t>(n - 1));
+    // Logs are taken from the working folder now (the batch files "cd"
+    // elsewhere); each must be a regular file.
+    std::vector<std::string> logs;
+    for (std::size_t i = firstLog; i + 1 < n; ++i) {
+        logs.push_back(pages::AbsoluteArgumentPath(args[i]));
+        if (!platform::fileExists(logs.back())) {
+            refuse("the log \"" + args[i] + "\" is no regular file");
+            return;
+        }
+    }
     page->m_asciiSet = 1;
     page->m_batchFlag = 1;
     SelectRow(page, PPSReacquisition::IDC_CHIP_TYPE, chipType);

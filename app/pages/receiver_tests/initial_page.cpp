@@ -64,13 +64,11 @@ bool EnsureFolder(const std::string& folder) {
     return platform::folderExists(folder) || platform::createFolder(folder);
 }
 
-// Runs one batch file and waits for it; false when it could not be started.
-bool RunAndWait(const std::string& path) {
+// Runs a batch file and waits for it: its status, -1 when it did not start.
+int RunAndWait(const std::string& path) {
     pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     platform::ProcessHandle run = platform::StartBatchFile(path);
-    if (!run.started()) return false;
-    run.wait();
-    return true;
+    return run.started() ? run.wait() : -1;
 }
 
 }  // namespace
@@ -489,7 +487,8 @@ void PPSReacquisition::RunPpsSets() {
     SetDlgItemText(IDC_STATUS, "Status: Copy All The Files");
 
     if (!made) runProblems_.push_back("cannot create " + outputFolder);
-    if (!platform::fileExists(m_bralmorPath.str())) runProblems_.push_back(m_bralmorPath.str() + " is missing");
+    const bool bralmorThere = platform::fileExists(m_bralmorPath.str());
+    if (!bralmorThere) runProblems_.push_back(m_bralmorPath.str() + " is missing");
     std::string proText, delText;
     for (int row = 0; row < rows && made; ++row) {
         const std::string name = m_setList.GetItemText(row, kColName).str();
@@ -522,7 +521,11 @@ void PPSReacquisition::RunPpsSets() {
     UpdateData(FALSE);
     if (written) {
         for (const std::string& path : {proPath, delPath}) {
-            if (RunAndWait(path)) platform::deleteFile(path);
+            const int status = RunAndWait(path);
+            if (status >= 0) platform::deleteFile(path);
+            // A program that is there must start and end with 0.
+            if (status != 0 && (bralmorThere || path == delPath))
+                runProblems_.push_back(path + " ended with status " + std::to_string(status));
         }
     }
     SetDlgItemText(IDC_STATUS, "Status: Finished");
@@ -570,8 +573,11 @@ void PPSReacquisition::RunInitialSets() {
         platform::copyFile(platform::joinPath(m_workingFolder.str(), "Config/Init_report.xlsx"),
                            platform::joinPath(outputFolder, "Init_report.xlsx"), true);
     }
+    bool programsThere = true;
     for (const CString* program : {&m_gristanePath, &m_pomerlyPath, &m_molvanePath}) {
-        if (!platform::fileExists(program->str())) runProblems_.push_back(program->str() + " is missing");
+        if (platform::fileExists(program->str())) continue;
+        runProblems_.push_back(program->str() + " is missing");
+        programsThere = false;
     }
     // Two sets of one log name and log type would share a folder, and the
     // later control file would replace the earlier one: the later set gets
@@ -602,7 +608,12 @@ void PPSReacquisition::RunInitialSets() {
     }
     for (inittest::ProcessSet& set : m_sets) {
         if (set.workFolder[0] == '\0' || set.batchFilePath[0] == '\0') continue;
-        RunAndWait(set.batchFilePath);
+        const int status = RunAndWait(set.batchFilePath);
+        // Without the programs the batch cannot start them: that is told as
+        // missing. Programs that are there must start and end with 0.
+        if (programsThere && status != 0)
+            runProblems_.push_back(std::string("Gristane.exe ended with status ") + std::to_string(status) + " (" +
+                                   set.batchFilePath + ")");
     }
     CheckDlgButton(IDC_REPORT, 1);
     SetDlgItemText(IDC_STATUS, "Status: Finished");

@@ -84,7 +84,8 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         page->OnBnClickedSingle();
         RangePlotMode = mode;
     }
-    const std::string& sourcePath = args[0];
+    // Taken from the working folder now: the plot batch "cd"s elsewhere.
+    const std::string sourcePath = pages::AbsoluteArgumentPath(args[0]);
     std::string folder, name;
     SplitLogPath(sourcePath, folder, name);
     const CString timeText = BatchTimeText();
@@ -121,7 +122,7 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     page->m_sourceName[0] = sourceName;
     page->m_saveFolder = saveFolder.c_str();
     if (compare) {
-        const std::string& refPath = args[1];
+        const std::string refPath = pages::AbsoluteArgumentPath(args[1]);
         std::string refFolder, refName;
         SplitLogPath(refPath, refFolder, refName);
         CString refShown = refName.c_str();

@@ -426,10 +426,7 @@ UINT CCN0CompareDlg::RangePlotThread(LPVOID parameter) {
     hooks.message = [page](const std::string& text) { page->MessageBox(text.c_str()); };
     rangeplot::RangeRunResult result = rangeplot::RunRangePlot(settings, *page->writer_, hooks);
     runUnderWay.end();  // its plotter has ended: a stopped run ends the program here
-    const int status = result.openFailed       ? kRangeExitRefused
-                       : result.plotterMissing ? kRangeExitPlotterMissing
-                       : !result.problems.empty() ? kRangeExitIncomplete
-                                                  : 0;
+    const int status = rangeplot::RangeRunStatus(result);
     if (page->m_batchFlag != 0) {
         for (const std::string& problem : result.problems) std::fprintf(stderr, "quorvix: %s\n", problem.c_str());
         page->m_lastRunStatus = status;

@@ -7,6 +7,7 @@
 
 #include "app/extraction/text_reader.h"
 #include "app/extraction/log_checks.h"
+#include "app/pages/common/run_status.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -373,6 +374,7 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     const char* plotter = PlotterFor(settings.mode, inputs[0].dataType);
     if (!platform::fileExists(platform::joinPath(outFolder, plotter))) {
         result.plotterMissing = true;
+        ++result.missingCount;
         result.problems.push_back(std::string("the range plotter ") + plotter + " is missing (" +
                                   platform::joinPath(exeFolder, plotter) + "): " + outFolder +
                                   " holds the series files but no plot");
@@ -385,6 +387,17 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     }
     outcome.plotStarted = true;
     outcome.plotStatus = run.wait();
+    if (outcome.plotStatus != 0) {
+        result.problems.push_back(std::string("the range plotter ") + plotter + " ended with status " +
+                                  std::to_string(outcome.plotStatus) + " in " + outFolder);
+    }
+}
+
+int RangeRunStatus(const RangeRunResult& result) {
+    if (result.openFailed) return pages::kRunRefused;
+    if (result.problems.size() > static_cast<std::size_t>(result.missingCount)) return pages::kRunLost;
+    if (result.plotterMissing) return pages::kRunProgramMissing;
+    return pages::kRunDone;
 }
 
 RangeRunResult RunRangePlot(const RangeRunSettings& settings, RangeSeriesWriter& writer, const RangeRunHooks& hooks) {

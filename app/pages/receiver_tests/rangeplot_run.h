@@ -120,7 +120,14 @@ struct RangeRunResult {
     bool openFailed = false;      // a log could not be opened: the run stopped there
     bool plotterMissing = false;  // a plot run found no plotter (the series files stay)
     std::vector<std::string> problems;  // what could not be done, one text each
+    int missingCount = 0;               // how many of the problems are missing plotters
 };
+
+// The end status of a run (see run_status.h): 1 when a log could not be
+// opened, 5 when something was lost (a folder, series or batch file not
+// made, a plot run that could not start or ended with a status other than
+// 0), else 4 when a plotter was missing, else 0.
+int RangeRunStatus(const RangeRunResult& result);
 
 // The four outside plotters, copied from "<work>/EXE" into every output folder.
 extern const char* const kRangePlotters[4];

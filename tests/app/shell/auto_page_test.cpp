@@ -169,7 +169,9 @@ TEST_F(AutoPageTest, NoFolderShowsTheMessageAndStartsNothing) {
 
 TEST_F(AutoPageTest, AnAutomaticRunUsesTheSavedConfigurationAndEndsItself) {
     struct Case { std::vector<int> answers; int status; };
-    const Case cases[] = {{{0, 0, 0}, 0}, {{0, -1, 0}, 1}};
+    // The run ends with the worst status of its copies: a loss (5, or a copy
+    // that could not start) before a missing program (4).
+    const Case cases[] = {{{0, 0, 0}, 0}, {{0, -1, 0}, 5}, {{0, 5, 0}, 5}, {{4, 0, 0}, 4}, {{4, 5, 0}, 5}, {{0, 0, 4}, 4}};
     for (const Case& c : cases) {
         recorder.calls.clear();
         recorder.answers = c.answers;

@@ -482,20 +482,20 @@ TEST_F(HeadingPageTest, DynamicRunWithoutReportAndWithoutCaskaro) {
               "The run finished, but:\nCaskaro.exe not found: " + work + "/EXE/Caskaro.exe");
 }
 
-// Two logs of one name share a run folder: the second is told, and its files replace the first's.
-TEST_F(HeadingPageTest, LogsOfOneNameShareTheirRunFolder) {
+// Two logs of one name get their own run folders: the second is "_2", so
+// no run writes over the other's files.
+TEST_F(HeadingPageTest, LogsOfOneNameGetTheirOwnRunFolders) {
     const std::string other = dir.file("other");
     ASSERT_TRUE(platform::createFolder(other));
     ASSERT_EQ(::symlink(oem[1].c_str(), (other + "/gavlab_OneEach.ASC").c_str()), 0);
     AddSources({oem[0], other + "/gavlab_OneEach.ASC"});
     const std::string runFolder = ChooseSaveFolder();
-    driver.answerNextMessageBox(IDOK);
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
-    const std::string folder = runFolder + "/gavlab_OneEach";
-    EXPECT_EQ(driver.messageTexts(), (std::vector<std::string>{"Creat Folder" + folder + "is Failed!"}));
+    EXPECT_TRUE(driver.messageTexts().empty());
     const auto runs = standin::ReadToolRuns(record);
     ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[1].folder, folder);
+    EXPECT_EQ(runs[0].folder, runFolder + "/gavlab_OneEach");
+    EXPECT_EQ(runs[1].folder, runFolder + "/gavlab_OneEach_2");
     EXPECT_EQ(runs[1].args[2], other + "/gavlab_OneEach.ASC");
     EXPECT_EQ(runs[1].args[5], "2");
 }

@@ -221,8 +221,10 @@ TEST(MfgJob, MissingProgramsAndLogs) {
     Production p({"Trevanik.exe", "Vimbrel.exe"});
     noise::MfgJobResult result = noise::RunMfgJob(p.Input(), p.Hooks());
     EXPECT_TRUE(result.programMissing);
-    ASSERT_EQ(result.problems.size(), 1u);
-    EXPECT_NE(result.problems[0].find(p.work + "/EXE/Haldune.exe"), std::string::npos);
+    // A missing program is missing, not lost.
+    EXPECT_TRUE(result.problems.empty());
+    ASSERT_EQ(result.missing.size(), 1u);
+    EXPECT_NE(result.missing[0].find(p.work + "/EXE/Haldune.exe"), std::string::npos);
     // What was prepared stays.
     EXPECT_TRUE(platform::fileExists(p.line + "/Noise090909/g--L1--H/Noise090909.bat"));
 

@@ -174,14 +174,17 @@ TEST(NoiseAutomaticRun, NConvertsTheConfiguredLogsAndRunsTheRing) {
     // The result file goes beside the test folder.
     EXPECT_EQ(WorkingFolder::Named(wf.dir.path(), "MFGResult_").size(), 1u);
 
-    // A configuration without the Noise item: refused at once with its reason.
+    // A configuration without the Noise item: nothing is asked of this
+    // copy; it ends 0 at once, also without the plotter.
     SaveConfig(wf.line, {"a.log", "b.log"}, false);
-    const Outcome refused = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
-    EXPECT_EQ(refused.status, 1);
-    EXPECT_NE(refused.err.find("asks for no noise run"), std::string::npos) << refused.err;
-    // No plotter: the automatic start cannot work and ends at once with 4.
+    const Outcome notAsked = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
+    EXPECT_EQ(notAsked.status, 0) << notAsked.err;
     const std::string plotter = wf.work + "/EXE/Vimbrel.exe";
     ASSERT_TRUE(platform::moveFile(plotter, wf.work + "/EXE/away"));
+    EXPECT_EQ(RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt")).status, 0);
+    // No plotter when the noise test is asked: the automatic start cannot
+    // work and ends at once with 4.
+    SaveConfig(wf.line, {"a.log", "b.log"}, true);
     const Outcome noPlotter = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
     EXPECT_EQ(noPlotter.status, 4);
     EXPECT_NE(noPlotter.err.find("Vimbrel.exe doesn't exist in the same folder with Quorvix.exe"), std::string::npos)

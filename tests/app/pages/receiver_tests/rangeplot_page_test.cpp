@@ -460,7 +460,9 @@ TEST(RangePlotBatchMode, RefusalsGoToStandardError) {
         {{log, "0", "4", "single", "rangeplot"}, 2, "\"4\" is no board type"},
         {{folder.logs + "/none.log", "0", "1", "single", "rangeplot"}, 1,
          "Open " + folder.logs + "/none.log is Failed!"},
-        {{log, "base.log", "0", "1", "0", "1", "0", "compare", "rangeplot"}, 1, "Open base.log is Failed!"},
+        // A relative reference log is taken from the working folder.
+        {{log, "base.log", "0", "1", "0", "1", "0", "compare", "rangeplot"}, 1,
+         "Open " + folder.work + "/base.log is Failed!"},
     };
     for (const Case& c : cases) {
         const Outcome o = RunQuorvix(folder, c.args);
