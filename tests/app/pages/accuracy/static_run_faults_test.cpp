@@ -203,13 +203,15 @@ TEST(StaticRunFaults, TheEngineStopsBetweenWholeLines) {
 namespace accuracy {
 namespace {
 
-// A table whose name is taken by a folder cannot be made: the run names it
-// in full on standard error and counts it as lost.
+// A table whose path is too long to be made: the run names it in full on
+// standard error (not cut to 20 characters) and counts it as lost.
 TEST(StaticRunFaults, ATableThatCannotBeMadeIsALoss) {
     Bench b;
-    b.settings.saveFolder = b.dir.file("out");
-    const std::string taken = b.dir.file("out/RTKStatic101500/a/bestpos.txt");
-    ASSERT_TRUE(platform::createFolderTree(taken));
+    std::string deep = b.dir.file("out");
+    for (int i = 0; i < 5; ++i) deep += "/" + std::string(200, 'd');
+    ASSERT_TRUE(platform::createFolderTree(deep));
+    b.settings.saveFolder = deep;
+    const std::string taken = deep + "/RTKStatic101500/a/bestpos.txt";
     ExtractionState& state = TheExtractionState();
     state.ResetAll();
     testing::internal::CaptureStderr();

@@ -223,9 +223,11 @@ TEST(ContinuityRun, AToolRunThatFailsIsReported) {
 TEST(ContinuityRunFaults, ATimeFileThatCannotBeMadeIsALoss) {
     RunFolder rf;
     testsupport::writeWholeFile(rf.logs + "/x.log", testsupport::LongHeaderLine("RANGEA", {}, {"0"}));
-    const std::string taken = rf.logs + "/Continue101500/x/RangeTime.txt";
+    const std::string taken = rf.other + "/x/RangeTime.txt";
     ASSERT_TRUE(platform::createFolderTree(taken));
-    const auto r = continuity::RunContinuity(rf.Settings({rf.logs + "/x.log"}), {});
+    ContinuityRunSettings settings = rf.Settings({rf.logs + "/x.log"});
+    settings.outputRoot = rf.other;
+    const auto r = continuity::RunContinuity(settings, {});
     EXPECT_EQ(r.status, 5);
     ASSERT_EQ(r.problems.size(), 1u);
     EXPECT_EQ(r.problems[0], "Cannot write the time file " + taken);
