@@ -109,7 +109,7 @@ public:
     // not there is missing (it is not part of this program); one that is
     // there but cannot be copied is a loss.
     void copyReportTemplate(const std::string& from, const std::string& to) {
-        if (!platform::fileExists(from)) {
+        if (!platform::pathExists(from)) {
             outcome_.Missing("Report template not found: " + from);
         } else if (!platform::copyFile(from, to, true)) {
             lost("Cannot copy the report template " + from);

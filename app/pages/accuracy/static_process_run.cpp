@@ -92,7 +92,9 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     result.plotToolMissing = !plotToolFound;
     // The report template is not part of this program, like the plotting
     // program: without it no report is made, and nothing is lost.
-    const bool reportTemplateFound = platform::fileExists(s.reportTemplatePath);
+    // A template that is there but is no regular file cannot be read: that
+    // copy fails below and is a loss.
+    const bool reportTemplateFound = platform::pathExists(s.reportTemplatePath);
     if ((s.reportWanted || s.batchMode) && reportTemplateFound) {
         if (!platform::copyFile(s.reportTemplatePath, platform::joinPath(result.runFolder, "Static_report.xlsx"), true)) {
             result.problems.push_back("Cannot copy the report template " + s.reportTemplatePath);
