@@ -83,6 +83,9 @@ struct Row {
     std::vector<std::string> args;
     int status;
     const char* word;  // on standard error; empty: nothing asked
+    // An argument an outside program must have been given ("<logs>" as in
+    // the arguments); null: nothing asked.
+    const char* given = nullptr;
 };
 
 TEST(RunStatusModes, EveryModeEndsWithTheStatusOfWhatItDid) {
@@ -118,7 +121,7 @@ TEST(RunStatusModes, EveryModeEndsWithTheStatusOfWhatItDid) {
         {"heading: a folder for a log", heading, nullptr, Join({{"<logs>"}, headingTail}), 1, "no regular file"},
         {"heading: a log that is not there", heading, nullptr, Join({{"<logs>/gone.log"}, headingTail}), 1,
          "no regular file"},
-        {"heading: a relative log", heading, nullptr, Join({{"../logs/a.log"}, headingTail}), 0, ""},
+        {"heading: a relative log", heading, nullptr, Join({{"../logs/a.log"}, headingTail}), 0, "", "<logs>/a.log"},
         // test
         {"test: the start-up program ends with 3", initial, "3", Join({testHead, {"<logs>/ttff_1.log", "test"}}), 5,
          "ended with status 3"},
@@ -130,7 +133,8 @@ TEST(RunStatusModes, EveryModeEndsWithTheStatusOfWhatItDid) {
          "is no height"},
         {"test: a log that is not there", initial, nullptr, Join({testHead, {"<logs>/TTFF_gone.log", "test"}}), 1,
          "no regular file"},
-        {"test: a relative log", initial, nullptr, Join({testHead, {"../logs/ttff_1.log", "test"}}), 0, ""},
+        {"test: a relative log", initial, nullptr, Join({testHead, {"../logs/ttff_1.log", "test"}}), 0, "",
+         "<logs>/ttff_1.log"},
         // mfg
         {"mfg: a start offset that overflows", {}, nullptr,
          Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"40000000", "0", "mfg"}}), 1, "start offset"},
@@ -153,6 +157,11 @@ TEST(RunStatusModes, EveryModeEndsWithTheStatusOfWhatItDid) {
         const Outcome o = RunQuorvix(w.work, Arguments(w, row.args), w.dir.file("err.txt"));
         EXPECT_EQ(o.status, row.status) << row.name << "\n" << o.err;
         EXPECT_NE(o.err.find(row.word), std::string::npos) << row.name << "\n" << o.err;
+        if (row.given != nullptr) {
+            // The program got the path that leads to the log from its own folder.
+            const std::string record = testsupport::readWholeFile(w.dir.file("record.txt"));
+            EXPECT_NE(record.find("\x1f" + Arguments(w, {row.given})[0]), std::string::npos) << row.name << "\n" << record;
+        }
     }
 }
 
