@@ -27,76 +27,22 @@ struct Outcome {
     std::string err;
 };
 
-// Runs the program with the arguments in `folder`; standard error goes to `errFile`.
-inline Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args,
-                          const std::string& errFile) {
-    std::vector<std::string> words = {GW_QUORVIX_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int raw = 0;
-        waitpid(pid, &raw, 0);
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.err = platform::fileExists(errFile) ? readWholeFile(errFile) : "";
-    return outcome;
-}
-
-// As RunQuorvix, but a program still running after `limit` is killed and
-// the outcome's status is -2, so a hang fails the test instead of blocking it.
-inline Outcome RunQuorvixWithin(const std::string& folder, const std::vector<std::string>& args,
-                                const std::string& errFile, std::chrono::seconds limit = std::chrono::seconds(20)) {
-    std::vector<std::string> words = {GW_QUORVIX_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    Outcome outcome;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        int raw = 0;
-        pid_t ended = 0;
-        while ((ended = waitpid(pid, &raw, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        if (ended == pid) {
-            outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        } else {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            outcome.status = -2;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    outcome.err = platform::fileExists(errFile) ? readWholeFile(errFile) : "";
-    return outcome;
-}
-
 // Starts the program with the arguments in `folder` and returns at once (its
-// process id, 0 when it could not start); standard error goes to `errFile`.
+// process id, 0 when it could not start); standard input is empty, standard
+// output thrown away, standard error goes to `errFile`. `extraEnvironment`
+// ("NAME=value" entries) is added to this process's environment.
 inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::string>& args,
-                          const std::string& errFile) {
+                          const std::string& errFile, const std::vector<std::string>& extraEnvironment = {}) {
     std::vector<std::string> words = {GW_QUORVIX_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<std::string> extra = extraEnvironment;
+    std::vector<char*> envp;  // the extra entries first: the first of a name counts
+    for (std::string& e : extra) envp.push_back(e.data());
+    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
@@ -104,7 +50,7 @@ inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::stri
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
 }
@@ -130,6 +76,21 @@ inline Outcome WaitForQuorvix(pid_t pid, const std::string& errFile,
     }
     outcome.err = platform::fileExists(errFile) ? readWholeFile(errFile) : "";
     return outcome;
+}
+
+// Runs the program with the arguments in `folder` to its end; standard error
+// goes to `errFile`. A run still going after a quarter of an hour is killed
+// (status -2) rather than left to block the test.
+inline Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args,
+                          const std::string& errFile) {
+    return WaitForQuorvix(StartQuorvix(folder, args, errFile), errFile, std::chrono::seconds(900));
+}
+
+// As RunQuorvix, but a program still running after `limit` is killed and
+// the outcome's status is -2, so a hang fails the test instead of blocking it.
+inline Outcome RunQuorvixWithin(const std::string& folder, const std::vector<std::string>& args,
+                                const std::string& errFile, std::chrono::seconds limit = std::chrono::seconds(20)) {
+    return WaitForQuorvix(StartQuorvix(folder, args, errFile), errFile, limit);
 }
 
 }  // namespace testsupport
