@@ -1,5 +1,7 @@
 #include "platform/base/paths.h"
 
+#include <dlfcn.h>
+
 namespace platform {
 
 namespace {
@@ -27,6 +29,13 @@ std::string parentPath(std::string_view path) {
     if (pos == std::string_view::npos) return {};
     if (pos == 0) return "/";
     return std::string(path.substr(0, pos));
+}
+
+std::string folderOfLoadedFile(const void* address) {
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return ".";
+    std::string folder = parentPath(info.dli_fname);
+    return folder.empty() ? std::string(".") : folder;
 }
 
 std::string fileName(std::string_view path) {

@@ -18,6 +18,11 @@ std::string joinPath(std::string_view a, std::string_view b);
 // empty when the path holds no separator; "/" for "/f.txt".
 std::string parentPath(std::string_view path);
 
+// The folder of the loaded library (or program) that holds `address`, a
+// function of it; "." when the loader cannot tell. Libraries that load a
+// module from beside themselves find it there.
+std::string folderOfLoadedFile(const void* address);
+
 // Everything after the last separator ("dir/f.txt" -> "f.txt").
 std::string fileName(std::string_view path);
 

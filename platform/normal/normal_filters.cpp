@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/base/paths.h"
 #include "platform/normal/filter_module.h"
 
 namespace {
@@ -14,14 +15,9 @@ using platform::normal::FilterModule;
 using FilterEntry = const FilterModule* (*)();
 
 const FilterModule* LoadFilters() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&MatrixIntFilter_BlurNormal), &info) == 0 || info.dli_fname == nullptr) {
-        return nullptr;
-    }
-    std::string path = info.dli_fname;
-    const auto slash = path.rfind('/');
-    path = (slash == std::string::npos ? std::string(".") : path.substr(0, slash)) + "/" +
-           platform::normal::kFilterModuleFile;
+    const std::string path =
+        platform::joinPath(platform::folderOfLoadedFile(reinterpret_cast<const void*>(&MatrixIntFilter_BlurNormal)),
+                           platform::normal::kFilterModuleFile);
     // Kept for the rest of the process: the table points into the module.
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) return nullptr;

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/base/paths.h"
+
 namespace platform {
 namespace {
 
@@ -10,20 +12,11 @@ constexpr const char* kBackendEntry = "gw_open_window_backend";
 
 using OpenEntry = int (*)(int*, char***);
 
-// The folder this library was loaded from.
-std::string OwnFolder() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<const void*>(&WindowBackendPath), &info) == 0 || info.dli_fname == nullptr) {
-        return ".";
-    }
-    const std::string self = info.dli_fname;
-    const auto slash = self.rfind('/');
-    return slash == std::string::npos ? std::string(".") : self.substr(0, slash);
-}
-
 }  // namespace
 
-std::string WindowBackendPath() { return OwnFolder() + "/" + kBackendFile; }
+std::string WindowBackendPath() {
+    return joinPath(folderOfLoadedFile(reinterpret_cast<const void*>(&WindowBackendPath)), kBackendFile);
+}
 
 WindowBackendStart OpenWindowBackend(int* argc, char*** argv, std::string* problem) {
     const std::string path = WindowBackendPath();
