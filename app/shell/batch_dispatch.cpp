@@ -2,6 +2,7 @@
 
 #include "app/pages/accuracy/heading_batch.h"
 #include "app/pages/accuracy/static_batch.h"
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/continuity/continue_batch.h"
 #include "app/pages/nmea_kml/nema_batch.h"
 #include "app/pages/receiver_tests/initial_batch.h"
@@ -10,7 +11,6 @@
 #include "app/shell/file_util.h"
 
 #include <cctype>
-#include <cstdlib>
 #include <iterator>
 #include <ctime>
 
@@ -41,8 +41,9 @@ int LeastArgumentsFor(int mode, const BatchArguments& args) {
             return 9;
     }
     if (keyword == "test" && n >= 1) {
-        const int firstLogType = std::atoi(args[0].c_str());
-        if (firstLogType == 4 || firstLogType == 5) return 13;
+        // Read as the mode reads it; a log type it refuses counts as no heading type.
+        const auto firstLogType = pages::ReadWholeNumber(1, args[0], 0, 10, "\"LogType\" row");
+        if (firstLogType.ok() && (firstLogType.value == 4 || firstLogType.value == 5)) return 13;
     }
     return kBatchModes[mode].leastArguments;
 }

@@ -1,11 +1,10 @@
 #include "app/pages/accuracy/heading_batch.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/pages/accuracy/heading_page.h"
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/files.h"
@@ -14,15 +13,6 @@
 namespace {
 
 void refuse(const std::string& text) { pages::RefuseUnattendedRun(kHeadingExitRefused, text); }
-
-// The whole text as one number; false for anything else.
-bool IsNumber(const std::string& text) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    std::strtod(text.c_str(), &end);
-    return errno == 0 && end != text.c_str() && *end == '\0';
-}
 
 // The position edits in argument order: base, ANT1, ANT2, each latitude, longitude, height.
 constexpr int kPositionEdits[9] = {
@@ -41,10 +31,13 @@ void RunHeadingBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     }
     dialog.Wizard(page);
     const std::size_t logCount = args.size() - 10;
+    // Each position text is one whole number: the page reads the same texts
+    // back from its edits.
     for (std::size_t i = 0; i < 9; ++i) {
-        const std::string& text = args[logCount + i];
-        if (!IsNumber(text)) {
-            refuse("argument " + std::to_string(logCount + i + 1) + " \"" + text + "\" is not a number");
+        const auto read = pages::ReadPositionPart(pages::PositionPartAt(i), logCount + i + 1, args[logCount + i],
+                                                  pages::NumberText::Whole);
+        if (!read.ok()) {
+            refuse(read.refusal);
             return;
         }
     }
@@ -52,11 +45,11 @@ void RunHeadingBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         // Taken from the working folder now: the batch files "cd" elsewhere.
         const std::string log = pages::AbsoluteArgumentPath(args[i]);
         if (!platform::fileExists(log)) {
-            refuse("the log \"" + args[i] + "\" is no regular file");
+            refuse("the log \"" + log + "\" is no regular file");
             return;
         }
         if (!page->AddSourceLog(CString(log))) {
-            refuse("cannot list the log \"" + args[i] + "\"");
+            refuse("cannot list the log \"" + log + "\"");
             return;
         }
     }

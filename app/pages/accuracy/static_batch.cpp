@@ -1,11 +1,12 @@
 #include "app/pages/accuracy/static_batch.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "app/pages/accuracy/reference_positions.h"
 #include "app/pages/accuracy/static_page.h"
+#include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/shell/pelmora_dlg.h"
 #include "platform/base/process.h"
@@ -13,15 +14,6 @@
 namespace {
 
 void refuse(const std::string& text) { pages::RefuseUnattendedRun(kStaticExitRefused, text); }
-
-// A number at the start of the text, read as atof reads it (leading blanks
-// skipped, anything after the number ignored); false when the text does not
-// begin with a number.
-bool ReadNumber(const std::string& text, double& value) {
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != text.c_str();
-}
 
 }  // namespace
 
@@ -37,7 +29,8 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     }
     const std::size_t n = args.size();
     const std::size_t logCount = n - 8;
-    // Master latitude, longitude, height, then the slave's.
+    // Master latitude, longitude, height, then the slave's, each read as
+    // atof reads it (a number, then anything).
     double position[6] = {};
     for (std::size_t i = 0; i < 6; ++i) {
         const std::string& text = args[logCount + i];
@@ -46,16 +39,13 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
                    std::to_string(logCount + i + 1) + ": \"" + text + "\")");
             return;
         }
-        if (!ReadNumber(text, position[i])) {
-            refuse("argument " + std::to_string(logCount + i + 1) + " \"" + text + "\" is not a number");
+        const auto read =
+            pages::ReadPositionPart(pages::PositionPartAt(i), logCount + i + 1, text, pages::NumberText::Leading);
+        if (!read.ok()) {
+            refuse(read.refusal);
             return;
         }
-        const std::string outOfRange =
-            pages::PositionArgumentRefusal(static_cast<int>(i % 3), position[i], logCount + i + 1, text);
-        if (!outOfRange.empty()) {
-            refuse(outOfRange);
-            return;
-        }
+        position[i] = read.value;
     }
     page->m_masterLat = position[0];
     page->m_masterLon = position[1];
@@ -64,8 +54,15 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     page->m_slaveLon = position[4];
     page->m_slaveHeight = position[5];
 
-    const int boardType = static_cast<int>(std::atof(args[n - 2].c_str()));
-    DlgControl<CComboBox>(page, llherroRTKStatic::IDC_BOARD_TYPE).SetCurSel(boardType);
+    // A row of the board-type combo, read as a number cut to its whole part;
+    // a number that is no row would select nothing and plot as board type 0.
+    const auto boardType = pages::ReadWholePart(n - 1, args[n - 2], pages::NumberText::Leading, 0,
+                                                accuracy::kStaticBoardTypeCount - 1, "board type");
+    if (!boardType.ok()) {
+        refuse(boardType.refusal);
+        return;
+    }
+    DlgControl<CComboBox>(page, llherroRTKStatic::IDC_BOARD_TYPE).SetCurSel(boardType.value);
     page->OnSelectBoardType();
     for (std::size_t i = 0; i < logCount; ++i) {
         if (!page->AddLogFile(CString(args[i]))) {

@@ -6,8 +6,9 @@
 
 #include "app/shell/batch_dispatch.h"
 
-// A position argument that is not a number (or still holds the marked
-// degrees-minutes-seconds text) ends the process with kStaticExitRefused
-// and the reason on standard error; otherwise the page's worker ends it
-// when the run is over.
+// A position argument that is not a number or out of range (or still holds
+// the marked degrees-minutes-seconds text), or a board type that is no row
+// of the page's combo, ends the process with kStaticExitRefused and the
+// reason on standard error; otherwise the page's worker ends it when the
+// run is over.
 void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args);

@@ -1,6 +1,5 @@
 #include "app/pages/common/unattended.h"
 
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -31,14 +30,6 @@ void RefuseUnattendedRun(int status, const std::string& text) {
 std::string AbsoluteArgumentPath(const std::string& path) {
     if (path.empty() || path[0] == '/') return path;
     return std::filesystem::path(platform::joinPath(platform::currentFolder(), path)).lexically_normal().string();
-}
-
-std::string PositionArgumentRefusal(int axis, double value, std::size_t argument, const std::string& text) {
-    static constexpr const char* kWhat[3] = {"latitude (-90 to 90)", "longitude (-180 to 180)", "height (a finite number)"};
-    static constexpr double kLimit[3] = {90.0, 180.0, HUGE_VAL};
-    if (axis < 0 || axis > 2) return {};
-    if (std::isfinite(value) && std::fabs(value) <= kLimit[axis]) return {};
-    return "argument " + std::to_string(argument) + " \"" + text + "\" is no " + kWhat[axis];
 }
 
 }  // namespace pages

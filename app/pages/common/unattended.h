@@ -1,7 +1,6 @@
 // How a batch or automatic run, which no person watches, ends the program.
 #pragma once
 
-#include <cstddef>
 #include <string>
 
 namespace pages {
@@ -22,11 +21,5 @@ void RefuseUnattendedRun(int status, const std::string& text);
 // "-x.log" so becomes "/.../-x.log", which no outside program takes for an
 // option. An empty path stays empty.
 std::string AbsoluteArgumentPath(const std::string& path);
-
-// Why a position number read from the command line cannot be used, empty
-// when it can. `axis` 0 is a latitude (-90 to 90), 1 a longitude (-180 to
-// 180), 2 a height (any finite number); "nan" and "inf" are no position.
-// `argument` is the 1-based argument number and `text` the argument as given.
-std::string PositionArgumentRefusal(int axis, double value, std::size_t argument, const std::string& text);
 
 }  // namespace pages

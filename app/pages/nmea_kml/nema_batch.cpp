@@ -1,11 +1,11 @@
 #include "app/pages/nmea_kml/nema_batch.h"
 
-#include <cerrno>
+#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/nema_page.h"
@@ -21,17 +21,6 @@ void endRun(int status, const std::string& reason) {
         std::fflush(stderr);
     }
     platform::EndProcess(status);
-}
-
-// The whole text as one integer.
-bool ReadInteger(const std::string& text, int& value) {
-    if (text.empty()) return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(text.c_str(), &end, 10);
-    if (errno != 0 || end == text.c_str() || *end != '\0' || v < -2147483647L || v > 2147483647L) return false;
-    value = static_cast<int>(v);
-    return true;
 }
 
 template <std::size_t N>
@@ -52,22 +41,16 @@ void RunKmlBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     // Taken from the working folder now; a name that begins with "-" so
     // reaches every program as a path.
     const std::string path = pages::AbsoluteArgumentPath(args[0]);
-    int dataType = 0;
-    if (!ReadInteger(args[1], dataType) || dataType < 1 || dataType > kNemaDataTypeCount) {
-        endRun(kNemaExitRefused, "argument 2 \"" + args[1] + "\" is not a data type code from 1 to 21");
-        return;
-    }
-    // A colour outside the eleven would pick no icon and no line colour.
-    int color = 0;
-    if (!ReadInteger(args[2], color) || color < 0 || color >= nemakml::kKmlColorCount) {
-        endRun(kNemaExitRefused, "argument 3 \"" + args[2] + "\" is not a colour index from 0 to 10");
-        return;
-    }
-    // A track's line is at least one pixel wide.
-    int lineWidth = 0;
-    if (!ReadInteger(args[3], lineWidth) || lineWidth < 1) {
-        endRun(kNemaExitRefused, "argument 4 \"" + args[3] + "\" is not a line width (a whole number from 1)");
-        return;
+    // A colour outside the eleven would pick no icon and no line colour; a
+    // track's line is at least one pixel wide.
+    const auto dataType = pages::ReadWholeNumber(2, args[1], 1, kNemaDataTypeCount, "data type code");
+    const auto color = pages::ReadWholeNumber(3, args[2], 0, nemakml::kKmlColorCount - 1, "colour index");
+    const auto lineWidth = pages::ReadWholeNumber(4, args[3], 1, INT_MAX, "line width");
+    for (const std::string* refusal : {&dataType.refusal, &color.refusal, &lineWidth.refusal}) {
+        if (!refusal->empty()) {
+            endRun(kNemaExitRefused, *refusal);
+            return;
+        }
     }
     const std::string name = platform::fileStem(path);
     const std::string extension = platform::fileExtension(path);
@@ -78,8 +61,8 @@ void RunKmlBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         endRun(kNemaExitRefused, "the log path \"" + path + "\" is longer than 1023 characters");
         return;
     }
-    page->m_dataType[0] = dataType;
-    page->m_color[0] = color;
+    page->m_dataType[0] = dataType.value;
+    page->m_color[0] = color.value;
     page->SetDlgItemText(Nema::IDC_LINE_WIDTH, args[3].c_str());
     page->m_batchFlag = 1;
     page->m_fileCount = 1;

@@ -8,7 +8,8 @@
 
 #include "app/shell/batch_dispatch.h"
 
-// A number argument that is not a number, or a page that could not be set
-// up, ends the process at once with the reason on standard error; otherwise
+// A number argument that is not a finite number or out of its range (a
+// latitude beyond 90 degrees, a longitude beyond 180), or a page that could
+// not be set up, ends the process at once with the reason on standard error; otherwise
 // the production run ends it when it is over.
 void RunMfgBatchMode(CPelmoraDlg& dialog, const BatchArguments& args);

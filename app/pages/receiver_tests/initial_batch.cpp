@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/receiver_tests/initial_page.h"
 #include "app/shell/pelmora_dlg.h"
@@ -14,12 +14,6 @@
 namespace {
 
 void refuse(const std::string& text) { pages::RefuseUnattendedRun(kInitialExitRefused, text); }
-
-// "%d_%d" as sscanf reads it; a missing second number stays 0.
-void ReadPair(const std::string& text, int (&pair)[2]) {
-    pair[0] = pair[1] = 0;
-    std::sscanf(text.c_str(), "%d_%d", &pair[0], &pair[1]);
-}
 
 std::string Upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -56,48 +50,44 @@ void RunTestBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     }
     dialog.Wizard(page);
     const std::size_t n = args.size();
-    const int firstLogType = std::atoi(args[0].c_str());
-    const int secondLogType = std::atoi(args[1].c_str());
-    const int chipType = std::atoi(args[2].c_str());
     // Rows outside a combo would select nothing and make sets without a type.
-    if (firstLogType < 0 || firstLogType > 10 || secondLogType < 0 || secondLogType > 10) {
-        refuse("the log types (arguments 1 and 2) are rows 0 to 10 of \"LogType\"");
-        return;
+    const auto firstLogType = pages::ReadWholeNumber(1, args[0], 0, 10, "\"LogType\" row of the TTFF pass");
+    const auto secondLogType = pages::ReadWholeNumber(2, args[1], 0, 10, "\"LogType\" row of the REACQ pass");
+    const auto chipType = pages::ReadWholeNumber(3, args[2], 0, 1, "\"ChipType\" row");
+    // On times, off times and test counts, the TTFF pass's first.
+    const auto onTimes = pages::ReadOnOffPair(4, args[3], "pair of on times");
+    const auto offTimes = pages::ReadOnOffPair(5, args[4], "pair of off times");
+    const auto testTimes = pages::ReadOnOffPair(6, args[5], "pair of test counts");
+    for (const std::string* refusal : {&firstLogType.refusal, &secondLogType.refusal, &chipType.refusal,
+                                       &onTimes.refusal, &offTimes.refusal, &testTimes.refusal}) {
+        if (!refusal->empty()) {
+            refuse(*refusal);
+            return;
+        }
     }
-    if (chipType < 0 || chipType > 1) {
-        refuse("the chip type (argument 3) is row 0 (\"N2\") or 1 (\"N1\")");
-        return;
-    }
-    const bool heading = firstLogType == 4 || firstLogType == 5;
-    int onTimes[2], offTimes[2], testTimes[2];
-    ReadPair(args[3], onTimes);
-    ReadPair(args[4], offTimes);
-    ReadPair(args[5], testTimes);
+    const bool heading = firstLogType.value == 4 || firstLogType.value == 5;
 
     // A position is read as atof reads it (a number and whatever follows);
     // a text without a number at its start is refused.
     const std::size_t positionCount = heading ? 6 : 3;
-    for (std::size_t i = 6; i < 6 + positionCount; ++i) {
-        char* end = nullptr;
-        const double value = std::strtod(args[i].c_str(), &end);
-        if (end == args[i].c_str()) {
-            refuse("argument " + std::to_string(i + 1) + " \"" + args[i] + "\" is not a number");
+    double position[6] = {};
+    for (std::size_t i = 0; i < positionCount; ++i) {
+        const auto read =
+            pages::ReadPositionPart(pages::PositionPartAt(i), 7 + i, args[6 + i], pages::NumberText::Leading);
+        if (!read.ok()) {
+            refuse(read.refusal);
             return;
         }
-        const std::string outOfRange = pages::PositionArgumentRefusal(static_cast<int>((i - 6) % 3), value, i + 1, args[i]);
-        if (!outOfRange.empty()) {
-            refuse(outOfRange);
-            return;
-        }
+        position[i] = read.value;
     }
-    page->m_lat1 = std::atof(args[6].c_str());
-    page->m_lon1 = std::atof(args[7].c_str());
-    page->m_height1 = std::atof(args[8].c_str());
+    page->m_lat1 = position[0];
+    page->m_lon1 = position[1];
+    page->m_height1 = position[2];
     std::size_t firstLog = 9;
     if (heading) {
-        page->m_lat2 = std::atof(args[9].c_str());
-        page->m_lon2 = std::atof(args[10].c_str());
-        page->m_height2 = std::atof(args[11].c_str());
+        page->m_lat2 = position[3];
+        page->m_lon2 = position[4];
+        page->m_height2 = position[5];
         firstLog = 12;
     }
     // The edits show the numbers as read, so that "Add", which reads the
@@ -109,16 +99,16 @@ void RunTestBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     for (std::size_t i = firstLog; i + 1 < n; ++i) {
         logs.push_back(pages::AbsoluteArgumentPath(args[i]));
         if (!platform::fileExists(logs.back())) {
-            refuse("the log \"" + args[i] + "\" is no regular file");
+            refuse("the log \"" + logs.back() + "\" is no regular file");
             return;
         }
     }
     page->m_asciiSet = 1;
     page->m_batchFlag = 1;
-    SelectRow(page, PPSReacquisition::IDC_CHIP_TYPE, chipType);
-    AddPass(page, logs, "TTFF", firstLogType, 0, onTimes[0], offTimes[0], testTimes[0]);
+    SelectRow(page, PPSReacquisition::IDC_CHIP_TYPE, chipType.value);
+    AddPass(page, logs, "TTFF", firstLogType.value, 0, onTimes.value[0], offTimes.value[0], testTimes.value[0]);
     page->CheckDlgButton(PPSReacquisition::IDC_REPORT, 1);
-    AddPass(page, logs, "REA", secondLogType, 1, onTimes[1], offTimes[1], testTimes[1]);
+    AddPass(page, logs, "REA", secondLogType.value, 1, onTimes.value[1], offTimes.value[1], testTimes.value[1]);
     page->m_batchFlag = 1;
     page->OnBnClickedProcess();
 }

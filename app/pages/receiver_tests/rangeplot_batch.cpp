@@ -2,9 +2,9 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/receiver_tests/rangeplot_page.h"
 #include "app/shell/pelmora_dlg.h"
@@ -15,18 +15,15 @@ namespace {
 
 void refuse(int status, const std::string& text) { pages::RefuseUnattendedRun(status, text); }
 
-// A row number of a combo as the argument gives it; false (with the reason
-// on standard error) for text that is no row.
+// A row number of a combo as the argument gives it (the whole text); false,
+// with the reason on standard error, for text that is no row.
 bool ReadRow(const BatchArguments& args, std::size_t index, int rows, const char* what, int& row) {
-    const std::string& text = args[index];
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 0 || value >= rows) {
-        refuse(kExitNoMode, "argument " + std::to_string(index + 1) + " \"" + text + "\" is no " + what + " (0 to " +
-                                std::to_string(rows - 1) + ")");
+    const auto read = pages::ReadWholeNumber(index + 1, args[index], 0, rows - 1, what);
+    if (!read.ok()) {
+        refuse(kExitNoMode, read.refusal);
         return false;
     }
-    row = static_cast<int>(value);
+    row = read.value;
     return true;
 }
 

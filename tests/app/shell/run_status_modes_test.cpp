@@ -139,7 +139,7 @@ TEST(RunStatusModes, EveryModeEndsWithTheStatusOfWhatItDid) {
         {"mfg: a start offset that overflows", {}, nullptr,
          Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"40000000", "0", "mfg"}}), 1, "start offset"},
         {"mfg: a start offset nan", {}, nullptr,
-         Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"nan", "0", "mfg"}}), 1, "is not a number"},
+         Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"nan", "0", "mfg"}}), 1, "is no start offset"},
         {"mfg: an INS switch 1e300", {}, nullptr,
          Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"3", "1e300", "mfg"}}), 1, "INS switch"},
         {"mfg: a threshold 20&", {}, nullptr,

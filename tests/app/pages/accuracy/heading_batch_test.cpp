@@ -111,7 +111,7 @@ TEST(HeadingBatchMode, RefusalsEndNonZeroWithTheReasonOnStandardError) {
         {"text for a height", true, {"31.5", "121.25", "high", "31.6", "121.3", "13.5", "-31.7", "-121.35", "-14"},
          "argument 5 \"high\" is not a number"},
         {"latitude out of range", true, {"95", "121.25", "12", "31.6", "121.3", "13.5", "-31.7", "-121.35", "-14"},
-         "Please enter a number between -90 and 90."},
+         "argument 3 \"95\" is no latitude (-90 to 90)"},
     };
     for (const Case& c : cases) {
         WorkingFolder wf;

@@ -1,0 +1,141 @@
+#include "app/pages/common/run_arguments.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace pages {
+
+namespace {
+
+std::string Quoted(std::size_t argument, const std::string& text) {
+    return "argument " + std::to_string(argument) + " \"" + text + "\"";
+}
+
+std::string NotANumber(std::size_t argument, const std::string& text, const std::string& what,
+                       const std::string& range) {
+    return Quoted(argument, text) + " is not a number (" + what + ", " + range + ")";
+}
+
+std::string NoSuch(std::size_t argument, const std::string& text, const std::string& what, const std::string& range) {
+    return Quoted(argument, text) + " is no " + what + " (" + range + ")";
+}
+
+// The number the text holds in `form`; false when it holds none. A number
+// too large for a double comes back as an infinity, which no reader takes.
+bool ParseNumber(const std::string& text, NumberText form, double& value) {
+    const char* start = text.c_str();
+    char* end = nullptr;
+    value = std::strtod(start, &end);
+    if (end == start) return false;
+    return form == NumberText::Leading || *end == '\0';
+}
+
+struct PartRow {
+    const char* what;
+    const char* range;
+    double limit;
+};
+constexpr PartRow kPositionParts[3] = {
+    {"latitude", "-90 to 90", 90.0},
+    {"longitude", "-180 to 180", 180.0},
+    {"height", "a finite number", HUGE_VAL},
+};
+
+std::string WholeRange(int low, int high) {
+    std::string range = "a whole number from " + std::to_string(low);
+    if (high != INT_MAX) range += " to " + std::to_string(high);
+    return range;
+}
+
+}  // namespace
+
+PositionPart PositionPartAt(std::size_t index) { return static_cast<PositionPart>(index % 3); }
+
+ArgumentValue<double> ReadPositionPart(PositionPart part, std::size_t argument, const std::string& text,
+                                       NumberText form, const char* what) {
+    const PartRow& row = kPositionParts[static_cast<int>(part)];
+    const std::string name = what != nullptr ? what : row.what;
+    ArgumentValue<double> read;
+    if (!ParseNumber(text, form, read.value)) {
+        read.refusal = NotANumber(argument, text, name, row.range);
+    } else if (!std::isfinite(read.value) || std::fabs(read.value) > row.limit) {
+        read.refusal = NoSuch(argument, text, name, row.range);
+    }
+    return read;
+}
+
+ArgumentValue<double> ReadFiniteNumber(std::size_t argument, const std::string& text, NumberText form,
+                                       const char* what) {
+    ArgumentValue<double> read;
+    if (!ParseNumber(text, form, read.value)) {
+        read.refusal = NotANumber(argument, text, what, "a finite number");
+    } else if (!std::isfinite(read.value)) {
+        read.refusal = NoSuch(argument, text, what, "a finite number");
+    }
+    return read;
+}
+
+ArgumentValue<int> ReadWholePart(std::size_t argument, const std::string& text, NumberText form, int low, int high,
+                                 const char* what) {
+    const std::string range = std::to_string(low) + " to " + std::to_string(high);
+    ArgumentValue<int> read;
+    double value = 0.0;
+    if (!ParseNumber(text, form, value)) {
+        read.refusal = NotANumber(argument, text, what, range);
+        return read;
+    }
+    // Compared before the cast: a value beyond an int has no whole part in one.
+    const double whole = std::trunc(value);
+    if (!std::isfinite(whole) || whole < low || whole > high) {
+        read.refusal = NoSuch(argument, text, what, range);
+        return read;
+    }
+    read.value = static_cast<int>(whole);
+    return read;
+}
+
+ArgumentValue<int> ReadWholeNumber(std::size_t argument, const std::string& text, int low, int high,
+                                   const char* what) {
+    ArgumentValue<int> read;
+    const char* start = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(start, &end, 10);
+    if (end == start || *end != '\0') {
+        read.refusal = NotANumber(argument, text, what, WholeRange(low, high));
+    } else if (errno == ERANGE || value < low || value > high) {
+        read.refusal = NoSuch(argument, text, what, WholeRange(low, high));
+    } else {
+        read.value = static_cast<int>(value);
+    }
+    return read;
+}
+
+ArgumentValue<std::array<int, 2>> ReadOnOffPair(std::size_t argument, const std::string& text, const char* what) {
+    const std::string range = "<TTFF>_<REACQ>, whole numbers from 0 to " + std::to_string(INT_MAX);
+    ArgumentValue<std::array<int, 2>> read;
+    const char* p = text.c_str();
+    for (int i = 0; i < 2; ++i) {
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(p, &end, 10);
+        if (end == p) {
+            read.refusal = NotANumber(argument, text, what, range);
+            return read;
+        }
+        // After the first number an underscore and the second, or nothing.
+        const bool last = *end == '\0' || i == 1;
+        if (errno == ERANGE || value < 0 || value > INT_MAX || (last && *end != '\0') || (!last && *end != '_')) {
+            read.refusal = NoSuch(argument, text, what, range);
+            return read;
+        }
+        read.value[i] = static_cast<int>(value);
+        if (*end == '\0') break;
+        p = end + 1;
+    }
+    return read;
+}
+
+}  // namespace pages
