@@ -1,5 +1,6 @@
 #include "app/pages/noise/noise_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -177,6 +178,21 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         pairNames = in.fileNames;
     }
     const std::size_t jobCount = members.size() / 2;
+    // Every log a job reads is named before anything is made when it is not
+    // there (a name typed into the file dialog, a log moved away since).
+    std::vector<std::string> missing;
+    for (std::size_t m = 0; m < members.size(); ++m) {
+        const std::size_t file = result.selfMode ? m / 2 : static_cast<std::size_t>(members[m]);
+        if (file >= in.filePaths.size()) continue;
+        const std::string& log = in.filePaths[file];
+        if (platform::fileExists(log) || std::find(missing.begin(), missing.end(), log) != missing.end()) continue;
+        missing.push_back(log);
+    }
+    if (!missing.empty()) {
+        std::string text;
+        for (const std::string& log : missing) text += "The log \"" + log + "\" is no regular file.\n";
+        return refuse(text + "Nothing was run.");
+    }
     if (hooks.started) hooks.started();
 
     // The run folder: under the typed save folder, else beside the first log.

@@ -237,6 +237,22 @@ TEST_F(NoisePageTest, ProcessRunsThePairAndClearsThePage) {
     EXPECT_EQ(page->BoardText, "KA122");
 }
 
+// A name typed into the file dialog that is no log on disk is listed, and
+// "Process" names it and runs nothing.
+TEST_F(NoisePageTest, ProcessNamesALogThatIsNotThereAndRunsNothing) {
+    AddLogs({"base", "gone"});
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
+    LRESULT result = 1;
+    page->OnDblclkFileList(nullptr, &result);
+    ASSERT_EQ(page->PairNames[0], "base-gone");
+    ASSERT_TRUE(driver.click(page, IDOK));
+    EXPECT_EQ(driver.messageTexts(), (V{"The log \"" + logs + "/gone.bin\" is no regular file.\nNothing was run."}));
+    EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
+    for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+        EXPECT_FALSE(e.isFolder) << e.name;
+}
+
 TEST_F(NoisePageTest, XyzRowsAreConvertedBeforeTheRunLooksAtTheLogs) {
     page->CheckDlgButton(Page::IDC_REF_XYZ, 1);
     ASSERT_TRUE(driver.type(page, Page::IDC_REF_LAT, "0"));

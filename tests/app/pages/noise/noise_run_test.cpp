@@ -246,6 +246,36 @@ TEST(NoiseRun, RefusalsWriteNothing) {
     }
 }
 
+// A log a job would read that is not there is named before anything is
+// made, each once; a listed log no job reads is not looked at.
+TEST(NoiseRun, MissingLogsAreNamedBeforeTheRun) {
+    {
+        RunFolder rf;
+        noise::NoiseRunInput in = rf.Input();
+        in.filePaths = {rf.logs + "/base.bin", rf.logs + "/gone.bin", rf.logs + "/also_gone.bin"};
+        in.pairMemberFile = {0, 1, 1, 0};
+        in.pairNames = {"base-gone", "gone-base"};
+        const noise::NoiseRunResult result = noise::RunNoiseProcess(in, rf.Hooks());
+        EXPECT_TRUE(result.refused);
+        EXPECT_EQ(result.message, "The log \"" + rf.logs + "/gone.bin\" is no regular file.\nNothing was run.");
+        EXPECT_FALSE(platform::folderExists(rf.logs + "/Noise101112"));
+        EXPECT_TRUE(rf.Runs().empty());
+    }
+    {
+        RunFolder rf;
+        noise::NoiseRunInput in = rf.Input();
+        in.filePaths = {rf.logs + "/gone.bin", rf.logs + "/rover.bin", rf.logs};
+        in.pairMemberFile.clear();
+        in.pairNames.clear();
+        in.rhR = true;
+        const noise::NoiseRunResult result = noise::RunNoiseProcess(in, rf.Hooks());
+        EXPECT_TRUE(result.refused);
+        EXPECT_EQ(result.message, "The log \"" + rf.logs + "/gone.bin\" is no regular file.\nThe log \"" + rf.logs +
+                                      "\" is no regular file.\nNothing was run.");
+        EXPECT_FALSE(platform::folderExists(rf.logs + "/Noise101112"));
+    }
+}
+
 // The run takes the reference PRNs on the ends of their ranges and 0 (none),
 // and refuses the numbers just beyond them.
 TEST(NoiseRun, ReferencePrnsAtTheEndsOfTheirRanges) {
