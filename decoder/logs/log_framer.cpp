@@ -1,7 +1,9 @@
 // The receiver log framer: cuts one receiver log out of the decoder's ring
 // buffer, checks it, names it and hands it to the dispatcher. Four modes, each
 // a state of the stream framer (the log starts at the read position):
-//   0  "#" text line: "#NAME,header;body*" eight hex CRC digits, CR, LF
+//   0  "#" text line: "#NAME,header;body*" eight hex CRC digits, CR, LF; its
+//      text ends at its line feed or at a control byte other than white space,
+//      or a frame's sync byte
 //   1  binary frame AA 44 12 with a header of H (byte 3) bytes, CRC-32 trailer
 //   2  binary frame AA 44 B5 with a 24-byte header, CRC-32 trailer
 //   3  "$" line: consumed up to nine bytes past its "*" (not past its line
@@ -57,27 +59,66 @@ const char* copyText(StreamDecoder& d, uint32_t n) {
     return reinterpret_cast<const char*>(d.frameBuffer);
 }
 
-// Mode 0: "#" line. The "*" must come before any line feed, and the line feed
-// must stand exactly ten bytes behind it (eight CRC digits and one byte,
-// normally a carriage return, between them).
+// Where a text ends: at its line feed, or before that at the first byte that no
+// sentence holds: a control byte other than CR, or a sync byte of the
+// receiver's frames ("$", "#", 0xAA of its logs, 0xB5 of UBX, 0xD3 of RTCM 3).
+// A "#" text log may also hold the white space its fields' scans pass over
+// (TAB, VT, FF); the search for its "*", where the CRC digits begin, stops at
+// the first byte it cannot hold.
+struct TextBytes {
+    bool endsSentence[256] = {};
+    bool endsLog[256] = {};
+    bool endsLogOrStar[256] = {};
+};
+constexpr TextBytes kTextBytes = [] {
+    TextBytes t;
+    for (int c = 0; c < 0x20; ++c) t.endsSentence[c] = c != '\r';
+    t.endsSentence[0x7F] = true;
+    t.endsSentence[uint8_t('$')] = true;
+    t.endsSentence[uint8_t('#')] = true;
+    t.endsSentence[0xAA] = true;
+    t.endsSentence[0xB5] = true;
+    t.endsSentence[0xD3] = true;
+    for (int c = 0; c < 256; ++c) t.endsLog[c] = t.endsSentence[c];
+    t.endsLog[uint8_t('\t')] = false;
+    t.endsLog[uint8_t('\v')] = false;
+    t.endsLog[uint8_t('\f')] = false;
+    for (int c = 0; c < 256; ++c) t.endsLogOrStar[c] = t.endsLog[c];
+    t.endsLogOrStar[uint8_t('*')] = true;
+    return t;
+}();
+
+// Distance of the first byte in [from, to) that the table marks, or -1.
+int64_t findMarkedByte(const StreamDecoder& d, const bool (&marked)[256], uint32_t from, uint32_t to) {
+    for (uint32_t k = from; k < to; ++k)
+        if (marked[d.byteAt(k)]) return k;
+    return -1;
+}
+
+// Mode 0: "#" line. Its text, the name and fields, the "*" and the eight CRC
+// characters, ends at the first byte that no text log holds; the line feed must
+// stand exactly ten bytes behind the "*" (eight CRC digits and one byte,
+// normally a carriage return, between them). A "#" inside a broken binary frame
+// thus costs its own byte as soon as a byte that no text holds follows it, and
+// never holds back the good frames behind it.
 int parseTextLine(StreamDecoder& d) {
     const uint32_t held = d.heldBytes();
-    // Bytes before d.scanResume hold neither "*" nor a line feed.
+    // Bytes from 1 up to d.scanResume hold neither "*" nor a byte that ends a text.
     const uint32_t limit = std::min(held, kMaxStarOffset + 1);
-    const int64_t starAt = d.findByte('*', d.scanResume, limit);
-    const uint32_t searched = starAt < 0 ? limit : static_cast<uint32_t>(starAt);
-    if (d.findByte('\n', d.scanResume, searched) >= 0) return dropOneByte(d);  // a line feed before any "*"
-    if (starAt < 0) {
+    const int64_t stopAt = findMarkedByte(d, kTextBytes.endsLogOrStar, std::max(d.scanResume, 1u), limit);
+    if (stopAt < 0) {
         if (limit > kMaxStarOffset) return dropOneByte(d);  // no "*" where one could fit
         d.scanResume = limit;
         return 0;
     }
-    const uint32_t star = static_cast<uint32_t>(starAt);
+    const uint32_t star = static_cast<uint32_t>(stopAt);
+    if (d.byteAt(star) != '*') return dropOneByte(d);  // the text ended before any "*"
     d.scanResume = star;
     if (star < 2) return dropOneByte(d);
     const uint32_t lineFeed = star + 10;
-    const int64_t early = d.findByte('\n', star + 1, std::min(held, lineFeed));
-    if (early >= 0) return dropOneByte(d);
+    // The CRC characters end no text, and the byte behind them is no line feed.
+    if (findMarkedByte(d, kTextBytes.endsLog, star + 1, std::min(held, star + 9)) >= 0) return dropOneByte(d);
+    if (held > star + 9 && d.byteAt(star + 9) == '\n') return dropOneByte(d);
     if (held <= lineFeed) return 0;  // the line's end has not arrived yet
     if (d.byteAt(lineFeed) != '\n') return dropOneByte(d);
 
@@ -97,31 +138,6 @@ int parseTextLine(StreamDecoder& d) {
     return finish(d, static_cast<uint32_t>(length));
 }
 
-// Where a "$" text ends: at its line feed, or before that at the first byte
-// that no sentence holds: a control byte other than CR and LF, or a sync byte
-// of the receiver's frames ("$", "#", 0xAA of its logs, 0xB5 of UBX, 0xD3 of
-// RTCM 3).
-constexpr auto kEndsDollarText = [] {
-    struct Table {
-        bool ends[256] = {};
-    } t;
-    for (int c = 0; c < 0x20; ++c) t.ends[c] = c != '\r';
-    t.ends[0x7F] = true;
-    t.ends[uint8_t('$')] = true;
-    t.ends[uint8_t('#')] = true;
-    t.ends[0xAA] = true;
-    t.ends[0xB5] = true;
-    t.ends[0xD3] = true;
-    return t;
-}();
-
-// Distance of the first byte in [from, to) that ends a "$" text, or -1.
-int64_t findDollarTextEnd(const StreamDecoder& d, uint32_t from, uint32_t to) {
-    for (uint32_t k = from; k < to; ++k)
-        if (kEndsDollarText.ends[d.byteAt(k)]) return k;
-    return -1;
-}
-
 // Mode 3: "$" line. Named by the table, no record. What is consumed is the
 // text up to nine bytes past its "*", never past its line feed nor into a byte
 // that no sentence holds. A "$" inside a broken binary frame thus costs the
@@ -129,7 +145,7 @@ int64_t findDollarTextEnd(const StreamDecoder& d, uint32_t from, uint32_t to) {
 int parseDollarLine(StreamDecoder& d) {
     const uint32_t held = d.heldBytes();
     const uint32_t limit = std::min(held, kMaxDollarLine);
-    const int64_t endAt = findDollarTextEnd(d, std::max(d.scanResume, 1u), limit);
+    const int64_t endAt = findMarkedByte(d, kTextBytes.endsSentence, std::max(d.scanResume, 1u), limit);
     if (endAt < 0) {
         if (limit >= kMaxDollarLine) return dropOneByte(d);  // too long for a line
         d.scanResume = limit;

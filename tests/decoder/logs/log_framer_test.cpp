@@ -326,6 +326,40 @@ TEST(LogFramer, DollarTextEndsAtAByteNoSentenceHolds) {
     }
 }
 
+// A "#" text (the name and fields, the "*" and the eight CRC characters) ends
+// at the first byte no text log holds: a control byte other than the white
+// space its fields' scans pass over (TAB, VT, FF, CR), a line feed included, or
+// a sync byte of the receiver's frames. Such a byte costs the "#" at once, in
+// the fields as among the CRC characters, without waiting for the line's end;
+// white space and printable bytes leave the line waiting for the rest.
+TEST(LogFramer, HashTextEndsAtAByteNoTextLogHolds) {
+    struct Case {
+        char byte;
+        bool ends;
+    };
+    const Case cases[] = {
+        {'\x00', true}, {'\x01', true}, {'\x08', true},  {'\n', true},   {'\x0E', true},  {'\x1B', true},
+        {'\x1F', true}, {'\x7F', true}, {'$', true},     {'#', true},    {'\xAA', true},  {'\xB5', true},
+        {'\xD3', true}, {'\t', false},  {'\v', false},   {'\f', false},  {'\r', false},   {'U', false},
+        {'\\', false},  {'\x80', false}, {'7', false},
+    };
+    const std::string line = withCrc(kBestPosText);
+    const std::vector<std::string> heads = {"#BESTPOSA,COM1,0", line.substr(0, line.find('*') + 4)};
+    for (const std::string& head : heads) {
+        for (const Case& c : cases) {
+            const std::string bytes = head + c.byte;
+            StreamDecoder d;
+            std::memcpy(d.ring.get(), bytes.data(), bytes.size());
+            d.writePos = static_cast<uint32_t>(bytes.size());
+            d.framerState = kFramerLogText;
+            EXPECT_EQ(parseLogFrame(d, 0), c.ends ? 1 : 0) << head << " " << int(uint8_t(c.byte));
+            EXPECT_EQ(d.heldBytes(), bytes.size() - (c.ends ? 1 : 0)) << head << " " << int(uint8_t(c.byte));
+            EXPECT_EQ(d.framerState, c.ends ? kFramerSearch : kFramerLogText) << head << " " << int(uint8_t(c.byte));
+            EXPECT_EQ(d.queuedCount(), 0u);
+        }
+    }
+}
+
 TEST(LogFramer, DollarLineWaitsForItsLineFeed) {
     LogDecoder d;
     feedLog(d, "$GPGGA,123519.00,4807.038*47");

@@ -106,6 +106,43 @@ std::vector<uint32_t> idsOf(const std::vector<LogRecordCopy>& records) {
     return ids;
 }
 
+// A SATVIS frame of the binary capture with its last CRC byte made a "#",
+// followed by the capture's first two frames of id 1 and its first of id 37
+// that hold no line feed and no "*". The "#" ends at the 0xAA right behind it,
+// a byte no text log holds, so all three good frames are kept however the
+// stream is cut. Before, the "#" waited for a "*" or a line feed (up to 30 KB
+// more) and at the end of the capture the frames behind it were lost.
+TEST(LogRealData, GoodFramesBehindABadFrameEndingInAHashAreKept) {
+    GW_REQUIRE_SHARED_DATA(path, "oem/gavlab_ParsingData.GPS");
+    const std::vector<std::string> frames = expectedFrames(testsupport::readWholeFile(path));
+    const auto idOf = [](const std::string& f) { return uint32_t{uint8_t(f[4])} | uint32_t{uint8_t(f[5])} << 8; };
+    const auto holdsNoLineEnd = [](const std::string& f) {
+        return f.find('\n') == std::string::npos && f.find('*') == std::string::npos;
+    };
+    std::string bad;
+    std::vector<std::string> ones;
+    std::string thirtySeven;
+    for (const std::string& f : frames) {
+        if (bad.empty() && idOf(f) == 48) bad = f;
+        if (ones.size() < 2 && idOf(f) == 1 && holdsNoLineEnd(f)) ones.push_back(f);
+        if (thirtySeven.empty() && idOf(f) == 37 && holdsNoLineEnd(f)) thirtySeven = f;
+    }
+    ASSERT_FALSE(bad.empty());
+    ASSERT_EQ(ones.size(), 2u);
+    ASSERT_FALSE(thirtySeven.empty());
+    const std::vector<std::string> good = {ones[0], ones[1], thirtySeven};
+    ASSERT_NE(bad.back(), '#');
+    bad.back() = '#';  // the CRC now fails
+    std::string stream = bad;
+    for (const std::string& f : good) stream += f;
+    for (const size_t chunk : {size_t{1}, size_t{7}, size_t{13}, size_t{4096}, stream.size()}) {
+        const auto records = decodeInChunks(stream, {chunk}, true);
+        EXPECT_EQ(idsOf(records), (std::vector<uint32_t>{1, 1, 37})) << "chunk " << chunk;
+        for (size_t i = 0; i < good.size() && i < records.size(); ++i)
+            EXPECT_EQ(std::string(records[i].bytes.begin(), records[i].bytes.end()), good[i]) << "chunk " << chunk;
+    }
+}
+
 TEST(LogRealData, EveryGoodTextLineOfANamedKindGivesItsRecord) {
     // The last capture mixes NMEA sentences (consumed without records with
     // board type 7) with BESTPOSA and TIMEA lines.
