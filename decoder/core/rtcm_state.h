@@ -66,9 +66,14 @@ struct RtcmDecoderState {
     // What the stream itself says of its date, for GLONASS epochs while the
     // clock knows no week (see setGlonassLeapSeconds in rtcm3_framer.cpp):
     // the GPS epoch of the multiple-message group in progress (all ones when
-    // none), and the GPS week and time of week of the latest broadcast
+    // none) and the GLONASS epoch field (day and time of day) of the messages
+    // it served (all ones while it served none), the leap seconds the stream
+    // last showed by a GPS and a GLONASS epoch of one group (all ones until
+    // one did), and the GPS week and time of week of the latest broadcast
     // ephemeris (week all ones until one came).
     uint32_t groupGpsEpochMs = 0xFFFFFFFFu;
+    uint32_t groupGlonassEpochField = 0xFFFFFFFFu;
+    uint32_t shownLeapSeconds = 0xFFFFFFFFu;
     uint32_t ephemerisWeek = 0xFFFFFFFFu;
     uint32_t ephemerisTowMs = 0;
     // Today's GPS week, by which ephemeris weeks sent modulo 1024 find their era.

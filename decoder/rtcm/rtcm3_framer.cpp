@@ -92,12 +92,35 @@ void dispatchSystemParameters(StreamDecoder& d, const uint8_t* frame) {
     d.pushMsg(kIdSystemParameters, r);
 }
 
+// The leap seconds a GLONASS message shares with the GPS epoch of its group:
+// that GPS epoch serves the GLONASS messages of one GLONASS epoch only (a group
+// may hold several of them), the first whose epoch equals it with 0 to 18 leap
+// seconds (GPS - UTC has been 0 to 18 s). A GLONASS message of another epoch
+// belongs to a later group whose closing message and GPS message were lost:
+// it does not take the GPS epoch, which would put it whole seconds early.
+bool takeLeapSecondsFromGroup(RtcmDecoderState& s, uint32_t epochField) {
+    if (s.groupGpsEpochMs == 0xFFFFFFFFu) return false;
+    if (s.groupGlonassEpochField != 0xFFFFFFFFu && s.groupGlonassEpochField != epochField) return false;
+    const uint32_t day = epochField >> 27;
+    const uint32_t timeOfDay = epochField & ((1u << 27) - 1);
+    for (uint32_t leap = 0; leap <= kLatestLeapSeconds; ++leap) {
+        if (glonassEpochMs(day, timeOfDay, leap) == s.groupGpsEpochMs) {
+            s.leapSeconds = leap;
+            s.groupGlonassEpochField = epochField;
+            s.shownLeapSeconds = leap;
+            return true;
+        }
+    }
+    return false;
+}
+
 // GLONASS epochs are UTC(SU) times of day: they become GPS time with the leap
 // seconds in force at the decoder's current GPS time. While the clock knows no
 // week (a stream of RTCM alone), the stream's own word stands: first the GPS
-// epoch of the same multiple-message group, which the GLONASS epoch must equal
-// (GPS - UTC has been 0 to 18 s), then the date of its latest broadcast
-// ephemeris; without either, the latest value (18, since 2017).
+// epoch of the same multiple-message group, which the GLONASS epoch must equal,
+// then the leap seconds the stream last showed so (a later group that shows a
+// new leap second is followed), then the date of its latest broadcast ephemeris;
+// without any of them, the latest value (18, since 2017).
 void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
     RtcmDecoderState& s = d.rtcmState;
     const GPSTIME& t = d.clock.gpsTime;
@@ -106,15 +129,10 @@ void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
         s.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(t.week, tow));
         return;
     }
-    if (s.groupGpsEpochMs != 0xFFFFFFFFu) {
-        const uint32_t day = getBits(frame, 48, 3);
-        const uint32_t timeOfDay = getBits(frame, 51, 27);
-        for (uint32_t leap = 0; leap <= kLatestLeapSeconds; ++leap) {
-            if (glonassEpochMs(day, timeOfDay, leap) == s.groupGpsEpochMs) {
-                s.leapSeconds = leap;
-                return;
-            }
-        }
+    if (takeLeapSecondsFromGroup(s, getBits(frame, 48, 30))) return;
+    if (s.shownLeapSeconds != 0xFFFFFFFFu) {
+        s.leapSeconds = s.shownLeapSeconds;
+        return;
     }
     if (s.ephemerisWeek != 0xFFFFFFFFu) {
         s.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(s.ephemerisWeek, s.ephemerisTowMs));
@@ -125,14 +143,20 @@ void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
 
 // The GPS epoch of the multiple-message group in progress: set by the group's
 // GPS message, dropped with the group's last message, or when a message of
-// another system and another epoch shows that the group ended unseen.
+// another system and another epoch shows that the group ended unseen. A new
+// GPS epoch has served no GLONASS message yet.
 void noteGroupEpoch(RtcmDecoderState& s, const MsmObservationRecord& r, int result) {
+    uint32_t epoch = s.groupGpsEpochMs;
     if (result == 1) {
-        s.groupGpsEpochMs = 0xFFFFFFFFu;
+        epoch = 0xFFFFFFFFu;
     } else if (r.system == kSystemIndexGps) {
-        s.groupGpsEpochMs = r.timeOfWeekMs;
-    } else if (r.system != kSystemIndexGlonass && r.timeOfWeekMs != s.groupGpsEpochMs) {
-        s.groupGpsEpochMs = 0xFFFFFFFFu;
+        epoch = r.timeOfWeekMs;
+    } else if (r.system != kSystemIndexGlonass && r.timeOfWeekMs != epoch) {
+        epoch = 0xFFFFFFFFu;
+    }
+    if (epoch != s.groupGpsEpochMs) {
+        s.groupGpsEpochMs = epoch;
+        s.groupGlonassEpochField = 0xFFFFFFFFu;
     }
 }
 

@@ -314,6 +314,55 @@ TEST(Rtcm3Framer, GlonassLeapSecondsFromWhatTheStreamSays) {
     }
 }
 
+// The GLONASS MSM7 message of a GPS epoch as a stream with the given leap
+// seconds sends it: Monday (GLONASS day 1), time of day in Moscow time.
+std::vector<uint8_t> glonassAt(uint32_t gpsEpochMs, uint32_t leap, bool more = true) {
+    return glonassMsm7(1, gpsEpochMs - (86400u + leap - 10800u) * 1000u, more);
+}
+
+// A GPS epoch serves the GLONASS messages of one GLONASS epoch only. A GLONASS
+// message of another epoch (its group's closing message and GPS message lost)
+// takes the leap seconds the stream last showed by a GPS and a GLONASS epoch of
+// one group, before the date of an ephemeris; a group that shows a new leap
+// second is followed. Epochs of 2012-10-15 (16 leap seconds; 15 before
+// 2012-07-01): 09:30:00 UTC is 120616000 ms of GPS week 1710.
+TEST(Rtcm3Framer, GlonassEpochOfALaterGroupNeverTakesAnEarlierGpsEpoch) {
+    const uint32_t e = kGpsEpoch2012;
+    const auto ephemeris2016 = FrameBuilder(1019).set(42, 10, 1900 % 1024).set(312, 16, 3600).build(61);
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> frames;
+        std::vector<uint32_t> glonassEpochs;  // worked out by hand
+    };
+    const Case cases[] = {
+        {"group 1 closing and group 2 GPS lost",
+         {msm7(1077, e, true), glonassAt(e, 16), msm7(1097, e, true),  // group 1, its closing message lost
+          glonassAt(e + 1000, 16), msm7(1097, e + 1000, false)},       // group 2 without GPS
+         {120616000, 120617000}},
+        {"the shown leap before an ephemeris date",
+         {ephemeris2016, msm7(1077, e, true), glonassAt(e, 16), msm7(1097, e, true), glonassAt(e + 1000, 16),
+          msm7(1097, e + 1000, false)},
+         {120616000, 120617000}},
+        {"two GLONASS messages of one epoch in a group",
+         {msm7(1077, e, true), glonassAt(e, 16), glonassAt(e, 16), msm7(1097, e, false)},
+         {120616000, 120616000}},
+        {"a new leap second shown by the next group",
+         {msm7(1077, e - 2000, true), glonassAt(e - 2000, 15), msm7(1097, e - 2000, false),  // 15 s
+          msm7(1077, e, true), glonassAt(e, 16), msm7(1097, e, true),                        // 16 s, closing lost
+          glonassAt(e + 1000, 16), msm7(1097, e + 1000, false)},                             // GPS lost
+         {120614000, 120616000, 120617000}},
+    };
+    for (const Case& c : cases) {
+        StreamDecoder d;
+        d.rtcmState.presentGpsWeek = [] { return 2400u; };
+        for (const auto& f : c.frames) put(d, f);
+        std::vector<uint32_t> glonass;
+        for (const Taken& t : drain(d))
+            if (t.id == 62) glonass.push_back(t.as<MsmObservationRecord>().timeOfWeekMs);
+        EXPECT_EQ(glonass, c.glonassEpochs) << c.what;
+    }
+}
+
 TEST(Rtcm3Framer, MsmIdFollowsTheSystem) {
     StreamDecoder d;
     for (uint32_t number : {1074u, 1094u, 1124u, 1114u}) put(d, gpsMsm4(1000, number));

@@ -210,6 +210,77 @@ TEST(RtcmRealData, BrokenCrcCostsItsFrameAndNothingElse) {
     }
 }
 
+// Writes the low `width` bits of value at frame bit `position` and seals the
+// frame with a new CRC-24Q.
+void rewriteField(std::vector<uint8_t>& frame, uint32_t position, uint32_t width, uint32_t value) {
+    for (uint32_t i = 0; i < width; ++i) {
+        const uint32_t bit = position + i;
+        const auto mask = static_cast<uint8_t>(0x80u >> (bit % 8));
+        if ((value >> (width - 1 - i)) & 1u)
+            frame[bit / 8] |= mask;
+        else
+            frame[bit / 8] &= static_cast<uint8_t>(~mask);
+    }
+    const size_t length = frame.size() - 3;
+    const uint32_t crc = crc24q(frame.data(), length);
+    frame[length] = static_cast<uint8_t>(crc >> 16);
+    frame[length + 1] = static_cast<uint8_t>(crc >> 8);
+    frame[length + 2] = static_cast<uint8_t>(crc);
+}
+
+// Three MSM7 groups (GPS, GLONASS, Galileo, QZSS, BDS) made from the capture's
+// group, one second apart, the last message of each with multiple-message bit
+// 0. Group 1's closing message and group 2's GPS message are lost: group 2's
+// GLONASS epoch is its own, the one its Galileo, QZSS and BDS messages carry,
+// not group 1's GPS epoch (which the GLONASS epoch matches one second early,
+// with a leap second fewer). The stream showed 18 leap seconds in group 1.
+TEST(RtcmRealData, GlonassEpochNeverTakesTheGpsEpochOfAnEarlierGroup) {
+    GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
+    const auto bytes = readBytes(path);
+    const std::vector<uint32_t> numbers = {1077, 1087, 1097, 1117, 1127};
+    std::vector<std::vector<uint8_t>> group;
+    for (const uint32_t number : numbers) {
+        for (const ScannedFrame& f : scanFrames(bytes)) {
+            if (f.number != number) continue;
+            group.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(f.offset),
+                               bytes.begin() + static_cast<ptrdiff_t>(f.offset + f.total));
+            break;
+        }
+    }
+    ASSERT_EQ(group.size(), numbers.size());
+    // The capture's epoch: GPS time of week 318945000 ms (Wednesday 16:35:45
+    // GPS time); GLONASS day 3, 19:35:27 Moscow time (16:35:27 UTC).
+    constexpr uint32_t kEpoch = 318945000;
+    ASSERT_EQ(getBits(group[0].data(), 48, 30), kEpoch);
+    ASSERT_EQ(getBits(group[1].data(), 48, 30), (3u << 27) | 70527000u);
+
+    std::vector<uint8_t> stream;
+    for (uint32_t g = 0; g < 3; ++g) {
+        for (size_t m = 0; m < group.size(); ++m) {
+            if ((g == 0 && numbers[m] == 1127) || (g == 1 && numbers[m] == 1077)) continue;  // lost
+            std::vector<uint8_t> f = group[m];
+            rewriteField(f, 48, 30, getBits(f.data(), 48, 30) + g * 1000);  // time of week or time of day
+            rewriteField(f, 78, 1, m + 1 < group.size() ? 1 : 0);
+            stream.insert(stream.end(), f.begin(), f.end());
+        }
+    }
+    const std::vector<uint32_t> ids = {61, 62, 63, 65, 62, 63, 65, 64, 61, 62, 63, 65, 64};
+    const std::vector<uint32_t> epochs = {kEpoch,        kEpoch,        kEpoch,        kEpoch,       kEpoch + 1000,
+                                          kEpoch + 1000, kEpoch + 1000, kEpoch + 1000, kEpoch + 2000, kEpoch + 2000,
+                                          kEpoch + 2000, kEpoch + 2000, kEpoch + 2000};
+    for (const size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, stream.size()}) {
+        const auto records = decodeStream(stream, {chunk}, SARNEL_PROTO_RTCM3);
+        std::vector<uint32_t> gotIds;
+        std::vector<uint32_t> gotEpochs;
+        for (const Taken& t : records) {
+            gotIds.push_back(t.id);
+            gotEpochs.push_back(t.as<MsmObservationRecord>().timeOfWeekMs);
+        }
+        EXPECT_EQ(gotIds, ids) << "chunk " << chunk;
+        EXPECT_EQ(gotEpochs, epochs) << "chunk " << chunk;
+    }
+}
+
 // ---- the other decoder's reading --------------------------------------------------------
 
 struct PeerFrame {
