@@ -363,6 +363,52 @@ TEST(Rtcm3Framer, GlonassEpochOfALaterGroupNeverTakesAnEarlierGpsEpoch) {
     }
 }
 
+// The week each broadcast ephemeris gives the stream, pinned at the leap second
+// of 2017-01-01 00:00 UTC: GPS week 1930 begins that Sunday, GPS - UTC is 17 s
+// before and 18 s from then. Each ephemeris has its reference time either on
+// Saturday 22:00 of week 1929 (toe 597600 s) or on Sunday 02:00 of week 1930
+// (toe 7200 s); one week too many or too few puts it on the other side of the
+// step. Weeks as sent: GPS and QZSS modulo 1024 (1929 as 905, 1930 as 906;
+// week 2400 as the present puts them in the era of weeks 1024 to 2047), BDS
+// from 2006-01-01 = GPS week 1356 (573, 574), Galileo from 1999-08-22 = GPS
+// week 1024 (905, 906). The GLONASS epoch of the stream (no clock week, no
+// group GPS epoch), day 1 at 12:30 Moscow time: (86400 + leap - 10800) s +
+// 45000 s = 120617000 ms with 17 s, 120618000 ms with 18 s.
+TEST(Rtcm3Framer, EachEphemerisGivesTheStreamItsWeek) {
+    struct Case {
+        uint32_t number;
+        uint32_t sentWeek;
+        uint32_t toeSeconds;
+        uint32_t presentWeek;
+        uint32_t glonassEpochMs;
+    };
+    const Case cases[] = {
+        {1019, 905, 597600, 2400, 120617000}, {1019, 906, 7200, 2400, 120618000},
+        {1019, 906, 7200, 1930, 120618000},  // the ephemeris of the present week
+        {1044, 905, 597600, 2400, 120617000}, {1044, 906, 7200, 2400, 120618000},
+        {1042, 573, 597600, 2400, 120617000}, {1042, 574, 7200, 2400, 120618000},
+        {1046, 905, 597600, 2400, 120617000}, {1046, 906, 7200, 2400, 120618000},
+    };
+    for (const Case& c : cases) {
+        FrameBuilder b(c.number);
+        switch (c.number) {
+            case 1019: b.set(42, 10, c.sentWeek).set(312, 16, c.toeSeconds / 16); break;
+            case 1044: b.set(470, 10, c.sentWeek).set(270, 16, c.toeSeconds / 16); break;
+            case 1042: b.set(42, 13, c.sentWeek).set(323, 17, c.toeSeconds / 8); break;
+            case 1046: b.set(42, 12, c.sentWeek).set(318, 14, c.toeSeconds / 60); break;
+            default: break;
+        }
+        const int payload = c.number == 1042 ? 64 : c.number == 1046 ? 63 : 61;
+        StreamDecoder d;
+        d.rtcmState.presentGpsWeek = c.presentWeek == 1930 ? +[] { return 1930u; } : +[] { return 2400u; };
+        put(d, concat({b.build(payload), glonassMsm7(1, 45000000)}));
+        const auto records = drain(d);
+        ASSERT_EQ(records.size(), 2u) << c.number << " week " << c.sentWeek;
+        EXPECT_EQ(records[1].as<MsmObservationRecord>().timeOfWeekMs, c.glonassEpochMs)
+            << c.number << " week " << c.sentWeek << " present " << c.presentWeek;
+    }
+}
+
 TEST(Rtcm3Framer, MsmIdFollowsTheSystem) {
     StreamDecoder d;
     for (uint32_t number : {1074u, 1094u, 1124u, 1114u}) put(d, gpsMsm4(1000, number));
