@@ -315,6 +315,8 @@ void AppendPosTRow(std::string& out, const PosTEpoch& e) {
               e.quality);
 }
 
+bool Stopped(const MixLogJob& job) { return job.stop != nullptr && job.stop->load(std::memory_order_relaxed); }
+
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog) {
     int result = 0;
     if (kind.layout == Layout::PosT) result = WritePosTKml(mixLog, job.lineWidth);
@@ -459,7 +461,8 @@ int BuildMixLog(const MixLogJob& job) {
     bool skipNext = false;
     std::string_view line;
     bool ended = false;
-    while (log.next(line, ended)) {
+    bool stopped = false;
+    while (!(stopped = Stopped(job)) && log.next(line, ended)) {
         switch (kind->layout) {
             case Layout::Gga: {
                 if (line.empty() || line.front() != '$' || !Contains(line, "GGA")) break;
@@ -527,6 +530,7 @@ int BuildMixLog(const MixLogJob& job) {
     }
     log.close();
     if (!mix.close()) return -1;
+    if (stopped) return kMixLogStopped;
     return RunWriter(*kind, job, mixLogPath);
 }
 
@@ -689,7 +693,7 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     bool rangeSeen = false;
     std::string_view line;
     bool ended = false;
-    while (log.next(line, ended)) {
+    while (!Stopped(job) && log.next(line, ended)) {
         if (line.empty() || (line.front() != '#' && line.front() != '$')) continue;
         if (gga ? Contains(line, "GGA") : Contains(line, kind->logWord)) {
             if (gga) {
@@ -737,6 +741,8 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     const bool rowsWritten = rows.close();
     const bool rangesWritten = ranges.close();
     if (!rowsWritten || !rangesWritten) return -1;
+    // Stopped in the log: no MixLog is begun.
+    if (Stopped(job)) return kMixLogStopped;
 
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
@@ -753,7 +759,8 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     bool anyRange = haveRange;
     const RangeRow none;
     bool havePosition = ReadPositionRow(positions, p);
-    while (havePosition) {
+    bool stopped = false;
+    while (havePosition && !(stopped = Stopped(job))) {
         const bool ggaWeekZero = gga && p.week == 0;
         double d = 0;
         if (anyRange) {
@@ -804,6 +811,7 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     positions.close();
     counts.close();
     if (!mix.close()) return -1;
+    if (stopped) return kMixLogStopped;
     return RunWriter(*kind, job, mixLogPath);
 }
 

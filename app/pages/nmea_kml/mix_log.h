@@ -9,9 +9,13 @@
 //
 // Both return 1 when the KML writer succeeded, 0 when the log-kind name
 // names no kind or the writer failed, -1 when the log, the MixLog or an
-// intermediate file cannot be opened.
+// intermediate file cannot be opened, and kMixLogStopped when the job's stop
+// flag was set: the job ended after the line it was reading, the MixLog is
+// closed on a whole row, no track is written and the intermediate files are
+// gone.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 
@@ -29,7 +33,11 @@ struct MixLogJob {
     int nmeaCrcCheck = 1;
     int frequency = 0;     // Hz; 0 keeps every epoch, below 0 none
     const char* const* colorNames = nullptr;  // the eleven icon colour names
+    // Looked at before every line (of the log and of the merge); null: never stops.
+    const std::atomic<bool>* stop = nullptr;
 };
+
+inline constexpr int kMixLogStopped = 2;
 
 int BuildMixLog(const MixLogJob& job);
 int BuildMixLogWithRange(const MixLogJob& job);

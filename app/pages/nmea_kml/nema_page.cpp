@@ -8,12 +8,14 @@
 
 #include "app/extraction/file_helpers.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/mix_log.h"
 #include "app/pages/nmea_kml/nmea_extract.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/user_dialogs.h"
 
 const char* const Nema::kDataTypeRows[kNemaDataTypeCount] = {
@@ -305,8 +307,11 @@ void Nema::runKmlJob() {
     m_lineWidth = std::atoi(controlText(IDC_LINE_WIDTH).GetString());
     m_frequency = std::atoi(controlText(IDC_FREQUENCY).GetString());
     const std::string iconSource = platform::joinPath(platform::currentFolder(), "KML");
+    // SIGTERM or SIGINT (or the window's close) stops the job after the line
+    // it is reading; the program then ends with kStoppedRunStatus below.
+    pages::RunUnderWay runUnderWay;
     int failures = 0;
-    for (int i = 0; i < m_fileCount; ++i) {
+    for (int i = 0; i < m_fileCount && !platform::StopRequested(); ++i) {
         m_current = i;
         // The icon pictures beside the log; a track is written without them too.
         CopyFolderTree(iconSource, std::string(m_logDir[i]) + "KorvanaKML");
@@ -327,7 +332,9 @@ void Nema::runKmlJob() {
         job.nmeaCrcCheck = m_nmeaCrc;
         job.frequency = row.pageFrequency ? m_frequency : 0;
         job.colorNames = m_kmlTools.m_colorNames;
+        job.stop = &platform::StopFlag();
         const int result = row.withRange ? nemakml::BuildMixLogWithRange(job) : nemakml::BuildMixLog(job);
+        if (result == nemakml::kMixLogStopped) break;
         if (result != 1) {
             ++failures;
             MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());
@@ -337,6 +344,8 @@ void Nema::runKmlJob() {
         SetDlgItemText(IDC_STATUS, status);
     }
     m_lastRunFailures = failures;
+    // Intermediate files removed, MixLog closed: a stopped job ends the program here.
+    runUnderWay.end();
     // A batch run ends here; the batch mode ends the process from the outcome.
     if (m_batchFlag != 0) return;
     finishRun("Generate KML File Successfully!");

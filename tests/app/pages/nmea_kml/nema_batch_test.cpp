@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +21,8 @@
 #include "platform/base/files.h"
 #include "platform/base/text_file.h"
 #include "tests/app/pages/nmea_kml/kml_check.h"
+#include "tests/app/pages/quorvix_process.h"
+#include "tests/support/fifo_gate.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -123,6 +127,68 @@ TEST_F(KmlBatchTest, RefusalsAndFailuresEndNonZeroWithTheReason) {
     run = quorvix({logs + "/empty.log", "1", "0", "2", "kml"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(platform::fileExists(logs + "/empty_Mix_GGARange.kml"));
+}
+
+// A signal in the middle of the job stops it as closing the window does:
+// after the line being read, the MixLog closed on a whole row, no track, the
+// private folder of the merge removed, status 5 and the reason named. The
+// MixLog is a FIFO that holds the job once its first megabyte of rows is
+// written (in the log's reading without RANGE, in the merge with it); SIGINT
+// stops it also when the shell started it with SIGINT ignored ("&").
+TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
+    constexpr int kEpochs = 12000;
+    std::string lines;
+    for (int i = 0; i < kEpochs; ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", i / 3600 % 24, i / 60 % 60, i % 60);
+        lines += Gga(time, "4");
+    }
+    struct Case {
+        const char* dataType;
+        const char* track;
+        int signal;
+        bool inheritedIgnored;
+    };
+    for (const Case& c : {Case{"2", "_Mix_GGA.kml", SIGTERM, false}, Case{"1", "_Mix_GGARange.kml", SIGTERM, false},
+                          Case{"1", "_Mix_GGARange.kml", SIGINT, true}}) {
+        SCOPED_TRACE(std::string("data type ") + c.dataType + ", signal " + std::to_string(c.signal));
+        const std::string folder = dir.file(std::string("held ") + c.dataType + std::to_string(c.signal));
+        ASSERT_TRUE(platform::createFolder(folder));
+        testsupport::writeWholeFile(folder + "/drive.log", lines);
+        testsupport::FifoGate gate(folder + "/drive_Mix.log");
+        ASSERT_TRUE(gate.ready());
+        struct sigaction previous {};
+        if (c.inheritedIgnored) {
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigaction(SIGINT, &ignore, &previous);
+        }
+        const std::string err = dir.file("signal err.txt");
+        const pid_t pid = testsupport::StartQuorvix(work, {folder + "/drive.log", c.dataType, "4", "3", "kml"}, err);
+        if (c.inheritedIgnored) sigaction(SIGINT, &previous, nullptr);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(gate.WaitForBytes());
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        EXPECT_TRUE(gate.Drain());
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find(std::string("quorvix: ") + (c.signal == SIGINT ? "SIGINT" : "SIGTERM") +
+                             ": the run was stopped after the line it was reading"),
+                  std::string::npos)
+            << o.err;
+        // Whole rows of the header and of fewer epochs than the log holds.
+        const std::string& rows = gate.bytes();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows.substr(rows.size() - 2), "\r\n");
+        std::size_t count = 0;
+        for (std::size_t at = rows.find("\r\n"); at != std::string::npos; at = rows.find("\r\n", at + 2)) ++count;
+        EXPECT_GT(count, 1u);
+        EXPECT_LT(count, static_cast<std::size_t>(kEpochs));
+        EXPECT_FALSE(platform::pathExists(folder + "/drive" + c.track));
+        for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+            EXPECT_NE(e.name.rfind(".KmlMerge", 0), 0u) << e.name;
+    }
 }
 
 // The capture's GGA track compared epoch for epoch with the tracks RTKLIB's
