@@ -9,6 +9,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
 
@@ -424,6 +425,7 @@ UINT CCN0CompareDlg::RangePlotThread(LPVOID parameter) {
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.progress = [page](int percent) { page->m_progress.SetPos(percent); };
     hooks.message = [page](const std::string& text) { page->MessageBox(text.c_str()); };
+    hooks.stop = &platform::StopFlag();
     rangeplot::RangeRunResult result = rangeplot::RunRangePlot(settings, *page->writer_, hooks);
     runUnderWay.end();  // its plotter has ended: a stopped run ends the program here
     const int status = rangeplot::RangeRunStatus(result);

@@ -146,6 +146,10 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
     const char* const statusFormat = pass == 0 ? "status：Print SourceFile Range... total: %d M, cur: %lld M"
                                                : "status：Print RefFile Range... total: %d M, cur: %lld M";
     for (;;) {
+        if (hooks.stop != nullptr && hooks.stop->load(std::memory_order_relaxed)) {
+            result.stopped = true;
+            break;
+        }
         const std::size_t length = reader.next(st.line);
         if (length == 0) break;
         bytesRead += length;
@@ -347,12 +351,15 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     for (int sweep = 0; sweep < 2; ++sweep) {
         for (int pass = 0; pass < clock.passes; ++pass) {
             if (!RunPass(pass, inputs[pass], clock, *state, writer, hooks, result)) return;
+            if (result.stopped) break;
         }
-        if (!clock.NeedsSecondSweep()) break;
+        if (result.stopped || !clock.NeedsSecondSweep()) break;
     }
-    outcome.read = true;
     for (const std::string& problem : writer.problems()) result.problems.push_back(problem);
     writer.ClearProblems();
+    // Stopped: what was read is written out; nothing is plotted.
+    if (result.stopped) return;
+    outcome.read = true;
     if (settings.mode == kModeRef) return;
 
     // The plot run.
@@ -395,6 +402,7 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
 
 int RangeRunStatus(const RangeRunResult& result) {
     if (result.openFailed) return pages::kRunRefused;
+    if (result.stopped) return pages::kRunLost;
     if (result.problems.size() > static_cast<std::size_t>(result.missingCount)) return pages::kRunLost;
     if (result.plotterMissing) return pages::kRunProgramMissing;
     return pages::kRunDone;
@@ -403,6 +411,7 @@ int RangeRunStatus(const RangeRunResult& result) {
 RangeRunResult RunRangePlot(const RangeRunSettings& settings, RangeSeriesWriter& writer, const RangeRunHooks& hooks) {
     RangeRunResult result;
     for (const RangeEntry& entry : settings.entries) {
+        if (result.stopped) break;
         if (settings.mode == kModeCompare && entry.refPath.empty()) continue;
         RangeEntryOutcome outcome;
         if (settings.mode == kModeRef) {

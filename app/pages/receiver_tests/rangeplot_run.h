@@ -10,6 +10,7 @@
 // counts are 64-bit, so logs above 4 GiB are read whole.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -105,6 +106,10 @@ struct RangeRunHooks {
     std::function<void(const std::string&)> status;   // the status line
     std::function<void(int)> progress;                // the progress bar, 0..100
     std::function<void(const std::string&)> message;  // a message box
+    // Looked at before every line: once set, the pass ends after the line it
+    // was reading, its series files are written out and closed on whole
+    // rows, and no further pass, entry or plot run follows. Null: never stops.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 struct RangeEntryOutcome {
@@ -121,10 +126,11 @@ struct RangeRunResult {
     bool plotterMissing = false;  // a plot run found no plotter (the series files stay)
     std::vector<std::string> problems;  // what could not be done, one text each
     int missingCount = 0;               // how many of the problems are missing plotters
+    bool stopped = false;               // the stop flag ended the run before its end
 };
 
 // The end status of a run (see run_status.h): 1 when a log could not be
-// opened, 5 when something was lost (a folder, series or batch file not
+// opened, 5 when it was stopped or something was lost (a folder, series or batch file not
 // made, a plot run that could not start or ended with a status other than
 // 0), else 4 when a plotter was missing, else 0.
 int RangeRunStatus(const RangeRunResult& result);

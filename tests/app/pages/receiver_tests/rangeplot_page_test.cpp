@@ -23,7 +23,9 @@
 #include "platform/base/paths.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/quorvix_process.h"
 #include "tests/app/pages/receiver_tests/rangeplot_test_support.h"
+#include "tests/support/fifo_gate.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -481,6 +483,43 @@ TEST(RangePlotBatchMode, MissingPlotterIsNamedAndTheSeriesStay) {
     const std::string save = FolderStartingWith(folder.logs, "RangePlot");
     EXPECT_TRUE(platform::fileExists(save + "/rover/GPS-1.sf"));
     EXPECT_TRUE(platform::fileExists(save + "/rover/Skellard.bat"));
+}
+
+// SIGTERM while the log is read stops the run after the line being read:
+// the series written so far are closed on whole rows (as many epochs in the
+// satellite's series as in the summary), status 5, the reason named, nothing
+// plotted. The satellite's series in "REF" is a FIFO that holds the run at
+// its first write, a few hundred epochs into the log.
+TEST(RangePlotBatchMode, SigtermMidLogStopsAfterAWholeLineAndEndsWithFive) {
+    WorkingFolder folder;
+    const std::string log = folder.logs + "/base.log";
+    constexpr int kEpochs = 3000;
+    const Obs l1{1, 0, Word(0, 0), "1.000"};
+    std::string lines;
+    for (int i = 0; i < kEpochs; ++i) lines += RangeLine(2200, std::to_string(300000 + i) + ".000", {l1});
+    testsupport::writeWholeFile(log, lines);
+    const std::string ref = folder.logs + "/REF";
+    ASSERT_TRUE(platform::createFolder(ref));
+    testsupport::FifoGate gate(ref + "/GPS-1.rf");
+    ASSERT_TRUE(gate.ready());
+    const std::string err = folder.dir.file("signal err.txt");
+    const pid_t pid = testsupport::StartQuorvix(folder.work, {log, "0", "1", "ref", "rangeplot"}, err,
+                                                {std::string(kRecordVariable) + "=" + folder.record});
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(gate.WaitForBytes());
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    EXPECT_TRUE(gate.Drain());
+    const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped after the line it was reading"), std::string::npos)
+        << o.err;
+    const std::size_t rows = Rows(gate.bytes()).size();
+    EXPECT_EQ(gate.bytes().substr(gate.bytes().size() - 3), "\r\r\n");
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, static_cast<std::size_t>(kEpochs));
+    EXPECT_EQ(Rows(testsupport::readWholeFile(ref + "/obsNum.rf")).size(), rows);
+    EXPECT_TRUE(PlotterRuns(folder.record).empty());
 }
 
 }  // namespace

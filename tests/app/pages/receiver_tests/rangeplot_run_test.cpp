@@ -3,6 +3,7 @@
 // bytes of the files it wrote.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -434,6 +435,57 @@ TEST(RangeLog, OpenFailureStopsTheRun) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Open " + dir.file("folder.log") + " is Failed!");
     EXPECT_EQ(result.entries.size(), 1u);
+}
+
+// A stop asked for while a log is read (here from the status line, which is
+// set after the first line) ends the pass after that line in every run kind:
+// the series and summaries hold that line's row, whole; no other pass, no
+// other entry and no plot run follow.
+TEST(RangeLog, StopEndsThePassAfterTheLineBeingRead) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    const std::string log = RangeLine(2200, "317088.000", {gps}) + RangeLine(2200, "317089.000", {gps}) +
+                            RangeLine(2200, "317090.000", {gps});
+    struct Case {
+        int mode;
+        const char* folder;     // the first entry's output folder under the save folder
+        const char* extension;  // of the source pass's files
+    };
+    for (const Case& c : {Case{rangeplot::kModeSingle, "/a", "sf"}, Case{rangeplot::kModeRef, "", "rf"},
+                          Case{rangeplot::kModeCompare, "/a-bCompare", "sf"}}) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode));
+        testsupport::TempFolder dir;
+        testsupport::writeWholeFile(dir.file("a.log"), log);
+        testsupport::writeWholeFile(dir.file("b.log"), log);
+        const std::string save = dir.file("save");
+        platform::createFolder(save);
+        RangeRunSettings settings;
+        settings.mode = c.mode;
+        settings.saveFolder = save;
+        settings.workFolder = dir.file("work");
+        settings.entries.push_back({dir.file("a.log"), "a", "", 0, 1, dir.file("b.log"), "b", "", 0, 1});
+        settings.entries.push_back({dir.file("b.log"), "b2", "", 0, 1, dir.file("a.log"), "a2", "", 0, 1});
+        std::atomic<bool> stop{false};
+        rangeplot::RangeRunHooks hooks;
+        hooks.stop = &stop;
+        hooks.status = [&](const std::string&) { stop = true; };
+        const rangeplot::RangeRunResult result = rangeplot::RunRangePlot(settings, Writer(), hooks);
+        Writer().Reset();
+        EXPECT_TRUE(result.stopped);
+        EXPECT_EQ(rangeplot::RangeRunStatus(result), 5);
+        const std::string out = save + c.folder;
+        const std::string ext = c.extension;
+        EXPECT_EQ(Rows(FileText(out + "/GPS-1." + ext)).size(), 1u);
+        const std::vector<std::string> summary = Rows(FileText(out + "/obsNum." + ext));
+        ASSERT_EQ(summary.size(), 1u);
+        EXPECT_EQ(summary[0].substr(0, 11), "317088.000,");
+        // The compare run's reference pass did not begin.
+        EXPECT_FALSE(platform::pathExists(out + "/GPS-1.rf") && c.mode == rangeplot::kModeCompare);
+        EXPECT_FALSE(platform::pathExists(out + "/Skellard.bat"));
+        ASSERT_EQ(result.entries.size(), 1u);
+        EXPECT_TRUE(result.entries[0].batchPath.empty());
+        EXPECT_FALSE(platform::pathExists(save + "/b2"));
+        EXPECT_FALSE(platform::pathExists(save + "/b2-a2Compare"));
+    }
 }
 
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
