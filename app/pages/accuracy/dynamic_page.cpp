@@ -12,6 +12,7 @@
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
 
@@ -371,6 +372,7 @@ UINT llherroRTKDynamic::ProcessThread(LPVOID parameter) {
     hooks.status = [page](const std::string& text) { page->SetDlgItemText(IDC_STATUS, text.c_str()); };
     hooks.started = [page] { DlgControl<CWnd>(page, IDC_PROCESS).EnableWindow(FALSE); };
     hooks.message = [page](const std::string& text) { page->MessageBox(text.c_str()); };
+    hooks.stop = &platform::StopFlag();
     accuracy::DynamicRunResult result = accuracy::RunDynamicProcess(settings, hooks);
     runUnderWay.end();  // its programs have ended: a stopped run ends the program here
     if (result.refused) {

@@ -159,9 +159,13 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
     const bool companionMissing = !platform::fileExists(s.extractToolPath);
     if (companionMissing) result.problems.push_back("Molvane.exe not found: " + s.extractToolPath);
 
+    const auto stopped = [&] {
+        if (hooks.stop != nullptr && hooks.stop->load(std::memory_order_relaxed)) result.stopped = true;
+        return result.stopped;
+    };
     const std::size_t n = std::min<std::size_t>(s.pairs.size(), kDynamicMaxPairs);
     result.pairs.resize(n);
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n && !stopped(); ++k) {
         DynamicPairRun& run = result.pairs[k];
         run.folder = platform::joinPath(result.runFolder, s.pairs[k].name);
         if (!platform::createFolder(run.folder)) {
@@ -182,7 +186,7 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
         }
     }
 
-    for (std::size_t k = 0; k < n; ++k) {
+    for (std::size_t k = 0; k < n && !stopped(); ++k) {
         DynamicPairRun& run = result.pairs[k];
         if (!run.prepared) continue;
         const std::string duration = platform::joinPath(run.folder, "duration.txt");

@@ -6,6 +6,7 @@
 // page's settings; tests call it directly. The page itself reads no log.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <span>
 #include <string>
@@ -87,12 +88,17 @@ struct DynamicRunResult {
     // What the run could not do (folders or files not made, a program missing).
     std::vector<std::string> problems;
     bool toolMissing = false;  // Fenwarra was not there: the files stay, nothing ran
+    bool stopped = false;      // the stop flag ended the run before every pair was begun
 };
 
 struct DynamicRunHooks {
     std::function<void(const std::string&)> status;   // "Status: Processing", "Status: Finished"
     std::function<void()> started;                    // past the refusals ("Process" is disabled here)
     std::function<void(const std::string&)> message;  // a message box ("Creat Folder...is Failed!")
+    // Looked at before every pair is prepared or started: once set, no more
+    // pair is begun (the started ones are waited for, and so ended). Null:
+    // never stops.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 // Refuses ("Please Choose ASCII File Firstly!", "Please Choose Ref File

@@ -11,6 +11,7 @@
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/stop_request.h"
 #include "platform/base/text_file.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
@@ -226,7 +227,9 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     }
     const std::string middleFile = platform::joinPath(runFolder, "SmltMiddleFile.txt");
     const std::string preprocessBatch = platform::joinPath(runFolder, "SmltPreprocess.bat");
-    if (problems.empty()) {
+    // Once a stop is asked for (the window's close, SIGTERM) nothing more is
+    // prepared or started: the run ends after the program it waits for.
+    if (problems.empty() && !platform::StopRequested()) {
         const std::string line =
             simtest::PreprocessLine(molvane, scenarioPath, typeRow, run.startSow, middleFile);
         if (accuracy::WriteBatchFile(preprocessBatch, line)) {
@@ -240,7 +243,7 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
 
     const std::vector<std::string> workFolders = simtest::WorkFolders(runFolder, run.logs);
     std::vector<platform::ProcessHandle> started;
-    for (std::size_t i = 0; i < run.logs.size() && problems.empty(); ++i) {
+    for (std::size_t i = 0; i < run.logs.size() && problems.empty() && !platform::StopRequested(); ++i) {
         simtest::SimulatorLogEntry entry = run.logs[i];
         entry.workFolder = workFolders[i];
         entry.batchFilePath = platform::joinPath(entry.workFolder, "ProcessFile.bat");

@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+
+#include "platform/base/files.h"
+#include "tests/support/temp_folder.h"
 
 namespace accuracy {
 namespace {
@@ -86,6 +90,33 @@ TEST(DynamicRun, RunFolderThatCannotBeMadeEndsTheRun) {
     EXPECT_EQ(r.runFolder, "/nonexistent folder/RTKDynamic101500");
     EXPECT_EQ(messages, (std::vector<std::string>{"Creat Folder/nonexistent folder/RTKDynamic101500is Failed!"}));
     EXPECT_TRUE(r.pairs.empty());
+}
+
+// A stop asked for once the run is under way (the window closed, SIGTERM)
+// begins no more pairs: no pair folder, copy or batch file is made after it.
+TEST(DynamicRun, AStopBeginsNoMorePairs) {
+    testsupport::TempFolder dir;
+    testsupport::writeWholeFile(dir.file("Fenwarra.exe"), "tool");
+    DynamicRunSettings s;
+    s.sourceCount = s.referenceCount = 2;
+    s.pairPicks = 4;
+    s.pairs = {{"a-b", dir.file("a.log"), dir.file("b.log"), 0, 0, 0},
+               {"c-d", dir.file("c.log"), dir.file("d.log"), 0, 0, 0}};
+    s.saveFolder = dir.file("RTKDynamic101500");
+    s.timeText = "101500";
+    s.toolPath = dir.file("Fenwarra.exe");
+    s.extractToolPath = dir.file("Molvane.exe");
+    std::atomic<bool> stop{false};
+    DynamicRunHooks hooks;
+    hooks.stop = &stop;
+    hooks.status = [&](const std::string& text) {
+        if (text == "Status: Processing") stop = true;
+    };
+    const DynamicRunResult r = RunDynamicProcess(s, hooks);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_TRUE(platform::folderExists(s.saveFolder));
+    for (const char* pair : {"a-b", "c-d"}) EXPECT_FALSE(platform::pathExists(s.saveFolder + "/" + pair)) << pair;
+    for (const DynamicPairRun& run : r.pairs) EXPECT_FALSE(run.started);
 }
 
 }  // namespace

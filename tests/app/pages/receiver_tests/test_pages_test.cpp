@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/extraction/extraction_state.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/receiver_tests/initial_page.h"
 #include "app/pages/receiver_tests/ins_page.h"
 #include "app/pages/receiver_tests/simulator_page.h"
@@ -22,12 +24,14 @@
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/process.h"
 #include "platform/base/text_file.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -364,6 +368,51 @@ TEST_F(SimulatorPageTest, AllAtOnceRunsEveryLogAndNamesAMissingProgram) {
     EXPECT_EQ(names, (std::vector<std::string>{"Nuvestra.exe 1", "Nuvestra.exe 2", "Nuvestra.exe 3"}));
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_NE(Messages()[0].find("EXE/Molvane.exe is missing"), std::string::npos);
+}
+
+// Closing the window while the first log's program runs (one log after the
+// other) ends that program and prepares nothing more: no work folder or
+// batch file of the later logs, and the program ends with 5.
+TEST_F(SimulatorPageTest, ClosingTheWindowDuringARunPreparesNoMoreLogs) {
+    std::mutex endedMutex;
+    std::vector<int> ended;
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&](int status) {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        ended.push_back(status);
+    });
+    ASSERT_EQ(::unlink((work + "/EXE/Nuvestra.exe").c_str()), 0);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, work + "/EXE/Nuvestra.exe", false));
+    const std::string pids = dir.file("tool pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    testsupport::writeWholeFile(logs + "/scen.txt", "scenario");
+    page()->SetDlgItemText(SimulatorProDlg::IDC_SMLT_PATH, (logs + "/scen.txt").c_str());
+    for (const char* name : {"a", "b", "c"}) AddLog(logs + "/" + name + ".log");
+    ASSERT_TRUE(driver.click(page(), SimulatorProDlg::IDC_RUSKELL));
+    ASSERT_TRUE(driver.click(page(), SimulatorProDlg::IDC_START_PROCESS));
+    ASSERT_TRUE(testsupport::PollUntil([&] { return testsupport::SleepingToolRuns(pids).size() == 1; }));
+
+    driver.answerNextMessageBox(IDOK);
+    dialog.OnCancel();
+    EXPECT_TRUE(testsupport::PollUntil([&] {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        return !ended.empty();
+    }));
+    EXPECT_TRUE(driver.waitForWorkers());
+    {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        EXPECT_EQ(ended, std::vector<int>{pages::kStoppedRunStatus});
+    }
+    for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
+        EXPECT_TRUE(testsupport::PollUntil([tool = tool] { return testsupport::ProcessGone(tool); })) << tool;
+        EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); })) << helper;
+    }
+    EXPECT_EQ(testsupport::SleepingToolRuns(pids).size(), 1u);
+    const std::string run = page()->OutputFolder();
+    EXPECT_TRUE(platform::fileExists(run + "/a/ProcessFile.bat"));
+    for (const char* later : {"b", "c"}) EXPECT_FALSE(platform::pathExists(run + "/" + later)) << later;
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    pages::ClearRunStop();
+    platform::SetEndProcessHandler(before);
 }
 
 // ---- Initial ----
