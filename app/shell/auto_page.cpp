@@ -13,6 +13,7 @@
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/run_status.h"
 #include "app/pages/common/station_combos.h"
+#include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/unattended.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
@@ -48,7 +49,12 @@ constexpr AutoItem kItems[] = {
 }  // namespace
 
 CAuto::CAuto(CWnd* parent) : CWizDialog(resources::IDD_AUTO, parent) {
-    m_runCopy = [](const std::vector<std::string>& arguments) { return platform::RunCopyOfThisProgram(arguments); };
+    m_runCopy = [](const std::vector<std::string>& arguments) {
+        // The copy runs under this run's hold of the test folder.
+        platform::StartOptions options;
+        if (const int held = pages::HeldTestFolderDescriptor(); held >= 0) options.inheritedDescriptors.push_back(held);
+        return platform::RunCopyOfThisProgram(arguments, options);
+    };
 }
 
 void CAuto::DoDataExchange(CDataExchange* dx) {
@@ -233,6 +239,16 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
         AfxMessageBox("请设置路径！");
         // An automatic run without a folder has nothing to do: it ends refused.
         if (job->autoRun) pages::RefuseUnattendedRun(pages::kRunRefused, "-AUTO needs \"-PATH <test folder>\"; nothing was run");
+        return 1;
+    }
+    // The test folder is this run's until its copies have ended.
+    pages::TestFolderLock folderLock;
+    if (const std::string refusal = folderLock.take(job->folder.str()); !refusal.empty()) {
+        if (job->autoRun) {
+            pages::RefuseUnattendedRun(pages::kRunRefused, refusal);
+        } else {
+            AfxMessageBox(refusal.c_str());
+        }
         return 1;
     }
     page->PostMessage(WM_USER + 5);

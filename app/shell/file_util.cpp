@@ -191,6 +191,20 @@ std::string MakeOwnRunFolder(const std::string& wanted) {
     return {};
 }
 
+std::string MakeOwnRunFile(const std::string& wanted) {
+    if (wanted.empty()) return {};
+    if (platform::createNewFile(wanted)) return wanted;
+    const std::string parent = platform::parentPath(wanted);
+    if (!parent.empty() && !platform::folderExists(parent)) return {};
+    const std::string extension = platform::fileExtension(wanted);
+    const std::string stem = wanted.substr(0, wanted.size() - extension.size());
+    for (int n = 2; n <= 9999; ++n) {
+        const std::string next = stem + "_" + std::to_string(n) + extension;
+        if (platform::createNewFile(next)) return next;
+    }
+    return {};
+}
+
 void CFileUtil::GetTimeStamp(char* buffer) {
     const std::time_t now = TimeTextNow();
     std::tm local{};

@@ -27,6 +27,13 @@ std::time_t TimeTextNow();
 // made, or "" when none could be made.
 std::string MakeOwnRunFolder(const std::string& wanted);
 
+// The same for a file named by the time text ("MFGResult_143005.txt"):
+// `wanted` when nothing of that name exists yet, else the first free one with
+// "_2", "_3", ... before its extension ("MFGResult_143005_2.txt"), each taken
+// with an exclusive create, so two runs never write into one file. The file
+// made (empty), or "" when none could be made.
+std::string MakeOwnRunFile(const std::string& wanted);
+
 class CFileUtil {
 public:
     CFileUtil() = default;

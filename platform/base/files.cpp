@@ -81,6 +81,14 @@ bool createNewFolder(const std::string& path) {
     return !p.empty() && ::mkdir(p.c_str(), 0777) == 0;
 }
 
+bool createNewFile(const std::string& path) {
+    if (path.empty()) return false;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool createFolderTree(const std::string& path) {
     std::string p = withoutTrailingSeparator(path);
     if (p.empty()) return false;

@@ -31,6 +31,10 @@ bool createFolder(const std::string& path);
 // (false when a file or folder of that name is there already).
 bool createNewFolder(const std::string& path);
 
+// Creates one empty file that did not exist: true only when this call made
+// it (false when anything of that name is there already, a link included).
+bool createNewFile(const std::string& path);
+
 // Creates the folder and every missing folder above it.
 bool createFolderTree(const std::string& path);
 

@@ -193,6 +193,8 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
+    // A descriptor duplicated onto itself loses its close-on-exec flag in the child only.
+    for (const int fd : options.inheritedDescriptors) posix_spawn_file_actions_adddup2(&actions, fd, fd);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The child starts with default signal handling and an empty signal mask,

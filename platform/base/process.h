@@ -15,6 +15,9 @@ namespace platform {
 struct StartOptions {
     // Folder the program starts in; empty = this process's current folder.
     std::string workingFolder;
+    // Descriptors of this process the program gets under the same numbers
+    // (this process opens every descriptor close-on-exec).
+    std::vector<int> inheritedDescriptors;
 };
 
 // A started program (or a batch run, see batch_runner.h). Copies of a handle

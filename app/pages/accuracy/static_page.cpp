@@ -16,6 +16,7 @@
 #include "app/pages/accuracy/static_process_run.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/auto_start.h"
+#include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/unattended.h"
@@ -196,6 +197,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
     if (automaticStart) {
         m_autoRun = 1;
         const CString folder = m_argv[3];
+        if (!pages::TakeTestFolderForThisRun(folder.str())) return TRUE;
         autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
         m_autoConfig = autoConfig_.get();
         switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runStatic,

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/pages/common/auto_start.h"
+#include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/unattended.h"
@@ -89,6 +90,7 @@ BOOL CRecordTimeDlg::OnInitDialog() {
     if (m_argc == 4 && m_argv[1] == "-CT" && m_argv[2] == "-PATH") {
         m_endWhenDone = TRUE;
         const CString folder = m_argv[3];
+        if (!pages::TakeTestFolderForThisRun(folder.str())) return TRUE;
         autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
         m_autoConfig = autoConfig_.get();
         switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runContinue,

@@ -185,6 +185,8 @@ protected:
 private:
     void newTimeText();
     void splitPath(const std::string& path);
+    // Makes MfgResultPath the run's own file (see MakeOwnRunFile).
+    void takeOwnResultFile();
     int selectedRow(int comboId) const;
     // A refusal: the message box, and in a batch or automatic run the end of the process.
     void refuse(const std::string& text);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/pages/common/auto_start.h"
+#include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/noise/mfg_mode.h"
@@ -48,6 +49,14 @@ void GenNoise::OnBnClickedGoldenFile() {
     UpdateData(FALSE);
 }
 
+void GenNoise::takeOwnResultFile() {
+    // Named by the time text: a run started in the same second as another
+    // in the same folder gets "_2", "_3", ... (the run tells when none can be
+    // made: the outside programs cannot write it then).
+    const std::string own = MakeOwnRunFile(MfgResultPath.str());
+    if (!own.empty()) MfgResultPath = own.c_str();
+}
+
 void GenNoise::OnBnClickedMfgProcess() {
     mfgRunFolder_.clear();  // every production run makes a folder of its own
     HalduneFlag = 0;
@@ -86,6 +95,7 @@ void GenNoise::OnBnClickedMfgProcess() {
         refuse(refusal);
         return;
     }
+    takeOwnResultFile();
     SetDlgItemText(IDC_STATUS, "Status: Processing");
     if (BoardText.IsEmpty()) BoardIndex = BoardTypeCombo.GetCurSel();
     const noise::MfgBoard board = noise::ResolveMfgBoard(BoardIndex, BoardText.str());
@@ -132,6 +142,7 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
         refuse("The test folder must list 2 to 100 logs for the noise test (it lists " + std::to_string(n) + ")");
         return;
     }
+    takeOwnResultFile();
     SetDlgItemText(IDC_STATUS, "Status: Processing");
     const bool self = boardName == "KA120";
     BoardText = boardName;
@@ -173,6 +184,7 @@ void GenNoise::RunAutomaticStart() {
         refuse("Command line error!");
         return;
     }
+    if (!pages::TakeTestFolderForThisRun(MfgFolder.str())) return;
     if (const std::string unreadable = pages::UnreadableAutoTestFile(MfgFolder); !unreadable.empty()) {
         refuse(unreadable + " is not a regular file");
         return;

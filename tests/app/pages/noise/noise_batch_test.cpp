@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/pages/quorvix_process.h"
 
@@ -113,6 +116,39 @@ TEST(MfgBatchMode, AGoldenRunOfAnRhBoardWritesJobsAndVerdicts) {
     EXPECT_EQ(haldune[0].args, (std::vector<std::string>{wf.line + "/L1.bin", plain + "//"}));
 }
 
+// Two runs in one production folder in the same second: the later one gets
+// a result file of its own ("_2"), as it gets a run folder of its own, and
+// the earlier run's file is left as it was. The earlier run is stood for by
+// its result file, made beforehand for every second of the next minutes.
+TEST(MfgBatchMode, ARunOfTheSameSecondWritesItsOwnResultFile) {
+    WorkingFolder wf;
+    const std::string earlier = "t,L9,Yes,KE242\r\n";
+    const std::time_t now = std::time(nullptr);
+    for (int s = -2; s < 600; ++s) {
+        const std::time_t at = now + s;
+        std::tm local{};
+        localtime_r(&at, &local);
+        char name[32];
+        std::snprintf(name, sizeof name, "MFGResult_%02d%02d%02d.txt", local.tm_hour, local.tm_min, local.tm_sec);
+        testsupport::writeWholeFile(wf.line + "/" + name, earlier);
+    }
+    const Outcome o = RunQuorvix(wf.work, wf.MfgArgs(wf.line), wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 0) << o.err;
+    const auto runFolders = WorkingFolder::Named(wf.line, "Noise");
+    ASSERT_EQ(runFolders.size(), 1u);
+    const std::string time = runFolders[0].substr(runFolders[0].size() - 6);
+    const std::string own = wf.line + "/MFGResult_" + time + "_2.txt";
+    EXPECT_EQ(testsupport::readWholeFile(wf.line + "/MFGResult_" + time + ".txt"), earlier);
+    ASSERT_TRUE(platform::fileExists(own));
+    EXPECT_EQ(testsupport::readWholeFile(own),
+              "t,L1,Yes,KE242\r\nt,L1,Yes,KE242V\r\n***********L1,Yes,**************\r\n"
+              "t,L2,Yes,KE242\r\nt,L2,Yes,KE242V\r\n***********L2,Yes,**************\r\n");
+    // The plotter was handed the run's own file.
+    const auto plots = RunsOf(wf.Runs(), "Vimbrel.exe");
+    ASSERT_FALSE(plots.empty());
+    EXPECT_EQ(plots[0].args[15], own);
+}
+
 TEST(MfgBatchMode, RefusalsAndMissingProgramsEndWithTheirStatus) {
     struct Case {
         const char* name;
@@ -196,6 +232,64 @@ TEST(NoiseAutomaticRun, NConvertsTheConfiguredLogsAndRunsTheRing) {
     const Outcome missing = RunQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
     EXPECT_EQ(missing.status, 4);
     EXPECT_NE(missing.err.find("/EXE/Yandrel.exe does not exist"), std::string::npos) << missing.err;
+}
+
+// An automatic run takes its test folder: while one runs (its "-N" copy
+// waiting for the converter), a second "-N" or "-AUTO" run on the folder is
+// refused with 1 and runs nothing; a run that died (SIGKILL) leaves no hold
+// behind, and the next run on the folder does its work.
+TEST(NoiseAutomaticRun, ARunOnAFolderBeingRunIsRefusedAndADeadRunBlocksNobody) {
+    WorkingFolder wf;
+    testsupport::writeWholeFile(wf.line + "/a.log", RangeLog("100.000"));
+    testsupport::writeWholeFile(wf.line + "/b.log", RangeLog("200.000"));
+    SaveConfig(wf.line, {"a.log", "b.log"}, true);
+    const std::string converter = wf.work + "/EXE/Yandrel.exe";
+    ASSERT_TRUE(platform::moveFile(converter, wf.work + "/EXE/converter"));
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, converter, false));
+    const std::string pids = wf.dir.file("converter pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    setenv("GW_SLEEPING_TOOL_SECONDS", "600", 1);
+    const auto converterRuns = [&] { return testsupport::SleepingToolRuns(pids).size(); };
+    const auto endConverters = [&] {
+        for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
+            kill(tool, SIGKILL);
+            kill(helper, SIGKILL);
+        }
+    };
+
+    // Held by an "-AUTO" run through its "-N" copy.
+    const std::string errA = wf.dir.file("errA.txt");
+    const pid_t automatic = testsupport::StartQuorvix(wf.work, {"-AUTO", "-PATH", wf.line}, errA);
+    ASSERT_GT(automatic, 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return converterRuns() == 1; }));
+    for (const char* word : {"-N", "-AUTO"}) {
+        const Outcome refused = testsupport::RunQuorvixWithin(wf.work, {word, "-PATH", wf.line}, wf.dir.file("err.txt"));
+        EXPECT_EQ(refused.status, 1) << word << ": " << refused.err;
+        EXPECT_NE(refused.err.find("the test folder " + wf.line + " is being run by another automatic run"),
+                  std::string::npos)
+            << word << ": " << refused.err;
+        EXPECT_EQ(converterRuns(), 1u) << word;
+    }
+    ASSERT_EQ(kill(automatic, SIGTERM), 0);
+    EXPECT_EQ(testsupport::WaitForQuorvix(automatic, errA).status, 5);
+    endConverters();
+
+    // Held by an "-N" run that is killed while its converter runs.
+    const pid_t killed = testsupport::StartQuorvix(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("errK.txt"));
+    ASSERT_GT(killed, 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return converterRuns() == 2; }));
+    ASSERT_EQ(kill(killed, SIGKILL), 0);
+    EXPECT_EQ(testsupport::WaitForQuorvix(killed, wf.dir.file("errK.txt")).status, 128 + SIGKILL);
+    endConverters();
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    unsetenv("GW_SLEEPING_TOOL_SECONDS");
+
+    ASSERT_TRUE(platform::deleteFile(converter));
+    ASSERT_TRUE(platform::moveFile(wf.work + "/EXE/converter", converter));
+    const Outcome next = testsupport::RunQuorvixWithin(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"),
+                                                       std::chrono::seconds(120));
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(RunsOf(wf.Runs(), "Yandrel.exe").size(), 2u);
 }
 
 TEST(NoiseAutomaticRun, TheAutoRunGoesOnToItsNoiseItemAndEnds) {
