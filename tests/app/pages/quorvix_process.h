@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,9 +31,12 @@ struct Outcome {
 // Starts the program with the arguments in `folder` and returns at once (its
 // process id, 0 when it could not start); standard input is empty, standard
 // output thrown away, standard error goes to `errFile`. `extraEnvironment`
-// ("NAME=value" entries) is added to this process's environment.
+// ("NAME=value" entries) is added to this process's environment. A
+// `memoryLimitKb` other than 0 limits the program's address space as
+// "ulimit -v" does (RLIMIT_AS, set in the child before the program starts).
 inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::string>& args,
-                          const std::string& errFile, const std::vector<std::string>& extraEnvironment = {}) {
+                          const std::string& errFile, const std::vector<std::string>& extraEnvironment = {},
+                          long memoryLimitKb = 0) {
     std::vector<std::string> words = {GW_QUORVIX_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -43,13 +47,30 @@ inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::stri
     for (std::string& e : extra) envp.push_back(e.data());
     for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
     envp.push_back(nullptr);
+    pid_t pid = 0;
+    if (memoryLimitKb > 0) {
+        // posix_spawn cannot set a limit: the child sets it between fork and
+        // exec, with async-signal-safe calls only.
+        const rlimit limit{static_cast<rlim_t>(memoryLimitKb) * 1024, static_cast<rlim_t>(memoryLimitKb) * 1024};
+        pid = fork();
+        if (pid == 0) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open("/dev/null", O_WRONLY);
+            const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+                chdir(folder.c_str()) != 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(127);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+        return pid < 0 ? 0 : pid;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     return pid;

@@ -1,74 +1,113 @@
 // Every batch mode and automatic run tells the truth by its exit status, as a
 // script sees it: the built program started as a real process in a working
-// folder whose "EXE" holds the recording stand-in under each outside
-// program's name (ending with the status in GW_STAND_IN_STATUS), one that is
-// not executable, or none. Each row names the status and a word standard
-// error must hold.
+// folder with every Config file and a recording stand-in under each outside
+// program's name in "EXE", on a folder of small logs with an auto-test
+// configuration that asks for the Static, Noise and Continue items.
+//
+// One table crosses the modes with the faults that can reach them. Each row
+// names the mode, the fault, what the fault hits (a program of "EXE", a file
+// of "Config", a log of the logs' folder), the status the program must end
+// with and a word standard error must hold. Rows are grouped by fault
+// family; a cell that cannot apply to a mode is left out, not filled.
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/shell/auto_test_config.h"
 #include "platform/base/files.h"
+#include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/full_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using testsupport::Outcome;
-using testsupport::RunQuorvix;
 
-enum class Tool { Good, NotExecutable };
+enum class Mode { Static, Continue, Kml, RangeSingle, RangeRef, RangeCompare, Heading, Test, Mfg, N, RS, CT, Auto };
 
-struct ToolRow {
-    const char* name;
-    Tool kind;
-};
-
-struct Work {
-    testsupport::TempFolder dir;
-    std::string work = dir.file("work");
-    std::string logs = dir.file("logs");
-
-    Work() {
-        platform::createFolderTree(work + "/Config");
-        platform::createFolder(work + "/EXE");
-        platform::createFolder(logs);
-        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
-        testsupport::writeWholeFile(work + "/Config/parameter.txt", "Mask: 10\n");
-        for (const char* name : {"Static_report.xlsx", "Heading_report.xlsx", "Init_report.xlsx"})
-            testsupport::writeWholeFile(work + "/Config/" + name, "report");
-        const std::string bestPos = testsupport::LongHeaderLine(
-            "BESTPOSA", {}, {"SOL_COMPUTED", "NARROW_INT", "40.1", "116.2", "50.1234", "-8.5000", "WGS84", "0.0123",
-                             "0.0111", "0.0234", "\"123\"", "1.500", "0.000", "20", "18", "16", "14", "7", "0b", "a1",
-                             "33"});
-        for (const char* name : {"a.log", "ttff_1.log", "rea_2.log"}) testsupport::writeWholeFile(logs + "/" + name, bestPos);
-        setenv("GW_STAND_IN_RECORD", dir.file("record.txt").c_str(), 1);
+const char* ModeName(Mode m) {
+    switch (m) {
+        case Mode::Static: return "Static";
+        case Mode::Continue: return "Continue";
+        case Mode::Kml: return "Kml";
+        case Mode::RangeSingle: return "RangeplotSingle";
+        case Mode::RangeRef: return "RangeplotRef";
+        case Mode::RangeCompare: return "RangeplotCompare";
+        case Mode::Heading: return "Heading";
+        case Mode::Test: return "Test";
+        case Mode::Mfg: return "Mfg";
+        case Mode::N: return "N";
+        case Mode::RS: return "RS";
+        case Mode::CT: return "CT";
+        case Mode::Auto: return "Auto";
     }
-    ~Work() {
-        unsetenv("GW_STAND_IN_RECORD");
-        unsetenv("GW_STAND_IN_STATUS");
-    }
-    void Install(const ToolRow& tool) const {
-        const std::string path = work + "/EXE/" + tool.name;
-        ASSERT_TRUE(platform::copyFile(GW_RECORDING_TOOL_PATH, path, false));
-        ASSERT_EQ(::chmod(path.c_str(), tool.kind == Tool::Good ? 0755 : 0644), 0);
-    }
-};
-
-// Arguments of a row; "<logs>" stands for the logs' folder.
-std::vector<std::string> Arguments(const Work& w, const std::vector<std::string>& args) {
-    std::vector<std::string> out;
-    for (const std::string& a : args) out.push_back(a.rfind("<logs>", 0) == 0 ? w.logs + a.substr(6) : a);
-    return out;
+    return "";
 }
 
-const std::vector<std::string> kPositions = {"22.5", "113.25", "30.5"};
+enum class Fault {
+    None,                // the usual set-up (paths as given, ...)
+    ProgramEnds3,        // `target` in EXE ends with 3
+    ProgramCannotStart,  // `target` in EXE is not executable
+    ProgramMissing,      // `target` is not in EXE
+    TemplateMissing,     // `target` is not in Config
+    TemplateNotRegular,  // a folder stands for `target` in Config
+    LogMissing,          // `target` is not in the logs' folder
+    LogNotRegular,       // a folder stands for `target` in the logs' folder
+    OutputReadOnly,      // the logs' folder, where every run writes, is read-only
+    DiskFull,            // the logs' folder is on a full file system
+    RefusedBatchLine,    // the logs' folder is named so that a batch line is refused
+    Argument,            // the row's own arguments hold a number that cannot be used
+    MemoryLimit,         // the address space is limited to `target` KB ("ulimit -v")
+};
+
+const char* FaultName(Fault f) {
+    switch (f) {
+        case Fault::None: return "";
+        case Fault::ProgramEnds3: return "ProgramEnds3";
+        case Fault::ProgramCannotStart: return "ProgramCannotStart";
+        case Fault::ProgramMissing: return "ProgramMissing";
+        case Fault::TemplateMissing: return "TemplateMissing";
+        case Fault::TemplateNotRegular: return "TemplateNotRegular";
+        case Fault::LogMissing: return "LogMissing";
+        case Fault::LogNotRegular: return "LogNotRegular";
+        case Fault::OutputReadOnly: return "OutputReadOnly";
+        case Fault::DiskFull: return "DiskFull";
+        case Fault::RefusedBatchLine: return "RefusedBatchLine";
+        case Fault::Argument: return "Argument";
+        case Fault::MemoryLimit: return "MemoryLimit";
+    }
+    return "";
+}
+
+struct Cell {
+    Mode mode;
+    Fault fault;
+    const char* target;  // what the fault hits; "" when it needs nothing named
+    int status;
+    const char* word;  // on standard error ("<logs>" as in the arguments); "" asks nothing
+    // The arguments ("<logs>" stands for the logs' folder); empty: the
+    // mode's usual ones (UsualArguments).
+    std::vector<std::string> args = {};
+    // An argument an outside program must have been given ("<logs>" as in
+    // the arguments); null asks nothing.
+    const char* given = nullptr;
+    // Tells rows of one mode and fault apart in the test's name.
+    const char* tag = "";
+    // A program of EXE that is missing besides the fault; null: none.
+    const char* missingToo = nullptr;
+};
+
+const std::vector<std::string> kPosition = {"22.5", "113.25", "30.5"};
 
 std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> out;
@@ -76,124 +115,382 @@ std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> pa
     return out;
 }
 
-struct Row {
-    const char* name;
-    std::vector<ToolRow> tools;
-    const char* toolStatus;  // GW_STAND_IN_STATUS, null: 0
-    std::vector<std::string> args;
-    int status;
-    const char* word;  // on standard error; empty: nothing asked
-    // An argument an outside program must have been given ("<logs>" as in
-    // the arguments); null: nothing asked.
-    const char* given = nullptr;
+std::vector<std::string> UsualArguments(Mode m) {
+    switch (m) {
+        case Mode::Static: return Join({{"<logs>/a.log"}, kPosition, kPosition, {"1", "static"}});
+        case Mode::Continue: return {"<logs>/a.log", "<logs>/b.log", "continue"};
+        case Mode::Kml: return {"<logs>/a.log", "2", "4", "3", "kml"};
+        case Mode::RangeSingle: return {"<logs>/a.log", "0", "1", "single", "rangeplot"};
+        case Mode::RangeRef: return {"<logs>/a.log", "0", "1", "ref", "rangeplot"};
+        case Mode::RangeCompare: return {"<logs>/a.log", "<logs>/b.log", "0", "1", "0", "1", "0", "compare", "rangeplot"};
+        case Mode::Heading: return Join({{"<logs>/a.log"}, kPosition, kPosition, kPosition, {"heading"}});
+        case Mode::Test: return Join({{"0", "3", "1", "300_180", "5_6", "10_20"}, kPosition, {"<logs>/ttff_1.log", "test"}});
+        case Mode::Mfg:
+            return Join({{"<logs>/a.log", "<logs>", "KE242", "7.5", "11", "21", "3", "0.6"}, kPosition, {"3", "0", "mfg"}});
+        case Mode::N: return {"-N", "-PATH", "<logs>"};
+        case Mode::RS: return {"-RS", "-PATH", "<logs>"};
+        case Mode::CT: return {"-CT", "-PATH", "<logs>"};
+        case Mode::Auto: return {"-AUTO", "-PATH", "<logs>"};
+    }
+    return {};
+}
+
+const std::vector<std::string> kStaticTail = Join({kPosition, kPosition, {"1", "static"}});
+const std::vector<std::string> kHeadingTail = Join({kPosition, kPosition, kPosition, {"heading"}});
+const std::vector<std::string> kTestHead = Join({{"0", "3", "1", "300_180", "5_6", "10_20"}, kPosition});
+const std::vector<std::string> kMfgHead = {"<logs>/a.log", "<logs>", "KE242", "7.5"};
+
+// clang-format off
+const Cell kCells[] = {
+    // ---- the usual set-up: every mode does its work ----
+    {Mode::Static, Fault::None, "", 0, ""},
+    {Mode::Continue, Fault::None, "", 0, ""},
+    {Mode::Continue, Fault::None, "", 0, "", {"../logs/a.log", "../logs/b.log", "continue"}, nullptr, "RelativeLogs"},
+    {Mode::Kml, Fault::None, "", 0, ""},
+    {Mode::RangeSingle, Fault::None, "", 0, ""},
+    {Mode::RangeRef, Fault::None, "", 0, ""},
+    {Mode::RangeCompare, Fault::None, "", 0, ""},
+    {Mode::Heading, Fault::None, "", 0, ""},
+    {Mode::Heading, Fault::None, "", 0, "", Join({{"../logs/a.log"}, kHeadingTail}), "<logs>/a.log", "RelativeLog"},
+    {Mode::Test, Fault::None, "", 0, ""},
+    {Mode::Test, Fault::None, "", 0, "", Join({kTestHead, {"../logs/ttff_1.log", "test"}}), "<logs>/ttff_1.log", "RelativeLog"},
+    {Mode::Mfg, Fault::None, "", 0, ""},
+    {Mode::N, Fault::None, "", 0, ""},
+    {Mode::RS, Fault::None, "", 0, ""},
+    {Mode::CT, Fault::None, "", 0, ""},
+    {Mode::Auto, Fault::None, "", 0, ""},
+
+    // ---- outside programs: one ends with 3, cannot start, is missing ----
+    {Mode::Static, Fault::ProgramEnds3, "Zembrik.exe", 5, "ended with status 3"},
+    {Mode::Static, Fault::ProgramCannotStart, "Zembrik.exe", 5, "cannot start program"},
+    {Mode::Static, Fault::ProgramMissing, "Zembrik.exe", 4, "Plotting program not found"},
+    {Mode::Static, Fault::ProgramMissing, "Zembrik.exe", 4, "Plotting program not found",
+     Join({{"../logs/a.log"}, kStaticTail}), nullptr, "RelativeLog"},
+    {Mode::Continue, Fault::ProgramEnds3, "Jorvenna.exe", 5, "ended with status 3"},
+    {Mode::Continue, Fault::ProgramCannotStart, "Jorvenna.exe", 5, "cannot start program"},
+    {Mode::Continue, Fault::ProgramMissing, "Jorvenna.exe", 4, "Jorvenna.exe"},
+    {Mode::RangeSingle, Fault::ProgramEnds3, "Skellard.exe", 5, "ended with status 3"},
+    {Mode::RangeSingle, Fault::ProgramCannotStart, "Skellard.exe", 5, "cannot start program"},
+    {Mode::RangeSingle, Fault::ProgramMissing, "Skellard.exe", 4, "Skellard.exe"},
+    {Mode::RangeCompare, Fault::ProgramEnds3, "Skellwyn.exe", 5, "ended with status 3"},
+    {Mode::RangeCompare, Fault::ProgramCannotStart, "Skellwyn.exe", 5, "cannot start program"},
+    {Mode::RangeCompare, Fault::ProgramMissing, "Skellwyn.exe", 4, "Skellwyn.exe"},
+    {Mode::Heading, Fault::ProgramEnds3, "Caskaro.exe", 5, "ended with status 3"},
+    {Mode::Heading, Fault::ProgramCannotStart, "Caskaro.exe", 5, "cannot start program"},
+    {Mode::Heading, Fault::ProgramMissing, "Caskaro.exe", 4, "Caskaro.exe"},
+    {Mode::Test, Fault::ProgramEnds3, "Gristane.exe", 5, "ended with status 3"},
+    {Mode::Test, Fault::ProgramCannotStart, "Gristane.exe", 5, "cannot start program"},
+    {Mode::Test, Fault::ProgramMissing, "Gristane.exe", 4, "Gristane.exe"},
+    {Mode::Mfg, Fault::ProgramEnds3, "Vimbrel.exe", 5, "ended with status 3"},
+    {Mode::Mfg, Fault::ProgramCannotStart, "Vimbrel.exe", 5, "cannot start program"},
+    {Mode::Mfg, Fault::ProgramMissing, "Vimbrel.exe", 4, "Vimbrel.exe"},
+    {Mode::N, Fault::ProgramEnds3, "Yandrel.exe", 5, "ended with status 3"},
+    {Mode::N, Fault::ProgramCannotStart, "Yandrel.exe", 5, "cannot start program"},
+    {Mode::RS, Fault::ProgramEnds3, "Zembrik.exe", 5, "ended with status 3"},
+    {Mode::RS, Fault::ProgramCannotStart, "Zembrik.exe", 5, "cannot start program"},
+    {Mode::RS, Fault::ProgramMissing, "Zembrik.exe", 4, "Plotting program not found"},
+    {Mode::CT, Fault::ProgramEnds3, "Jorvenna.exe", 5, "ended with status 3"},
+    {Mode::CT, Fault::ProgramCannotStart, "Jorvenna.exe", 5, "cannot start program"},
+    {Mode::CT, Fault::ProgramMissing, "Jorvenna.exe", 4, "Jorvenna.exe"},
+    {Mode::Auto, Fault::ProgramEnds3, "Jorvenna.exe", 5, "ended with status 3"},
+    {Mode::Auto, Fault::ProgramCannotStart, "Zembrik.exe", 5, "cannot start program"},
+    {Mode::Auto, Fault::ProgramMissing, "Vimbrel.exe", 4, "Vimbrel.exe"},
+
+    // ---- report templates and the production line's files of Config: missing, no regular file ----
+    {Mode::Static, Fault::TemplateMissing, "Static_report.xlsx", 4, "Static_report.xlsx"},
+    {Mode::Static, Fault::TemplateNotRegular, "Static_report.xlsx", 5, "Static_report.xlsx"},
+    {Mode::Heading, Fault::TemplateMissing, "Heading_report.xlsx", 4, "Heading_report.xlsx"},
+    {Mode::Heading, Fault::TemplateNotRegular, "Heading_report.xlsx", 5, "Heading_report.xlsx"},
+
+    // ---- logs: missing, no regular file ----
+    {Mode::Static, Fault::LogMissing, "a.log", 5, "<logs>/a.log"},
+    {Mode::Static, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log"},
+    {Mode::Continue, Fault::LogMissing, "b.log", 5, "Cannot read the log"},
+    {Mode::Continue, Fault::LogMissing, "b.log", 5, "Cannot read the log", {}, nullptr, "BesideAMissingProgram",
+     "Jorvenna.exe"},
+    {Mode::Continue, Fault::LogNotRegular, "b.log", 5, "Cannot read the log"},
+    {Mode::Kml, Fault::LogMissing, "a.log", 5, "<logs>/a.log"},
+    {Mode::Kml, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log"},
+    {Mode::RangeSingle, Fault::LogMissing, "a.log", 1, "<logs>/a.log"},
+    {Mode::RangeSingle, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log"},
+    {Mode::RangeRef, Fault::LogMissing, "a.log", 1, "<logs>/a.log"},
+    {Mode::RangeRef, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log"},
+    {Mode::RangeCompare, Fault::LogMissing, "b.log", 1, "<logs>/b.log"},
+    {Mode::RangeCompare, Fault::LogNotRegular, "b.log", 1, "<logs>/b.log"},
+    {Mode::Heading, Fault::LogMissing, "a.log", 1, "no regular file"},
+    {Mode::Heading, Fault::LogNotRegular, "a.log", 1, "no regular file"},
+    {Mode::Test, Fault::LogMissing, "ttff_1.log", 1, "no regular file"},
+    {Mode::Test, Fault::LogNotRegular, "ttff_1.log", 1, "no regular file"},
+    {Mode::Mfg, Fault::LogMissing, "a.log", 5, "<logs>/a.log"},
+    {Mode::Mfg, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log"},
+    {Mode::RS, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
+    {Mode::RS, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
+    {Mode::CT, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
+    {Mode::CT, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
+    {Mode::Auto, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
+
+    // ---- the output folder is read-only ----
+    {Mode::Static, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::Continue, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::Kml, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::RangeSingle, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::RangeRef, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::RangeCompare, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::Heading, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::Test, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::Mfg, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::N, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::RS, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::CT, Fault::OutputReadOnly, "", 5, "<logs>/"},
+    {Mode::Auto, Fault::OutputReadOnly, "", 5, "<logs>/"},
+
+    // ---- a full disk under the output folder ----
+    {Mode::Static, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::Continue, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::Kml, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::RangeSingle, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::RangeRef, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::RangeCompare, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::Heading, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::Test, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::Mfg, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::N, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::RS, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::CT, Fault::DiskFull, "", 5, "<logs>/"},
+    {Mode::Auto, Fault::DiskFull, "", 5, "<logs>/"},
+
+    // ---- outside programs, templates and batch lines the batch runner refuses ----
+    // (rows for mends of the runs of outside programs and of batch lines go here)
+
+    // ---- numeric arguments: nan, inf, out of range, not a number ----
+    {Mode::Static, Fault::Argument, "latitude", 1, "is no latitude",
+     Join({{"<logs>/a.log", "91", "113.25", "30.5"}, kPosition, {"1", "static"}}), nullptr, "Latitude91"},
+    {Mode::Static, Fault::Argument, "longitude", 1, "is no longitude",
+     Join({{"<logs>/a.log"}, kPosition, {"22.5", "nan", "30.5", "1", "static"}}), nullptr, "LongitudeNan"},
+    {Mode::Test, Fault::Argument, "latitude", 1, "is no latitude",
+     {"0", "3", "1", "300_180", "5_6", "10_20", "91", "113.25", "30.5", "<logs>/ttff_1.log", "test"}, nullptr,
+     "Latitude91"},
+    {Mode::Test, Fault::Argument, "height", 1, "is no height",
+     {"0", "3", "1", "300_180", "5_6", "10_20", "22.5", "113.25", "inf", "<logs>/ttff_1.log", "test"}, nullptr,
+     "HeightInf"},
+    {Mode::Mfg, Fault::Argument, "start offset", 1, "start offset",
+     Join({kMfgHead, {"11", "21", "3", "0.6"}, kPosition, {"40000000", "0", "mfg"}}), nullptr, "StartOffsetOverflows"},
+    {Mode::Mfg, Fault::Argument, "start offset", 1, "is no start offset",
+     Join({kMfgHead, {"11", "21", "3", "0.6"}, kPosition, {"nan", "0", "mfg"}}), nullptr, "StartOffsetNan"},
+    {Mode::Mfg, Fault::Argument, "INS switch", 1, "INS switch",
+     Join({kMfgHead, {"11", "21", "3", "0.6"}, kPosition, {"3", "1e300", "mfg"}}), nullptr, "InsSwitch1e300"},
+    {Mode::Mfg, Fault::Argument, "threshold", 1, "is not a number",
+     Join({kMfgHead, {"20&", "21", "3", "0.6"}, kPosition, {"3", "0", "mfg"}}), nullptr, "ThresholdNotANumber"},
+    {Mode::Kml, Fault::Argument, "colour", 1, "colour index", {"<logs>/a.log", "2", "11", "2", "kml"}, nullptr,
+     "Colour11"},
+    {Mode::Kml, Fault::Argument, "line width", 1, "line width", {"<logs>/a.log", "2", "0", "-2", "kml"}, nullptr,
+     "LineWidthNegative"},
+    {Mode::Auto, Fault::Argument, "-PATH", 1, "-AUTO needs", {"-AUTO", "-x", "<logs>"}, nullptr, "WithoutPath"},
+
+    // ---- a memory limit (the address space, in KB) ----
+};
+// clang-format on
+
+// A log line of each kind the modes read: a position, a range observation
+// and an NMEA position.
+std::string LogLines(const char* seconds, const char* time) {
+    testsupport::LongHeader range;
+    range.seconds = seconds;
+    return testsupport::LongHeaderLine("BESTPOSA", {},
+                                       {"SOL_COMPUTED", "NARROW_INT", "40.1", "116.2", "50.1234", "-8.5000", "WGS84",
+                                        "0.0123", "0.0111", "0.0234", "\"123\"", "1.500", "0.000", "20", "18", "16",
+                                        "14", "7", "0b", "a1", "33"}) +
+           testsupport::LongHeaderLine("RANGEA", range, {"1", "4", "0", "21491230.859"}) +
+           testsupport::NmeaSentence({"GNGGA", time, "4552.65403", "S", "17030.00668", "W", "4", "12", "0.64", "14.2",
+                                      "M", "1.8", "M", "", ""});
+}
+
+// Makes a folder read-only for this process: as root, which writes through
+// any mode bits, by a read-only bind mount of the folder on itself (false
+// where mounting is not allowed); otherwise by its mode bits.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(std::string folder) : folder_(std::move(folder)) {
+        if (geteuid() != 0) {
+            held_ = ::chmod(folder_.c_str(), 0555) == 0;
+            return;
+        }
+        if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) return;
+        mounted_ = true;
+        held_ = ::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+    ~ReadOnlyFolder() {
+        if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
+        else if (held_) ::chmod(folder_.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool held() const { return held_; }
+
+private:
+    std::string folder_;
+    bool mounted_ = false;
+    bool held_ = false;
 };
 
-TEST(RunStatusModes, EveryModeEndsWithTheStatusOfWhatItDid) {
-    const std::vector<ToolRow> zembrik = {{"Zembrik.exe", Tool::Good}};
-    const std::vector<ToolRow> heading = {{"Caskaro.exe", Tool::Good}, {"Molvane.exe", Tool::Good}};
-    const std::vector<ToolRow> initial = {
-        {"Gristane.exe", Tool::Good}, {"Pomerly.exe", Tool::Good}, {"Molvane.exe", Tool::Good}};
-    const std::vector<std::string> staticTail = Join({kPositions, kPositions, {"1", "static"}});
-    const std::vector<std::string> headingTail = Join({kPositions, kPositions, kPositions, {"heading"}});
-    const std::vector<std::string> testHead = Join({{"0", "3", "1", "300_180", "5_6", "10_20"}, kPositions});
-    const std::vector<std::string> mfgHead = {"<logs>/a.log", "<logs>", "KE242", "7.5"};
-    const Row rows[] = {
-        // static
-        {"static: the plotter ends with 3", zembrik, "3", Join({{"<logs>/a.log"}, staticTail}), 5, "ended with status 3"},
-        {"static: the plotter is not executable", {{"Zembrik.exe", Tool::NotExecutable}}, nullptr,
-         Join({{"<logs>/a.log"}, staticTail}), 5, "cannot start program"},
-        {"static: no plotter is missing; a relative log", {}, nullptr, Join({{"../logs/a.log"}, staticTail}), 4,
-         "Plotting program not found"},
-        {"static: a latitude of 91", zembrik, nullptr,
-         Join({{"<logs>/a.log", "91", "113.25", "30.5"}, kPositions, {"1", "static"}}), 1, "is no latitude"},
-        {"static: a longitude nan", zembrik, nullptr,
-         Join({{"<logs>/a.log"}, kPositions, {"22.5", "nan", "30.5", "1", "static"}}), 1, "is no longitude"},
-        // continue
-        {"continue: an unreadable log beside a missing tool", {}, nullptr,
-         {"<logs>/a.log", "<logs>/gone.log", "continue"}, 5, "Cannot read the log"},
-        {"continue: the tool ends with 3", {{"Jorvenna.exe", Tool::Good}}, "3", {"<logs>/a.log", "<logs>/rea_2.log", "continue"}, 5,
-         "ended with status 3"},
-        {"continue: a relative log", {{"Jorvenna.exe", Tool::Good}}, nullptr, {"../logs/a.log", "../logs/rea_2.log", "continue"}, 0, ""},
-        // heading
-        {"heading: Caskaro ends with 3", heading, "3", Join({{"<logs>/a.log"}, headingTail}), 5, "ended with status 3"},
-        {"heading: Caskaro is not executable", {{"Caskaro.exe", Tool::NotExecutable}, {"Molvane.exe", Tool::Good}},
-         nullptr, Join({{"<logs>/a.log"}, headingTail}), 5, "cannot start program"},
-        {"heading: a folder for a log", heading, nullptr, Join({{"<logs>"}, headingTail}), 1, "no regular file"},
-        {"heading: a log that is not there", heading, nullptr, Join({{"<logs>/gone.log"}, headingTail}), 1,
-         "no regular file"},
-        {"heading: a relative log", heading, nullptr, Join({{"../logs/a.log"}, headingTail}), 0, "", "<logs>/a.log"},
-        // test
-        {"test: the start-up program ends with 3", initial, "3", Join({testHead, {"<logs>/ttff_1.log", "test"}}), 5,
-         "ended with status 3"},
-        {"test: a latitude of 91", initial, nullptr,
-         {"0", "3", "1", "300_180", "5_6", "10_20", "91", "113.25", "30.5", "<logs>/ttff_1.log", "test"}, 1,
-         "is no latitude"},
-        {"test: a height inf", initial, nullptr,
-         {"0", "3", "1", "300_180", "5_6", "10_20", "22.5", "113.25", "inf", "<logs>/ttff_1.log", "test"}, 1,
-         "is no height"},
-        {"test: a log that is not there", initial, nullptr, Join({testHead, {"<logs>/TTFF_gone.log", "test"}}), 1,
-         "no regular file"},
-        {"test: a relative log", initial, nullptr, Join({testHead, {"../logs/ttff_1.log", "test"}}), 0, "",
-         "<logs>/ttff_1.log"},
-        // mfg
-        {"mfg: a start offset that overflows", {}, nullptr,
-         Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"40000000", "0", "mfg"}}), 1, "start offset"},
-        {"mfg: a start offset nan", {}, nullptr,
-         Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"nan", "0", "mfg"}}), 1, "is no start offset"},
-        {"mfg: an INS switch 1e300", {}, nullptr,
-         Join({mfgHead, {"11", "21", "3", "0.6"}, kPositions, {"3", "1e300", "mfg"}}), 1, "INS switch"},
-        {"mfg: a threshold 20&", {}, nullptr,
-         Join({mfgHead, {"20&", "21", "3", "0.6"}, kPositions, {"3", "0", "mfg"}}), 1, "is not a number"},
-        // kml
-        {"kml: colour 11", {}, nullptr, {"<logs>/a.log", "2", "11", "2", "kml"}, 1, "colour index"},
-        {"kml: line width -2", {}, nullptr, {"<logs>/a.log", "2", "0", "-2", "kml"}, 1, "line width"},
-        // automatic runs
-        {"-AUTO without -PATH", {}, nullptr, {"-AUTO", "-x", "<logs>"}, 1, "-AUTO needs"},
-    };
-    for (const Row& row : rows) {
-        Work w;
-        for (const ToolRow& tool : row.tools) w.Install(tool);
-        if (row.toolStatus != nullptr) setenv("GW_STAND_IN_STATUS", row.toolStatus, 1);
-        const Outcome o = RunQuorvix(w.work, Arguments(w, row.args), w.dir.file("err.txt"));
-        EXPECT_EQ(o.status, row.status) << row.name << "\n" << o.err;
-        EXPECT_NE(o.err.find(row.word), std::string::npos) << row.name << "\n" << o.err;
-        if (row.given != nullptr) {
-            // The program got the path that leads to the log from its own folder.
-            const std::string record = testsupport::readWholeFile(w.dir.file("record.txt"));
-            EXPECT_NE(record.find("\x1f" + Arguments(w, {row.given})[0]), std::string::npos) << row.name << "\n" << record;
+// The working folder and the logs' folder of one row.
+struct Bench {
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    std::string logs;
+    std::string err = dir.file("err.txt");
+    std::unique_ptr<testsupport::FullFileSystem> full;
+
+    explicit Bench(Fault fault) {
+        platform::createFolderTree(work + "/Config");
+        platform::createFolderTree(work + "/KML");
+        platform::createFolder(work + "/EXE");
+        testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
+        testsupport::writeWholeFile(work + "/Config/parameter.txt", "Mask: 10\n");
+        testsupport::writeWholeFile(work + "/Config/config.txt", "config");
+        testsupport::writeWholeFile(work + "/KML/green04.png", "icon");
+        for (const char* report : {"Static_report.xlsx", "Heading_report.xlsx", "Init_report.xlsx", "MFGResult.xlsx"})
+            testsupport::writeWholeFile(work + "/Config/" + report, "report");
+        // The production line's programs leave files the page reads on; the
+        // others only record how they were started.
+        EXPECT_TRUE(
+            noisetest::InstallStandIns(work + "/EXE", {"Vimbrel.exe", "Trevanik.exe", "Haldune.exe", "Yandrel.exe"}));
+        for (const char* tool : {"Zembrik.exe", "Jorvenna.exe", "Skellard.exe", "Skellwyn.exe", "Caskaro.exe",
+                                 "Molvane.exe", "Gristane.exe", "Pomerly.exe"})
+            Install(tool);
+        if (fault == Fault::DiskFull) {
+            full = std::make_unique<testsupport::FullFileSystem>(dir.file("small"));
+            logs = dir.file("small/logs");
+        } else if (fault == Fault::RefusedBatchLine) {
+            logs = dir.file("lo\"gs");
+        } else {
+            logs = dir.file("logs");
         }
+        platform::createFolder(logs);
+        testsupport::writeWholeFile(logs + "/a.log", LogLines("100.000", "120000.00"));
+        testsupport::writeWholeFile(logs + "/b.log", LogLines("200.000", "120001.00"));
+        testsupport::writeWholeFile(logs + "/ttff_1.log", LogLines("300.000", "120002.00"));
+        platform::createFolder(logs + "/AutoTestConfig");
+        testsupport::writeWholeFile(logs + "/AutoTestConfig/filelist.ini", "FileList:2\r\r\na.log\r\r\nb.log\r\r\n\r\r\n");
+        testsupport::writeWholeFile(logs + "/AutoTestConfig/mode.ini",
+                                    "Static,1\r\r\nDynamic,0\r\r\nNoise,1\r\r\nInitial,0\r\r\nContinue,1\r\r\n"
+                                    "Nmea,0\r\r\nRangePlot,0\r\r\n");
+        testsupport::writeWholeFile(logs + "/AutoTestConfig/realvalue.ini", "22.5,113.25,30.5\r\r\n22.5,113.25,30.5\r\r\n");
+        setenv("GW_STAND_IN_RECORD", dir.file("record.txt").c_str(), 1);
+        setenv(noisetest::kRecordVariable, dir.file("noise.txt").c_str(), 1);
+    }
+    ~Bench() {
+        unsetenv("GW_STAND_IN_RECORD");
+        unsetenv(noisetest::kRecordVariable);
+        unsetenv("GW_STAND_IN_STATUS");
+    }
+    // The recording stand-in under `name` in EXE.
+    void Install(const std::string& name) const {
+        const std::string path = work + "/EXE/" + name;
+        ::unlink(path.c_str());
+        ASSERT_TRUE(platform::copyFile(GW_RECORDING_TOOL_PATH, path, false)) << path;
+        ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+    }
+    std::vector<std::string> Arguments(const std::vector<std::string>& args) const {
+        std::vector<std::string> out;
+        for (const std::string& a : args) out.push_back(a.rfind("<logs>", 0) == 0 ? logs + a.substr(6) : a);
+        return out;
+    }
+};
+
+std::string CellName(const Cell& c) { return std::string(ModeName(c.mode)) + FaultName(c.fault) + c.tag; }
+
+void PrintTo(const Cell& c, std::ostream* out) { *out << CellName(c); }
+
+class RunStatusCell : public ::testing::TestWithParam<Cell> {};
+
+TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
+    const Cell& cell = GetParam();
+    if (cell.fault == Fault::MemoryLimit) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+        GTEST_SKIP() << "a sanitizer's shadow memory takes more address space than the limit: the memory-limit "
+                        "rows run in builds without a sanitizer";
+#endif
+    }
+    Bench b(cell.fault);
+    const std::string exe = b.work + "/EXE/" + cell.target;
+    const std::string config = b.work + "/Config/" + cell.target;
+    const std::string log = b.logs + "/" + cell.target;
+    std::unique_ptr<ReadOnlyFolder> readOnly;
+    long memoryLimitKb = 0;
+    switch (cell.fault) {
+        case Fault::None:
+        case Fault::Argument:
+        case Fault::RefusedBatchLine: break;
+        case Fault::ProgramEnds3:
+            b.Install(cell.target);
+            setenv("GW_STAND_IN_STATUS", "3", 1);
+            break;
+        case Fault::ProgramCannotStart: ASSERT_EQ(::chmod(exe.c_str(), 0644), 0) << exe; break;
+        case Fault::ProgramMissing: ASSERT_EQ(::unlink(exe.c_str()), 0) << exe; break;
+        case Fault::TemplateMissing: ASSERT_EQ(::unlink(config.c_str()), 0) << config; break;
+        case Fault::TemplateNotRegular:
+            ASSERT_EQ(::unlink(config.c_str()), 0) << config;
+            ASSERT_TRUE(platform::createFolder(config));
+            break;
+        case Fault::LogMissing: ASSERT_EQ(::unlink(log.c_str()), 0) << log; break;
+        case Fault::LogNotRegular:
+            ASSERT_EQ(::unlink(log.c_str()), 0) << log;
+            ASSERT_TRUE(platform::createFolder(log));
+            break;
+        case Fault::OutputReadOnly:
+            readOnly = std::make_unique<ReadOnlyFolder>(b.logs);
+            if (!readOnly->held()) GTEST_SKIP() << "cannot make " << b.logs << " read-only here (no mount allowed)";
+            break;
+        case Fault::DiskFull:
+            if (!b.full->mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+            ASSERT_TRUE(b.full->fill({}, {}));
+            break;
+        case Fault::MemoryLimit: memoryLimitKb = std::atol(cell.target); break;
+    }
+    if (cell.missingToo != nullptr) {
+        ASSERT_EQ(::unlink((b.work + "/EXE/" + cell.missingToo).c_str()), 0);
+    }
+    const std::vector<std::string> args = b.Arguments(cell.args.empty() ? UsualArguments(cell.mode) : cell.args);
+    const Outcome o = testsupport::WaitForQuorvix(testsupport::StartQuorvix(b.work, args, b.err, {}, memoryLimitKb),
+                                                  b.err, std::chrono::seconds(120));
+    EXPECT_EQ(o.status, cell.status) << o.err;
+    EXPECT_NE(o.err.find(b.Arguments({cell.word})[0]), std::string::npos) << o.err;
+    if (cell.given != nullptr) {
+        // The program got the path that leads to the log from its own folder.
+        const std::string record = testsupport::readWholeFile(b.dir.file("record.txt"));
+        EXPECT_NE(record.find("\x1f" + b.Arguments({cell.given})[0]), std::string::npos) << record;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryModeAgainstEveryFault, RunStatusCell, ::testing::ValuesIn(kCells),
+                         [](const ::testing::TestParamInfo<Cell>& info) { return CellName(info.param); });
 
 // A static run holds at most 32 logs: the 33rd is refused when it is added,
 // not dropped silently.
 TEST(RunStatusModes, HeadingRefusesThe33rdLog) {
-    Work w;
-    w.Install({"Caskaro.exe", Tool::Good});
-    w.Install({"Molvane.exe", Tool::Good});
-    std::vector<std::string> args(33, w.logs + "/a.log");
-    for (int i = 0; i < 3; ++i) args.insert(args.end(), kPositions.begin(), kPositions.end());
+    Bench b(Fault::None);
+    std::vector<std::string> args(33, b.logs + "/a.log");
+    for (int i = 0; i < 3; ++i) args.insert(args.end(), kPosition.begin(), kPosition.end());
     args.push_back("heading");
-    const Outcome o = RunQuorvix(w.work, args, w.dir.file("err.txt"));
+    const Outcome o = testsupport::RunQuorvix(b.work, args, b.err);
     EXPECT_EQ(o.status, 1) << o.err;
     EXPECT_NE(o.err.find("at most 32 logs"), std::string::npos) << o.err;
 }
 
 // Two logs of one name get their own run folders, "x" and "x_2".
 TEST(RunStatusModes, HeadingLogsOfOneNameGetTheirOwnFolders) {
-    Work w;
-    w.Install({"Caskaro.exe", Tool::Good});
-    w.Install({"Molvane.exe", Tool::Good});
-    platform::createFolder(w.logs + "/other");
-    testsupport::writeWholeFile(w.logs + "/other/a.log", "log");
-    std::vector<std::string> args = {w.logs + "/a.log", w.logs + "/other/a.log"};
-    for (int i = 0; i < 3; ++i) args.insert(args.end(), kPositions.begin(), kPositions.end());
+    Bench b(Fault::None);
+    platform::createFolder(b.logs + "/other");
+    testsupport::writeWholeFile(b.logs + "/other/a.log", "log");
+    std::vector<std::string> args = {b.logs + "/a.log", b.logs + "/other/a.log"};
+    for (int i = 0; i < 3; ++i) args.insert(args.end(), kPosition.begin(), kPosition.end());
     args.push_back("heading");
-    const Outcome o = RunQuorvix(w.work, args, w.dir.file("err.txt"));
+    const Outcome o = testsupport::RunQuorvix(b.work, args, b.err);
     EXPECT_EQ(o.status, 0) << o.err;
     std::string run;
-    for (const auto& e : platform::listFolder(w.logs).value_or(std::vector<platform::FolderEntry>{}))
-        if (e.isFolder && e.name.rfind("Heading", 0) == 0) run = w.logs + "/" + e.name;
+    for (const auto& e : platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}))
+        if (e.isFolder && e.name.rfind("Heading", 0) == 0) run = b.logs + "/" + e.name;
     ASSERT_FALSE(run.empty());
     EXPECT_TRUE(platform::fileExists(run + "/a/HeadingControl.txt"));
     EXPECT_TRUE(platform::fileExists(run + "/a_2/HeadingControl.txt"));
@@ -202,15 +499,15 @@ TEST(RunStatusModes, HeadingLogsOfOneNameGetTheirOwnFolders) {
 // "-N" for a configuration that does not ask for the noise test ends 0 at
 // once, whatever is in "EXE"; so does the "AUTO" run over it.
 TEST(RunStatusModes, ACopyWhoseItemIsNotSetEndsZero) {
-    Work w;
+    Bench b(Fault::None);
     CAutoTestConfig config;
-    config.m_folder = w.logs.c_str();
+    config.m_folder = b.logs.c_str();
     config.m_runStatic = false;
     config.m_runContinue = false;
     config.m_runNoise = false;
     ASSERT_TRUE(config.Save());
     for (const char* item : {"-RS", "-CT", "-N", "-AUTO"}) {
-        const Outcome o = RunQuorvix(w.work, {item, "-PATH", w.logs}, w.dir.file("err.txt"));
+        const Outcome o = testsupport::RunQuorvix(b.work, {item, "-PATH", b.logs}, b.err);
         EXPECT_EQ(o.status, 0) << item << "\n" << o.err;
     }
 }
