@@ -128,6 +128,19 @@ TEST(HeadingBatchMode, RefusalsEndNonZeroWithTheReasonOnStandardError) {
     }
 }
 
+// A log that is not there is named by its full path, however the command
+// line named it.
+TEST(HeadingBatchMode, AMissingLogIsNamedByItsFullPath) {
+    WorkingFolder wf;
+    if (!wf.ready) GTEST_SKIP() << "real captures oem/gavlab_*.ASC not found (set GW_SHARED_DATA_DIR)";
+    std::vector<std::string> args = {"../logs $x/gone.ASC"};
+    args.insert(args.end(), kPositions.begin(), kPositions.end());
+    args.push_back("heading");
+    const Outcome o = RunQuorvix(wf.work, args, wf.dir.file("err.txt"));
+    EXPECT_EQ(o.status, 1) << o.err;
+    EXPECT_NE(o.err.find("the log \"" + wf.logs + "/gone.ASC\" is no regular file"), std::string::npos) << o.err;
+}
+
 // Without Caskaro the prepared files stay, standard error names the program and the status is 4.
 TEST(HeadingBatchMode, MissingCaskaroKeepsThePreparedFilesAndEndsFour) {
     WorkingFolder wf(false);

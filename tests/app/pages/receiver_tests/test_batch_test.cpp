@@ -139,6 +139,11 @@ TEST_F(TestBatchMode, RefusalsAndMissingProgramsEndNonZero) {
         EXPECT_EQ(out.status, c.status) << c.what;
         EXPECT_NE(out.err.find(c.err), std::string::npos) << c.what << ": " << out.err;
     }
+    // A log that is not there is named by its full path, however the command line named it.
+    const Outcome relative = Run(with({"../logs $x/TTFF_gone.log", "test"}));
+    EXPECT_EQ(relative.status, 1);
+    EXPECT_NE(relative.err.find("the log \"" + logs + "/TTFF_gone.log\" is no regular file"), std::string::npos)
+        << relative.err;
     EXPECT_TRUE(RecordedRuns(record).empty());
 
     ASSERT_TRUE(platform::deleteFile(work + "/EXE/Gristane.exe"));
