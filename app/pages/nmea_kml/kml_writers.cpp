@@ -7,6 +7,7 @@
 #include "app/extraction/number_format.h"
 #include "app/pages/nmea_kml/mix_log_rows.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
+#include "platform/base/files.h"
 
 namespace nemakml {
 
@@ -300,11 +301,14 @@ struct PosTStyle final : TrackStyle {
     int nameEvery() const override { return 1000; }
 };
 
-int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineWidth, TrackStyle& style) {
+int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineWidth, TrackStyle& style,
+               const std::atomic<bool>* stop) {
+    const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
     TextLineReader rows;
     if (!rows.open(mixLogPath)) return -1;
+    const std::string kmlPath = KmlPathFor(mixLogPath, suffix);
     TextModeWriter kml;
-    if (!kml.open(KmlPathFor(mixLogPath, suffix), "w")) return -1;
+    if (!kml.open(kmlPath, "w")) return -1;
 
     std::string_view line;
     bool ended = false;
@@ -348,7 +352,7 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
 
     long long tag = 0;
     double prevLon = lon, prevLat = lat, prevHeight = height;
-    while (found && rows.next(line, ended)) {
+    while (found && !stopped() && rows.next(line, ended)) {
         if (!style.parse(line)) continue;
         ++tag;
         style.point(lon, lat, height);
@@ -363,6 +367,11 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
         prevLon = lon;
         prevLat = lat;
         prevHeight = height;
+    }
+    if (stopped()) {
+        kml.close();
+        platform::deleteFile(kmlPath);
+        return kTrackStopped;
     }
     AppendEndPoint(out, "End", prevLon, prevLat, prevHeight);
     kml.lineEnd();
@@ -450,24 +459,25 @@ std::string EscapeXmlText(std::string_view text) {
     return out;
 }
 
-int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth) {
+int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth,
+                     const std::atomic<bool>* stop) {
     PositionStyle style;
     style.color = color;
-    return WriteTrack(mixLogPath, PositionTrackSuffix(trackKind), lineWidth, style);
+    return WriteTrack(mixLogPath, PositionTrackSuffix(trackKind), lineWidth, style, stop);
 }
 
 int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,
-                const char* const* colorNames) {
+                const char* const* colorNames, const std::atomic<bool>* stop) {
     InsStyle style;
     style.color = color >= 0 && color < kKmlColorCount ? color : 0;
     style.kind = insKind;
     style.names = colorNames;
-    return WriteTrack(mixLogPath, InsTrackSuffix(insKind), lineWidth, style);
+    return WriteTrack(mixLogPath, InsTrackSuffix(insKind), lineWidth, style, stop);
 }
 
-int WritePosTKml(const std::string& mixLogPath, int lineWidth) {
+int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop) {
     PosTStyle style;
-    return WriteTrack(mixLogPath, "_PosT", lineWidth, style);
+    return WriteTrack(mixLogPath, "_PosT", lineWidth, style, stop);
 }
 
 }  // namespace nemakml

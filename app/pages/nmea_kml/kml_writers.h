@@ -10,6 +10,8 @@
 // before its width, and every description is one CDATA section.
 #pragma once
 
+#include <atomic>
+
 #include <string>
 #include <string_view>
 
@@ -45,13 +47,17 @@ double IconHeight(int status);
 std::string EscapeXmlText(std::string_view text);
 
 // 1 when the KML file was written, -1 when the mix log cannot be opened or
-// the KML file cannot be created or written.
+// the KML file cannot be created or written, kTrackStopped when `stop` (looked
+// at before every row of the mix log) was set: the writing ended after the
+// row being read and the KML file, which would be cut, was removed.
 // `colorNames`: the eleven icon colour names of the page's embedded
 // llherroRTKStatic object (KmlColorIndex order).
-int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth);
+inline constexpr int kTrackStopped = 2;
+int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth,
+                     const std::atomic<bool>* stop = nullptr);
 int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,
-                const char* const* colorNames);
-int WritePosTKml(const std::string& mixLogPath, int lineWidth);
+                const char* const* colorNames, const std::atomic<bool>* stop = nullptr);
+int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop = nullptr);
 
 // Icon URL of the Start and End placemarks.
 inline constexpr std::string_view kStartEndIconUrl = "http://maps.google.com/mapfiles/kml/paddle/wht-circle.png";

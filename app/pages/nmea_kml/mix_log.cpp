@@ -319,9 +319,11 @@ bool Stopped(const MixLogJob& job) { return job.stop != nullptr && job.stop->loa
 
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog) {
     int result = 0;
-    if (kind.layout == Layout::PosT) result = WritePosTKml(mixLog, job.lineWidth);
-    else if (kind.insKind >= 0) result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames);
-    else result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth);
+    if (kind.layout == Layout::PosT) result = WritePosTKml(mixLog, job.lineWidth, job.stop);
+    else if (kind.insKind >= 0)
+        result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop);
+    else result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop);
+    if (result == kTrackStopped) return kMixLogStopped;
     return result == 1 ? 1 : 0;
 }
 

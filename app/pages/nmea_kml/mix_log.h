@@ -11,8 +11,8 @@
 // names no kind or the writer failed, -1 when the log, the MixLog or an
 // intermediate file cannot be opened, and kMixLogStopped when the job's stop
 // flag was set: the job ended after the line it was reading, the MixLog is
-// closed on a whole row, no track is written and the intermediate files are
-// gone.
+// closed on a whole row, no track is written (one begun is removed) and the
+// intermediate files are gone.
 #pragma once
 
 #include <atomic>

@@ -133,8 +133,9 @@ TEST_F(KmlBatchTest, RefusalsAndFailuresEndNonZeroWithTheReason) {
 // after the line being read, the MixLog closed on a whole row, no track, the
 // private folder of the merge removed, status 5 and the reason named. The
 // MixLog is a FIFO that holds the job once its first megabyte of rows is
-// written (in the log's reading without RANGE, in the merge with it); SIGINT
-// stops it also when the shell started it with SIGINT ignored ("&").
+// written (in the log's reading without RANGE, in the merge with it), or the
+// track is, while the MixLog is read for it; SIGINT stops it also when the
+// shell started it with SIGINT ignored ("&").
 TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
     constexpr int kEpochs = 12000;
     std::string lines;
@@ -148,14 +149,19 @@ TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
         const char* track;
         int signal;
         bool inheritedIgnored;
+        bool holdTrack;  // the gate in place of the track, not of the MixLog
     };
-    for (const Case& c : {Case{"2", "_Mix_GGA.kml", SIGTERM, false}, Case{"1", "_Mix_GGARange.kml", SIGTERM, false},
-                          Case{"1", "_Mix_GGARange.kml", SIGINT, true}}) {
-        SCOPED_TRACE(std::string("data type ") + c.dataType + ", signal " + std::to_string(c.signal));
-        const std::string folder = dir.file(std::string("held ") + c.dataType + std::to_string(c.signal));
+    for (const Case& c : {Case{"2", "_Mix_GGA.kml", SIGTERM, false, false},
+                          Case{"1", "_Mix_GGARange.kml", SIGTERM, false, false},
+                          Case{"1", "_Mix_GGARange.kml", SIGINT, true, false},
+                          Case{"2", "_Mix_GGA.kml", SIGTERM, false, true}}) {
+        SCOPED_TRACE(std::string("data type ") + c.dataType + ", signal " + std::to_string(c.signal) +
+                     (c.holdTrack ? ", held in the track" : ", held in the MixLog"));
+        const std::string folder = dir.file(std::string("held ") + c.dataType + std::to_string(c.signal) +
+                                            (c.holdTrack ? " track" : ""));
         ASSERT_TRUE(platform::createFolder(folder));
         testsupport::writeWholeFile(folder + "/drive.log", lines);
-        testsupport::FifoGate gate(folder + "/drive_Mix.log");
+        testsupport::FifoGate gate(folder + (c.holdTrack ? "/drive" + std::string(c.track) : "/drive_Mix.log"));
         ASSERT_TRUE(gate.ready());
         struct sigaction previous {};
         if (c.inheritedIgnored) {
@@ -177,14 +183,22 @@ TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
                              ": the run was stopped after the line it was reading"),
                   std::string::npos)
             << o.err;
-        // Whole rows of the header and of fewer epochs than the log holds.
-        const std::string& rows = gate.bytes();
+        // Whole rows of the header and of fewer epochs than the log holds
+        // (all of them when the track was being written).
+        const std::string rows =
+            c.holdTrack ? testsupport::readWholeFile(folder + "/drive_Mix.log") : gate.bytes();
         ASSERT_GE(rows.size(), 2u);
         EXPECT_EQ(rows.substr(rows.size() - 2), "\r\n");
         std::size_t count = 0;
         for (std::size_t at = rows.find("\r\n"); at != std::string::npos; at = rows.find("\r\n", at + 2)) ++count;
         EXPECT_GT(count, 1u);
-        EXPECT_LT(count, static_cast<std::size_t>(kEpochs));
+        if (c.holdTrack) {
+            EXPECT_EQ(count, static_cast<std::size_t>(kEpochs) + 1);
+            // The track was cut: removed (the FIFO that stood for it with it).
+            EXPECT_EQ(gate.bytes().find("</kml>"), std::string::npos);
+        } else {
+            EXPECT_LT(count, static_cast<std::size_t>(kEpochs));
+        }
         EXPECT_FALSE(platform::pathExists(folder + "/drive" + c.track));
         for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
             EXPECT_NE(e.name.rfind(".KmlMerge", 0), 0u) << e.name;
