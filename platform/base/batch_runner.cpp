@@ -450,7 +450,14 @@ class BatchRun final : public ProcessHandle::State {
 public:
     BatchRun(std::string path, std::string text, BatchOptions options) {
         thread_ = std::thread([this, path = std::move(path), text = std::move(text), options = std::move(options)] {
-            status_ = Runner(options, path).run(text).status;
+            // What leaves the run (memory that ran out) is the batch's
+            // failure, told like a line that could not run, never an abort.
+            try {
+                status_ = Runner(options, path).run(text).status;
+            } catch (const std::exception& e) {
+                if (options.reportToStandardError) std::fprintf(stderr, "%s: cannot run on: %s\n", path.c_str(), e.what());
+                status_ = -1;
+            }
             ended_.store(true);
         });
     }

@@ -20,9 +20,32 @@ Workers& workers() {
 }
 
 std::atomic<DWORD> nextThreadId{1};
+std::atomic<WorkerFailureHandler> workerFailureHandler{nullptr};
+
+// The procedure's code; an exception that leaves it goes to the handler.
+UINT RunProcedure(AFX_THREADPROC procedure, LPVOID parameter) {
+    const WorkerFailureHandler handler = workerFailureHandler.load();
+    if (handler == nullptr) return procedure(parameter);
+    try {
+        return procedure(parameter);
+    } catch (...) {
+        handler(std::current_exception());
+        return 1;
+    }
+}
+
+void WorkerEnded() {
+    std::lock_guard lock(workers().mutex);
+    --workers().running;
+    workers().done.notify_all();
+}
 CWinApp* theApp = nullptr;
 
 }  // namespace
+
+WorkerFailureHandler SetWorkerFailureHandler(WorkerFailureHandler handler) {
+    return workerFailureHandler.exchange(handler);
+}
 
 int RunningWorkerThreads() {
     std::lock_guard lock(workers().mutex);
@@ -62,6 +85,8 @@ UINT CWinThread::Wait() {
 }
 
 CWinThread* AfxBeginThread(AFX_THREADPROC procedure, LPVOID parameter, int priority, UINT, DWORD, void*) {
+    auto go = std::make_shared<std::promise<void>>();
+    std::shared_future<void> ready = go->get_future().share();
     auto* t = new CWinThread;
     t->priority = priority;
     t->m_nThreadID = platform::nextThreadId++;
@@ -69,21 +94,24 @@ CWinThread* AfxBeginThread(AFX_THREADPROC procedure, LPVOID parameter, int prior
         std::lock_guard lock(platform::workers().mutex);
         ++platform::workers().running;
     }
-    auto go = std::make_shared<std::promise<void>>();
-    std::shared_future<void> ready = go->get_future().share();
-    t->thread_ = std::thread([t, procedure, parameter, ready] {
-        ready.wait();  // until the creator has stored this thread in its object
-        UINT code = procedure(parameter);
-        t->exitCode_ = code;
-        bool autoDelete = t->m_bAutoDelete;
-        if (autoDelete) {
-            t->thread_.detach();
-            delete t;
-        }
-        std::lock_guard lock(platform::workers().mutex);
-        --platform::workers().running;
-        platform::workers().done.notify_all();
-    });
+    try {
+        t->thread_ = std::thread([t, procedure, parameter, ready] {
+            ready.wait();  // until the creator has stored this thread in its object
+            UINT code = platform::RunProcedure(procedure, parameter);
+            t->exitCode_ = code;
+            bool autoDelete = t->m_bAutoDelete;
+            if (autoDelete) {
+                t->thread_.detach();
+                delete t;
+            }
+            platform::WorkerEnded();
+        });
+    } catch (...) {
+        // No thread: nothing runs, and the caller hears why.
+        platform::WorkerEnded();
+        delete t;
+        throw;
+    }
     t->m_hThread = t->thread_.native_handle();
     go->set_value();
     return t;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <thread>
 
 #include "platform/ui/cwnd.h"
@@ -29,7 +30,10 @@ private:
 };
 
 // Starts `procedure(parameter)` in a new thread. The priority is recorded;
-// every worker runs at the scheduler's normal priority.
+// every worker runs at the scheduler's normal priority. A thread that cannot
+// be made throws std::system_error, and nothing is counted as running. An
+// exception that leaves the procedure goes to the worker failure handler
+// (below).
 CWinThread* AfxBeginThread(AFX_THREADPROC procedure, LPVOID parameter, int priority = THREAD_PRIORITY_NORMAL,
                            UINT stackSize = 0, DWORD createFlags = 0, void* security = nullptr);
 
@@ -39,6 +43,14 @@ int RunningWorkerThreads();
 // Waits (pumping the message queue on the user-interface thread) until no
 // worker runs; false on time-out.
 bool WaitForWorkerThreads(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+// What becomes of an exception that leaves a worker's procedure (memory
+// that ran out, a thread that could not be made ...): the handler gets it in
+// the worker (a program ends its run there); when it returns, the worker
+// ends as if its procedure had returned 1. Without a handler the exception
+// ends the program as any uncaught exception does. Returns the former one.
+using WorkerFailureHandler = void (*)(std::exception_ptr failure);
+WorkerFailureHandler SetWorkerFailureHandler(WorkerFailureHandler handler);
 }  // namespace platform
 
 // The application object: one per program, constructed before main.

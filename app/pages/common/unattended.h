@@ -1,6 +1,7 @@
 // How a batch or automatic run, which no person watches, ends the program.
 #pragma once
 
+#include <exception>
 #include <string>
 
 namespace pages {
@@ -9,6 +10,14 @@ namespace pages {
 // are written out; a run that was stopped (run_under_way.h) ends with
 // kStoppedRunStatus and its reason instead.
 void EndUnattendedRun(int status);
+
+// Ends the program after an exception left a run (memory that ran out, a
+// thread that could not be made ...), in a worker or in the window's thread:
+// "quorvix: the run could not go on: <what>" on standard error, then the
+// program ends with 5 (a loss: the tables the run was writing may be cut).
+// A run that was stopped ends as stopped. Under an end-process handler
+// (tests) it returns.
+void EndRunOnFailure(std::exception_ptr failure) noexcept;
 
 // Ends a run the program refuses: "quorvix: <text>" on standard error, then
 // the program ends with `status`.

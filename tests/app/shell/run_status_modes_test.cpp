@@ -537,6 +537,19 @@ const Cell kCells[] = {
      nullptr, "RoverHeightNan"},
 
     // ---- a memory limit (the address space, in KB) ----
+    {Mode::Static, Fault::MemoryLimit, "30000", 5, "could not go on"},
+    {Mode::Continue, Fault::MemoryLimit, "25000", 5, "could not go on"},
+    {Mode::Kml, Fault::MemoryLimit, "16000", 5, "could not go on"},
+    {Mode::RangeSingle, Fault::MemoryLimit, "60000", 5, "could not go on"},
+    {Mode::RangeRef, Fault::MemoryLimit, "40000", 5, "could not go on"},
+    {Mode::RangeCompare, Fault::MemoryLimit, "40000", 5, "could not go on"},
+    {Mode::Heading, Fault::MemoryLimit, "16000", 5, "could not go on"},
+    {Mode::Test, Fault::MemoryLimit, "16000", 5, "could not go on"},
+    {Mode::Mfg, Fault::MemoryLimit, "16000", 5, "could not go on"},
+    {Mode::N, Fault::MemoryLimit, "16000", 5, "could not go on"},
+    {Mode::RS, Fault::MemoryLimit, "30000", 5, "could not go on"},
+    {Mode::CT, Fault::MemoryLimit, "25000", 5, "could not go on"},
+    {Mode::Auto, Fault::MemoryLimit, "30000", 5, "could not go on"},
 };
 // clang-format on
 
