@@ -318,8 +318,10 @@ private:
             problem(line, std::string(name) + ": needs a source and a target; line not run");
             return;
         }
-        if (move && cdFailed_) {
-            problem(line, "move after a failed cd; line not run");
+        // After a failed cd the current folder is not the one the batch
+        // meant: a copy would take or leave its files in the wrong place.
+        if (cdFailed_) {
+            problem(line, std::string(name) + " after a failed cd; line not run");
             return;
         }
         const std::string& from = words[1].text;
@@ -338,7 +340,16 @@ private:
                 return;
             }
             for (const std::string& n : matchFiles(fromFolder, pattern)) sources.push_back(fromFolder + "/" + n);
-            if (sources.empty()) return;  // nothing to do, as with no matching file
+            // A copy that finds no file has failed, as the command says
+            // "cannot find the file": what comes after it would miss them. A
+            // move of nothing has nothing to do (the pages move what their
+            // tools may or may not have made).
+            if (sources.empty() && move) return;
+            if (sources.empty()) {
+                problem(line, std::string(name) + ": no file matches " +
+                                  (fromFolder == "/" ? std::string() : fromFolder) + "/" + pattern);
+                return;
+            }
         } else {
             std::string src = resolve(from);
             if (!isRegularFile(src)) {
@@ -404,6 +415,12 @@ private:
     }
 
     void runProgram(const LogicalLine& line, const std::vector<Word>& words) {
+        // The program would run in the wrong folder, with what the batch
+        // meant for another.
+        if (cdFailed_) {
+            problem(line, "program after a failed cd; line not run");
+            return;
+        }
         std::vector<std::string> argv;
         argv.reserve(words.size());
         argv.push_back(resolve(words[0].text));

@@ -20,7 +20,10 @@
 // Nothing is ever expanded: "%", "$", backticks and the like reach the
 // programs literally. A line of any other shape (echo, set, redirections,
 // pipes, "&", unknown commands ...) is not run and is reported; so is an
-// unclosed quote. A "del" or "move" after a failed "cd" is not run.
+// unclosed quote. After a failed "cd" no "del", "move", "copy" or program line
+// runs until a "cd" succeeds (they would act in the wrong folder). A "copy"
+// whose wildcards match no file has failed and is reported, as is one whose
+// file is not there; a "move" whose wildcards match nothing does nothing.
 // Command words are matched without regard to case, as the pages' files expect.
 // Once a stop is requested (stop_request.h) the program being waited for is
 // ended and no further line runs; the status is then the ended program's

@@ -141,19 +141,27 @@ TEST_F(BatchRunnerTest, HostilePathsArriveLiterallyAndRunNothingElse) {
     }
 }
 
-TEST_F(BatchRunnerTest, DelAndMoveAfterAFailedCdDoNothing) {
+// After a failed cd the current folder is not the one the batch meant: no
+// del, move, copy or program runs there until a cd works.
+TEST_F(BatchRunnerTest, NothingRunsAfterAFailedCd) {
     writeFile(tmp / "a.txt", "1");
     writeFile(tmp / "b.fig", "2");
     makeFolder(tmp / "FIG");
-    auto r = runFile("cd \"" + tmp / "missing" + "\"\ndel *.txt\nmove *.fig FIG\nexit\n");
+    RecorderSession session(tmp / "log");
+    auto r = runFile("cd \"" + tmp / "missing" + "\"\ndel *.txt\nmove *.fig FIG\ncopy a.txt c.txt\n\"" + tool +
+                     "\" \"" + tmp / "missing" + "\"\nEXE/Zembrik.exe x\nexit\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.problems.size(), 3u);  // the cd, the del and the move
+    ASSERT_EQ(r.problems.size(), 6u);  // the cd, the del, the move, the copy and both programs
+    EXPECT_NE(r.problems[4].find("program after a failed cd"), std::string::npos) << r.problems[4];
+    EXPECT_TRUE(session.runs().empty());
     EXPECT_TRUE(fileExists(tmp / "a.txt"));
     EXPECT_TRUE(fileExists(tmp / "b.fig"));
+    EXPECT_FALSE(fileExists(tmp / "c.txt"));
     // A later cd that works lets them run again.
-    auto r2 = runFile("cd nowhere\ncd \"" + tmp.path() + "\"\ndel *.txt\n");
+    auto r2 = runFile("cd nowhere\ncd \"" + tmp.path() + "\"\ndel *.txt\nEXE/Zembrik.exe x\n");
     EXPECT_FALSE(fileExists(tmp / "a.txt"));
     EXPECT_EQ(r2.problems.size(), 1u);
+    EXPECT_EQ(session.runs().size(), 1u);
 }
 
 TEST_F(BatchRunnerTest, CopyMoveAndDelOfTheCurrentFolder) {
@@ -228,6 +236,27 @@ TEST_F(BatchRunnerTest, CopyTakesFilesOfAnotherFolderIntoTheCurrentOne) {
               (std::set<std::string>{"GPS-1.rf", "obsNum.RF"}));
     EXPECT_EQ(readFile(tmp / "logs/RangePlotCompare10/a-bCompare/GPS-1.rf"), "1");
     EXPECT_TRUE(fileExists(tmp / "logs/REF/GPS-1.rf"));
+}
+
+// A copy whose wildcards find no file has failed ("cannot find the file"),
+// like a copy of a file that is not there: the batch's status says so and
+// the line is named. A move of nothing has nothing to do.
+TEST_F(BatchRunnerTest, ACopyThatFindsNoFileFails) {
+    makeFolder(tmp / "logs");
+    makeFolder(tmp / "logs/REF");
+    makeFolder(tmp / "logs/Compare");
+    makeFolder(tmp / "logs/Compare/a-b");
+    writeFile(tmp / "logs/REF/GPS-1.sf", "no");
+    auto r = runFile("cd \"" + tmp / "logs/Compare/a-b" + "\"\r\n"
+                     "copy  ../../REF/*.rf\r\n"
+                     "move *.txt ..\r\n"
+                     "exit\r\n");
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_NE(r.problems[0].find("line 2: copy: no file matches " + tmp / "logs/Compare/a-b/../../REF/*.rf"),
+              std::string::npos)
+        << r.problems[0];
+    EXPECT_TRUE(folderNames(tmp / "logs/Compare/a-b").empty());
 }
 
 TEST_F(BatchRunnerTest, StatusOfARun) {
