@@ -200,11 +200,18 @@ const char* const kStopRunQuestion =
     "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; the logs "
     "not yet processed are left out.";
 
+// Asked instead when every run only waits for an outside program: there is
+// no line being read.
+const char* const kStopWaitQuestion =
+    "A run is under way: it waits for an outside program. End that program and close Quorvix? No more programs "
+    "are started; the logs not yet processed are left out.";
+
 // Any page's run counts: a worker, or a wait for an outside program in this
 // thread (the window keeps taking its close meanwhile).
 bool CPelmoraDlg::closeMayGoOn() {
     if (!pages::AnyRunUnderWay()) return true;
-    if (MessageBox(kStopRunQuestion, nullptr, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) return false;
+    const char* question = pages::RunsOnlyWaitForOutsidePrograms() ? kStopWaitQuestion : kStopRunQuestion;
+    if (MessageBox(question, nullptr, MB_OKCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2) != IDOK) return false;
     // The last run to stop ends the program; when every run has ended while
     // the question was open, the window closes as usual.
     return !pages::StopRunsAndEndProgram();

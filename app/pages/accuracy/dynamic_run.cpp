@@ -7,6 +7,7 @@
 
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/outside_run.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -148,9 +149,11 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
         status("Status: Finished");
         return result;
     }
-    if (s.reportWanted &&
-        !platform::copyFile(s.reportTemplatePath, platform::joinPath(result.runFolder, "Dynamic_report.xlsx"), true)) {
-        result.problems.push_back("Cannot copy the report template " + s.reportTemplatePath);
+    if (s.reportWanted) {
+        pages::RunStatus copied;
+        pages::CopyTemplate(copied, "report template", s.reportTemplatePath,
+                            platform::joinPath(result.runFolder, "Dynamic_report.xlsx"));
+        for (const std::string& text : copied.Texts()) result.problems.push_back(text);
     }
     status("Status: Processing");
 
@@ -209,11 +212,18 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
         if (result.toolMissing) continue;
         run.process = platform::StartBatchFile(run.batchPath);
         run.started = run.process.started();
-        if (s.reportWanted && run.started) run.status = run.process.wait();
+        if (!run.started) result.problems.push_back("Cannot start " + run.batchPath);
+        if (s.reportWanted && run.started) run.status = pages::WaitFor(run.process);
     }
     if (!s.reportWanted) {
         for (DynamicPairRun& run : result.pairs)
-            if (run.started) run.status = run.process.wait();
+            if (run.started) run.status = pages::WaitFor(run.process);
+    }
+    // Without Molvane the batch cannot start it: that is told as missing.
+    for (const DynamicPairRun& run : result.pairs) {
+        if (run.started && run.status != 0 && !companionMissing)
+            result.problems.push_back("Fenwarra.exe (" + run.batchPath + ") ended with status " +
+                                      std::to_string(run.status));
     }
     for (const std::string& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
     status("Status: Finished");

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/pages/common/outside_run.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -355,13 +356,20 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");
         if (WriteBatchFile(run.plotBatchPath, CompareBatchText(run.outFolder, log.name))) {
             plots[j] = platform::StartBatchFile(run.plotBatchPath);
+            if (!plots[j].started()) result.problems.push_back("Cannot start " + run.plotBatchPath);
         } else {
             result.problems.push_back("Cannot write " + run.plotBatchPath);
         }
         run.plotStarted = plots[j].started();
     }
     for (std::size_t j = 0; j < kCompared; ++j) {
-        if (plots[j].started()) result.logs[j].plotStatus = plots[j].wait();
+        if (!plots[j].started()) continue;
+        result.logs[j].plotStatus = pages::WaitFor(plots[j]);
+        // Without the program the batch cannot start it: that is told as missing.
+        if (plotToolFound && result.logs[j].plotStatus != 0) {
+            result.problems.push_back("The plotting program ended with status " +
+                                      std::to_string(result.logs[j].plotStatus) + " in " + result.logs[j].outFolder);
+        }
     }
 
     const std::string listings[kCompared] = {platform::joinPath(result.logs[0].outFolder, s.logs[0].name),

@@ -9,6 +9,7 @@
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/dynamic_run.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_status.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
@@ -126,10 +127,7 @@ public:
         }
         if (!start) return -1;
         pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
-        platform::ProcessHandle run = platform::StartBatchFile(path);
-        const int status = run.started() ? run.wait() : -1;
-        outcome_.ProgramEnded(std::string(program) + " (" + path + ")", status);
-        return status;
+        return pages::FinishRun(outcome_, std::string(program) + " (" + path + ")", platform::StartBatchFile(path));
     }
 
     void finish() {

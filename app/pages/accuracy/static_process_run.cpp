@@ -6,6 +6,7 @@
 #include "app/pages/accuracy/gga_converters.h"
 #include "app/pages/accuracy/process_options.h"
 #include "app/pages/accuracy/reference_positions.h"
+#include "app/pages/common/outside_run.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -162,9 +163,10 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         const bool written = WriteBatchFile(run.plotBatchPath, PlotBatchText(cmd));
         if (!written) result.problems.push_back("Cannot write " + run.plotBatchPath);
         // One plotting run at a time: the previous log's plot ran while this log was extracted.
-        if (j > 0 && plots[j - 1].started()) result.logs[j - 1].plotStatus = plots[j - 1].wait();
+        if (j > 0 && plots[j - 1].started()) result.logs[j - 1].plotStatus = pages::WaitFor(plots[j - 1]);
         if (written) plots[j] = platform::StartBatchFile(run.plotBatchPath);
         run.plotStarted = plots[j].started();
+        if (written && !run.plotStarted) result.problems.push_back("Cannot start " + run.plotBatchPath);
     }
     if (stopped()) {
         result.stopped = true;
@@ -173,7 +175,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
 
     for (std::size_t j = 0; j < n && !result.stopped; ++j) {
         StaticLogRun& run = result.logs[j];
-        if (plots[j].started()) run.plotStatus = plots[j].wait();
+        if (plots[j].started()) run.plotStatus = pages::WaitFor(plots[j]);
         // Without the program the batch cannot start it: that is told as
         // missing below. A program that is there must run and end with 0.
         if (plots[j].started() && plotToolFound && run.plotStatus != 0) {
@@ -196,11 +198,14 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         if (!batch.run) continue;
         if (batch.deletePlotBatch) platform::deleteFile(run.plotBatchPath);
         platform::ProcessHandle cleanup = platform::StartBatchFile(run.cleanupBatchPath);
-        if (cleanup.started()) {
-            cleanup.wait();
-            run.cleanupRun = true;
-            platform::deleteFile(run.cleanupBatchPath);
-        }
+        run.cleanupRun = cleanup.started();
+        // A clean-up line the runner refuses or that fails is a loss; without
+        // the plotting program there are no figures to clear, as told above.
+        pages::RunStatus ended;
+        pages::FinishRun(ended, "the clean-up batch file " + run.cleanupBatchPath, cleanup);
+        if (plotToolFound)
+            for (const std::string& text : ended.losses()) result.problems.push_back(text);
+        if (run.cleanupRun) platform::deleteFile(run.cleanupBatchPath);
     }
     // The missing plotting program is told beside the losses, after them.
     if (!plotToolFound) result.notices.push_back("Plotting program not found: " + s.plotToolPath);

@@ -14,6 +14,7 @@ namespace {
 
 std::mutex g_runsMutex;
 int g_runs = 0;
+int g_outsideWaits = 0;  // under g_runsMutex
 std::atomic<bool> g_stopNamed{false};
 
 const char* SignalName(int signal) {
@@ -47,6 +48,21 @@ void RunUnderWay::end() {
 bool AnyRunUnderWay() {
     std::lock_guard lock(g_runsMutex);
     return g_runs > 0;
+}
+
+OutsideProgramWait::OutsideProgramWait() {
+    std::lock_guard lock(g_runsMutex);
+    ++g_outsideWaits;
+}
+
+OutsideProgramWait::~OutsideProgramWait() {
+    std::lock_guard lock(g_runsMutex);
+    --g_outsideWaits;
+}
+
+bool RunsOnlyWaitForOutsidePrograms() {
+    std::lock_guard lock(g_runsMutex);
+    return g_runs > 0 && g_outsideWaits >= g_runs;
 }
 
 bool StopRunsAndEndProgram() {

@@ -35,6 +35,20 @@ private:
 
 bool AnyRunUnderWay();
 
+// Held while a run waits for an outside program it started (outside_run.h
+// holds it around every wait): a run that only waits reads no line.
+class OutsideProgramWait {
+public:
+    OutsideProgramWait();
+    ~OutsideProgramWait();
+    OutsideProgramWait(const OutsideProgramWait&) = delete;
+    OutsideProgramWait& operator=(const OutsideProgramWait&) = delete;
+};
+
+// True while every run under way waits for an outside program (none is
+// reading a log or writing its tables).
+bool RunsOnlyWaitForOutsidePrograms();
+
 // The window is closed during a run and the person confirmed: every run is
 // asked to stop, and the program ends once the last has stopped. False when
 // no run was under way any more (the window may close as usual).

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_status.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
@@ -100,9 +101,11 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         if (run.readResult == kCannotOpen) outcome.Lost("Cannot read the log " + log.path);
         if (run.readResult == kReadFailed) outcome.Lost("Could not read all of the log " + log.path);
         if (stopped()) break;  // the log's files are closed; its tool is not started
+        // A log that could not be opened left nothing for the tool to look at.
+        if (run.readResult == kCannotOpen) continue;
 
         // A copy already in the folder is kept.
-        platform::copyFile(s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
+        pages::CopyNeeded(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
         run.batchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + ".bat");
         run.secondBatchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + "2.bat");
         run.batchWritten = WriteTextFile(run.batchPath, ContinuityBatchText(run.outFolder));
@@ -118,7 +121,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
     for (std::size_t i = 0; i < tools.size(); ++i) {
         if (!tools[i].started()) continue;
         ContinuityLogRun& run = result.logs[i];
-        run.toolStatus = tools[i].wait();
+        run.toolStatus = pages::WaitFor(tools[i]);
         if (run.toolStatus != 0 && !result.toolMissing && !stopped()) {
             outcome.Lost("The continuity tool ended with status " + std::to_string(run.toolStatus) + " on " +
                          run.outFolder);

@@ -311,10 +311,18 @@ void Nema::runKmlJob() {
     // it is reading; the program then ends with kStoppedRunStatus below.
     pages::RunUnderWay runUnderWay;
     int failures = 0;
+    m_lastRunLosses = pages::RunStatus();
     for (int i = 0; i < m_fileCount && !platform::StopRequested(); ++i) {
         m_current = i;
-        // The icon pictures beside the log; a track is written without them too.
-        CopyFolderTree(iconSource, std::string(m_logDir[i]) + "KorvanaKML");
+        // The icon pictures beside the log; a track is written without them
+        // too when there are none, but pictures that are there and cannot be
+        // copied are files the run was to make.
+        const std::string iconCopy = std::string(m_logDir[i]) + "KorvanaKML";
+        if (platform::folderExists(iconSource) && CopyFolderTree(iconSource, iconCopy) != 1) {
+            const std::string text = "Cannot copy the icon pictures of " + iconSource + " into " + iconCopy;
+            m_lastRunLosses.Lost(text);
+            if (m_batchFlag == 0) MessageBox(text.c_str());
+        }
         CString status;
         status.Format("Status: Generate KML File of  the %d File...", i + 1);
         SetDlgItemText(IDC_STATUS, status);

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "app/pages/accuracy/static_page.h"
+#include "app/pages/common/run_status.h"
 #include "app/pages/nmea_kml/nmea_epoch_collector.h"
 #include "app/shell/file_util.h"
 #include "widgets/wiz_dialog.h"
@@ -78,6 +79,8 @@ public:
     // Logs of the last run that failed (0 after a run that did all its
     // work); -1 when the run was refused before any log was processed.
     int m_lastRunFailures = 0;
+    // What the last KML run lost besides its tracks (icon pictures not copied).
+    pages::RunStatus m_lastRunLosses;
 
     BOOL OnInitDialog() override;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_run.h"
 #include "app/shell/file_util.h"
@@ -232,10 +233,19 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         status("Status: Finished");
         return result;
     }
-    for (const char* table : {"drpva.txt", "gyoacc.txt"}) {
-        const std::string source = platform::joinPath(in.folder, table);
-        if (platform::fileExists(source)) platform::copyFile(source, platform::joinPath(j, table), true);
-    }
+    // What is copied into the job and what the programs run in it end with
+    // reaches the job's problems and missing programs.
+    pages::RunStatus found;
+    const auto takeFound = [&] {
+        for (const std::string& text : found.losses()) problem(text);
+        for (const std::string& text : found.missingTexts()) {
+            result.missing.push_back(text);
+            tell(text);
+        }
+        found = pages::RunStatus();
+    };
+    for (const char* table : {"drpva.txt", "gyoacc.txt"})
+        pages::CopyNeeded(found, platform::joinPath(in.folder, table), platform::joinPath(j, table), true);
     const std::vector<SystemPairFolder> kinds = MfgJobFolders(in.comboRow);
     std::vector<std::string> subNames;
     for (const SystemPairFolder& kind : kinds) {
@@ -249,13 +259,22 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     const std::string plotterPath = platform::joinPath(exe, in.plotterExe);
     const std::string pextral = platform::joinPath(exe, "Pextral.exe");
     const std::string sorvelin = platform::joinPath(exe, "Sorvelin.exe");
-    platform::copyFile(plotterPath, platform::joinPath(j, in.plotterExe), false);
-    platform::copyFile(in.mfgResultTemplate, platform::joinPath(j, "MFGResult.xlsx"), false);
-    platform::copyFile(in.haldunePath, platform::joinPath(j, "Haldune.exe"), false);
-    platform::copyFile(pextral, platform::joinPath(j, "Pextral.exe"), false);
-    platform::copyFile(sorvelin, platform::joinPath(j, "Sorvelin.exe"), false);
-    platform::copyFile(platform::joinPath(in.workFolder, "Config/config.txt"), platform::joinPath(j, "config.txt"),
-                       false);
+    pages::CopyNeeded(found, plotterPath, platform::joinPath(j, in.plotterExe), false);
+    // A job folder made already keeps what its earlier job filled in.
+    pages::CopyTemplate(found, "result template", in.mfgResultTemplate, platform::joinPath(j, "MFGResult.xlsx"), false);
+    pages::CopyNeeded(found, in.haldunePath, platform::joinPath(j, "Haldune.exe"), false);
+    pages::CopyNeeded(found, pextral, platform::joinPath(j, "Pextral.exe"), false);
+    pages::CopyNeeded(found, sorvelin, platform::joinPath(j, "Sorvelin.exe"), false);
+    // Only Pextral.exe (board row 30) reads the configuration: without it
+    // that board's job lacks a program input, any other job goes on as it is.
+    const std::string config = platform::joinPath(in.workFolder, "Config/config.txt");
+    if (in.boardRow == 30 || platform::pathExists(config)) {
+        pages::CopyTemplate(found, "configuration", config, platform::joinPath(j, "config.txt"), false);
+    } else if (in.runFolder.empty()) {
+        tell("The configuration " + config + " is missing: the job folders get no config.txt (only Pextral.exe, run "
+             "for the board of row 30, reads it); the run goes on without it");
+    }
+    takeFound();
     std::vector<std::string> needed = {in.processorPath, plotterPath};
     if (in.haldune && kinds.size() != 1) needed.push_back(in.haldunePath);
     if (in.boardRow == 30) {
@@ -274,7 +293,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     bool controlsWritten = true;
     for (const SystemPairFolder& kind : kinds) {
         const std::string sub = platform::joinPath(j, kind.name);
-        platform::copyFile(in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false);
+        pages::CopyNeeded(found, in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false);
         const std::string control = platform::joinPath(sub, "control.txt");
         if (hooks.writeControl && !hooks.writeControl(control, kind.code)) {
             problem("Cannot write " + control);
@@ -283,6 +302,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         }
     }
     if (self && hooks.setRangeH) hooks.setRangeH(false);
+    takeFound();
     if (!controlsWritten) {
         status("Status: Finished");
         return result;
@@ -301,10 +321,11 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     if (in.startPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(in.startPauseMs));
     result.noiseStarted = noiseRun.started();
     if (!result.noiseStarted) {
+        problem("Cannot start the batch file " + result.noiseBatch);
         status("Status: Finished");
         return result;
     }
-    const int noiseStatus = noiseRun.wait();
+    const int noiseStatus = pages::WaitFor(noiseRun);
     // Without a program the batch cannot start it: that is told as missing.
     // Programs that are there must start and end with 0.
     if (noiseStatus != 0 && !result.programMissing)
@@ -325,10 +346,11 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     platform::ProcessHandle plotRun = platform::StartBatchFile(result.plotBatch, inJob);
     result.plotStarted = plotRun.started();
     if (!result.plotStarted) {
+        problem("Cannot start the batch file " + result.plotBatch);
         status("Status: Finished");
         return result;
     }
-    const int plotStatus = plotRun.wait();
+    const int plotStatus = pages::WaitFor(plotRun);
     if (plotStatus != 0 && !result.programMissing)
         problem(result.plotBatch + " ended with status " + std::to_string(plotStatus));
     result.cleanupBatch = platform::joinPath(j, "Del" + in.timeText + ".bat");
@@ -341,12 +363,15 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     if (!cleanupWritten) {
         problem("Cannot write " + result.cleanupBatch);
     } else {
+        // A clean-up line the runner refuses or that fails is a loss.
+        // Without a program there are no figures to clear, as told above.
         platform::ProcessHandle cleanup = platform::StartBatchFile(result.cleanupBatch, inJob);
-        if (cleanup.started()) {
-            cleanup.wait();
-            result.cleanupRun = true;
-            platform::deleteFile(result.cleanupBatch);
-        }
+        result.cleanupRun = cleanup.started();
+        pages::RunStatus ended;
+        pages::FinishRun(ended, "the clean-up batch file " + result.cleanupBatch, cleanup);
+        if (!result.programMissing) found.Merge(ended);
+        if (result.cleanupRun) platform::deleteFile(result.cleanupBatch);
+        takeFound();
     }
     status("Status: Finished");
     return result;

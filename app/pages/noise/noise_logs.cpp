@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/extraction/ins_extractors.h"
 #include "app/extraction/log_frames.h"
@@ -86,7 +87,7 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     if (run.batchWritten) {
         platform::ProcessHandle handle = platform::StartBatchFile(run.batchPath);
         run.started = handle.started();
-        if (run.started) run.status = handle.wait();
+        if (run.started) run.status = pages::WaitFor(handle);
     }
     platform::deleteFile(run.batchPath);
     return run;

@@ -1,5 +1,6 @@
 #include "app/pages/noise/noise_page.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -607,8 +608,11 @@ void GenNoise::OnBnClickedProcess() {
         CleanupBatchPaths[k] = job.cleanupBatch.c_str();
         RunStarted[k] = 0;
     }
-    for (const std::string& problem : result.problems)
-        noteProblem(problem, result.programMissing ? kNoiseExitProgramMissing : kNoiseExitIncomplete);
+    // A missing program or template is told as missing, anything else is a loss.
+    for (const std::string& problem : result.problems) {
+        const bool missing = std::find(result.missing.begin(), result.missing.end(), problem) != result.missing.end();
+        noteProblem(problem, missing ? kNoiseExitProgramMissing : kNoiseExitIncomplete);
+    }
 
     SetDlgItemText(IDC_STATUS, "Status: Finished");
     SetDlgItemText(IDC_LAST_PATH, "");

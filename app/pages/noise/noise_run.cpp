@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_boards.h"
 #include "app/shell/file_util.h"
@@ -208,16 +209,39 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         status("Status: Finished");
         return result;
     }
+    // What is copied and what the batch files end with reaches the problems.
+    pages::RunStatus found;
+    const auto takeFound = [&] {
+        for (const std::string& text : found.losses()) problem(text);
+        for (const std::string& text : found.missingTexts()) {
+            result.missing.push_back(text);
+            problem(text);
+        }
+        found = pages::RunStatus();
+    };
+    const auto programMissing = [&](const std::string& text) {
+        result.missing.push_back(text);
+        problem(text);
+    };
     if (in.report) {
-        platform::copyFile(platform::joinPath(in.workFolder, "Config/Noise_report.xlsx"),
-                           platform::joinPath(result.runFolder, "Noise_report.xlsx"), true);
+        pages::CopyTemplate(found, "report template", platform::joinPath(in.workFolder, "Config/Noise_report.xlsx"),
+                            platform::joinPath(result.runFolder, "Noise_report.xlsx"));
+        takeFound();
     }
     status("Status: Processing");
     const bool processorFound = platform::fileExists(result.processorPath);
     const bool plotterFound = platform::fileExists(result.plotterPath);
-    if (!processorFound) problem("The noise processor " + result.processorPath + " does not exist");
-    if (!plotterFound && !in.onlyTxt) problem("The noise plotter " + result.plotterPath + " does not exist");
+    if (!processorFound) programMissing("The noise processor " + result.processorPath + " does not exist");
+    if (!plotterFound && !in.onlyTxt) programMissing("The noise plotter " + result.plotterPath + " does not exist");
     result.programMissing = !processorFound || (!plotterFound && !in.onlyTxt);
+    // Without a program its batch cannot start it: that is told as missing;
+    // the programs that are there must start and end with 0.
+    const auto finish = [&](const std::string& what, platform::ProcessHandle run) {
+        pages::RunStatus ended;
+        pages::FinishRun(ended, what, std::move(run));
+        if (!result.programMissing) found.Merge(ended);
+        takeFound();
+    };
 
     const std::vector<SystemPairFolder> kinds = NoiseJobFolders(in.boardRow);
     result.jobs.resize(jobCount);
@@ -244,15 +268,17 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         }
         // Nothing is written into a folder that could not be made.
         if (!ok) continue;
-        platform::copyFile(result.plotterPath, platform::joinPath(job.folder, in.plotterExe), false);
+        pages::CopyNeeded(found, result.plotterPath, platform::joinPath(job.folder, in.plotterExe), false);
         for (std::size_t i = 0; i < kinds.size() && ok; ++i) {
-            platform::copyFile(result.processorPath, platform::joinPath(subFolders[i], result.processorExe), false);
+            pages::CopyNeeded(found, result.processorPath, platform::joinPath(subFolders[i], result.processorExe),
+                              false);
             const std::string control = platform::joinPath(subFolders[i], "control.txt");
             if (hooks.writeControl && !hooks.writeControl(control, kinds[i].code, static_cast<int>(k), job.roverLog)) {
                 problem("Cannot write " + control);
                 ok = false;
             }
         }
+        takeFound();
         if (!ok) continue;
         NoiseBatchInput batch;
         batch.jobFolder = job.folder;
@@ -272,6 +298,7 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         if (!result.jobs[k].made) continue;
         noiseRuns[k] = platform::StartBatchFile(result.jobs[k].noiseBatch);
         result.jobs[k].noiseStarted = noiseRuns[k].started();
+        if (!noiseRuns[k].started()) problem("Cannot start the batch file " + result.jobs[k].noiseBatch);
         Pause(in.startPauseMs);
     }
     const std::string elevText = Fixed2(in.elevationMask);
@@ -281,7 +308,7 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
     for (std::size_t k = 0; k < jobCount; ++k) {
         NoiseJobRun& job = result.jobs[k];
         if (!noiseRuns[k].started()) continue;
-        noiseRuns[k].wait();
+        finish("the batch file " + job.noiseBatch, noiseRuns[k]);
         job.plotBatch = platform::joinPath(job.folder, "Vimbrel" + in.timeText + ".bat");
         if (!WriteTextFile(job.plotBatch, NoisePlotBatchText(job.folder, in.plotterExe, result.boardText, elevText,
                                                               lockText, cn0Text, static_cast<int>(k) + 1))) {
@@ -291,12 +318,13 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         if (!in.onlyTxt) {
             plotRuns[k] = platform::StartBatchFile(job.plotBatch);
             job.plotStarted = plotRuns[k].started();
+            if (!job.plotStarted) problem("Cannot start the batch file " + job.plotBatch);
         }
     }
     for (std::size_t k = 0; k < jobCount; ++k) {
         NoiseJobRun& job = result.jobs[k];
         if (!plotRuns[k].started()) continue;
-        plotRuns[k].wait();
+        finish("the batch file " + job.plotBatch, plotRuns[k]);
         NoiseCleanupInput cleanup;
         cleanup.jobFolder = job.folder;
         cleanup.sbasIrnss = in.sbasIrnss;
@@ -315,11 +343,10 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         platform::BatchOptions options;
         options.workingFolder = job.folder;
         platform::ProcessHandle run = platform::StartBatchFile(job.cleanupBatch, options);
-        if (run.started()) {
-            run.wait();
-            job.cleanupRun = true;
-            platform::deleteFile(job.cleanupBatch);
-        }
+        job.cleanupRun = run.started();
+        // A clean-up line the runner refuses or that fails is a loss.
+        finish("the clean-up batch file " + job.cleanupBatch, run);
+        if (job.cleanupRun) platform::deleteFile(job.cleanupBatch);
     }
     status("Status: Finished");
     return result;

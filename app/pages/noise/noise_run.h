@@ -61,6 +61,9 @@ struct NoiseRunResult {
     std::vector<NoiseJobRun> jobs;
     // What the run could not do (folders or files not made, programs missing).
     std::vector<std::string> problems;
+    // Those of the problems that name a missing program or report template;
+    // the others are losses.
+    std::vector<std::string> missing;
     bool programMissing = false;
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
@@ -65,10 +66,18 @@ bool EnsureFolder(const std::string& folder) {
 }
 
 // Runs a batch file and waits for it: its status, -1 when it did not start.
+// The caller tells the status: it knows whether the programs are there.
 int RunAndWait(const std::string& path) {
     pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
-    platform::ProcessHandle run = platform::StartBatchFile(path);
-    return run.started() ? run.wait() : -1;
+    pages::RunStatus told;
+    return pages::FinishRun(told, path, platform::StartBatchFile(path));
+}
+
+// Hands what a copy found to the run's problems (a missing template is told
+// as missing, " is missing", anything else is a loss).
+void TakeFound(pages::RunStatus& found, std::vector<std::string>& problems) {
+    for (const std::string& text : found.Texts()) problems.push_back(text);
+    found = pages::RunStatus();
 }
 
 }  // namespace
@@ -499,9 +508,11 @@ void PPSReacquisition::RunPpsSets() {
             runProblems_.push_back("cannot create " + perFile);
             continue;
         }
-        platform::copyFile(m_bralmorPath.str(), platform::joinPath(perFile, "Bralmor.exe"), false);
+        pages::RunStatus found;
+        pages::CopyNeeded(found, m_bralmorPath.str(), platform::joinPath(perFile, "Bralmor.exe"), false);
         const std::string csvPath = platform::joinPath(folder, name);
-        if (m_copyFlag == 1) platform::copyFile(csvPath, platform::joinPath(perFile, name), false);
+        if (m_copyFlag == 1) pages::CopyNeeded(found, csvPath, platform::joinPath(perFile, name), false);
+        TakeFound(found, runProblems_);
         proText += inittest::CsvProGroup(perFile, csvPath, stem, m_ppsMethod);
         delText += inittest::CsvDelGroup(perFile);
     }
@@ -569,9 +580,12 @@ void PPSReacquisition::RunInitialSets() {
 
     EnableCtrl(IDC_PROCESS, FALSE);
     SetDlgItemText(IDC_STATUS, "Status: Processing");
+    pages::RunStatus found;
     if (made && IsDlgButtonChecked(IDC_REPORT)) {
-        platform::copyFile(platform::joinPath(m_workingFolder.str(), "Config/Init_report.xlsx"),
-                           platform::joinPath(outputFolder, "Init_report.xlsx"), true);
+        pages::CopyTemplate(found, "report template",
+                            platform::joinPath(m_workingFolder.str(), "Config/Init_report.xlsx"),
+                            platform::joinPath(outputFolder, "Init_report.xlsx"));
+        TakeFound(found, runProblems_);
     }
     bool programsThere = true;
     for (const CString* program : {&m_gristanePath, &m_pomerlyPath, &m_molvanePath}) {
@@ -596,15 +610,17 @@ void PPSReacquisition::RunInitialSets() {
         }
         CopyCut(set.workFolder, work);
         for (const CString* program : {&m_gristanePath, &m_pomerlyPath, &m_molvanePath}) {
-            platform::copyFile(program->str(), platform::joinPath(work, platform::fileName(program->str())), false);
+            const std::string copy = platform::joinPath(work, platform::fileName(program->str()));
+            pages::CopyNeeded(found, program->str(), copy, false);
         }
         WriteControlFile(set);
         CopyCut(set.batchFilePath, platform::joinPath(work, "InitialCommamd.bat"));
         WriteInitialCommandBat(set, slot);
         if (m_copyFlag == 1) {
-            platform::copyFile(platform::joinPath(set.folder, set.fileName), platform::joinPath(work, set.fileName),
-                               false);
+            pages::CopyNeeded(found, platform::joinPath(set.folder, set.fileName),
+                              platform::joinPath(work, set.fileName), false);
         }
+        TakeFound(found, runProblems_);
     }
     for (inittest::ProcessSet& set : m_sets) {
         if (set.workFolder[0] == '\0' || set.batchFilePath[0] == '\0') continue;

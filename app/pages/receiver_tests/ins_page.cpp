@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/log_list.h"
@@ -163,8 +164,9 @@ void PVTProcess::OnBnClickedProcess() {
         MessageBox("copy Velkaris.exe error!");
         return;
     }
-    platform::ProcessHandle run = platform::StartBatchFile(batchPath);
-    if (run.started()) run.wait();
+    pages::RunStatus ended;
+    pages::FinishRun(ended, "Velkaris.exe (" + batchPath + ")", platform::StartBatchFile(batchPath));
+    if (ended.lost()) MessageBox(ended.losses().front().c_str());
     ResetInputs();
 }
 

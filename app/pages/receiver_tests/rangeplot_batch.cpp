@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/receiver_tests/rangeplot_page.h"
 #include "app/shell/pelmora_dlg.h"
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 
@@ -96,6 +98,17 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     // The masks of entry 0 stay empty: both masks are 0.
     page->m_sourceMask[0].Empty();
     page->m_refMask[0].Empty();
+    // A log that cannot be opened is refused before the run's folder is made.
+    std::vector<std::string> logsToOpen = {sourcePath};
+    if (compare) logsToOpen.push_back(pages::AbsoluteArgumentPath(args[1]));
+    for (const std::string& log : logsToOpen) {
+        std::FILE* f = platform::fileExists(log) ? platform::openFile(log, "rb") : nullptr;
+        if (f == nullptr) {
+            refuse(kRangeExitRefused, "Open " + log + " is Failed!");
+            return;
+        }
+        std::fclose(f);
+    }
     CString sourceName = name.c_str();
     std::string saveFolder;
     if (mode == rangeplot::kModeSingle) {

@@ -7,6 +7,7 @@
 
 #include "app/extraction/text_reader.h"
 #include "app/extraction/log_checks.h"
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_status.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -233,6 +234,19 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
     return true;
 }
 
+// True when the folder holds a reference series, a regular file named
+// "*.rf" in any case, as the plot batch's copy takes them.
+bool HasReferenceSeries(const std::string& folder) {
+    for (const platform::FolderEntry& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+        if (e.isFolder || e.name.size() < 4) continue;
+        const std::string ext = e.name.substr(e.name.size() - 3);
+        if ((ext == ".rf" || ext == ".RF" || ext == ".rF" || ext == ".Rf") &&
+            platform::fileExists(platform::joinPath(folder, e.name)))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int ProgressPercent(std::uint64_t bytesRead, std::uint64_t fileSize) {
@@ -338,13 +352,26 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     for (PassInput& in : inputs) in.size = platform::fileSize(in.path).value_or(0);
 
     const std::string exeFolder = platform::joinPath(settings.workFolder, "EXE");
+    pages::RunStatus copies;
     for (const char* plotter : kRangePlotters) {
-        platform::copyFile(platform::joinPath(exeFolder, plotter), platform::joinPath(outFolder, plotter), false);
+        pages::CopyNeeded(copies, platform::joinPath(exeFolder, plotter), platform::joinPath(outFolder, plotter),
+                          false);
     }
+    for (const std::string& text : copies.losses()) result.problems.push_back(text);
 
     EpochClock clock;
     clock.passes = compare ? (settings.useRefFolder ? 1 : 2) : 1;
     if (compare && entry.refPath.empty()) return;
+    // The plot batch copies the reference series of an earlier "ref" run
+    // ("copy ../../REF/*.rf"); without them there is nothing to compare with.
+    if (compare && settings.useRefFolder) {
+        const std::string refFolder = platform::joinPath(platform::parentPath(platform::parentPath(outFolder)), "REF");
+        if (!HasReferenceSeries(refFolder)) {
+            result.problems.push_back("no reference series (*.rf) in " + refFolder +
+                                      ": a \"ref\" run makes them; nothing was compared in " + outFolder);
+            return;
+        }
+    }
 
     writer.SetOutput(outFolder, settings.mode == kModeRef);
     auto state = std::make_unique<PassState>();
@@ -393,7 +420,7 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
         return;
     }
     outcome.plotStarted = true;
-    outcome.plotStatus = run.wait();
+    outcome.plotStatus = pages::WaitFor(run);
     if (outcome.plotStatus != 0) {
         result.problems.push_back(std::string("the range plotter ") + plotter + " ended with status " +
                                   std::to_string(outcome.plotStatus) + " in " + outFolder);

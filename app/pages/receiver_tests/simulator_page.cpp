@@ -7,6 +7,7 @@
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/outside_run.h"
 #include "app/resources/templates.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -221,9 +222,14 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     for (const std::string& program : {molvane, nuvestra}) {
         if (!platform::fileExists(program)) missing.push_back(program + " is missing");
     }
+    // What is copied and what the batch files end with; a program that is
+    // there must start and end with 0 (without it its batch cannot).
+    pages::RunStatus found;
+    const bool programsThere = missing.empty();
     if (run.oneAfterAnother) {
-        platform::copyFile(platform::joinPath(run.workingFolder, "Config/Simulator_report.xlsx"),
-                           platform::joinPath(runFolder, "Simulator_report.xlsx"), false);
+        pages::CopyTemplate(found, "report template",
+                            platform::joinPath(run.workingFolder, "Config/Simulator_report.xlsx"),
+                            platform::joinPath(runFolder, "Simulator_report.xlsx"), false);
     }
     const std::string middleFile = platform::joinPath(runFolder, "SmltMiddleFile.txt");
     const std::string preprocessBatch = platform::joinPath(runFolder, "SmltPreprocess.bat");
@@ -233,8 +239,10 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
         const std::string line =
             simtest::PreprocessLine(molvane, scenarioPath, typeRow, run.startSow, middleFile);
         if (accuracy::WriteBatchFile(preprocessBatch, line)) {
-            platform::ProcessHandle preprocess = platform::StartBatchFile(preprocessBatch);
-            if (preprocess.started()) preprocess.wait();
+            pages::RunStatus ended;
+            pages::FinishRun(ended, "Molvane.exe (" + preprocessBatch + ")",
+                             platform::StartBatchFile(preprocessBatch));
+            if (programsThere) found.Merge(ended);
             platform::deleteFile(preprocessBatch);
         } else {
             problems.push_back("cannot write " + preprocessBatch);
@@ -243,6 +251,7 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
 
     const std::vector<std::string> workFolders = simtest::WorkFolders(runFolder, run.logs);
     std::vector<platform::ProcessHandle> started;
+    std::vector<std::string> startedPaths;
     for (std::size_t i = 0; i < run.logs.size() && problems.empty() && !platform::StopRequested(); ++i) {
         simtest::SimulatorLogEntry entry = run.logs[i];
         entry.workFolder = workFolders[i];
@@ -251,8 +260,8 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
             problems.push_back("cannot create " + entry.workFolder);
             continue;
         }
-        platform::copyFile(molvane, platform::joinPath(entry.workFolder, "Molvane.exe"), false);
-        platform::copyFile(nuvestra, platform::joinPath(entry.workFolder, "Nuvestra.exe"), false);
+        pages::CopyNeeded(found, molvane, platform::joinPath(entry.workFolder, "Molvane.exe"), false);
+        pages::CopyNeeded(found, nuvestra, platform::joinPath(entry.workFolder, "Nuvestra.exe"), false);
         const std::string text =
             simtest::ProcessFileText(entry, middleFile, run.gpstDiff, run.utcDiff, static_cast<int>(i) + 1);
         if (!accuracy::WriteBatchFile(entry.batchFilePath, text)) {
@@ -260,15 +269,21 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
             continue;
         }
         platform::ProcessHandle handle = platform::StartBatchFile(entry.batchFilePath);
+        if (!handle.started()) found.Lost("Cannot start " + entry.batchFilePath);
         if (run.oneAfterAnother) {
-            if (handle.started()) handle.wait();
+            const int status = pages::WaitFor(handle);
+            if (programsThere && handle.started()) found.ProgramEnded(entry.batchFilePath, status);
         } else {
             started.push_back(handle);
+            startedPaths.push_back(entry.batchFilePath);
         }
     }
-    for (platform::ProcessHandle& handle : started) {
-        if (handle.started()) handle.wait();
+    for (std::size_t i = 0; i < started.size(); ++i) {
+        const int status = pages::WaitFor(started[i]);
+        if (programsThere && started[i].started()) found.ProgramEnded(startedPaths[i], status);
     }
+    problems.insert(problems.end(), found.losses().begin(), found.losses().end());
+    missing.insert(missing.end(), found.missingTexts().begin(), found.missingTexts().end());
     runUnderWay.end();  // its programs have ended: a stopped run ends the program here
     problems.insert(problems.end(), missing.begin(), missing.end());
     {

@@ -202,4 +202,27 @@ TEST_F(MainDialogTest, ClosingDuringAnyRunAsksAndTheLastRunToStopEndsTheProgram)
     platform::SetEndProcessHandler(before);
 }
 
+// A run that only waits for an outside program reads no line: the question
+// says what a stop then does. Once one run reads again, it asks as above.
+TEST_F(MainDialogTest, ClosingWhileARunOnlyWaitsForAProgramSaysSo) {
+    pages::RunUnderWay run;
+    const std::size_t told = driver.messageTexts().size();
+    {
+        const pages::OutsideProgramWait waiting;
+        driver.answerNextMessageBox(IDCANCEL);
+        dialog.OnCancel();
+        ASSERT_EQ(driver.messageTexts().size(), told + 1);
+        EXPECT_EQ(driver.messageTexts().back(),
+                  "A run is under way: it waits for an outside program. End that program and close Quorvix? No "
+                  "more programs are started; the logs not yet processed are left out.");
+        pages::RunUnderWay reading;  // a second run that reads
+        driver.answerNextMessageBox(IDCANCEL);
+        dialog.OnCancel();
+        ASSERT_EQ(driver.messageTexts().size(), told + 2);
+        EXPECT_NE(driver.messageTexts().back().find("Stop it after the line it is reading"), std::string::npos);
+    }
+    EXPECT_FALSE(platform::StopRequested());
+    EXPECT_TRUE(dialog.IsWindow());
+}
+
 }  // namespace

@@ -176,8 +176,8 @@ const Row kRows[] = {
      },
      1, Named::FileName},
     // Report templates and the production line's configuration are copied,
-    // never read in place: a run does not wait on them. The "Static" page
-    // counts a copy it could not make as a loss.
+    // never read in place: a run does not wait on them, and counts a copy it
+    // could not make as a loss.
     {"StaticReportTemplate", "work/Config/Static_report.xlsx",
      [](const Bench& b) { return StaticArgs(b.logs + "/a.log"); }, 5, Named::Path},
     {"MfgConfiguration", "work/Config/config.txt",
@@ -185,13 +185,13 @@ const Row kRows[] = {
          return std::vector<std::string>{b.logs + "/a.log", b.logs, "KE242", "7.5", "11", "21", "3", "0.6",
                                          "22.5", "113.25", "30.5", "3", "0", "mfg"};
      },
-     0, Named::No},
+     5, Named::Path},
     {"TestReportTemplate", "work/Config/Init_report.xlsx",
      [](const Bench& b) {
          return std::vector<std::string>{"0", "3", "1", "300_180", "5_6", "1_1", "22.5", "113.25", "30.5",
                                          b.logs + "/ttff_1.log", "test"};
      },
-     0, Named::No},
+     5, Named::Path},
 };
 
 void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }

@@ -474,13 +474,15 @@ TEST_F(StaticPageTest, ClosingTheWindowDuringAPlotEndsThePlotterAndTheProgram) {
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     ASSERT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
     const auto plotter = testsupport::SleepingToolRuns(pids)[0];
+    // The log is read: the run only waits for its plotter, and the question says so.
+    ASSERT_TRUE(testsupport::PollUntil([] { return pages::RunsOnlyWaitForOutsidePrograms(); }));
 
     driver.answerNextMessageBox(IDCANCEL);
     dialog.OnCancel();
     ASSERT_EQ(driver.messageTexts().size(), 1u);
     EXPECT_EQ(driver.messageTexts()[0],
-              "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; "
-              "the logs not yet processed are left out.");
+              "A run is under way: it waits for an outside program. End that program and close Quorvix? No more "
+              "programs are started; the logs not yet processed are left out.");
     EXPECT_TRUE(dialog.IsWindow());
     EXPECT_FALSE(testsupport::ProcessGone(plotter.first));
 

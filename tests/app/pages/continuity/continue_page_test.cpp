@@ -247,13 +247,15 @@ TEST_F(ContinuePageTest, ClosingTheWindowDuringARunAsksThenEndsTheToolsAndThePro
     AddLogs({logs + "/a.log", logs + "/b.log"});
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     ASSERT_TRUE(testsupport::PollUntil([&] { return testsupport::SleepingToolRuns(pids).size() == 2; }));
+    // Both logs are read: the run only waits for its tools, and the question says so.
+    ASSERT_TRUE(testsupport::PollUntil([] { return pages::RunsOnlyWaitForOutsidePrograms(); }));
 
     driver.answerNextMessageBox(IDCANCEL);
     dialog.OnCancel();
     ASSERT_EQ(driver.messageTexts().size(), 1u);
     EXPECT_EQ(driver.messageTexts()[0],
-              "A run is under way. Stop it after the line it is reading and close Quorvix? Its tables are closed; "
-              "the logs not yet processed are left out.");
+              "A run is under way: it waits for an outside program. End that program and close Quorvix? No more "
+              "programs are started; the logs not yet processed are left out.");
     EXPECT_TRUE(endedStatuses().empty());
 
     driver.answerNextMessageBox(IDOK);

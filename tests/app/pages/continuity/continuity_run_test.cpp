@@ -204,6 +204,22 @@ TEST(ContinuityRun, AMissingToolIsNamedAndTheTimeFilesStay) {
     EXPECT_TRUE(ToolRuns(rf.record).empty());
 }
 
+// A log that cannot be opened left its folder empty of anything to look at:
+// the tool runs on the other logs only.
+TEST(ContinuityRun, NoToolRunOnTheFolderOfALogThatCouldNotBeRead) {
+    RunFolder rf;
+    testsupport::writeWholeFile(rf.logs + "/x.log", testsupport::LongHeaderLine("RANGEA", {}, {"0"}));
+    const auto r = continuity::RunContinuity(rf.Settings({rf.logs + "/x.log", rf.logs + "/gone.log"}), {});
+    ASSERT_EQ(r.problems.size(), 1u);
+    EXPECT_EQ(r.problems[0], "Cannot read the log " + rf.logs + "/gone.log");
+    EXPECT_EQ(r.status, 5);
+    const auto runs = ToolRuns(rf.record);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0][1], r.outputRoot + "/x");
+    EXPECT_FALSE(r.logs[1].toolStarted);
+    EXPECT_FALSE(platform::fileExists(r.outputRoot + "/gone/Jorvenna.exe"));
+}
+
 TEST(ContinuityRun, AToolRunThatFailsIsReported) {
     RunFolder rf;
     testsupport::writeWholeFile(rf.logs + "/x.log", "");

@@ -113,6 +113,22 @@ TEST_F(KmlBatchTest, WritesTheTrackAndEndsWithZero) {
     EXPECT_EQ(seen.placemarks[1].iconHref, "KorvanaKML/red04.png");
 }
 
+// The icon pictures are files the run makes beside the track: when they
+// cannot be copied (a file in place of their folder) the track is written,
+// but the run lost them: 5, named.
+TEST_F(KmlBatchTest, IconPicturesThatCannotBeCopiedAreALoss) {
+    const std::string log = logs + "/a.log";
+    testsupport::writeWholeFile(log, Gga("120000.00", "4"));
+    testsupport::writeWholeFile(logs + "/KorvanaKML", "not a folder");
+    const Outcome run = quorvix({log, "2", "0", "2", "kml"});
+    EXPECT_EQ(run.status, 5) << run.err;
+    EXPECT_NE(run.err.find("Cannot copy the icon pictures of " + work + "/KML into " + logs + "/KorvanaKML"),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
+    EXPECT_EQ(testsupport::readWholeFile(logs + "/KorvanaKML"), "not a folder");
+}
+
 TEST_F(KmlBatchTest, RefusalsAndFailuresEndNonZeroWithTheReason) {
     const std::string log = logs + "/a.log";
     testsupport::writeWholeFile(log, Gga("120000.00", "4"));

@@ -2,6 +2,8 @@
 // processor, the plotter and the extra tools: the job folder and its
 // copies, the three batch files byte for byte, what each program was given,
 // the plotter's result line and the clean-up.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -236,6 +238,65 @@ TEST(MfgJob, MissingProgramsAndLogs) {
     EXPECT_TRUE(result.logsUnreadable);
     EXPECT_FALSE(result.plotStarted);
     EXPECT_FALSE(platform::fileExists(p.line + "/Noise090909/g--gone/Vimbrel090909.bat"));
+}
+
+// The result template of Config/ is not part of this program: an absent one
+// is missing and named; one that is there but is no regular file (a FIFO,
+// which a copy must not wait on) is a loss, named.
+TEST(MfgJob, TheResultTemplateMissingOrNoRegularFile) {
+    Production p;
+    const std::string xlsx = p.work + "/Config/MFGResult.xlsx";
+    ASSERT_TRUE(platform::deleteFile(xlsx));
+    noise::MfgJobResult result = noise::RunMfgJob(p.Input(), p.Hooks());
+    EXPECT_TRUE(result.problems.empty()) << result.problems[0];
+    ASSERT_EQ(result.missing.size(), 1u);
+    EXPECT_EQ(result.missing[0], "The result template " + xlsx + " is missing");
+    EXPECT_FALSE(platform::fileExists(result.folder + "/MFGResult.xlsx"));
+
+    ASSERT_EQ(::mkfifo(xlsx.c_str(), 0644), 0);
+    result = noise::RunMfgJob(p.Input(), p.Hooks());
+    EXPECT_TRUE(result.missing.empty()) << result.missing[0];
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_NE(result.problems[0].find(xlsx + " is no regular file"), std::string::npos) << result.problems[0];
+}
+
+// Only Pextral.exe (row 30) reads Config/config.txt: without it another
+// board's job says so once and goes on whole; row 30 lacks a program input.
+TEST(MfgJob, AMissingConfigurationIsSaid) {
+    Production p;
+    const std::string config = p.work + "/Config/config.txt";
+    ASSERT_TRUE(platform::deleteFile(config));
+    noise::MfgJobResult result = noise::RunMfgJob(p.Input(), p.Hooks());
+    EXPECT_TRUE(result.problems.empty()) << result.problems[0];
+    EXPECT_TRUE(result.missing.empty()) << result.missing[0];
+    bool said = false;
+    for (const std::string& m : p.messages) said = said || m.find(config + " is missing") != std::string::npos;
+    EXPECT_TRUE(said);
+
+    noise::MfgJobInput in = p.Input();
+    in.boardRow = 30;
+    in.onlyRH = false;
+    in.haldune = false;
+    result = noise::RunMfgJob(in, p.Hooks());
+    ASSERT_EQ(result.missing.size(), 1u);
+    EXPECT_EQ(result.missing[0], "The configuration " + config + " is missing");
+}
+
+// A clean-up line the batch runner cannot run (here "cd JPG/FIG" where the
+// plotter could make no folder) is a loss, named.
+TEST(MfgJob, AFailedCleanUpLineIsALoss) {
+    Production p;
+    noise::MfgJobInput in = p.Input();
+    in.runFolder = p.line + "/Noise090909";
+    in.deleteFig = true;
+    const std::string j = in.runFolder + "/g--L1--H";
+    ASSERT_TRUE(platform::createFolderTree(j));
+    testsupport::writeWholeFile(j + "/JPG", "a file where the plotter makes its folder");
+    const noise::MfgJobResult result = noise::RunMfgJob(in, p.Hooks());
+    ASSERT_EQ(result.folder, j);
+    EXPECT_TRUE(result.cleanupRun);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0], "the clean-up batch file " + j + "/Del090909.bat ended with status 1");
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(
             MakeWorkingFolder("Roof,22.5,113.25,30.5\n", {"Vimbrel.exe", "Trevanik.exe", "Yandrel.exe"}));
+        // The production line's result template and configuration.
+        testsupport::writeWholeFile(work + "/Config/MFGResult.xlsx", "template");
+        testsupport::writeWholeFile(work + "/Config/config.txt", "config");
         ASSERT_TRUE(platform::createFolder(line));
         for (const char* log : {"L1.bin", "L2.BIN"}) testsupport::writeWholeFile(line + "/" + log, "log");
         testsupport::writeWholeFile(dir.file("g.bin"), "golden");

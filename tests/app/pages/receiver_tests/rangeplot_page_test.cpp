@@ -470,7 +470,31 @@ TEST(RangePlotBatchMode, RefusalsGoToStandardError) {
         const Outcome o = RunQuorvix(folder, c.args);
         EXPECT_EQ(o.status, c.status) << o.err;
         EXPECT_NE(o.err.find(c.text), std::string::npos) << o.err;
+        // A refused run leaves no run folder behind.
+        EXPECT_EQ(FolderStartingWith(folder.logs, "RangePlot"), "") << c.text;
     }
+}
+
+// A compare that takes its reference from "REF" where no "ref" run made
+// series there compares nothing: a loss, named, and the plotter is not run.
+TEST(RangePlotBatchMode, CompareFromAReferenceFolderWithoutSeries) {
+    WorkingFolder folder;
+    const std::string rover = folder.logs + "/rover.log";
+    const std::string base = folder.logs + "/base.log";
+    testsupport::writeWholeFile(rover, GpsLog());
+    testsupport::writeWholeFile(base, GpsLog());
+    const std::vector<std::string> compare = {rover, base, "0", "1", "0", "1", "1", "compare", "rangeplot"};
+    Outcome o = RunQuorvix(folder, compare);
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("no reference series (*.rf) in " + folder.logs + "/REF"), std::string::npos) << o.err;
+    EXPECT_TRUE(PlotterRuns(folder.record).empty());
+    // A "REF" folder with other files only is no better.
+    platform::createFolder(folder.logs + "/REF");
+    testsupport::writeWholeFile(folder.logs + "/REF/GPS-1.sf", "x");
+    o = RunQuorvix(folder, compare);
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("no reference series (*.rf)"), std::string::npos) << o.err;
+    EXPECT_TRUE(PlotterRuns(folder.record).empty());
 }
 
 TEST(RangePlotBatchMode, MissingPlotterIsNamedAndTheSeriesStay) {

@@ -1,0 +1,56 @@
+#include "app/pages/common/outside_run.h"
+
+#include "app/pages/common/run_under_way.h"
+#include "platform/base/files.h"
+
+namespace pages {
+
+bool CopyTemplate(RunStatus& status, const std::string& what, const std::string& from, const std::string& target,
+                  bool overwrite) {
+    if (!platform::pathExists(from)) {
+        status.Missing("The " + what + " " + from + " is missing");
+        return false;
+    }
+    if (!platform::fileExists(from)) {
+        status.Lost("The " + what + " " + from + " is no regular file; it was not copied to " + target);
+        return false;
+    }
+    if (!overwrite && platform::fileExists(target)) return true;
+    if (!platform::copyFile(from, target, overwrite)) {
+        status.Lost("Cannot copy the " + what + " " + from + " to " + target);
+        return false;
+    }
+    return true;
+}
+
+bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
+    if (!platform::pathExists(from)) return false;
+    if (!overwrite && platform::fileExists(target)) return true;
+    if (!platform::copyFile(from, target, overwrite)) {
+        status.Lost("Cannot copy " + from + " to " + target);
+        return false;
+    }
+    return true;
+}
+
+int WaitFor(platform::ProcessHandle& run) {
+    if (!run.started()) return -1;
+    const OutsideProgramWait waiting;
+    return run.wait();
+}
+
+int FinishRun(RunStatus& status, const std::string& what, platform::ProcessHandle run) {
+    const int ended = WaitFor(run);
+    status.ProgramEnded(what, ended);
+    return ended;
+}
+
+int RunBatch(RunStatus& status, const std::string& path, const platform::BatchOptions& options) {
+    return FinishRun(status, "the batch file " + path, platform::StartBatchFile(path, options));
+}
+
+int RunOutsideProgram(RunStatus& status, const std::vector<std::string>& argv, const platform::StartOptions& options) {
+    return FinishRun(status, argv.empty() ? std::string("a program") : argv[0], platform::StartProgram(argv, options));
+}
+
+}  // namespace pages

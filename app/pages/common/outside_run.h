@@ -1,0 +1,52 @@
+// The one way a run starts what is not its own code or copies what it does
+// not make itself: an outside program, a batch file the page wrote (a plot,
+// a conversion, a clean-up), a template of Config/, a program or
+// configuration copied beside the run's files. Each hands its result to the
+// run's RunStatus, so no result is dropped:
+//   - a program or batch run that cannot be started, or ends with a status
+//     other than 0 (a batch line the runner refuses or that fails, too), is
+//     a loss named by what it was;
+//   - a template that is absent is missing (4); one that is there but is no
+//     regular file, cannot be read or cannot be copied is a loss (5);
+//   - a needed copy that is there but cannot be made is a loss; one whose
+//     source is absent is told where the program is needed, as missing.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/pages/common/run_status.h"
+#include "platform/base/batch_runner.h"
+#include "platform/base/process.h"
+
+namespace pages {
+
+// Copies the template `from` (a report or result workbook of Config/) to
+// `target`; `what` names it ("report template"). A copy already in place is
+// kept unless `overwrite`. True when the target holds the copy.
+bool CopyTemplate(RunStatus& status, const std::string& what, const std::string& from, const std::string& target,
+                  bool overwrite = true);
+
+// Copies a file the run needs beside its own files. A source that is absent
+// is not told here; a copy already in place is kept unless `overwrite`.
+// True when the target holds the copy.
+bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
+
+// Waits for a started program or batch run (counted as a wait for an outside
+// program, run_under_way.h): its status, -1 when it was not started. For a
+// page that tells the status itself, as it knows whether the program is there.
+int WaitFor(platform::ProcessHandle& run);
+
+// Waits for a started program or batch run and hands its status on; `what`
+// names it. A handle that was not started is a loss ("Cannot start <what>").
+int FinishRun(RunStatus& status, const std::string& what, platform::ProcessHandle run);
+
+// Starts the batch file the page wrote and waits for it (FinishRun, named
+// "the batch file <path>").
+int RunBatch(RunStatus& status, const std::string& path, const platform::BatchOptions& options = {});
+
+// Starts the program of `argv` and waits for it (FinishRun, named by its path).
+int RunOutsideProgram(RunStatus& status, const std::vector<std::string>& argv,
+                      const platform::StartOptions& options = {});
+
+}  // namespace pages

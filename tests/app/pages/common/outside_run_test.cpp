@@ -1,0 +1,104 @@
+// The one way a run copies a template or a needed file and runs a batch file
+// or an outside program: every result reaches the run's status.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/pages/common/outside_run.h"
+#include "app/pages/common/run_under_way.h"
+#include "platform/base/files.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+// Absent: missing (4). There but no regular file (a FIFO, never waited on;
+// a folder): a loss (5). There: copied; a copy in place is kept unless the
+// copy overwrites.
+TEST(OutsideRun, ATemplateMissingIsMissingAndOneThatIsNoFileIsALoss) {
+    testsupport::TempFolder dir;
+    const std::string from = dir.file("Report.xlsx"), to = dir.file("copy.xlsx");
+    pages::RunStatus absent;
+    EXPECT_FALSE(pages::CopyTemplate(absent, "report template", from, to));
+    EXPECT_EQ(absent.Status(), 4);
+    EXPECT_EQ(absent.Texts(), std::vector<std::string>{"The report template " + from + " is missing"});
+
+    ASSERT_EQ(::mkfifo(from.c_str(), 0644), 0);
+    pages::RunStatus fifo;
+    EXPECT_FALSE(pages::CopyTemplate(fifo, "report template", from, to));
+    EXPECT_EQ(fifo.Status(), 5);
+    ASSERT_EQ(fifo.losses().size(), 1u);
+    EXPECT_NE(fifo.losses()[0].find(from + " is no regular file"), std::string::npos) << fifo.losses()[0];
+    EXPECT_FALSE(platform::pathExists(to));
+
+    const std::string there = dir.file("There.xlsx");
+    testsupport::writeWholeFile(there, "template");
+    pages::RunStatus made;
+    EXPECT_TRUE(pages::CopyTemplate(made, "report template", there, to));
+    EXPECT_EQ(testsupport::readWholeFile(to), "template");
+    testsupport::writeWholeFile(to, "filled in");
+    EXPECT_TRUE(pages::CopyTemplate(made, "report template", there, to, false));
+    EXPECT_EQ(testsupport::readWholeFile(to), "filled in");
+    EXPECT_EQ(made.Status(), 0);
+    // A folder in place of the target: the copy is not made.
+    ASSERT_TRUE(platform::createFolder(dir.file("folder.xlsx")));
+    EXPECT_FALSE(pages::CopyTemplate(made, "report template", there, dir.file("folder.xlsx")));
+    EXPECT_EQ(made.Status(), 5);
+}
+
+TEST(OutsideRun, ANeededCopyThatCannotBeMadeIsALoss) {
+    testsupport::TempFolder dir;
+    const std::string tool = dir.file("Tool.exe");
+    pages::RunStatus status;
+    // An absent source is told where the program is needed, not here.
+    EXPECT_FALSE(pages::CopyNeeded(status, tool, dir.file("a.exe"), false));
+    EXPECT_EQ(status.Status(), 0);
+    testsupport::writeWholeFile(tool, "tool");
+    EXPECT_TRUE(pages::CopyNeeded(status, tool, dir.file("a.exe"), false));
+    EXPECT_FALSE(pages::CopyNeeded(status, tool, dir.file("none/a.exe"), false));
+    EXPECT_EQ(status.Texts(), std::vector<std::string>{"Cannot copy " + tool + " to " + dir.file("none/a.exe")});
+}
+
+// A batch line the runner refuses or that fails makes the batch end with 1:
+// a loss named by the batch file; a batch file that cannot be read is one too.
+TEST(OutsideRun, ARefusedOrFailedBatchLineIsALoss) {
+    testsupport::TempFolder dir;
+    const std::string bat = dir.file("Del.bat");
+    testsupport::writeWholeFile(bat, "cd \"" + dir.path() + "\"\r\ncopy  ../REF/*.rf\r\nexit\r\n");
+    pages::RunStatus status;
+    platform::BatchOptions quiet;
+    quiet.reportToStandardError = false;
+    EXPECT_EQ(pages::RunBatch(status, bat, quiet), 1);
+    EXPECT_EQ(pages::RunBatch(status, dir.file("none.bat"), quiet), -1);
+    EXPECT_EQ(status.Status(), 5);
+    EXPECT_EQ(status.Texts(), (std::vector<std::string>{"the batch file " + bat + " ended with status 1",
+                                                        "Cannot start the batch file " + dir.file("none.bat")}));
+    pages::RunStatus program;
+    EXPECT_EQ(pages::RunOutsideProgram(program, {"/bin/sh", "-c", "exit 3"}), 3);
+    EXPECT_EQ(program.Texts(), std::vector<std::string>{"/bin/sh ended with status 3"});
+}
+
+// While a run only waits for an outside program, the window's close
+// question says so (run_under_way.h).
+TEST(OutsideRun, AWaitForAProgramIsCounted) {
+    pages::RunUnderWay run;
+    EXPECT_FALSE(pages::RunsOnlyWaitForOutsidePrograms());
+    platform::ProcessHandle sleeper = platform::StartProgram({"/bin/sleep", "0.5"});
+    ASSERT_TRUE(sleeper.started());
+    std::thread waiter([&sleeper] { EXPECT_EQ(pages::WaitFor(sleeper), 0); });
+    bool seen = false;
+    for (int i = 0; i < 400 && !seen; ++i) {
+        seen = pages::RunsOnlyWaitForOutsidePrograms();
+        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    waiter.join();
+    EXPECT_TRUE(seen);
+    EXPECT_FALSE(pages::RunsOnlyWaitForOutsidePrograms());
+}
+
+}  // namespace
