@@ -268,6 +268,19 @@ const Cell kCells[] = {
 
     // ---- outside programs, templates and batch lines the batch runner refuses ----
     // (rows for mends of the runs of outside programs and of batch lines go here)
+    {Mode::Mfg, Fault::TemplateMissing, "MFGResult.xlsx", 4, "Config/MFGResult.xlsx is missing"},
+    {Mode::Mfg, Fault::TemplateNotRegular, "MFGResult.xlsx", 5, "Config/MFGResult.xlsx is no regular file"},
+    {Mode::Mfg, Fault::TemplateMissing, "config.txt", 0, "Config/config.txt is missing", {}, nullptr,
+     "Configuration"},
+    {Mode::Mfg, Fault::TemplateNotRegular, "config.txt", 5, "Config/config.txt is no regular file", {}, nullptr,
+     "Configuration"},
+    {Mode::N, Fault::TemplateMissing, "MFGResult.xlsx", 4, "Config/MFGResult.xlsx is missing"},
+    {Mode::N, Fault::TemplateNotRegular, "MFGResult.xlsx", 5, "Config/MFGResult.xlsx is no regular file"},
+    {Mode::Test, Fault::TemplateMissing, "Init_report.xlsx", 4, "Config/Init_report.xlsx is missing"},
+    {Mode::Test, Fault::TemplateNotRegular, "Init_report.xlsx", 5, "Config/Init_report.xlsx is no regular file"},
+    {Mode::RangeCompare, Fault::None, "", 5, "<logs>/REF: a \"ref\" run makes them",
+     {"<logs>/a.log", "<logs>/b.log", "0", "1", "0", "1", "1", "compare", "rangeplot"}, nullptr,
+     "ReferenceFolderWithoutSeries"},
 
     // ---- numeric arguments: nan, inf, out of range, not a number ----
     {Mode::Static, Fault::Argument, "latitude", 1, "is no latitude",
