@@ -88,10 +88,18 @@ constexpr TextBytes kTextBytes = [] {
     return t;
 }();
 
-// Distance of the first byte in [from, to) that the table marks, or -1.
+// Distance of the first byte in [from, to) that the table marks, or -1. Reads
+// the ring in its contiguous runs (at most two).
 int64_t findMarkedByte(const StreamDecoder& d, const bool (&marked)[256], uint32_t from, uint32_t to) {
-    for (uint32_t k = from; k < to; ++k)
-        if (marked[d.byteAt(k)]) return k;
+    uint32_t k = from;
+    while (k < to) {
+        const uint32_t start = (d.readPos + k) & d.ringMask;
+        const uint32_t run = std::min(to - k, d.ringCapacity - start);
+        const uint8_t* p = d.ring.get() + start;
+        for (uint32_t i = 0; i < run; ++i)
+            if (marked[p[i]]) return k + i;
+        k += run;
+    }
     return -1;
 }
 

@@ -360,6 +360,28 @@ TEST(LogFramer, HashTextEndsAtAByteNoTextLogHolds) {
     }
 }
 
+// The searches of a text's end and "*" read the ring in its runs: a line, a
+// sentence and a "#" ended by a frame's sync byte give the same records
+// wherever the end of a small ring cuts them.
+TEST(LogFramer, TextsAcrossTheEndOfTheRing) {
+    const std::string frame = frame28(42, std::string(72, '\x11'));
+    const std::string stream = kBestPosLine + "$GPGGA,1*47\r\n#PQ," + frame + kBestPosLine;
+    for (uint32_t start = 4096 - static_cast<uint32_t>(stream.size()); start < 4096; start += 3) {
+        StreamDecoder d(4096);
+        d.setBoardType(kBoardTypeReceiverLog);
+        d.readPos = d.writePos = start;
+        feedLog(d, stream);
+        std::vector<uint32_t> kinds;
+        GNSSMSG msg{};
+        while (d.getMsg(&msg, 0) == 0) {
+            kinds.push_back(msg.id);
+            freeRecord(msg.data);
+        }
+        EXPECT_EQ(kinds, (std::vector<uint32_t>{42, 42, 42})) << "start " << start;
+        EXPECT_EQ(d.heldBytes(), 0u) << "start " << start;
+    }
+}
+
 TEST(LogFramer, DollarLineWaitsForItsLineFeed) {
     LogDecoder d;
     feedLog(d, "$GPGGA,123519.00,4807.038*47");
