@@ -161,8 +161,8 @@ void StaticExtraction(const std::string& log, const std::string& outFolder) {
     for (const std::string_view w : accuracy::ProcessOptionWords(accuracy::kProcessAccuracy)) words.emplace_back(w);
     int headerPending = 1;
     TheExtractionState().ResetAll();
-    const int notWritten = accuracy::EngineExtractFunction(1, 1, &headerPending)(words, 0);
-    if (notWritten != 0) std::fprintf(stderr, "%d tables not written whole\n", notWritten);
+    const std::size_t notWritten = accuracy::EngineExtractFunction(1, 1, &headerPending)(words, 0).size();
+    if (notWritten != 0) std::fprintf(stderr, "%zu tables not written whole\n", notWritten);
 }
 
 // A single "RangePlot" run of the log's range lines.

@@ -343,14 +343,11 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         const StaticLog& log = s.logs[j];
         EphemerisLogRun& run = result.logs[j];
         if (hooks.extract && platform::fileExists(log.path)) {
-            const int notWritten =
+            const std::vector<std::string> notWritten =
                 hooks.extract({run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path, "-EG", "gpsephema.txt",
                                "-EB", "bd2ephema.txt", "-EL", "gloephemerisa.txt"},
                               log.boardType);
-            if (notWritten > 0) {
-                result.problems.push_back("Cannot write " + std::to_string(notWritten) + " table(s) of the log " +
-                                          log.path + " in " + run.outFolder);
-            }
+            for (const std::string& table : notWritten) result.problems.push_back("Cannot write the table " + table);
             run.extracted = true;
         }
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");

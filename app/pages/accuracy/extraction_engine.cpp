@@ -14,6 +14,7 @@
 #endif
 
 #include "app/extraction/extraction_state.h"
+#include "platform/base/files.h"
 #include "app/extraction/file_helpers.h"
 #include "app/extraction/log_checks.h"
 #include "app/extraction/log_frames.h"
@@ -173,7 +174,7 @@ void OpenOptionTables(EngineRun& run, const char* folder, bool generate) {
 }
 
 // Closes every table; a table that could not be created, or whose writing
-// or closing failed, is reported.
+// or closing failed, is reported (and one that was cut is removed).
 void CloseAll(EngineRun& run, const ExtractionHooks& hooks) {
     if (hooks.onTableNotWritten) {
         for (const std::string& path : run.notOpened) hooks.onTableNotWritten(path);
@@ -185,6 +186,8 @@ void CloseAll(EngineRun& run, const ExtractionHooks& hooks) {
         bool written = std::ferror(file) == 0;
         written = std::fclose(file) == 0 && written;
         file = nullptr;
+        // A cut table is not left behind as if it were whole.
+        if (!written) platform::deleteFile(run.openPaths[i]);
         if (!written && hooks.onTableNotWritten) hooks.onTableNotWritten(run.openPaths[i]);
     }
 }

@@ -51,8 +51,8 @@ struct ExtractionBufferSizes {
 // Seams for tests: every kept line (after the line tests, before dispatch).
 struct ExtractionHooks {
     std::function<void(std::string_view line)> onKeptLine;
-    // Called for every table that could not be written whole (a full disk,
-    // an error on closing); the table is incomplete.
+    // Called for every table that could not be made or written whole (a
+    // full disk, an error on closing); a cut table is removed first.
     std::function<void(const std::string& table)> onTableNotWritten;
     // Set from another thread to stop the run: it is read between pieces of
     // the log, so the run ends after a whole line and closes its tables.

@@ -17,13 +17,10 @@ ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* heade
         settings.nmeaCrcFlag = nmeaCrcCheck;
         settings.rawImuBoardType = boardType;
         settings.headerPendingFlag = headerPending;
-        int notWritten = 0;
+        std::vector<std::string> notWritten;
         ExtractionHooks hooks;
         hooks.stop = stop;
-        hooks.onTableNotWritten = [&notWritten](const std::string& table) {
-            std::fprintf(stderr, "Cannot write the table %s\n", table.c_str());
-            ++notWritten;
-        };
+        hooks.onTableNotWritten = [&notWritten](const std::string& table) { notWritten.push_back(table); };
         RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState(), {}, hooks);
         return notWritten;
     };

@@ -145,11 +145,8 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         } else if (hooks.extract) {
             std::vector<std::string> words = {run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path};
             for (auto& w : ExtractionOptionWords(log.processType)) words.push_back(std::move(w));
-            const int notWritten = hooks.extract(words, log.boardType);
-            if (notWritten > 0) {
-                result.problems.push_back("Cannot write " + std::to_string(notWritten) + " table(s) of the log " +
-                                          log.path + " in " + run.outFolder);
-            }
+            for (const std::string& table : hooks.extract(words, log.boardType))
+                result.problems.push_back("Cannot write the table " + table);
         }
         state.NmeaDayState.Reset();
         if (stopped()) break;  // the log's tables are closed; no plot is started

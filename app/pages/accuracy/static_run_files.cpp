@@ -37,7 +37,10 @@ bool WriteRealValueFile(const std::string& path, const ReferencePosition& master
     if (f == nullptr) return false;
     std::fprintf(f, "%.11lf,%.11lf,%.6lf\n", master.latitude, master.longitude, master.height);
     std::fprintf(f, "%.11lf,%.11lf,%.6lf\n", slave.latitude, slave.longitude, slave.height);
-    return std::fclose(f) == 0;
+    const bool wrote = std::ferror(f) == 0;
+    if (std::fclose(f) == 0 && wrote) return true;
+    platform::deleteFile(path);  // no cut file stays
+    return false;
 }
 
 std::string DriveLine(const std::string& folder) {
@@ -92,7 +95,9 @@ bool WriteBatchFile(const std::string& path, const std::string& text) {
     std::FILE* f = platform::openTextModeFile(path, "w");
     if (f == nullptr) return false;
     const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && wrote;
+    if (std::fclose(f) == 0 && wrote) return true;
+    platform::deleteFile(path);  // no cut batch file stays
+    return false;
 }
 
 }  // namespace accuracy

@@ -59,7 +59,8 @@ struct RunFolderInputs {
 std::string StaticRunFolder(const RunFolderInputs& in);
 
 // "realvalue.txt": master then slave, "%.11lf,%.11lf,%.6lf\n" each, bytes as
-// written (line feed alone). False when the file cannot be created.
+// written (line feed alone). False when the file cannot be created or
+// written whole (a cut one is removed).
 bool WriteRealValueFile(const std::string& path, const ReferencePosition& master, const ReferencePosition& slave);
 
 // The drive line of a folder: its text before the first separator (empty for
@@ -100,7 +101,8 @@ struct CleanupBatch {
 // output folder nor anything but what the boxes ask for.
 CleanupBatch CleanupBatchFor(const CleanupInputs& in);
 
-// Writes batch text in text mode (each "\n" as CR LF). False on failure.
+// Writes batch text in text mode (each "\n" as CR LF). False on failure (a
+// cut file is removed).
 bool WriteBatchFile(const std::string& path, const std::string& text);
 
 }  // namespace accuracy

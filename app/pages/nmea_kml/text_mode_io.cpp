@@ -12,6 +12,7 @@ bool TextModeWriter::open(const std::string& path, const char* mode) {
     close();
     failed_ = false;
     file_ = platform::openFile(path, mode[0] == 'a' ? "ab" : "wb");
+    madePath_ = file_ != nullptr && mode[0] != 'a' ? path : std::string();
     if (file_ != nullptr) buffer_.reserve(kSpillSize + 65536);
     return file_ != nullptr;
 }
@@ -46,6 +47,8 @@ bool TextModeWriter::close() {
     flush();
     if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    if (failed_ && !madePath_.empty()) platform::deleteFile(madePath_);
+    madePath_.clear();
     return !failed_;
 }
 

@@ -33,7 +33,9 @@ public:
     void lineEnd() { buffer_.append("\r\n", 2); spill(); }
     // Hands the buffered bytes to the system.
     void flush();
-    // Flushes and closes; false when any write failed.
+    // Flushes and closes; false when any write failed. A file that "w"
+    // made and that could not be written whole is removed: no cut table or
+    // track stays behind.
     bool close();
 
 private:
@@ -43,6 +45,7 @@ private:
     static constexpr std::size_t kSpillSize = 1 << 20;
     std::FILE* file_ = nullptr;
     std::string buffer_;
+    std::string madePath_;  // the file "w" made, empty for "a"
     bool failed_ = false;
 };
 

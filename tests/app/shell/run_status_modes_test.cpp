@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -740,6 +742,79 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAgainstEveryFault, RunStatusCell, ::testing::ValuesIn(kCells),
                          [](const ::testing::TestParamInfo<Cell>& info) { return CellName(info.param); });
+
+// A disk that fills while the run writes: each problem is said once, and a
+// file the run could not write whole does not stay behind as if it were.
+class CutByAFullDisk : public ::testing::TestWithParam<Mode> {};
+
+TEST_P(CutByAFullDisk, EachProblemIsSaidOnceAndNoCutFileStays) {
+    Bench b(Fault::None);
+    const std::string disk = b.dir.file("disk");
+    ASSERT_TRUE(platform::createFolder(disk));
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        std::string folder;
+        ~Unmount() { ::umount2(folder.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    std::string log;
+    for (int i = 0; i < 300; ++i) {
+        const std::string s = std::to_string(100 + i) + ".000";
+        char time[32];
+        std::snprintf(time, sizeof time, "12%02d%02d.00", i / 60, i % 60);
+        log += LogLines(s.c_str(), time);
+    }
+    testsupport::writeWholeFile(disk + "/a.log", log);
+    // Everything but 16 KB is taken: the run's first tables fit, later ones are cut.
+    testsupport::writeWholeFile(disk + "/spare", std::string(16 * 1024, 'x'));
+    {
+        std::FILE* filler = std::fopen((disk + "/filler").c_str(), "wb");
+        ASSERT_NE(filler, nullptr);
+        std::setvbuf(filler, nullptr, _IONBF, 0);
+        const std::string block(4096, 'x');
+        while (std::fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+        }
+        while (std::fwrite("x", 1, 1, filler) == 1) {
+        }
+        std::fclose(filler);
+    }
+    ASSERT_EQ(::unlink((disk + "/spare").c_str()), 0);
+    std::vector<std::string> args = UsualArguments(GetParam());
+    args[0] = disk + "/a.log";
+    const Outcome o = testsupport::RunQuorvix(b.work, args, b.err);
+    EXPECT_EQ(o.status, 5) << o.err;
+    // No line of standard error is said twice.
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < o.err.size();) {
+        const std::size_t end = o.err.find('\n', at);
+        const std::string line = o.err.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 0) << "said twice: " << line << "\n" << o.err;
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    if (GetParam() == Mode::Static) {
+        // The tables are named one by one, not once more in a count.
+        EXPECT_EQ(o.err.find("table(s)"), std::string::npos) << o.err;
+        // Each table named as not written is gone, not left cut.
+        for (const std::string& line : lines) {
+            const std::string lead = "Cannot write the table ";
+            if (line.rfind(lead, 0) == 0) {
+                EXPECT_FALSE(platform::pathExists(line.substr(lead.size()))) << line;
+            }
+        }
+    } else {
+        // No track was made: no cut track or mix log stays beside the log.
+        for (const auto& e : platform::listFolder(disk).value_or(std::vector<platform::FolderEntry>{})) {
+            const bool made = e.name.size() > 4 && (e.name.substr(e.name.size() - 4) == ".kml" ||
+                                                    e.name.find("_Mix.log") != std::string::npos);
+            if (made) ADD_FAILURE() << e.name << " stays although no track was made\n" << o.err;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(StaticAndKml, CutByAFullDisk, ::testing::Values(Mode::Static, Mode::Kml),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(ModeName(info.param)); });
 
 // A static run holds at most 32 logs: the 33rd is refused when it is added,
 // not dropped silently.

@@ -274,7 +274,7 @@ struct CompareBench {
         hooks.extract = [this](const std::vector<std::string>& words, int) {
             testsupport::writeWholeFile(words[0] + "/gpsephema.txt", "table");
             calls.push_back(words);
-            return 0;
+            return std::vector<std::string>{};
         };
         hooks.status = [this](const std::string& s) { statuses.push_back(s); };
         return hooks;

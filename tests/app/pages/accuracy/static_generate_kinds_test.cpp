@@ -42,7 +42,7 @@ const int kWriteOrder[] = {1, 2, 0, 3, 4, 5, 6};
 struct FakeEngine {
     ExtractionState& state;
     std::vector<std::string> options;
-    int operator()(const std::vector<std::string>& w, int) {
+    std::vector<std::string> operator()(const std::vector<std::string>& w, int) {
         options.push_back(w[3]);
         testsupport::writeWholeFile(w[0] + "/" + w[4], "t");
         if (w[3] == "-RP") {
@@ -56,7 +56,7 @@ struct FakeEngine {
         for (int r = 0; r < 7; ++r) {
             if (w[3] == kRows[r].option) state.PositionMeanSums[kinds[r]].Add(30.0 + r, 120.0 + r, 10.0 + r);
         }
-        return 0;
+        return {};
     }
 };
 

@@ -14,7 +14,7 @@ namespace {
 struct FakeEngine {
     ExtractionState& state;
     std::vector<std::vector<std::string>> calls;
-    int operator()(const std::vector<std::string>& w, int) {
+    std::vector<std::string> operator()(const std::vector<std::string>& w, int) {
         calls.push_back(w);
         EXPECT_EQ(state.GenerateFlag, 1);
         testsupport::writeWholeFile(w[0] + "/" + w[4], "t");
@@ -24,7 +24,7 @@ struct FakeEngine {
             state.PositionMeanSums[PositionKind::Match].Add(32, 122, 20);
         }
         if (w[3] == "-BP") state.PositionMeanSums[PositionKind::BestPos].Add(-33.5, -70.25, 7.5);
-        return 0;
+        return {};
     }
 };
 

@@ -80,7 +80,7 @@ struct Workbench {
             std::lock_guard<std::mutex> lock(mutex);
             calls.push_back(words);
             extractions.emplace_back(start, NowNs());
-            return 0;
+            return std::vector<std::string>{};
         };
         return hooks;
     }

@@ -86,9 +86,7 @@ TEST(StaticRunFaults, WritesToAFullDiskAreProblemsAndTheStatusStaysFinished) {
     EXPECT_TRUE(Contains(r.problems, "Cannot write " + out + "/realvalue.txt")) << err;
     EXPECT_TRUE(Contains(r.problems, "Cannot write " + out + "/RTKSPlot101500.bat")) << err;
     EXPECT_TRUE(Contains(r.problems, "Cannot write " + out + "/Del101500.bat")) << err;
-    bool tables = false;
-    for (const std::string& p : r.problems) tables = tables || p.find("table(s) of the log") != std::string::npos;
-    EXPECT_TRUE(tables) << err;
+    EXPECT_TRUE(Contains(r.problems, "Cannot write the table " + out + "/bestpos.txt")) << err;
     EXPECT_NE(err.find("Cannot write the table " + out + "/bestpos.txt"), std::string::npos) << err;
     EXPECT_NE(err.find("Cannot write " + out + "/realvalue.txt"), std::string::npos);
     // The loss wins over the missing plotting program.
