@@ -158,6 +158,27 @@ TEST(NoiseRun, TwoSubFoldersAndBothCleanUps) {
     EXPECT_TRUE(platform::fileExists(j + "/GPSGAL/Trevanik.exe"));
 }
 
+// A report template that is not there is named as missing; a clean-up line
+// the batch runner cannot run ("cd JPG" where the plotter could make no
+// folder) is a loss, named by its batch file.
+TEST(NoiseRun, AMissingTemplateAndAFailedCleanUpLineAreTold) {
+    RunFolder rf;
+    ASSERT_TRUE(platform::deleteFile(rf.work + "/Config/Noise_report.xlsx"));
+    noise::NoiseRunInput in = rf.Input();
+    in.report = true;
+    in.deleteFig = true;
+    const std::string j = rf.logs + "/Noise101112/base-rover";
+    ASSERT_TRUE(platform::createFolderTree(j));
+    testsupport::writeWholeFile(j + "/JPG", "a file where the plotter makes its folder");
+    const noise::NoiseRunResult result = noise::RunNoiseProcess(in, rf.Hooks());
+    ASSERT_EQ(result.jobs.size(), 1u);
+    EXPECT_TRUE(result.jobs[0].cleanupRun);
+    const std::string missing = "The report template " + rf.work + "/Config/Noise_report.xlsx is missing";
+    EXPECT_EQ(result.missing, std::vector<std::string>{missing});
+    EXPECT_EQ(result.problems,
+              (std::vector<std::string>{missing, "the clean-up batch file " + j + "/Del101112.bat ended with status 1"}));
+}
+
 TEST(NoiseRun, CleanUpText) {
     testsupport::TempFolder dir;
     const std::string j = dir.path();
