@@ -164,10 +164,11 @@ bool copyFileContents(const std::string& from, const std::string& to) {
 }
 
 // Regular files of the folder whose names match the pattern: an exact name
-// without wildcards, a case-blind match with them (as the pages' "*.txt" means).
-std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern) {
+// without wildcards (or a literal one), a case-blind match with them (as the
+// pages' "*.txt" means).
+std::vector<std::string> matchFiles(const std::string& folder, const std::string& pattern, bool literal = false) {
     std::vector<std::string> names;
-    if (!hasWildcard(pattern)) {
+    if (literal || !hasWildcard(pattern)) {
         if (isRegularFile(folder + "/" + pattern)) names.push_back(pattern);
         return names;
     }
@@ -327,7 +328,8 @@ private:
         const std::string& from = words[1].text;
         const std::string target = words.size() == 3 ? resolve(words[2].text) : folder_;
         std::vector<std::string> sources;  // full paths
-        if (hasWildcard(from)) {
+        // A quoted path is the one file it names, "*" and "?" included.
+        if (!words[1].quoted && hasWildcard(from)) {
             // A copy may take its files from another folder ("copy ../../REF/*.rf");
             // the wildcards stay in the file name.
             const std::size_t slash = from.find_last_of('/');
@@ -388,21 +390,22 @@ private:
         }
         for (size_t i = 1; i < words.size(); ++i) {
             const std::string& word = words[i].text;
+            const bool literal = words[i].quoted;  // a quoted path is the one file it names
             // The switches the pages write ("/s", "/q"): files are deleted
             // without asking anyway, and only those of the folder named.
-            if (!words[i].quoted && isDelSwitch(word)) continue;
+            if (!literal && isDelSwitch(word)) continue;
             // A path names its folder; wildcards only in the file name.
             const std::size_t slash = word.find_last_of('/');
             const std::string pattern = slash == std::string::npos ? word : word.substr(slash + 1);
             if (pattern.empty() || pattern == "." || pattern == ".." ||
-                (slash != std::string::npos && hasWildcard(word.substr(0, slash)))) {
+                (!literal && slash != std::string::npos && hasWildcard(word.substr(0, slash)))) {
                 problem(line, "del: not a file: " + word);
                 continue;
             }
             const std::string from = slash == std::string::npos ? folder_
                                      : slash == 0               ? std::string("/")
                                                                 : resolve(word.substr(0, slash));
-            for (const std::string& n : matchFiles(from, pattern)) {
+            for (const std::string& n : matchFiles(from, pattern, literal)) {
                 std::string full = (from == "/" ? std::string() : from) + "/" + n;
                 if (std::remove(full.c_str()) != 0) problem(line, "del failed: " + full);
             }

@@ -3,11 +3,14 @@
 // The runner understands the line shapes the pages write and nothing else:
 //   - a drive line such as "C:" (ignored) and empty lines;
 //   - "cd <folder>" or "cd "<folder>"" (also "chdir"), relative to the current folder;
-//   - "copy <from> <to>" and "move <from> <to>" (overwrite; <from> may hold the
-//     wildcards * and ? in its file name: files of any folder for copy, of the
-//     current folder for move); "copy <from>" copies into the current folder;
+//   - "copy <from> <to>" and "move <from> <to>" (overwrite; an unquoted <from>
+//     may hold the wildcards * and ? in its file name: files of any folder for
+//     copy, of the current folder for move); "copy <from>" copies into the
+//     current folder;
 //   - "del <pattern>..." for files of the current folder, or of the folder a
 //     path names ("del "D:/a b/JPG/x.txt""; wildcards in the file name only);
+//     a quoted path names the one file of that name, "*" and "?" included, so
+//     a path the pages quote never matches other files;
 //     the switches /s, /q, /f and /p are taken and change nothing (no
 //     subfolder is visited);
 //   - "exit" or "exit <status>";

@@ -212,9 +212,27 @@ TEST_F(BatchRunnerTest, DelTakesAPathAndItsSwitches) {
     EXPECT_FALSE(fileExists(tmp / "run/Trevanik.exe"));
     EXPECT_TRUE(fileExists(tmp / "run/sub/Trevanik.exe"));
     // Wildcards stay in the file name; a path without a file name is no file.
-    auto bad = runFile("cd \"" + tmp / "run" + "\"\ndel \"" + tmp / "a*/JPG/y.txt" + "\"\ndel ../\nexit\n");
+    auto bad = runFile("cd \"" + tmp / "run" + "\"\ndel " + tmp / "a*/JPG/y.txt" + "\ndel ../\nexit\n");
     EXPECT_EQ(bad.problems.size(), 2u);
     EXPECT_TRUE(fileExists(tmp / "a b/JPG/y.txt"));
+}
+
+// A quoted path names the one file of that name: a log or folder called "*"
+// or "a?c" deletes, copies or moves that file and no other.
+TEST_F(BatchRunnerTest, AQuotedPathWithWildcardsIsTheOneFileItNames) {
+    makeFolder(tmp / "run");
+    makeFolder(tmp / "run/x*");
+    for (const char* name : {"*", "a?c", "abc", "keep.txt", "x*/half.txt", "x1.txt"}) writeFile(tmp / (std::string("run/") + name), name);
+    auto r = runFile("cd \"" + tmp / "run" + "\"\n"
+                     "del \"*\"\n"
+                     "del \"" + tmp / "run/a?c" + "\"\n"
+                     "copy \"" + tmp / "run/x*/half.txt" + "\" \"" + tmp / "run/x*/half2.txt" + "\"\n"
+                     "move \"x*/half.txt\" \"moved.txt\"\n"
+                     "exit\n");
+    EXPECT_TRUE(r.problems.empty()) << r.problems.front();
+    EXPECT_EQ(folderNames(tmp / "run"), (std::set<std::string>{"abc", "keep.txt", "moved.txt", "x*", "x1.txt"}));
+    EXPECT_EQ(folderNames(tmp / "run/x*"), (std::set<std::string>{"half2.txt"}));
+    EXPECT_EQ(readFile(tmp / "run/moved.txt"), "x*/half.txt");
 }
 
 // The range plot's batch copies the reference series of another folder into
