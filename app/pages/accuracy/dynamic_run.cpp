@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/outside_run.h"
@@ -66,7 +67,6 @@ std::span<const ReferenceRow> RowsOf(DynamicReference kind) {
     return kPositionRows;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
@@ -105,14 +105,15 @@ std::string DurationText(int fromWeek, double fromSeconds, int toWeek, double to
 }
 
 std::string DynamicBatchText(const std::string& pairFolder, const DynamicPair& pair, int pairNumber) {
-    std::string command = "Fenwarra.exe " + Quoted(pair.referencePath) + " " + Quoted(pair.sourcePath) + " ";
-    command += DynamicReferenceWord(DynamicReference::Position, pair.positionType);
-    command += DynamicReferenceWord(DynamicReference::Velocity, pair.velocityType);
-    command += DynamicReferenceWord(DynamicReference::Attitude, pair.attitudeType);
+    pages::BatchLine command("Fenwarra.exe");
+    command.Path(pair.referencePath).Path(pair.sourcePath).Text(" ");
+    command.Text(DynamicReferenceWord(DynamicReference::Position, pair.positionType));
+    command.Text(DynamicReferenceWord(DynamicReference::Velocity, pair.velocityType));
+    command.Text(DynamicReferenceWord(DynamicReference::Attitude, pair.attitudeType));
     std::string text = DriveLine(pairFolder) + "\n";
-    text += "cd " + Quoted(pairFolder) + "\n";
-    text += command + " " + std::to_string(pairNumber) + "\n";
-    text += "cd " + Quoted(pairFolder) + "\n";
+    text += pages::BatchCd(pairFolder) + "\n";
+    text += command.Text(" " + std::to_string(pairNumber)).str() + "\n";
+    text += pages::BatchCd(pairFolder) + "\n";
     text += "move *.fig ./FIG\n";
     text += "exit\n";
     return text;

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -234,14 +235,12 @@ bool WriteCompareRealValueFile(const std::string& path, const ReferencePosition&
     return std::fclose(f) == 0;
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 // The plot batch of one compared log: the program copy in the log's output
 // folder turns its ephemeris tables into the "Sat_" listings. The log name is
 // quoted too, so a name with blanks reaches the program as one word.
 std::string CompareBatchText(const std::string& outFolder, const std::string& logName) {
-    return DriveLine(outFolder) + "\ncd " + Quoted(outFolder) + "\nZembrik.exe " + Quoted(outFolder) + " " +
-           Quoted(logName) + " realvalue.txt 5\nexit\n";
+    return DriveLine(outFolder) + "\n" + pages::BatchCd(outFolder) + "\n" +
+           pages::BatchLine("Zembrik.exe").Path(outFolder).Path(logName).Text(" realvalue.txt 5").str() + "\nexit\n";
 }
 
 }  // namespace

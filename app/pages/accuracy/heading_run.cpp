@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/dynamic_run.h"
@@ -20,7 +21,6 @@ namespace accuracy {
 
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The whole printf text, however long (a height of -1e308 has 316 characters).
 std::string PositionLine(const char* label, const StationPosition& p) {
@@ -171,10 +171,13 @@ std::string HeadingControlText(const StationPosition& base, const StationPositio
 std::string HeadingStaticBatchText(const std::string& runFolder, const std::string& logPath,
                                    const std::string& trueHeading, int logNumber) {
     std::string text = DriveLine(runFolder);
-    text += "\ncd " + Quoted(runFolder) + "\n";
-    text += "Caskaro.exe static yes " + Quoted(logPath) + " " +
-            Quoted(platform::joinPath(runFolder, "HeadingControl.txt")) + "   " + trueHeading + "  " +
-            std::to_string(logNumber) + "  \n";
+    text += "\n" + pages::BatchCd(runFolder) + "\n";
+    text += pages::BatchLine("Caskaro.exe static yes")
+                .Path(logPath)
+                .Path(platform::joinPath(runFolder, "HeadingControl.txt"))
+                .Text("   " + trueHeading + "  " + std::to_string(logNumber) + "  ")
+                .str() +
+            "\n";
     text += "exit\n";
     return text;
 }
@@ -183,19 +186,25 @@ std::string HeadingDynamicBatchText(const std::string& runFolder, const std::str
                                     const std::string& sourcePath, const std::string& sourceKind,
                                     const std::string& referenceKind) {
     std::string text = DriveLine(runFolder);
-    text += "\ncd " + Quoted(runFolder) + " \n";
-    text += "Caskaro.exe dynamic yes " + Quoted(referencePath) + " " + Quoted(sourcePath) + " " + sourceKind + "  " +
-            referenceKind + "\n";
-    text += "cd " + Quoted(runFolder) + "\n";
+    text += "\n" + pages::BatchCd(runFolder) + " \n";
+    text += pages::BatchLine("Caskaro.exe dynamic yes")
+                .Path(referencePath)
+                .Path(sourcePath)
+                .Text(" " + sourceKind + "  " + referenceKind)
+                .str() +
+            "\n";
+    text += pages::BatchCd(runFolder) + "\n";
     text += "exit\n";
     return text;
 }
 
 std::string RuskellBatchText(const std::string& outputFolder) {
     std::string text = DriveLine(outputFolder);
-    text += "\ncd " + Quoted(outputFolder) + "\n";
-    text += "Ruskell.exe Heading " + Quoted(platform::joinPath(outputFolder, "HeadingReport.xlsx")) + " " +
-            Quoted(platform::joinPath(outputFolder, "DirlistFile.txt"));
+    text += "\n" + pages::BatchCd(outputFolder) + "\n";
+    text += pages::BatchLine("Ruskell.exe Heading")
+                .Path(platform::joinPath(outputFolder, "HeadingReport.xlsx"))
+                .Path(platform::joinPath(outputFolder, "DirlistFile.txt"))
+                .str();
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/pages/common/batch_lines.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/text_file.h"
@@ -13,8 +14,6 @@ namespace {
 constexpr const char* kBoardTypeTexts[kStaticBoardTypeCount] = {
     "Korvana", "Novatel", "Trimble", "NEMA", "GGA", "BMI055", "ADIS16470", "ADIS16488", "ADIS16465", "EPSON354", "EPSON365",
 };
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
@@ -50,8 +49,8 @@ std::string DriveLine(const std::string& folder) {
 
 std::string PlotBatchText(const PlotCommand& cmd) {
     std::string text = DriveLine(cmd.outFolder) + "\n";
-    text += "cd " + Quoted(cmd.outFolder) + "\n";
-    text += Quoted(cmd.plotToolPath) + "  " + Quoted(cmd.outFolder) + " JPG  realvalue.txt ";
+    text += pages::BatchCd(cmd.outFolder) + "\n";
+    text += pages::BatchLine().Path(cmd.plotToolPath, "").Path(cmd.outFolder, "  ").Text(" JPG  realvalue.txt ").str();
     if (cmd.processType == kProcessEphemeris) {
         text += "5";
     } else {
@@ -64,13 +63,13 @@ std::string PlotBatchText(const PlotCommand& cmd) {
 
 CleanupBatch CleanupBatchFor(const CleanupInputs& in) {
     CleanupBatch batch;
-    const std::string enter = DriveLine(in.outFolder) + "\ncd " + Quoted(in.outFolder) + "\n";
-    const std::string figBlock = "del Zembrik.exe\n\ncd " + Quoted(in.logName + "/FIG") + "\ndel *.fig\n";
+    const std::string enter = DriveLine(in.outFolder) + "\n" + pages::BatchCd(in.outFolder) + "\n";
+    const std::string figBlock = "del Zembrik.exe\n\n" + pages::BatchCd(in.logName + "/FIG") + "\ndel *.fig\n";
     bool entered = false;
     if (in.copyAscii) {
         batch.text += enter;
         // Without an extension a "del *" would empty the whole folder: name the copy itself.
-        batch.text += in.copyExtension.empty() ? "del " + Quoted(in.logName) + "\n" : "del *" + in.copyExtension + "\n";
+        batch.text += in.copyExtension.empty() ? pages::BatchDel(in.logName) + "\n" : "del *" + in.copyExtension + "\n";
         entered = true;
     }
     if (!in.deleteTxt && !in.deleteFig) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_status.h"
 #include "app/shell/file_util.h"
@@ -15,7 +16,8 @@ namespace continuity {
 std::string ContinuityBatchText(const std::string& folder) {
     CFileUtil util;
     const std::string drive = util.GetPathPart(CString(folder), 1).str();
-    return drive + "\ncd \"" + folder + "\"\n" + kToolName + " \"" + folder + "\"\n \r\n " + "exit\n";
+    return drive + "\n" + pages::BatchCd(folder) + "\n" + pages::BatchLine(kToolName).Path(folder).str() + "\n \r\n " +
+           "exit\n";
 }
 
 std::vector<std::string> LogOutputFolders(const std::string& outputRoot, const std::vector<ContinuityLog>& logs) {

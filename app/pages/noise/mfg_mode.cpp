@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_run.h"
@@ -16,10 +17,6 @@
 namespace noise {
 
 namespace {
-
-constexpr char Q = '"';
-
-std::string Quoted(const std::string& text) { return Q + text + Q; }
 
 bool WriteTextFile(const std::string& path, const std::string& text) {
     std::FILE* file = platform::openFile(path, "w");
@@ -113,17 +110,18 @@ std::string MfgNoiseBatchText(const std::string& j, const std::vector<std::strin
     const bool self = base == rover;
     std::string text = DriveOf(j);
     for (const std::string& sub : subFolders) {
-        text += "\r\ncd " + Quoted(platform::joinPath(j, sub)) + "\r\n";
-        text += self ? "Trevanik.exe -c control.txt -r " + Quoted(base) + "\r\n"
-                     : "Trevanik.exe -c control.txt -b " + Quoted(base) + " -r " + Quoted(rover) + "\r\n";
+        text += "\r\n" + pages::BatchCd(platform::joinPath(j, sub)) + "\r\n";
+        text += self ? pages::BatchLine("Trevanik.exe -c control.txt -r").Path(base).str() + "\r\n"
+                     : pages::BatchLine("Trevanik.exe -c control.txt -b").Path(base).Text(" -r").Path(rover).str() +
+                           "\r\n";
         text += "move ADR*.txt ..\r\n";
         text += "move PSR*.txt ..\r\n";
         text += "move pvt.txt ..\r\n";
     }
     if (subFolders.size() != 1) {
-        text += "\r\ncd  " + Quoted(j) + "\r\n";
+        text += "\r\n" + pages::BatchLine("cd").Path(j, "  ").str() + "\r\n";
         // The folder argument ends with a doubled separator, as the tool expects.
-        if (haldune) text += "Haldune.exe  " + Quoted(rover) + " " + Quoted(j + "//") + "\r\n";
+        if (haldune) text += pages::BatchLine("Haldune.exe").Path(rover, "  ").Path(j + "//").str() + "\r\n";
     }
     text += "exit\r\n";
     return text;
@@ -132,19 +130,21 @@ std::string MfgNoiseBatchText(const std::string& j, const std::vector<std::strin
 std::string MfgPlotBatchText(const MfgJobInput& in, const std::string& j, const std::string& baseSize,
                              const std::string& roverSize) {
     std::string text = DriveOf(j);
-    text += "\ncd " + Quoted(j) + "\n";
+    text += "\n" + pages::BatchCd(j) + "\n";
     if (in.boardRow == 30) {
-        text += "Pextral.exe -r " + in.rover + " -c config.txt\r\n";
+        text += pages::BatchLine("Pextral.exe -r").Path(in.rover).Text(" -c config.txt").str() + "\r\n";
         text += "Sorvelin.exe\r\n";
     }
     const std::string board = in.boardRow == 26 && in.onlyRH   ? "KE242V"
                               : in.boardRow == 32 && in.onlyRH ? "KED242V"
                                                                : in.boardText;
-    text += in.plotterExe + " " + Quoted(j) + " " + Quoted(board) + " " + in.elevText + " 0 " + in.lockText + " " +
-            in.cn0Text + " " + baseSize + " " + roverSize + " ";
+    pages::BatchLine plot(in.plotterExe);
+    plot.Path(j).Path(board).Text(" " + in.elevText + " 0 " + in.lockText + " " + in.cn0Text + " " + baseSize + " " +
+                                  roverSize + " ");
     for (const std::string* t : {&in.subSatNum, &in.subObsNum, &in.subMaxCno, &in.subTotalCno, &in.clockDrift})
-        text += *t + " ";
-    text += in.insState + " 0 " + Quoted(in.mfgResultPath) + "   " + Quoted(in.programVersion) + "\n";
+        plot.Text(*t + " ");
+    plot.Text(in.insState + " 0").Path(in.mfgResultPath).Path(in.programVersion, "   ");
+    text += plot.str() + "\n";
     text += "exit\n";
     return text;
 }
@@ -153,6 +153,8 @@ std::string MfgCleanupBatchText(const std::string& j, const std::vector<std::str
                                 const std::string& pathExt, bool deleteTxt, bool deleteFig) {
     const std::string d = DriveOf(j);
     const std::string del = "del Trevanik.exe /s /q\n";
+    // The job folder is quoted: a blank, "&" or "|" in its name is part of it.
+    const std::string enter = d + "\n" + pages::BatchCd(j) + "\n";
     // Into each sub-folder the job has and back: a "cd .." after a "cd" into
     // a folder that is not there would climb out of the job folder, and the
     // deletions after it would hit the production folder.
@@ -160,36 +162,38 @@ std::string MfgCleanupBatchText(const std::string& j, const std::vector<std::str
     for (std::size_t i = 0; i < subs.size(); ++i) subFolders += (i > 0 ? "cd ..\n" : "") + ("cd " + subs[i] + "\n") + del;
     std::string text;
     if (sbasIrnss) {
-        text += d + "\ncd " + j + "\n";
+        text += enter;
         // "del *" alone would name every file of the job folder.
         if (!pathExt.empty()) text += "del *" + pathExt + "\n";
     }
     if (!deleteTxt && !deleteFig) {
-        text += d + "\ncd " + j + "\n" + subFolders + "\ncd " + j + "\n" + "exit\n";
+        text += enter + subFolders + "\n" + pages::BatchCd(j) + "\n" + "exit\n";
         return text;
     }
     static const char* const kKept[3] = {"half_cycle.txt", "half_cycle_glo.txt", "big_psr_res.txt"};
     if (deleteTxt) {
-        text += d + "\ncd " + j + "\n" + subFolders + "cd ..\n";
+        text += enter + subFolders + "cd ..\n";
         bool present[3] = {};
         for (int i = 0; i < 3; ++i) {
             present[i] = platform::fileExists(platform::joinPath(j, kKept[i]));
             if (present[i])
-                text += "copy " + Quoted(platform::joinPath(j, kKept[i])) + " " +
-                        Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
+                text += pages::BatchCopy(platform::joinPath(j, kKept[i]),
+                                         platform::joinPath(j, std::string("JPG/") + kKept[i])) +
+                        "\n";
         }
         text += "del *.txt\n";
         text += "del Trevanik.exe\n";
         for (int i = 0; i < 3; ++i) {
             if (!present[i]) continue;
-            text += "copy " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + " " +
-                    Quoted(platform::joinPath(j, kKept[i])) + "\n";
-            text += "del " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
+            text += pages::BatchCopy(platform::joinPath(j, std::string("JPG/") + kKept[i]),
+                                     platform::joinPath(j, kKept[i])) +
+                    "\n";
+            text += pages::BatchDel(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
         }
     }
     if (deleteFig) {
         text += "del Vimbrel.exe\n";
-        text += d + "\ncd " + j + "\n" + subFolders + "cd ..\n" + "cd JPG/FIG\n" + "del *.fig\n";
+        text += enter + subFolders + "cd ..\n" + "cd JPG/FIG\n" + "del *.fig\n";
     }
     text += "exit\n";
     return text;

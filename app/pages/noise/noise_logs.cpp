@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/extraction/ins_extractors.h"
@@ -77,7 +78,9 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     run.batchPath = base + ".bat";
     run.resultPath = base + (toBinary ? ".BIN" : ".ASC");
     const std::string converter = platform::joinPath(workFolder, "EXE/Yandrel.exe");
-    run.command = converter + " " + logPath + " -batch" + (toBinary ? " -b" : " -a");
+    // The log is quoted: a name with blanks, or one such as "a.log -o x.bin",
+    // must reach the converter as the one file to convert.
+    run.command = pages::BatchLine().Path(converter, "").Path(logPath).Text(toBinary ? " -batch -b" : " -batch -a");
     run.converterFound = platform::fileExists(converter);
     if (!run.converterFound) return run;
     std::FILE* batch = platform::openFile(run.batchPath, "w");

@@ -25,8 +25,9 @@ struct ConvertRun {
     bool started = false;
     int status = -1;  // the converter batch's status once waited for
 };
-// Writes and runs the converter's batch file (<working folder>/EXE/Yandrel.exe
-// <log> -batch -b, or -a), deletes it and gives the path the converter is
+// Writes and runs the converter's batch file ("<working folder>/EXE/Yandrel.exe"
+// "<log>" -batch -b, or -a; both paths quoted, so the log reaches the
+// converter as one word whatever its name), deletes it and gives the path the converter is
 // expected to write. The converter is not started when it is missing.
 ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::string& workFolder);
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_boards.h"
@@ -17,10 +18,6 @@
 namespace noise {
 
 namespace {
-
-constexpr char Q = '"';
-
-std::string Quoted(const std::string& text) { return Q + text + Q; }
 
 std::string Fixed2(double value) {
     char text[64];
@@ -64,15 +61,15 @@ std::string DriveOf(const std::string& path) {
 }
 
 std::string ProcessorCommand(const std::string& exe, const std::string& base, const std::string& rover, bool self) {
-    if (self) return exe + " -c control.txt -r " + Quoted(base);
-    return exe + " -c control.txt -b " + Quoted(base) + " -r " + Quoted(rover);
+    if (self) return pages::BatchLine(exe + " -c control.txt -r").Path(base);
+    return pages::BatchLine(exe + " -c control.txt -b").Path(base).Text(" -r").Path(rover);
 }
 
 std::string NoiseBatchText(const NoiseBatchInput& in) {
     std::string text = DriveOf(in.jobFolder) + "\r\n";
     for (std::size_t i = 0; i < in.subFolders.size(); ++i) {
         if (i > 0) text += "\r\n";
-        text += "cd " + Quoted(in.subFolders[i]) + "\r\n";
+        text += pages::BatchCd(in.subFolders[i]) + "\r\n";
         text += in.command + "\r\n";
         text += "move ADR*.txt ..\r\n";
         text += "move PSR*.txt ..\r\n";
@@ -86,9 +83,13 @@ std::string NoisePlotBatchText(const std::string& jobFolder, const std::string& 
                                const std::string& boardText, const std::string& elevText, const std::string& lockText,
                                const std::string& cn0Text, int jobNumber) {
     std::string text = DriveOf(jobFolder) + "\n";
-    text += "cd " + Quoted(jobFolder) + "\n";
-    text += plotterExe + " " + Quoted(jobFolder) + "  " + Quoted(boardText) + " " + elevText + " 1 " + lockText + " " +
-            cn0Text + "    " + std::to_string(jobNumber) + " \n";
+    text += pages::BatchCd(jobFolder) + "\n";
+    text += pages::BatchLine(plotterExe)
+                .Path(jobFolder)
+                .Path(boardText, "  ")
+                .Text(" " + elevText + " 1 " + lockText + " " + cn0Text + "    " + std::to_string(jobNumber) + " ")
+                .str() +
+            "\n";
     text += "exit\n";
     return text;
 }
@@ -96,44 +97,48 @@ std::string NoisePlotBatchText(const std::string& jobFolder, const std::string& 
 std::string NoiseCleanupBatchText(const NoiseCleanupInput& in) {
     const std::string& j = in.jobFolder;
     const std::string d = DriveOf(j);
+    // The job folder is quoted: a blank, "&" or "|" in its name is part of it.
+    const std::string enter = d + "\n" + pages::BatchCd(j) + "\n";
     std::string text;
     bool inJobFolder = false;
     if (in.sbasIrnss) {
-        text += d + "\n" + "cd " + j + "\n";
+        text += enter;
         // "del *" alone would name every file of the job folder: only a
         // pattern with an extension is written.
         if (!in.pathExt.empty()) text += "del *" + in.pathExt + "\n";
         inJobFolder = true;
     }
     if (!in.deleteTxt && !in.deleteFig) {
-        text += d + "\n" + "cd " + j + "\n" + "cd GPSGAL\n" + "del Trevanik.exe\n" + "cd..\n" + "cd BD2GLO\n" +
-                "del Trevanik.exe\n" + "cd..\n" + "\n" + "cd JPG\n" + "del *.fig\n";
+        text += enter + "cd GPSGAL\n" + "del Trevanik.exe\n" + "cd..\n" + "cd BD2GLO\n" + "del Trevanik.exe\n" +
+                "cd..\n" + "\n" + "cd JPG\n" + "del *.fig\n";
     }
     static const char* const kKept[3] = {"half_cycle.txt", "half_cycle_glo.txt", "big_psr_res.txt"};
     if (in.deleteTxt) {
-        text += d + "\n" + "cd " + j + "\n";
+        text += enter;
         inJobFolder = true;
         bool present[3] = {};
         for (int i = 0; i < 3; ++i) {
             present[i] = platform::fileExists(platform::joinPath(j, kKept[i]));
             if (present[i]) {
-                text += "copy " + Quoted(platform::joinPath(j, kKept[i])) + " " +
-                        Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
+                text += pages::BatchCopy(platform::joinPath(j, kKept[i]),
+                                         platform::joinPath(j, std::string("JPG/") + kKept[i])) +
+                        "\n";
             }
         }
         text += "del *.txt\n";
         text += "del Trevanik.exe\n";
         for (int i = 0; i < 3; ++i) {
             if (!present[i]) continue;
-            text += "copy " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + " " +
-                    Quoted(platform::joinPath(j, kKept[i])) + "\n";
-            text += "del " + Quoted(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
+            text += pages::BatchCopy(platform::joinPath(j, std::string("JPG/") + kKept[i]),
+                                     platform::joinPath(j, kKept[i])) +
+                    "\n";
+            text += pages::BatchDel(platform::joinPath(j, std::string("JPG/") + kKept[i])) + "\n";
         }
     }
     if (in.deleteFig) {
-        if (!inJobFolder) text += d + "\n" + "cd " + j + "\n";
+        if (!inJobFolder) text += enter;
         text += "del Vimbrel.exe\n";
-        text += d + "\n" + "cd " + j + "/JPG\n";
+        text += d + "\n" + pages::BatchCd(j + "/JPG") + "\n";
         text += "del *.fig\n";
     }
     text += "exit\n";

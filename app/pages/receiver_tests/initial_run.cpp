@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/extraction/number_format.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "platform/base/paths.h"
@@ -10,7 +11,6 @@
 namespace inittest {
 namespace {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // The whole printf text, however long the numbers are.
 std::string PositionLine(const char* label, const double (&p)[3]) {
@@ -67,8 +67,9 @@ std::string InitialCommandText(const ProcessSet& set, int slot) {
     const std::string logPath = platform::joinPath(set.folder, set.fileName);
     const std::string controlPath = platform::joinPath(set.workFolder, "Control.txt");
     std::string text = DriveOf(set.batchFilePath) + "\n";
-    text += "cd " + Quoted(set.workFolder) + "\n";
-    text += "Gristane.exe " + Quoted(logPath) + " " + Quoted(controlPath) + "  " + std::to_string(slot + 1) + "\n";
+    text += pages::BatchCd(set.workFolder) + "\n";
+    text += pages::BatchLine("Gristane.exe").Path(logPath).Path(controlPath).Text("  " + std::to_string(slot + 1)).str() +
+            "\n";
     text += "exit\n";
     return text;
 }
@@ -76,15 +77,15 @@ std::string InitialCommandText(const ProcessSet& set, int slot) {
 std::string CsvProGroup(const std::string& perFileFolder, const std::string& csvPath, const std::string& stem,
                         int method) {
     std::string text = DriveOf(perFileFolder) + "\n";
-    text += "cd " + Quoted(perFileFolder) + "\n";
-    text += "Bralmor.exe " + Quoted(perFileFolder) + " " + Quoted(csvPath) + " " + Quoted(stem) + " " +
+    text += pages::BatchCd(perFileFolder) + "\n";
+    text += pages::BatchLine("Bralmor.exe").Path(perFileFolder).Path(csvPath).Path(stem).str() + " " +
             std::to_string(method) + "\n";
     text += "\n";
     return text;
 }
 
 std::string CsvDelGroup(const std::string& perFileFolder) {
-    return DriveOf(perFileFolder) + "\ncd " + Quoted(perFileFolder) + "\nDel Bralmor.exe\n";
+    return DriveOf(perFileFolder) + "\n" + pages::BatchCd(perFileFolder) + "\nDel Bralmor.exe\n";
 }
 
 }  // namespace inittest

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/extraction/imu_extractors.h"
 #include "app/extraction/log_checks.h"
 #include "platform/base/paths.h"
@@ -81,7 +82,7 @@ std::string InsRunFolder(const std::string& outputFolder, const std::string& sou
 }
 
 std::string VelkarisBatchText(const std::string& drive, const std::string& runFolder) {
-    return drive + "\ncd \"" + runFolder + "\"\nVelkaris.exe SrcRawimux.txt RefRawimux.txt\nexit\n";
+    return drive + "\n" + pages::BatchCd(runFolder) + "\nVelkaris.exe SrcRawimux.txt RefRawimux.txt\nexit\n";
 }
 
 }  // namespace instest

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/extraction/text_reader.h"
 #include "app/extraction/log_checks.h"
 #include "app/pages/common/outside_run.h"
@@ -319,17 +320,18 @@ const char* PlotterFor(int mode, int sourceDataType) {
 std::string RangePlotBatchText(const PlotBatchInputs& in) {
     const std::size_t slash = in.outFolder.find('/');
     std::string text = (slash == std::string::npos ? in.outFolder : in.outFolder.substr(0, slash)) + "\r\n";
-    text += "cd \"" + in.outFolder + "\"\r\n";
+    text += pages::BatchCd(in.outFolder) + "\r\n";
     if (in.useRefFolder) text += "copy  ../../REF/*.rf\r\n";
-    const std::string folderArgument = "\"" + platform::withTrailingSeparator(in.outFolder) + "\"";
-    const char* plotter = PlotterFor(in.mode, in.sourceDataType);
+    pages::BatchLine plot(PlotterFor(in.mode, in.sourceDataType));
+    plot.Path(platform::withTrailingSeparator(in.outFolder));
     if (in.mode == kModeCompare) {
-        text += std::string(plotter) + " " + folderArgument + "  \"" + in.sourceName + "\" \"" + in.refName + "\" \r\n";
+        plot.Path(in.sourceName, "  ").Path(in.refName).Text(" ");
     } else if (in.sourceDataType == kDataPtObsInfo) {
-        text += std::string(plotter) + " " + folderArgument + " \r\n";
+        plot.Text(" ");
     } else {
-        text += std::string(plotter) + " " + folderArgument + "  " + (in.simplify ? "1" : "0") + "\r\n";
+        plot.Text(std::string("  ") + (in.simplify ? "1" : "0"));
     }
+    text += plot.str() + "\r\n";
     text += "exit\r\n";
     return text;
 }

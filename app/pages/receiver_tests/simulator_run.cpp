@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <map>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "platform/base/paths.h"
 
 namespace simtest {
 namespace {
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string SixDecimals(double value) {
     char text[64];
@@ -35,20 +34,21 @@ std::string SimulatorRunFolder(const std::string& firstLogFolder, const std::str
 
 std::string PreprocessLine(const std::string& molvanePath, const std::string& scenarioPath, int typeRow,
                            double startSow, const std::string& middleFile) {
-    std::string line = Quoted(molvanePath) + " " + Quoted(scenarioPath) + " -smlt";
+    pages::BatchLine line;
+    line.Path(molvanePath, "").Path(scenarioPath).Text(" -smlt");
     switch (typeRow) {
-    case 0: return line + " -3 " + Quoted(middleFile) + "\r\n";
-    case 1: return line + " -4 " + Quoted(middleFile) + "\r\n";
-    case 2: return line + " -s -st " + SixDecimals(startSow) + " " + Quoted(middleFile) + "\r\n";
-    default: return line + " ";
+    case 0: return line.Text(" -3").Path(middleFile).str() + "\r\n";
+    case 1: return line.Text(" -4").Path(middleFile).str() + "\r\n";
+    case 2: return line.Text(" -s -st " + SixDecimals(startSow)).Path(middleFile).str() + "\r\n";
+    default: return line.str() + " ";
     }
 }
 
 std::string ProcessFileText(const SimulatorLogEntry& entry, const std::string& middleFile, double gpstDiff,
                             double utcDiff, int number) {
     std::string text = entry.drive + "\r\n";
-    text += "cd " + Quoted(entry.workFolder) + "\r\n";
-    text += "Nuvestra.exe " + Quoted(entry.workFolder) + " " + Quoted(entry.fullPath) + " " + Quoted(middleFile) +
+    text += pages::BatchCd(entry.workFolder) + "\r\n";
+    text += pages::BatchLine("Nuvestra.exe").Path(entry.workFolder).Path(entry.fullPath).Path(middleFile).str() +
             " " + SixDecimals(0.0 - gpstDiff) + " " + SixDecimals(0.0 - utcDiff) + "  " + std::to_string(number) +
             "\r\n";
     text += "exit\r\n";

@@ -184,19 +184,19 @@ TEST(MfgJob, CleanUpText) {
     const std::string j = dir.path();
     const std::vector<std::string> two = {"BD2GLO", "GPSGAL"};
     const std::string sub = "cd BD2GLO\ndel Trevanik.exe /s /q\ncd ..\ncd GPSGAL\ndel Trevanik.exe /s /q\n";
-    EXPECT_EQ(noise::MfgCleanupBatchText(j, two, false, "", false, false), "\ncd " + j + "\n" + sub + "\ncd " + j + "\nexit\n");
+    EXPECT_EQ(noise::MfgCleanupBatchText(j, two, false, "", false, false), "\ncd \"" + j + "\"\n" + sub + "\ncd \"" + j + "\"\nexit\n");
     EXPECT_EQ(noise::MfgCleanupBatchText(j, two, false, "", false, true),
-              "del Vimbrel.exe\n\ncd " + j + "\n" + sub + "cd ..\ncd JPG/FIG\ndel *.fig\nexit\n");
+              "del Vimbrel.exe\n\ncd \"" + j + "\"\n" + sub + "cd ..\ncd JPG/FIG\ndel *.fig\nexit\n");
     testsupport::writeWholeFile(j + "/half_cycle_glo.txt", "x");
     EXPECT_EQ(noise::MfgCleanupBatchText(j, two, true, "", true, false),
-              "\ncd " + j + "\n\ncd " + j + "\n" + sub + "cd ..\ncopy \"" + j + "/half_cycle_glo.txt\" \"" + j +
+              "\ncd \"" + j + "\"\n\ncd \"" + j + "\"\n" + sub + "cd ..\ncopy \"" + j + "/half_cycle_glo.txt\" \"" + j +
                   "/JPG/half_cycle_glo.txt\"\ndel *.txt\ndel Trevanik.exe\ncopy \"" + j + "/JPG/half_cycle_glo.txt\" \"" +
                   j + "/half_cycle_glo.txt\"\ndel \"" + j + "/JPG/half_cycle_glo.txt\"\nexit\n");
     EXPECT_EQ(noise::MfgCleanupBatchText(j, {"GPSBD2"}, false, "", false, false),
-              "\ncd " + j + "\ncd GPSBD2\ndel Trevanik.exe /s /q\n\ncd " + j + "\nexit\n");
+              "\ncd \"" + j + "\"\ncd GPSBD2\ndel Trevanik.exe /s /q\n\ncd \"" + j + "\"\nexit\n");
     // A production folder name with an extension: its pattern; never "del *" alone.
-    EXPECT_EQ(noise::MfgCleanupBatchText(j, two, true, ".d", false, false).substr(0, j.size() + 17),
-              "\ncd " + j + "\ndel *.d\n\ncd ");
+    EXPECT_EQ(noise::MfgCleanupBatchText(j, two, true, ".d", false, false).substr(0, j.size() + 19),
+              "\ncd \"" + j + "\"\ndel *.d\n\ncd ");
 }
 
 TEST(MfgJob, PextralAndSorvelinForRowThirty) {
@@ -209,7 +209,7 @@ TEST(MfgJob, PextralAndSorvelinForRowThirty) {
     noise::RunMfgJob(in, p.Hooks());
     const std::string j = p.line + "/Noise090909/g--L1";
     const std::string plot = testsupport::readWholeFile(j + "/Vimbrel090909.bat");
-    EXPECT_NE(plot.find("\r\nPextral.exe -r " + in.rover + " -c config.txt\r\r\nSorvelin.exe\r\r\nVimbrel.exe \"" + j +
+    EXPECT_NE(plot.find("\r\nPextral.exe -r \"" + in.rover + "\" -c config.txt\r\r\nSorvelin.exe\r\r\nVimbrel.exe \"" + j +
                         "\" \"KE241\" "),
               std::string::npos)
         << plot;

@@ -85,9 +85,9 @@ TEST(ConvertLog, WritesRunsAndDeletesTheBatchBesideTheLog) {
     const noise::ConvertRun asc = noise::ConvertLog(log, false, work);
     unsetenv(noisetest::kRecordVariable);
     EXPECT_EQ(bin.batchPath, dir.file("logs/a.bat"));
-    EXPECT_EQ(bin.command, work + "/EXE/Yandrel.exe " + log + " -batch -b");
+    EXPECT_EQ(bin.command, "\"" + work + "/EXE/Yandrel.exe\" \"" + log + "\" -batch -b");
     EXPECT_EQ(bin.resultPath, dir.file("logs/a.BIN"));
-    EXPECT_EQ(asc.command, work + "/EXE/Yandrel.exe " + log + " -batch -a");
+    EXPECT_EQ(asc.command, "\"" + work + "/EXE/Yandrel.exe\" \"" + log + "\" -batch -a");
     EXPECT_EQ(asc.resultPath, dir.file("logs/a.ASC"));
     EXPECT_TRUE(bin.started);
     EXPECT_FALSE(platform::fileExists(bin.batchPath));

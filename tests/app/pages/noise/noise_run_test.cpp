@@ -104,7 +104,7 @@ TEST(NoiseRun, OnePairOnBoardRowSix) {
               Disk("\ncd \"" + j + "\"\nVimbrel.exe \"" + j + "\"  \"KA122\" 5.00 1 -10.00 20.00    1 \nexit\n"));
     // Neither clean-up box: the clean-up batch is written and left unrun.
     EXPECT_EQ(testsupport::readWholeFile(j + "/Del101112.bat"),
-              Disk("\ncd " + j + "\ncd GPSGAL\ndel Trevanik.exe\ncd..\ncd BD2GLO\ndel Trevanik.exe\ncd..\n\ncd JPG\n"
+              Disk("\ncd \"" + j + "\"\ncd GPSGAL\ndel Trevanik.exe\ncd..\ncd BD2GLO\ndel Trevanik.exe\ncd..\n\ncd JPG\n"
                    "del *.fig\nexit\n"));
     EXPECT_TRUE(result.jobs[0].cleanupWritten);
     EXPECT_FALSE(result.jobs[0].cleanupRun);
@@ -187,19 +187,19 @@ TEST(NoiseRun, CleanUpText) {
     in.jobFolder = j;
     in.deleteTxt = true;
     EXPECT_EQ(noise::NoiseCleanupBatchText(in),
-              "\ncd " + j + "\ncopy \"" + j + "/big_psr_res.txt\" \"" + j + "/JPG/big_psr_res.txt\"\ndel *.txt\n"
+              "\ncd \"" + j + "\"\ncopy \"" + j + "/big_psr_res.txt\" \"" + j + "/JPG/big_psr_res.txt\"\ndel *.txt\n"
               "del Trevanik.exe\ncopy \"" + j + "/JPG/big_psr_res.txt\" \"" + j + "/big_psr_res.txt\"\ndel \"" + j +
               "/JPG/big_psr_res.txt\"\nexit\n");
     in.deleteTxt = false;
     in.deleteFig = true;
-    EXPECT_EQ(noise::NoiseCleanupBatchText(in), "\ncd " + j + "\ndel Vimbrel.exe\n\ncd " + j + "/JPG\ndel *.fig\nexit\n");
+    EXPECT_EQ(noise::NoiseCleanupBatchText(in), "\ncd \"" + j + "\"\ndel Vimbrel.exe\n\ncd \"" + j + "/JPG\"\ndel *.fig\nexit\n");
     // SBAS/IRNSS: "del *" with the extension; with none, never "del *" alone.
     in.sbasIrnss = true;
     in.pathExt = ".bin";
     EXPECT_EQ(noise::NoiseCleanupBatchText(in),
-              "\ncd " + j + "\ndel *.bin\ndel Vimbrel.exe\n\ncd " + j + "/JPG\ndel *.fig\nexit\n");
+              "\ncd \"" + j + "\"\ndel *.bin\ndel Vimbrel.exe\n\ncd \"" + j + "/JPG\"\ndel *.fig\nexit\n");
     in.pathExt = "";
-    EXPECT_EQ(noise::NoiseCleanupBatchText(in), "\ncd " + j + "\ndel Vimbrel.exe\n\ncd " + j + "/JPG\ndel *.fig\nexit\n");
+    EXPECT_EQ(noise::NoiseCleanupBatchText(in), "\ncd \"" + j + "\"\ndel Vimbrel.exe\n\ncd \"" + j + "/JPG\"\ndel *.fig\nexit\n");
 }
 
 TEST(NoiseRun, SelfNoiseModeMakesAJobPerLog) {
