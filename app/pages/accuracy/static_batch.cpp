@@ -65,7 +65,7 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     DlgControl<CComboBox>(page, llherroRTKStatic::IDC_BOARD_TYPE).SetCurSel(boardType.value);
     page->OnSelectBoardType();
     for (std::size_t i = 0; i < logCount; ++i) {
-        if (!page->AddLogFile(CString(args[i]))) {
+        if (!page->AddLogFile(CString(pages::AbsoluteArgumentPath(args[i])))) {
             refuse("cannot list the log \"" + args[i] + "\"");
             return;
         }

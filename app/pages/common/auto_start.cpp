@@ -1,5 +1,6 @@
 #include "app/pages/common/auto_start.h"
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/unattended.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -28,6 +29,10 @@ std::string NameOutsideTestFolderText(const std::string& name, const CString& fo
     return "The auto-test configuration names \"" + name + "\", which is no file of the test folder " + folder.str();
 }
 
+std::string ConfiguredNameRefusal(const std::string& name) {
+    return BatchPathRefusalText("The auto-test configuration names", name);
+}
+
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& givenFolder, bool asked,
                                 const std::function<bool(const CString&)>& add) {
     const CString folder(AbsoluteArgumentPath(givenFolder.str()));
@@ -43,6 +48,10 @@ AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const
     for (int i = 0; i < config.m_fileCount; ++i) {
         if (!IsNameInsideTestFolder(config.m_fileNames[i].str())) {
             page.MessageBox(NameOutsideTestFolderText(config.m_fileNames[i].str(), folder).c_str());
+            return AutoStartLogs::Refused;
+        }
+        if (const std::string refusal = ConfiguredNameRefusal(config.m_fileNames[i].str()); !refusal.empty()) {
+            page.MessageBox(refusal.c_str());
             return AutoStartLogs::Refused;
         }
     }

@@ -41,6 +41,10 @@ bool IsNameInsideTestFolder(const std::string& name);
 // The refusal for a configured name that is not a file inside `folder`.
 std::string NameOutsideTestFolderText(const std::string& name, const CString& folder);
 
+// The refusal for a configured name that no batch line can carry whole (a
+// line break in it, see batch_lines.h); empty when the name can be used.
+std::string ConfiguredNameRefusal(const std::string& name);
+
 // What an automatically started page found in its test folder.
 enum class AutoStartLogs {
     Refused,       // no configuration (the page said so) or a log the page refused
@@ -50,8 +54,8 @@ enum class AutoStartLogs {
 
 // Hands every log `config` names (a path in `folder`) to `add` until it
 // refuses one; `asked` is the configuration's flag for this page. A
-// configuration file that is no regular file, or a name that would leave the
-// test folder, is refused (said in a message) before any log is handed on.
+// configuration file that is no regular file, a name that would leave the
+// test folder or one that no batch line can carry, is refused (said in a message) before any log is handed on.
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,
                                 const std::function<bool(const CString&)>& add);
 

@@ -9,6 +9,7 @@
 #include <new>
 #include <system_error>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/run_status.h"
 #include "app/pages/common/run_under_way.h"
 #include "platform/base/files.h"
@@ -66,6 +67,10 @@ void RefuseUnattendedRun(int status, const std::string& text) {
 }
 
 std::string AbsoluteArgumentPath(const std::string& path) {
+    if (const std::string refusal = BatchPathRefusalText("the path", path); !refusal.empty()) {
+        RefuseUnattendedRun(kRunRefused, refusal + "; nothing was run");
+        return {};
+    }
     if (path.empty() || path[0] == '/') return path;
     return std::filesystem::path(platform::joinPath(platform::currentFolder(), path)).lexically_normal().string();
 }

@@ -28,7 +28,9 @@ void RefuseUnattendedRun(int status, const std::string& text);
 // before any batch file names it (the batch files "cd" into their output
 // folders, where a relative path no longer leads anywhere). A log named
 // "-x.log" so becomes "/.../-x.log", which no outside program takes for an
-// option. An empty path stays empty.
+// option. An empty path stays empty. A path that no batch line can carry
+// whole (a line break in it, see batch_lines.h) ends the run at once as
+// refused (1), named on standard error, before anything is written or run.
 std::string AbsoluteArgumentPath(const std::string& path);
 
 }  // namespace pages

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/page_dialogs.h"
@@ -95,6 +96,17 @@ void GenNoise::OnBnClickedMfgProcess() {
         refuse(refusal);
         return;
     }
+    // The logs found in the folder and the golden log go into batch lines:
+    // one that no line can carry is refused before any is written.
+    logs.push_back(GoldenPath);
+    for (const CString& log : logs) {
+        if (const std::string why = pages::BatchPathRefusalText("The log", log.str()); !why.empty()) {
+            ProductionFlag = 0;
+            refuse(why);
+            return;
+        }
+    }
+    logs.pop_back();
     takeOwnResultFile();
     SetDlgItemText(IDC_STATUS, "Status: Processing");
     if (BoardText.IsEmpty()) BoardIndex = BoardTypeCombo.GetCurSel();
@@ -208,6 +220,16 @@ void GenNoise::RunAutomaticStart() {
     if (!AutoConfig->m_goldenName.IsEmpty() && !pages::IsNameInsideTestFolder(AutoConfig->m_goldenName.str())) {
         refuse(pages::NameOutsideTestFolderText(AutoConfig->m_goldenName.str(), MfgFolder));
         return;
+    }
+    // Every configured name reaches a batch line: one that no line can carry
+    // is refused before any is written.
+    std::vector<std::string> names = {AutoConfig->m_goldenName.str()};
+    for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m) names.push_back(AutoConfig->m_fileNames[m].str());
+    for (const std::string& name : names) {
+        if (const std::string refusal = pages::ConfiguredNameRefusal(name); !refusal.empty()) {
+            refuse(refusal);
+            return;
+        }
     }
     if (!platform::fileExists(platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe")))
         noteProblem("The log converter " + platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe") + " does not exist",

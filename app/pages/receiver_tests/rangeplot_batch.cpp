@@ -85,6 +85,9 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     }
     // Taken from the working folder now: the plot batch "cd"s elsewhere.
     const std::string sourcePath = pages::AbsoluteArgumentPath(args[0]);
+    // The reference log too, before the run folder is made (a path no batch
+    // line can carry is refused there).
+    if (compare) pages::AbsoluteArgumentPath(args[1]);
     std::string folder, name;
     SplitLogPath(sourcePath, folder, name);
     const CString timeText = BatchTimeText();
