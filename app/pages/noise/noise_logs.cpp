@@ -69,6 +69,13 @@ std::string ProbeInsData(const std::string& path) {
     return motion ? "2" : seen ? "1" : "0";
 }
 
+std::string ConvertedLogPath(const std::string& logPath, bool toBinary) {
+    const std::string folder = platform::parentPath(logPath);
+    const std::string stem = platform::fileStem(logPath);
+    const std::string base = folder.empty() ? stem : platform::joinPath(folder, stem);
+    return base + (toBinary ? ".BIN" : ".ASC");
+}
+
 ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::string& workFolder) {
     pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     ConvertRun run;
@@ -76,7 +83,7 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     const std::string stem = platform::fileStem(logPath);
     const std::string base = folder.empty() ? stem : platform::joinPath(folder, stem);
     run.batchPath = base + ".bat";
-    run.resultPath = base + (toBinary ? ".BIN" : ".ASC");
+    run.resultPath = ConvertedLogPath(logPath, toBinary);
     const std::string converter = platform::joinPath(workFolder, "EXE/Yandrel.exe");
     // The log is quoted: a name with blanks, or one such as "a.log -o x.bin",
     // must reach the converter as the one file to convert.

@@ -31,6 +31,9 @@ struct ConvertRun {
 // expected to write. The converter is not started when it is missing.
 ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::string& workFolder);
 
+// The path the converter writes for a log: its folder + name + ".BIN" or ".ASC".
+std::string ConvertedLogPath(const std::string& logPath, bool toBinary);
+
 // Appends the ".log" and ".bin" files of a folder (any letter case), in
 // the order of the folder listing; a missing folder appends nothing.
 void ListLogFiles(const std::string& folder, std::vector<std::string>& paths);

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,10 @@ public:
     int MfgStartOffset = 120;
     CString MfgFolder, GoldenPath, GoldenName, GoldenBinPath;
     CString MfgBinPaths[kMfgMaxLogs];
+    // Converted logs of an automatic run that were never made for a reason
+    // already told (the log could not be read, the converter is missing):
+    // no job runs on them, so they are not told again as logs that cannot be read.
+    std::set<std::string> unconvertedLogs_;
     int MfgFileCount = 0;
     CString MfgResultPath, FirstMfgLog, HaldunePath;
     int BoardIndex = -1;

@@ -162,8 +162,11 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
     for (int i = 0; i < n; ++i) logs.push_back(MfgBinPaths[i].str());
     const noise::MfgPlan plan =
         noise::MfgCommandLinePlan(logs, GoldenBinPath.str(), self, IsDlgButtonChecked(IDC_ONLY_RH) != 0);
-    for (const noise::MfgStep& step : plan.steps)
+    for (const noise::MfgStep& step : plan.steps) {
+        if (unconvertedLogs_.count(step.base) != 0 || unconvertedLogs_.count(step.rover) != 0) continue;
         RunMfgNoiseJob(MfgFolder, CString(step.base), CString(step.rover), step.row);
+    }
+    unconvertedLogs_.clear();
     if (AutoRunFlag != 0) {
         endUnattendedRun();
         return;
@@ -231,14 +234,28 @@ void GenNoise::RunAutomaticStart() {
             return;
         }
     }
-    if (!platform::fileExists(platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe")))
-        noteProblem("The log converter " + platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe") + " does not exist",
-                    kNoiseExitProgramMissing);
-    for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m)
-        MfgBinPaths[m] = ConvertLogToBin(CString(platform::joinPath(MfgFolder.str(), AutoConfig->m_fileNames[m].str())));
+    const std::string converter = platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe");
+    const bool converterFound = platform::fileExists(converter);
+    if (!converterFound) noteProblem("The log converter " + converter + " does not exist", kNoiseExitProgramMissing);
+    unconvertedLogs_.clear();
+    // A listed log that cannot be read is named as the configuration lists
+    // it, in full, and is not handed to the converter.
+    const auto convert = [&](const CString& name) {
+        const std::string log = platform::joinPath(MfgFolder.str(), name.str());
+        const std::string converted = noise::ConvertedLogPath(log, true);
+        if (!platform::fileExists(log)) {
+            noteProblem("Cannot read the log " + log +
+                            (platform::pathExists(log) ? ": it is no regular file" : ": it is not there"),
+                        kNoiseExitIncomplete);
+            unconvertedLogs_.insert(converted);
+            return CString(converted);
+        }
+        if (!converterFound) unconvertedLogs_.insert(converted);
+        return ConvertLogToBin(CString(log));
+    };
+    for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m) MfgBinPaths[m] = convert(AutoConfig->m_fileNames[m]);
     MfgFileCount = AutoConfig->m_fileCount;
-    if (!AutoConfig->m_goldenName.IsEmpty())
-        GoldenBinPath = ConvertLogToBin(CString(platform::joinPath(MfgFolder.str(), AutoConfig->m_goldenName.str())));
+    if (!AutoConfig->m_goldenName.IsEmpty()) GoldenBinPath = convert(AutoConfig->m_goldenName);
     RunCommandLineMfgBatch("", 0);
 }
 
