@@ -22,25 +22,15 @@
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/receiver_log_lines.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using noisetest::ToolRun;
 using testsupport::Outcome;
-
-std::string BestPosLine() {
-    return testsupport::LongHeaderLine("BESTPOSA", {},
-                                       {"SOL_COMPUTED", "NARROW_INT", "40.1", "116.2", "50.1234", "-8.5000", "WGS84",
-                                        "0.0123", "0.0111", "0.0234", "\"123\"", "1.500", "0.000", "20", "18", "16",
-                                        "14", "7", "0b", "a1", "33"});
-}
-
-std::string RangeLog(const char* seconds) {
-    testsupport::LongHeader header;
-    header.seconds = seconds;
-    return testsupport::LongHeaderLine("RANGEA", header, {"1", "4", "0", "21491230.859"});
-}
+using testsupport::BestPosLine;
+using testsupport::RangeLog;
 
 const std::vector<std::string> kPositions = {"22.5", "113.25", "30.5"};
 

@@ -19,12 +19,15 @@
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/receiver_log_lines.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 using testsupport::Outcome;
+using testsupport::BestPosLine;
+using testsupport::RangeLog;
 
 enum class Stand { Fifo, DevZero, Folder };
 
@@ -40,19 +43,6 @@ const char* StandName(Stand s) {
 std::string Gga(const std::string& time) {
     return testsupport::NmeaSentence({"GNGGA", time, "4552.65403", "S", "17030.00668", "W", "4", "12", "0.64",
                                       "14.2", "M", "1.8", "M", "", ""});
-}
-
-std::string BestPosLine() {
-    return testsupport::LongHeaderLine("BESTPOSA", {},
-                                       {"SOL_COMPUTED", "NARROW_INT", "40.1", "116.2", "50.1234", "-8.5000", "WGS84",
-                                        "0.0123", "0.0111", "0.0234", "\"123\"", "1.500", "0.000", "20", "18", "16",
-                                        "14", "7", "0b", "a1", "33"});
-}
-
-std::string RangeLog(const char* seconds) {
-    testsupport::LongHeader header;
-    header.seconds = seconds;
-    return testsupport::LongHeaderLine("RANGEA", header, {"1", "4", "0", "21491230.859"});
 }
 
 // A working folder with every Config file and stand-ins for the outside

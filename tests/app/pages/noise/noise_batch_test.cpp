@@ -18,6 +18,7 @@
 #include "platform/base/paths.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/receiver_log_lines.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
@@ -30,14 +31,8 @@ namespace {
 using noisetest::RunsOf;
 
 using testsupport::Outcome;
+using testsupport::RangeLog;
 using testsupport::RunQuorvix;
-
-// A log whose first range observation is of week 2200 and that second.
-std::string RangeLog(const char* seconds) {
-    testsupport::LongHeader header;
-    header.seconds = seconds;
-    return testsupport::LongHeaderLine("RANGEA", header, {"1", "4", "0", "21491230.859"});
-}
 
 const std::vector<std::string> kAllTools = {"Vimbrel.exe", "Trevanik.exe", "Haldune.exe", "Yandrel.exe"};
 
