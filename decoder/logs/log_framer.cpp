@@ -6,8 +6,10 @@
 //      or a frame's sync byte
 //   1  binary frame AA 44 12 with a header of H (byte 3) bytes, CRC-32 trailer
 //   2  binary frame AA 44 B5 with a 24-byte header, CRC-32 trailer
-//   3  "$" line: consumed up to nine bytes past its "*" (not past its line
-//      feed, nor past a control byte or a frame's sync byte), no record
+//   3  "$" line: consumed up to its "*", then only the checksum digits and
+//      the CR LF behind it (at most eight bytes), no record; it ends at the
+//      first other byte, and before its "*" at a control byte or a frame's
+//      sync byte
 // The stream framer enters mode 1 at any 0xAA; mode 1 checks the two bytes
 // behind it and moves an AA 44 B5 frame on to mode 2.
 //
@@ -31,8 +33,9 @@ constexpr uint32_t kMinHeldBytes = 10;
 // A text line's "*" may stand at most here: the text (the "*" and eight
 // characters behind it) and its terminating zero must fit the frame buffer.
 constexpr uint32_t kMaxStarOffset = static_cast<uint32_t>(kFrameBufferBytes) - 10;
-// A "$" line must end (its line feed included) within the frame buffer's size.
-constexpr uint32_t kMaxDollarLine = static_cast<uint32_t>(kFrameBufferBytes);
+// A "$" line, its line end included, and the zero behind its text must fit the
+// frame buffer.
+constexpr uint32_t kMaxDollarLine = static_cast<uint32_t>(kFrameBufferBytes) - 1;
 constexpr uint32_t kHeader28Bytes = 28;
 constexpr uint32_t kHeader24Bytes = 24;
 constexpr uint32_t kCrcBytes = 4;
@@ -67,6 +70,7 @@ const char* copyText(StreamDecoder& d, uint32_t n) {
 // the first byte it cannot hold.
 struct TextBytes {
     bool endsSentence[256] = {};
+    bool endsSentenceOrStar[256] = {};
     bool endsLog[256] = {};
     bool endsLogOrStar[256] = {};
 };
@@ -79,6 +83,8 @@ constexpr TextBytes kTextBytes = [] {
     t.endsSentence[0xAA] = true;
     t.endsSentence[0xB5] = true;
     t.endsSentence[0xD3] = true;
+    for (int c = 0; c < 256; ++c) t.endsSentenceOrStar[c] = t.endsSentence[c];
+    t.endsSentenceOrStar[uint8_t('*')] = true;
     for (int c = 0; c < 256; ++c) t.endsLog[c] = t.endsSentence[c];
     t.endsLog[uint8_t('\t')] = false;
     t.endsLog[uint8_t('\v')] = false;
@@ -146,26 +152,48 @@ int parseTextLine(StreamDecoder& d) {
     return finish(d, static_cast<uint32_t>(length));
 }
 
-// Mode 3: "$" line. Named by the table, no record. What is consumed is the
-// text up to nine bytes past its "*", never past its line feed nor into a byte
-// that no sentence holds. A "$" inside a broken binary frame thus costs the
-// bytes up to the next control or sync byte, never a good frame behind it.
+bool isHexDigit(uint8_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+// Mode 3: "$" line. Named by the table, no record. Its text runs to its "*"
+// and ends before that at the first byte no sentence holds (it is then no line
+// and costs its "$" alone). Behind the "*" the line takes only its checksum
+// digits and then its CR LF, at most eight bytes; the first other byte ends it
+// and stays for the next frame. A "$" inside a broken binary frame thus costs
+// the bytes up to the next control or sync byte, and a sentence whose line end
+// or checksum digits are missing never takes the first byte of the frame
+// right behind it (the "\" of a tag block, the 0x55 of a 0x55 0xAA frame).
 int parseDollarLine(StreamDecoder& d) {
     const uint32_t held = d.heldBytes();
     const uint32_t limit = std::min(held, kMaxDollarLine);
-    const int64_t endAt = findMarkedByte(d, kTextBytes.endsSentence, std::max(d.scanResume, 1u), limit);
-    if (endAt < 0) {
+    // Bytes from 1 up to d.scanResume hold neither "*" nor a byte that ends a text.
+    const int64_t stopAt = findMarkedByte(d, kTextBytes.endsSentenceOrStar, std::max(d.scanResume, 1u), limit);
+    if (stopAt < 0) {
         if (limit >= kMaxDollarLine) return dropOneByte(d);  // too long for a line
         d.scanResume = limit;
         return 0;
     }
-    const uint32_t end = static_cast<uint32_t>(endAt);
-    const int64_t star = d.findByte('*', 0, end);
-    if (star < 2) return dropOneByte(d);  // no "*" in the line, or too early
-    const uint32_t textLength = std::min(static_cast<uint32_t>(star) + 9, end);
-    const char* text = copyText(d, textLength);
-    decodeLog(d, d.frameBuffer, textLength, logNameToId(std::string_view(text, textLength)), kLogModeDollar);
-    return finish(d, textLength);
+    const uint32_t star = static_cast<uint32_t>(stopAt);
+    if (d.byteAt(star) != '*' || star < 2) return dropOneByte(d);  // no "*" in the text, or too early
+    d.scanResume = star;
+    const uint32_t reach = std::min(star + 9, kMaxDollarLine);
+    uint32_t end = star + 1;
+    bool carriageReturn = false;
+    while (end < reach) {
+        if (end >= held) return 0;  // the line may go on in the next chunk
+        const uint8_t c = d.byteAt(end);
+        if (!carriageReturn && isHexDigit(c)) {
+            ++end;
+        } else if (!carriageReturn && c == '\r') {
+            carriageReturn = true;
+            ++end;
+        } else {
+            if (c == '\n') ++end;
+            break;
+        }
+    }
+    const char* text = copyText(d, end);
+    decodeLog(d, d.frameBuffer, end, logNameToId(std::string_view(text, end)), kLogModeDollar);
+    return finish(d, end);
 }
 
 // Modes 1 and 2: binary frames. The whole frame (header, body, CRC) must fit

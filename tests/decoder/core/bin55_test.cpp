@@ -20,32 +20,7 @@ using sarneltest::Records;
 
 constexpr double kDeg = 0.017453292519943295;
 
-// A frame of total length frameLength (payload n = frameLength - 7) with the
-// version word (u32 at 10) set; fields are written with put, then sealed.
-class Frame {
-public:
-    Frame(std::uint32_t frameLength, std::uint32_t versionWord) : bytes_(frameLength, 0) {
-        bytes_[0] = 0x55;
-        bytes_[1] = 0xAA;
-        put<std::uint32_t>(2, frameLength - 7);
-        put<std::uint32_t>(10, versionWord);
-    }
-    template <typename T>
-    Frame& put(std::size_t offset, T v) {
-        std::memcpy(bytes_.data() + offset, &v, sizeof v);
-        return *this;
-    }
-    std::string sealed() const {
-        std::string f(bytes_.begin(), bytes_.end());
-        unsigned sum = 0;
-        for (std::size_t i = 2; i + 1 < f.size(); ++i) sum += static_cast<std::uint8_t>(f[i]);
-        f.back() = static_cast<char>(sum & 0xFF);
-        return f;
-    }
-
-private:
-    std::string bytes_;
-};
+using Frame = sarneltest::Bin55Frame;
 
 template <typename T>
 T at(const Records& r, std::size_t i, std::size_t offset) {

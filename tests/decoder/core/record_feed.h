@@ -124,6 +124,34 @@ inline std::string ubxFrame(std::uint8_t cls, std::uint8_t id, const std::vector
     return f;
 }
 
+// A 0x55 0xAA frame of total length frameLength (payload n = frameLength - 7)
+// with the version word (u32 at 10) set; fields are written with put, then
+// sealed.
+class Bin55Frame {
+public:
+    Bin55Frame(std::uint32_t frameLength, std::uint32_t versionWord) : bytes_(frameLength, 0) {
+        bytes_[0] = 0x55;
+        bytes_[1] = 0xAA;
+        put<std::uint32_t>(2, frameLength - 7);
+        put<std::uint32_t>(10, versionWord);
+    }
+    template <typename T>
+    Bin55Frame& put(std::size_t offset, T v) {
+        std::memcpy(bytes_.data() + offset, &v, sizeof v);
+        return *this;
+    }
+    std::string sealed() const {
+        std::string f(bytes_.begin(), bytes_.end());
+        unsigned sum = 0;
+        for (std::size_t i = 2; i + 1 < f.size(); ++i) sum += static_cast<std::uint8_t>(f[i]);
+        f.back() = static_cast<char>(sum & 0xFF);
+        return f;
+    }
+
+private:
+    std::string bytes_;
+};
+
 // Little-endian writer of a payload.
 class Payload {
 public:

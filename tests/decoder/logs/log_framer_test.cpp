@@ -11,6 +11,8 @@
 #include "decoder/core/stream_decoder.h"
 #include "decoder/include/sarnel.h"
 #include "decoder/logs/log_records.h"
+#include "tests/decoder/core/nmea_fixture.h"
+#include "tests/decoder/core/record_feed.h"
 #include "tests/decoder/logs/log_fixture.h"
 
 namespace sarnel {
@@ -275,8 +277,8 @@ TEST(LogFramer, ReceiverLogRecordsAreNeverFormattedAsAnotherKind) {
     freeRecord(msg.data);
 }
 
-// A "$" line gives up to nine bytes past its "*" but never its line feed, so a
-// "#" line right behind it keeps its first bytes.
+// A "$" line ends with its line end, so a "#" line right behind it keeps its
+// first bytes.
 TEST(LogFramer, DollarLineIsConsumedUpToItsLineFeed) {
     LogDecoder d;
     const std::string sentence = "$GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
@@ -297,10 +299,10 @@ TEST(LogFramer, DollarLineWithoutStarCostsOneByte) {
     EXPECT_EQ(d.heldBytes(), line.size() - 1);
 }
 
-// A "$" text ends at its line feed or at the first byte no sentence holds: a
-// control byte other than CR and LF, or a sync byte of the receiver's frames.
-// Ended before its "*", it is no line and costs its "$" alone; CR and printable
-// bytes do not end it.
+// Before its "*" a "$" text ends at the first byte no sentence holds: a
+// control byte other than CR, or a sync byte of the receiver's frames. Ended
+// there, it is no line and costs its "$" alone; CR and printable bytes do not
+// end it.
 TEST(LogFramer, DollarTextEndsAtAByteNoSentenceHolds) {
     struct Case {
         char byte;
@@ -308,7 +310,7 @@ TEST(LogFramer, DollarTextEndsAtAByteNoSentenceHolds) {
     };
     const std::string head = "$PXYZ,1,2";
     const std::string tail = "*00\r\n";
-    const size_t wholeLine = head.size() + 1 + tail.size() - 1;  // up to its line feed
+    const size_t wholeLine = head.size() + 1 + tail.size();  // through its line end
     const Case cases[] = {
         {'\x00', 1}, {'\x01', 1}, {'\x09', 1}, {'\x1B', 1}, {'\x7F', 1},  {'$', 1},
         {'#', 1},    {'\xAA', 1}, {'\xB5', 1}, {'\xD3', 1}, {'\r', wholeLine}, {'U', wholeLine},
@@ -323,6 +325,78 @@ TEST(LogFramer, DollarTextEndsAtAByteNoSentenceHolds) {
         EXPECT_EQ(parseLogFrame(d, 3), 1) << int(uint8_t(c.byte));
         EXPECT_EQ(bytes.size() - d.heldBytes(), c.consumed) << int(uint8_t(c.byte));
         EXPECT_EQ(d.queuedCount(), 0u);
+    }
+}
+
+// Behind its "*" a "$" line takes only checksum digits (at most eight, either
+// case) and then its CR LF; the first other byte ends it there and stays for
+// the next frame. A line that may still go on waits for the next chunk.
+TEST(LogFramer, DollarLineTakesOnlyChecksumDigitsAndItsLineEndBehindItsStar) {
+    struct Case {
+        const char* behindStar;
+        int result;
+        size_t taken;  // bytes taken behind the "*"
+    };
+    const Case cases[] = {
+        {"47\r\n$GP", 1, 4},    {"47\n$GP", 1, 3},      {"ab\r\nxyz", 1, 4},       {"4\\s:r001\\", 1, 1},
+        {"47U\xAA\x10\x00", 1, 2}, {"\\s:r001\\", 1, 0}, {"4\rU\xAA", 1, 2},          {"47\r\r\n", 1, 3},
+        {"4G,1", 1, 1},          {"12345678\r\n", 1, 8},  {"1234567890", 1, 8},        {"47 \r\n", 1, 2},
+        {"47\r", 0, 0},          {"4", 0, 0},           {"", 0, 0},
+    };
+    const std::string head = "$PXYZ,1,2*";
+    for (const Case& c : cases) {
+        const std::string bytes = head + c.behindStar;
+        StreamDecoder d;
+        std::memcpy(d.ring.get(), bytes.data(), bytes.size());
+        d.writePos = static_cast<uint32_t>(bytes.size());
+        d.framerState = kFramerLogDollar;
+        EXPECT_EQ(parseLogFrame(d, 3), c.result) << c.behindStar;
+        const size_t consumed = c.result == 0 ? 0 : head.size() + c.taken;
+        EXPECT_EQ(bytes.size() - d.heldBytes(), consumed) << c.behindStar;
+        EXPECT_EQ(d.framerState, c.result == 0 ? kFramerLogDollar : kFramerSearch) << c.behindStar;
+        EXPECT_EQ(d.queuedCount(), 0u);
+    }
+}
+
+// Damaged sentences (one without its line end, one with its checksum cut to
+// one digit), each directly followed by a good frame: a GGA sentence behind a
+// tag block or a 0x55 0xAA frame. The good frames give the records they give
+// alone, however the stream is cut. Before, the damaged sentence took the
+// "\" or the 0x55 among the bytes behind its "*" and the frame was lost.
+TEST(LogFramer, DamagedSentenceLeavesTheFrameRightBehindIt) {
+    using sarneltest::Bin55Frame;
+    const std::string gga = "GPGGA,123519.00,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
+    const std::string noLineEnd = testing::nmea(gga);
+    const std::string cutChecksum = noLineEnd.substr(0, noLineEnd.size() - 1);
+    const std::vector<std::string> good = {
+        "\\s:r001\\" + testing::nmeaLine(gga),
+        Bin55Frame(231, 41234).put<std::uint32_t>(14, 345600250).sealed(),
+        "\\s:r002\\" + testing::nmeaLine("GPGGA,123520.00,4807.039,N,01131.001,E,1,08,0.9,545.5,M,46.9,M,,"),
+        Bin55Frame(231, 41234).put<std::uint32_t>(14, 345601250).sealed(),
+    };
+    const std::string damaged[] = {noLineEnd, cutChecksum, cutChecksum, noLineEnd};
+    std::string alone;
+    std::string stream;
+    for (size_t i = 0; i < good.size(); ++i) {
+        alone += good[i];
+        stream += damaged[i] + good[i];
+    }
+    LogDecoder reference;
+    testing::feed(reference, alone);
+    const auto expected = testing::drain(reference);
+    std::vector<uint32_t> expectedIds;
+    for (const auto& r : expected) expectedIds.push_back(r.id);
+    ASSERT_EQ(expectedIds, (std::vector<uint32_t>{21, 90, 21, 90}));
+    for (const size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, stream.size()}) {
+        LogDecoder d;
+        for (size_t at = 0; at < stream.size(); at += chunk) testing::feed(d, std::string_view(stream).substr(at, chunk));
+        const auto records = testing::drain(d);
+        ASSERT_EQ(records.size(), expected.size()) << "chunk " << chunk;
+        for (size_t i = 0; i < records.size(); ++i) {
+            EXPECT_EQ(records[i].id, expected[i].id) << "chunk " << chunk << " record " << i;
+            EXPECT_EQ(records[i].bytes, expected[i].bytes) << "chunk " << chunk << " record " << i;
+        }
+        EXPECT_EQ(d.heldBytes(), 0u) << "chunk " << chunk;
     }
 }
 
