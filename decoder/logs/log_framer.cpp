@@ -67,12 +67,14 @@ const char* copyText(StreamDecoder& d, uint32_t n) {
 // receiver's frames ("$", "#", 0xAA of its logs, 0xB5 of UBX, 0xD3 of RTCM 3).
 // A "#" text log may also hold the white space its fields' scans pass over
 // (TAB, VT, FF); the search for its "*", where the CRC digits begin, stops at
-// the first byte it cannot hold.
+// the first byte it cannot hold. Its eight CRC characters hold no control byte
+// at all, white space included.
 struct TextBytes {
     bool endsSentence[256] = {};
     bool endsSentenceOrStar[256] = {};
     bool endsLog[256] = {};
     bool endsLogOrStar[256] = {};
+    bool endsCrc[256] = {};
 };
 constexpr TextBytes kTextBytes = [] {
     TextBytes t;
@@ -85,6 +87,8 @@ constexpr TextBytes kTextBytes = [] {
     t.endsSentence[0xD3] = true;
     for (int c = 0; c < 256; ++c) t.endsSentenceOrStar[c] = t.endsSentence[c];
     t.endsSentenceOrStar[uint8_t('*')] = true;
+    for (int c = 0; c < 256; ++c) t.endsCrc[c] = t.endsSentence[c];
+    t.endsCrc[uint8_t('\r')] = true;
     for (int c = 0; c < 256; ++c) t.endsLog[c] = t.endsSentence[c];
     t.endsLog[uint8_t('\t')] = false;
     t.endsLog[uint8_t('\v')] = false;
@@ -130,8 +134,9 @@ int parseTextLine(StreamDecoder& d) {
     d.scanResume = star;
     if (star < 2) return dropOneByte(d);
     const uint32_t lineFeed = star + 10;
-    // The CRC characters end no text, and the byte behind them is no line feed.
-    if (findMarkedByte(d, kTextBytes.endsLog, star + 1, std::min(held, star + 9)) >= 0) return dropOneByte(d);
+    // The CRC characters hold no control byte (white space included), and the
+    // byte behind them is no line feed.
+    if (findMarkedByte(d, kTextBytes.endsCrc, star + 1, std::min(held, star + 9)) >= 0) return dropOneByte(d);
     if (held > star + 9 && d.byteAt(star + 9) == '\n') return dropOneByte(d);
     if (held <= lineFeed) return 0;  // the line's end has not arrived yet
     if (d.byteAt(lineFeed) != '\n') return dropOneByte(d);

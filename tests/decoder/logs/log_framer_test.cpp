@@ -82,6 +82,17 @@ TEST(LogFramer, RefusedTextLinesCostOneByte) {
     badCrc[badCrc.size() - 1] = badCrc.back() == '0' ? '1' : '0';
     const std::string digitName = withCrc("#1ESTPOSA" + kBestPosText.substr(9));
     const std::string signName = withCrc("#B-STPOSA" + kBestPosText.substr(9));
+    // A line whose CRC begins with a zero digit (by its sequence number), and
+    // the same line with white space in place of that zero: the seven digits
+    // behind it still read as the CRC.
+    std::string zeroLead;
+    for (int sequence = 0; zeroLead.empty() || zeroLead[zeroLead.find('*') + 1] != '0'; ++sequence)
+        zeroLead = withCrc("#BESTPOSA,COM1," + std::to_string(sequence) + kBestPosText.substr(16));
+    const auto spaceLead = [&](char space) {
+        std::string line = zeroLead;
+        line[line.find('*') + 1] = space;
+        return line + "\r\n";
+    };
     struct Case {
         const char* what;
         std::string bytes;
@@ -93,6 +104,10 @@ TEST(LogFramer, RefusedTextLinesCostOneByte) {
         {"sign in the name", signName + "\r\n"},
         {"star too early", "#*00000000\r\n"},
         {"line feed before the star", "#BESTPOSA,COM1\r\n*00000000\r\n"},
+        {"TAB for the CRC's leading zero", spaceLead('\t')},
+        {"VT for the CRC's leading zero", spaceLead('\v')},
+        {"FF for the CRC's leading zero", spaceLead('\f')},
+        {"CR for the CRC's leading zero", spaceLead('\r')},
     };
     for (const Case& c : cases) {
         StreamDecoder raw;
@@ -401,34 +416,39 @@ TEST(LogFramer, DamagedSentenceLeavesTheFrameRightBehindIt) {
 }
 
 // A "#" text (the name and fields, the "*" and the eight CRC characters) ends
-// at the first byte no text log holds: a control byte other than the white
-// space its fields' scans pass over (TAB, VT, FF, CR), a line feed included, or
-// a sync byte of the receiver's frames. Such a byte costs the "#" at once, in
-// the fields as among the CRC characters, without waiting for the line's end;
-// white space and printable bytes leave the line waiting for the rest.
+// at the first byte no text log holds: a control byte, a line feed included, or
+// a sync byte of the receiver's frames; in its fields, not the white space
+// their scans pass over (TAB, VT, FF, CR). Such a byte costs the "#" at once,
+// without waiting for the line's end; printable bytes, and white space in the
+// fields, leave the line waiting for the rest.
 TEST(LogFramer, HashTextEndsAtAByteNoTextLogHolds) {
     struct Case {
         char byte;
-        bool ends;
+        bool endsFields;
+        bool endsCrc;
     };
     const Case cases[] = {
-        {'\x00', true}, {'\x01', true}, {'\x08', true},  {'\n', true},   {'\x0E', true},  {'\x1B', true},
-        {'\x1F', true}, {'\x7F', true}, {'$', true},     {'#', true},    {'\xAA', true},  {'\xB5', true},
-        {'\xD3', true}, {'\t', false},  {'\v', false},   {'\f', false},  {'\r', false},   {'U', false},
-        {'\\', false},  {'\x80', false}, {'7', false},
+        {'\x00', true, true},   {'\x01', true, true},  {'\x08', true, true},   {'\n', true, true},
+        {'\x0E', true, true},   {'\x1B', true, true},  {'\x1F', true, true},   {'\x7F', true, true},
+        {'$', true, true},      {'#', true, true},     {'\xAA', true, true},   {'\xB5', true, true},
+        {'\xD3', true, true},   {'\t', false, true},   {'\v', false, true},    {'\f', false, true},
+        {'\r', false, true},    {'U', false, false},   {'\\', false, false},   {'\x80', false, false},
+        {'7', false, false},
     };
     const std::string line = withCrc(kBestPosText);
-    const std::vector<std::string> heads = {"#BESTPOSA,COM1,0", line.substr(0, line.find('*') + 4)};
-    for (const std::string& head : heads) {
+    const std::string inFields = "#BESTPOSA,COM1,0";
+    const std::string inCrc = line.substr(0, line.find('*') + 4);
+    for (const std::string& head : {inFields, inCrc}) {
         for (const Case& c : cases) {
+            const bool ends = head == inCrc ? c.endsCrc : c.endsFields;
             const std::string bytes = head + c.byte;
             StreamDecoder d;
             std::memcpy(d.ring.get(), bytes.data(), bytes.size());
             d.writePos = static_cast<uint32_t>(bytes.size());
             d.framerState = kFramerLogText;
-            EXPECT_EQ(parseLogFrame(d, 0), c.ends ? 1 : 0) << head << " " << int(uint8_t(c.byte));
-            EXPECT_EQ(d.heldBytes(), bytes.size() - (c.ends ? 1 : 0)) << head << " " << int(uint8_t(c.byte));
-            EXPECT_EQ(d.framerState, c.ends ? kFramerSearch : kFramerLogText) << head << " " << int(uint8_t(c.byte));
+            EXPECT_EQ(parseLogFrame(d, 0), ends ? 1 : 0) << head << " " << int(uint8_t(c.byte));
+            EXPECT_EQ(d.heldBytes(), bytes.size() - (ends ? 1 : 0)) << head << " " << int(uint8_t(c.byte));
+            EXPECT_EQ(d.framerState, ends ? kFramerSearch : kFramerLogText) << head << " " << int(uint8_t(c.byte));
             EXPECT_EQ(d.queuedCount(), 0u);
         }
     }
