@@ -65,15 +65,28 @@ struct RtcmDecoderState {
 
     // What the stream itself says of its date, for GLONASS epochs while the
     // clock knows no week (see setGlonassLeapSeconds in rtcm3_framer.cpp):
-    // the GPS epoch of the multiple-message group in progress (all ones when
-    // none) and the GLONASS epoch field (day and time of day) of the messages
-    // it served (all ones while it served none), the leap seconds the stream
-    // last showed by a GPS and a GLONASS epoch of one group (all ones until
-    // one did), and the GPS week and time of week of the latest broadcast
-    // ephemeris (week all ones until one came).
+    // - the GPS epoch of the multiple-message group in progress (all ones when
+    //   none) and the GLONASS epoch field (day and time of day) of the messages
+    //   it served (all ones while it served none);
+    // - whether a group is in progress (a message said more follow and no
+    //   group end came since), and the GLONASS epoch field of the messages that
+    //   opened it before any message of another system (all ones when none);
+    // - the leap seconds a GPS and a GLONASS epoch of one group agreed on that
+    //   still wait for the group to go on with that GPS epoch or to close
+    //   (all ones when none), with that GPS epoch and GLONASS epoch field;
+    // - the leap seconds the stream showed so (all ones until it did), a
+    //   different value the latest showing group gave (all ones when none),
+    //   and the GPS week and time of week of the latest broadcast ephemeris
+    //   (week all ones until one came).
     uint32_t groupGpsEpochMs = 0xFFFFFFFFu;
     uint32_t groupGlonassEpochField = 0xFFFFFFFFu;
+    bool groupInProgress = false;
+    uint32_t openingGlonassEpochField = 0xFFFFFFFFu;
+    uint32_t pendingLeapSeconds = 0xFFFFFFFFu;
+    uint32_t pendingGpsEpochMs = 0;
+    uint32_t pendingGlonassEpochField = 0;
     uint32_t shownLeapSeconds = 0xFFFFFFFFu;
+    uint32_t newLeapSeconds = 0xFFFFFFFFu;
     uint32_t ephemerisWeek = 0xFFFFFFFFu;
     uint32_t ephemerisTowMs = 0;
     // Today's GPS week, by which ephemeris weeks sent modulo 1024 find their era.

@@ -92,72 +92,156 @@ void dispatchSystemParameters(StreamDecoder& d, const uint8_t* frame) {
     d.pushMsg(kIdSystemParameters, r);
 }
 
+// The leap seconds with which a GLONASS epoch field (day and time of day)
+// equals a GPS epoch, 0 to 18 (GPS - UTC has been 0 to 18 s); all ones when
+// none does.
+uint32_t leapSecondsBetween(uint32_t glonassEpochField, uint32_t gpsEpochMs) {
+    const uint32_t day = glonassEpochField >> 27;
+    const uint32_t timeOfDay = glonassEpochField & ((1u << 27) - 1);
+    for (uint32_t leap = 0; leap <= kLatestLeapSeconds; ++leap)
+        if (glonassEpochMs(day, timeOfDay, leap) == gpsEpochMs) return leap;
+    return kNoU32;
+}
+
 // The leap seconds a GLONASS message shares with the GPS epoch of its group:
 // that GPS epoch serves the GLONASS messages of one GLONASS epoch only (a group
-// may hold several of them), the first whose epoch equals it with 0 to 18 leap
-// seconds (GPS - UTC has been 0 to 18 s). A GLONASS message of another epoch
-// belongs to a later group whose closing message and GPS message were lost:
-// it does not take the GPS epoch, which would put it whole seconds early.
-bool takeLeapSecondsFromGroup(RtcmDecoderState& s, uint32_t epochField) {
-    if (s.groupGpsEpochMs == 0xFFFFFFFFu) return false;
-    if (s.groupGlonassEpochField != 0xFFFFFFFFu && s.groupGlonassEpochField != epochField) return false;
-    const uint32_t day = epochField >> 27;
-    const uint32_t timeOfDay = epochField & ((1u << 27) - 1);
-    for (uint32_t leap = 0; leap <= kLatestLeapSeconds; ++leap) {
-        if (glonassEpochMs(day, timeOfDay, leap) == s.groupGpsEpochMs) {
-            s.leapSeconds = leap;
-            s.groupGlonassEpochField = epochField;
-            s.shownLeapSeconds = leap;
-            return true;
-        }
-    }
-    return false;
+// may hold several of them). A GLONASS message of another epoch belongs to a
+// later group whose closing message and GPS message were lost: it does not
+// take the GPS epoch, which would put it whole seconds early.
+uint32_t groupLeapSeconds(const RtcmDecoderState& s, uint32_t epochField) {
+    if (s.groupGpsEpochMs == kNoU32) return kNoU32;
+    if (s.groupGlonassEpochField != kNoU32 && s.groupGlonassEpochField != epochField) return kNoU32;
+    return leapSecondsBetween(epochField, s.groupGpsEpochMs);
+}
+
+// A leap second is inserted (or taken out) only at a UTC midnight: the GLONASS
+// epoch (Moscow time, UTC + 3 h) lies in the first second of a UTC day.
+bool atUtcMidnight(uint32_t glonassEpochField) {
+    constexpr uint32_t kDayMs = 86400000;
+    constexpr uint32_t kMoscowMs = 10800000;
+    const uint32_t timeOfDay = glonassEpochField & ((1u << 27) - 1);
+    return (timeOfDay % kDayMs + kDayMs - kMoscowMs) % kDayMs < 1000;
 }
 
 // GLONASS epochs are UTC(SU) times of day: they become GPS time with the leap
 // seconds in force at the decoder's current GPS time. While the clock knows no
-// week (a stream of RTCM alone), the stream's own word stands: first the GPS
-// epoch of the same multiple-message group, which the GLONASS epoch must equal,
-// then the leap seconds the stream last showed so (a later group that shows a
-// new leap second is followed), then the date of its latest broadcast ephemeris;
-// without any of them, the latest value (18, since 2017).
+// week (a stream of RTCM alone), the stream's own word stands: the leap seconds
+// it showed by a GPS and a GLONASS epoch of one group (see noteLeapSecondsShown),
+// else the date of its latest broadcast ephemeris, else the latest value (18,
+// since 2017). The GPS epoch of the group in progress gives the leap seconds
+// when the stream has shown none yet; once it has, a contrary value of the
+// group is taken only where the stream shows a new leap second: at a UTC
+// midnight, or when the group before showed the same new value. A GLONASS
+// message of a later group whose closing and GPS messages were lost matches an
+// earlier GPS epoch with too few leap seconds: it keeps the value shown.
 void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
     RtcmDecoderState& s = d.rtcmState;
     const GPSTIME& t = d.clock.gpsTime;
     if (t.week != 0xFFFF) {
-        const uint32_t tow = t.tow == 0xFFFFFFFFu ? 0u : t.tow;
+        const uint32_t tow = t.tow == kNoU32 ? 0u : t.tow;
         s.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(t.week, tow));
         return;
     }
-    if (takeLeapSecondsFromGroup(s, getBits(frame, 48, 30))) return;
-    if (s.shownLeapSeconds != 0xFFFFFFFFu) {
-        s.leapSeconds = s.shownLeapSeconds;
-        return;
-    }
-    if (s.ephemerisWeek != 0xFFFFFFFFu) {
-        s.leapSeconds = static_cast<uint32_t>(gpsLeapSecondsAt(s.ephemerisWeek, s.ephemerisTowMs));
-        return;
-    }
-    s.leapSeconds = kLatestLeapSeconds;
+    const uint32_t epochField = getBits(frame, 48, 30);
+    uint32_t leap = kLatestLeapSeconds;
+    if (s.shownLeapSeconds != kNoU32)
+        leap = s.shownLeapSeconds;
+    else if (s.ephemerisWeek != kNoU32)
+        leap = static_cast<uint32_t>(gpsLeapSecondsAt(s.ephemerisWeek, s.ephemerisTowMs));
+    const uint32_t group = groupLeapSeconds(s, epochField);
+    if (group != kNoU32 && group != leap &&
+        (s.shownLeapSeconds == kNoU32 || atUtcMidnight(epochField) || group == s.newLeapSeconds))
+        leap = group;
+    s.leapSeconds = leap;
 }
 
+// A GPS and a GLONASS epoch of one group showed these leap seconds: they become
+// the stream's own when it showed none yet or the same, or when they are new
+// and shown at a UTC midnight or by the group before as well. Otherwise they
+// wait for the next group that shows a value.
+void noteLeapSecondsShown(RtcmDecoderState& s, uint32_t leap, uint32_t glonassEpochField) {
+    if (s.shownLeapSeconds == kNoU32 || s.shownLeapSeconds == leap || atUtcMidnight(glonassEpochField) ||
+        leap == s.newLeapSeconds) {
+        s.shownLeapSeconds = leap;
+        s.newLeapSeconds = kNoU32;
+    } else {
+        s.newLeapSeconds = leap;
+    }
+}
+
+// What a decoded MSM message tells of its group, for the leap seconds of later
+// GLONASS epochs.
+//
 // The GPS epoch of the multiple-message group in progress: set by the group's
 // GPS message, dropped with the group's last message, or when a message of
 // another system and another epoch shows that the group ended unseen. A new
-// GPS epoch has served no GLONASS message yet.
-void noteGroupEpoch(RtcmDecoderState& s, const MsmObservationRecord& r, int result) {
-    uint32_t epoch = s.groupGpsEpochMs;
-    if (result == 1) {
-        epoch = 0xFFFFFFFFu;
-    } else if (r.system == kSystemIndexGps) {
-        epoch = r.timeOfWeekMs;
-    } else if (r.system != kSystemIndexGlonass && r.timeOfWeekMs != epoch) {
-        epoch = 0xFFFFFFFFu;
+// GPS epoch has served no GLONASS message yet, unless GLONASS messages opened
+// the group just before it.
+//
+// A GLONASS epoch that matched a GPS epoch shows its leap seconds only once the
+// GPS epoch proved to be its group's: the group went on with it (the next
+// message of another system carries it) or closed with no message of a later
+// epoch between. A GLONASS message of a later group matched to an earlier GPS
+// epoch is followed by a message of its own, later epoch: what it matched is
+// dropped, so a wrong value never outlives the group it was taken in.
+void noteMsmMessage(RtcmDecoderState& s, const MsmObservationRecord& r, uint32_t epochField, int result) {
+    const bool closing = result == 1;
+    if (r.system == kSystemIndexGlonass) {
+        const uint32_t leap = groupLeapSeconds(s, epochField);
+        if (leap != kNoU32) {
+            s.groupGlonassEpochField = epochField;
+            s.pendingLeapSeconds = leap;
+            s.pendingGpsEpochMs = s.groupGpsEpochMs;
+            s.pendingGlonassEpochField = epochField;
+        } else if (s.pendingLeapSeconds != kNoU32 && s.pendingGlonassEpochField != epochField) {
+            s.pendingLeapSeconds = kNoU32;
+        }
+        if (!s.groupInProgress) s.openingGlonassEpochField = epochField;
+        if (s.openingGlonassEpochField != epochField) s.openingGlonassEpochField = kNoU32;
+        if (closing) {
+            if (s.pendingLeapSeconds != kNoU32 && s.pendingGlonassEpochField == epochField)
+                noteLeapSecondsShown(s, s.pendingLeapSeconds, epochField);
+            s.pendingLeapSeconds = kNoU32;
+            s.groupGpsEpochMs = kNoU32;
+            s.groupGlonassEpochField = kNoU32;
+            s.openingGlonassEpochField = kNoU32;
+        }
+        s.groupInProgress = !closing;
+        return;
     }
+
+    if (s.pendingLeapSeconds != kNoU32) {
+        if (r.timeOfWeekMs == s.pendingGpsEpochMs)
+            noteLeapSecondsShown(s, s.pendingLeapSeconds, s.pendingGlonassEpochField);
+        s.pendingLeapSeconds = kNoU32;
+    }
+    uint32_t epoch = s.groupGpsEpochMs;
+    if (r.system == kSystemIndexGps)
+        epoch = r.timeOfWeekMs;
+    else if (r.timeOfWeekMs != epoch)
+        epoch = kNoU32;
     if (epoch != s.groupGpsEpochMs) {
         s.groupGpsEpochMs = epoch;
-        s.groupGlonassEpochField = 0xFFFFFFFFu;
+        s.groupGlonassEpochField = kNoU32;
     }
+    // GLONASS messages opened the group, and its GPS message came next.
+    if (r.system == kSystemIndexGps && s.openingGlonassEpochField != kNoU32) {
+        const uint32_t leap = leapSecondsBetween(s.openingGlonassEpochField, epoch);
+        if (leap != kNoU32) {
+            s.groupGlonassEpochField = s.openingGlonassEpochField;
+            s.pendingLeapSeconds = leap;
+            s.pendingGpsEpochMs = epoch;
+            s.pendingGlonassEpochField = s.openingGlonassEpochField;
+        }
+    }
+    s.openingGlonassEpochField = kNoU32;
+    if (closing) {
+        if (s.pendingLeapSeconds != kNoU32) noteLeapSecondsShown(s, s.pendingLeapSeconds, s.pendingGlonassEpochField);
+        s.pendingLeapSeconds = kNoU32;
+        s.groupGpsEpochMs = kNoU32;
+        s.groupGlonassEpochField = kNoU32;
+    }
+    s.groupInProgress = !closing;
 }
 
 // The clock takes an MSM epoch's time of week (updateTOW). The messages of one
@@ -190,7 +274,7 @@ void dispatchMsm(StreamDecoder& d, const uint8_t* frame) {
         freeRecord(r);
         return;
     }
-    noteGroupEpoch(d.rtcmState, *r, result);
+    noteMsmMessage(d.rtcmState, *r, getBits(frame, 48, 30), result);
     const uint32_t id = kIdMsmGps - 1 + r->system;
     d.noteSeen(id);
     if (r->timeOfWeekMs != 0xFFFFFFFFu) {

@@ -323,9 +323,10 @@ std::vector<uint8_t> glonassAt(uint32_t gpsEpochMs, uint32_t leap, bool more = t
 // A GPS epoch serves the GLONASS messages of one GLONASS epoch only. A GLONASS
 // message of another epoch (its group's closing message and GPS message lost)
 // takes the leap seconds the stream last showed by a GPS and a GLONASS epoch of
-// one group, before the date of an ephemeris; a group that shows a new leap
-// second is followed. Epochs of 2012-10-15 (16 leap seconds; 15 before
-// 2012-07-01): 09:30:00 UTC is 120616000 ms of GPS week 1710.
+// one group, before the date of an ephemeris; away from a UTC midnight a new
+// leap second is followed once two groups in a row show it. Epochs of
+// 2012-10-15 (16 leap seconds; 15 before 2012-07-01): 09:30:00 UTC is
+// 120616000 ms of GPS week 1710.
 TEST(Rtcm3Framer, GlonassEpochOfALaterGroupNeverTakesAnEarlierGpsEpoch) {
     const uint32_t e = kGpsEpoch2012;
     const auto ephemeris2016 = FrameBuilder(1019).set(42, 10, 1900 % 1024).set(312, 16, 3600).build(61);
@@ -346,15 +347,59 @@ TEST(Rtcm3Framer, GlonassEpochOfALaterGroupNeverTakesAnEarlierGpsEpoch) {
         {"two GLONASS messages of one epoch in a group",
          {msm7(1077, e, true), glonassAt(e, 16), glonassAt(e, 16), msm7(1097, e, false)},
          {120616000, 120616000}},
-        {"a new leap second shown by the next group",
-         {msm7(1077, e - 2000, true), glonassAt(e - 2000, 15), msm7(1097, e - 2000, false),  // 15 s
-          msm7(1077, e, true), glonassAt(e, 16), msm7(1097, e, true),                        // 16 s, closing lost
+        {"a new leap second shown by two groups in a row",
+         {msm7(1077, e - 3000, true), glonassAt(e - 3000, 15), msm7(1097, e - 3000, false),  // 15 s
+          msm7(1077, e - 2000, true), glonassAt(e - 2000, 16), msm7(1097, e - 2000, false),  // 16 s once: 15 s kept
+          msm7(1077, e, true), glonassAt(e, 16), msm7(1097, e, true),                        // 16 s again, closing lost
           glonassAt(e + 1000, 16), msm7(1097, e + 1000, false)},                             // GPS lost
-         {120614000, 120616000, 120617000}},
+         {120613000, 120613000, 120616000, 120617000}},
     };
     for (const Case& c : cases) {
         StreamDecoder d;
         d.rtcmState.presentGpsWeek = [] { return 2400u; };
+        for (const auto& f : c.frames) put(d, f);
+        std::vector<uint32_t> glonass;
+        for (const Taken& t : drain(d))
+            if (t.id == 62) glonass.push_back(t.as<MsmObservationRecord>().timeOfWeekMs);
+        EXPECT_EQ(glonass, c.glonassEpochs) << c.what;
+    }
+}
+
+// A leap second is inserted at a UTC midnight: the group there that shows the
+// new value is followed at once. The leap second of 2015-07-01 (16 s before,
+// 17 s from 00:00:00 UTC, a Wednesday of GPS week 1851): Moscow time is UTC +
+// 3 h, so the GLONASS epochs lie on day 3 around 03:00. 00:00:00 UTC is GPS
+// time of week 259217000 ms. The same groups an hour later show a contrary
+// value away from a midnight: it is followed from the second group on.
+TEST(Rtcm3Framer, GlonassEpochFollowsANewLeapSecondShownAtAUtcMidnight) {
+    struct Group {
+        uint32_t gpsEpochMs;
+        uint32_t glonassTimeOfDayMs;
+    };
+    const auto stream = [](std::initializer_list<Group> groups) {
+        std::vector<std::vector<uint8_t>> frames;
+        for (const Group& g : groups) {
+            frames.push_back(msm7(1077, g.gpsEpochMs, true));
+            frames.push_back(glonassMsm7(3, g.glonassTimeOfDayMs, true));
+            frames.push_back(msm7(1097, g.gpsEpochMs, false));
+        }
+        return frames;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> frames;
+        std::vector<uint32_t> glonassEpochs;
+    };
+    const Case cases[] = {
+        {"23:59:58 and 23:59:59 UTC with 16 s, 00:00:00 and 00:00:01 with 17 s",
+         stream({{259214000, 10798000}, {259215000, 10799000}, {259217000, 10800000}, {259218000, 10801000}}),
+         {259214000, 259215000, 259217000, 259218000}},
+        {"the same an hour later",
+         stream({{262814000, 14398000}, {262815000, 14399000}, {262817000, 14400000}, {262818000, 14401000}}),
+         {262814000, 262815000, 262816000, 262818000}},
+    };
+    for (const Case& c : cases) {
+        StreamDecoder d;
         for (const auto& f : c.frames) put(d, f);
         std::vector<uint32_t> glonass;
         for (const Taken& t : drain(d))

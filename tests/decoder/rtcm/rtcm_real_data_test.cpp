@@ -234,19 +234,27 @@ void rewriteField(std::vector<uint8_t>& frame, uint32_t position, uint32_t width
 // GLONASS epoch is its own, the one its Galileo, QZSS and BDS messages carry,
 // not group 1's GPS epoch (which the GLONASS epoch matches one second early,
 // with a leap second fewer). The stream showed 18 leap seconds in group 1.
+// The first frame of each of the given message numbers in a capture, in that
+// order (a number the capture lacks gives none).
+std::vector<std::vector<uint8_t>> firstFramesOf(const std::vector<uint8_t>& bytes,
+                                                const std::vector<uint32_t>& numbers) {
+    std::vector<std::vector<uint8_t>> frames;
+    for (const uint32_t number : numbers) {
+        for (const ScannedFrame& f : scanFrames(bytes)) {
+            if (f.number != number) continue;
+            frames.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(f.offset),
+                                bytes.begin() + static_cast<ptrdiff_t>(f.offset + f.total));
+            break;
+        }
+    }
+    return frames;
+}
+
 TEST(RtcmRealData, GlonassEpochNeverTakesTheGpsEpochOfAnEarlierGroup) {
     GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
     const auto bytes = readBytes(path);
     const std::vector<uint32_t> numbers = {1077, 1087, 1097, 1117, 1127};
-    std::vector<std::vector<uint8_t>> group;
-    for (const uint32_t number : numbers) {
-        for (const ScannedFrame& f : scanFrames(bytes)) {
-            if (f.number != number) continue;
-            group.emplace_back(bytes.begin() + static_cast<ptrdiff_t>(f.offset),
-                               bytes.begin() + static_cast<ptrdiff_t>(f.offset + f.total));
-            break;
-        }
-    }
+    const std::vector<std::vector<uint8_t>> group = firstFramesOf(bytes, numbers);
     ASSERT_EQ(group.size(), numbers.size());
     // The capture's epoch: GPS time of week 318945000 ms (Wednesday 16:35:45
     // GPS time); GLONASS day 3, 19:35:27 Moscow time (16:35:27 UTC).
@@ -278,6 +286,118 @@ TEST(RtcmRealData, GlonassEpochNeverTakesTheGpsEpochOfAnEarlierGroup) {
         }
         EXPECT_EQ(gotIds, ids) << "chunk " << chunk;
         EXPECT_EQ(gotEpochs, epochs) << "chunk " << chunk;
+    }
+}
+
+constexpr uint32_t kWeekMs = 604800000;
+
+// A message of the capture's group as its station sends it in the group of
+// another GPS epoch (ms of week): the epoch field as its system counts time
+// (GPS, Galileo and QZSS time of week; BDS time of week 14 s behind; GLONASS
+// day and time of day in Moscow time, UTC + 3 h, with the capture's 18 leap
+// seconds), and the multiple-message bit 0 on the group's closing message.
+std::vector<uint8_t> sentAt(std::vector<uint8_t> frame, uint32_t gpsEpochMs, bool closing) {
+    uint32_t field = gpsEpochMs;
+    switch (getBits(frame.data(), 24, 12)) {
+        case 1087: {
+            const uint32_t moscow = (gpsEpochMs + kWeekMs - 18000 + 10800000) % kWeekMs;
+            field = (moscow / 86400000) << 27 | moscow % 86400000;
+            break;
+        }
+        case 1127: field = (gpsEpochMs + kWeekMs - 14000) % kWeekMs; break;
+        default: break;
+    }
+    rewriteField(frame, 48, 30, field);
+    rewriteField(frame, 78, 1, closing ? 0 : 1);
+    return frame;
+}
+
+// Twelve groups of the capture's MSM7 messages in a row, in a given order and
+// with given messages lost, decoded at every chunking: every GLONASS epoch is
+// its own group's, the one its Galileo message carries. The capture holds one
+// group (GPS time of week 318945000 ms, 18 leap seconds); the groups are its
+// messages sent at later epochs. Two streams: the groups sent GLONASS first
+// with group 1's closing message lost (from group 2 on every GLONASS epoch
+// came out a second early); and group 1's GLONASS and closing messages and
+// group 2's GPS message lost (group 2's GLONASS epoch matched group 1's GPS
+// epoch with a leap second fewer). Each with 1 s and 5 s epochs, and with
+// group 2 at the Moscow day's start and at the GPS week's start.
+TEST(RtcmRealData, EveryGlonassEpochOfAStreamWithLostMessagesIsItsGroups) {
+    GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
+    const auto bytes = readBytes(path);
+    const std::vector<uint32_t> standard = {1077, 1087, 1097, 1117, 1127};
+    const std::vector<uint32_t> glonassFirst = {1087, 1077, 1097, 1117, 1127};
+    constexpr uint32_t kCaptureEpoch = 318945000;
+    {
+        const auto group = firstFramesOf(bytes, standard);
+        ASSERT_EQ(group.size(), standard.size());
+        for (const auto& f : group) {
+            const uint32_t number = getBits(f.data(), 24, 12);
+            EXPECT_EQ(sentAt(f, kCaptureEpoch, getBits(f.data(), 78, 1) == 0), f) << number;
+        }
+    }
+    struct Lost {
+        uint32_t group;
+        uint32_t number;
+    };
+    struct Stream {
+        const char* what;
+        const std::vector<uint32_t>& order;
+        std::vector<Lost> lost;
+    };
+    const Stream streams[] = {
+        {"GLONASS first, group 1's closing message lost", glonassFirst, {{1, 1127}}},
+        {"group 1's GLONASS and closing messages and group 2's GPS message lost", standard,
+         {{1, 1087}, {1, 1127}, {2, 1077}}},
+    };
+    struct Epochs {
+        const char* what;
+        uint32_t firstMs;
+        uint32_t stepMs;
+    };
+    // Moscow midnight is 21:00:00 UTC, 21:00:18 GPS time.
+    const Epochs epochs[] = {
+        {"the capture's epoch, 1 s", kCaptureEpoch, 1000},
+        {"the capture's epoch, 5 s", kCaptureEpoch, 5000},
+        {"group 2 at Moscow midnight", 3 * 86400000u + 75618000u - 2000u, 1000},
+        {"group 2 at the GPS week's start", kWeekMs - 2000u, 1000},
+    };
+    constexpr uint32_t kGroups = 12;
+    for (const Stream& st : streams) {
+        const auto group = firstFramesOf(bytes, st.order);
+        ASSERT_EQ(group.size(), st.order.size());
+        for (const Epochs& ep : epochs) {
+            std::vector<uint8_t> stream;
+            std::vector<uint32_t> sentGroup;  // per message sent, its group
+            std::vector<uint32_t> sentIds;    // per message sent, the id it gives
+            for (uint32_t g = 0; g < kGroups; ++g) {
+                const uint32_t epoch = (ep.firstMs + g * ep.stepMs) % kWeekMs;
+                for (size_t m = 0; m < st.order.size(); ++m) {
+                    const uint32_t number = st.order[m];
+                    bool lost = false;
+                    for (const Lost& l : st.lost) lost = lost || (l.group == g && l.number == number);
+                    if (lost) continue;
+                    const auto f = sentAt(group[m], epoch, m + 1 == st.order.size());
+                    stream.insert(stream.end(), f.begin(), f.end());
+                    sentGroup.push_back(g);
+                    sentIds.push_back(expectedId(f.data(), static_cast<uint32_t>(f.size())));
+                }
+            }
+            for (const size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, stream.size()}) {
+                const auto records = decodeStream(stream, {chunk}, SARNEL_PROTO_RTCM3);
+                std::vector<uint32_t> ids;
+                for (const Taken& t : records) ids.push_back(t.id);
+                ASSERT_EQ(ids, sentIds) << st.what << ", " << ep.what << ", chunk " << chunk;
+                std::map<uint32_t, uint32_t> galileo;
+                for (size_t i = 0; i < records.size(); ++i)
+                    if (ids[i] == 63) galileo[sentGroup[i]] = records[i].as<MsmObservationRecord>().timeOfWeekMs;
+                for (size_t i = 0; i < records.size(); ++i) {
+                    if (ids[i] != 62) continue;
+                    EXPECT_EQ(records[i].as<MsmObservationRecord>().timeOfWeekMs, galileo.at(sentGroup[i]))
+                        << st.what << ", " << ep.what << ", chunk " << chunk << ", group " << sentGroup[i];
+                }
+            }
+        }
     }
 }
 
