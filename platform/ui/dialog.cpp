@@ -1,6 +1,8 @@
 #include "platform/ui/dialog.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cfloat>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -238,7 +240,8 @@ bool parseDouble(const std::string& text, double& value) {
     char* end = nullptr;
     errno = 0;
     value = std::strtod(t.c_str(), &end);
-    return end && *end == '\0' && errno != ERANGE;
+    // "nan" and "inf" are words to strtod, not numbers a person types.
+    return end && *end == '\0' && errno != ERANGE && std::isfinite(value);
 }
 
 template <class T>
@@ -301,7 +304,8 @@ void DDX_Text(CDataExchange* dx, int id, float& value) {
     if (!h) return;
     if (dx->m_bSaveAndValidate) {
         double v = 0;
-        if (!parseDouble(controlText(h), v)) failWith(dx, "Please enter a number.");
+        // A number beyond a float would be an infinity once stored.
+        if (!parseDouble(controlText(h), v) || std::fabs(v) > FLT_MAX) failWith(dx, "Please enter a number.");
         value = static_cast<float>(v);
     } else {
         char buf[64];

@@ -9,7 +9,8 @@
 // "%u", "%ld" and, for doubles, "%.15g" (floats "%.6g"), in the "C" locale,
 // so 31.5 shows as "31.5" and 1e-7 as "1e-07". Reading back skips blanks at
 // both ends and takes the whole rest as one number (strtol/strtod in the "C"
-// locale); anything else - an empty edit too - shows "Please enter an
+// locale; a double must be finite: "nan", "inf" and a number beyond a
+// double are refused); anything else - an empty edit too - shows "Please enter an
 // integer." or "Please enter a number." and UpdateData returns FALSE. The
 // DDV range checks show "Please enter an integer between A and B." or
 // "Please enter a number between A and B.". A failing exchange stops there:

@@ -161,6 +161,8 @@ TEST_F(DialogTest, NumbersAreReadWhole) {
     const Case cases[] = {
         {" 31.5 ", true, 31.5}, {"1e1", true, 10}, {"-0", true, 0}, {"31,5", false, 0}, {"", false, 0},
         {"12abc", false, 0},    {"abc", false, 0},  {"0x1A", true, 26},  // strtod reads hexadecimal, as the C library does
+        // Words strtod takes for numbers, and a number beyond a double, are no numbers to a person.
+        {"nan", false, 0},      {" inf", false, 0}, {"-infinity", false, 0}, {"1e999", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -172,8 +174,37 @@ TEST_F(DialogTest, NumbersAreReadWhole) {
         if (c.ok) EXPECT_EQ(form.latitude, c.value);
         else EXPECT_EQ(form.latitude, -1);
     }
-    EXPECT_EQ(driver.messageTexts().size(), 4u);
-    EXPECT_EQ(driver.messageTexts()[0], "Please enter a number.");
+    EXPECT_EQ(driver.messageTexts().size(), 8u);
+    for (const std::string& text : driver.messageTexts()) EXPECT_EQ(text, "Please enter a number.");
+}
+
+// A float edit takes only what a float holds: a number beyond it would be
+// stored as an infinity.
+class FloatForm : public CDialog {
+public:
+    FloatForm() : CDialog(kFormId) {}
+    float seconds = 1;
+
+protected:
+    void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 1015, seconds); }
+};
+
+TEST_F(DialogTest, AFloatTakesOnlyWhatAFloatHolds) {
+    FloatForm floats;
+    ASSERT_TRUE(floats.Create(kFormId));
+    struct Case { const char* typed; bool ok; float value; };
+    const Case cases[] = {
+        {"2.5", true, 2.5F}, {"-3e38", true, -3e38F}, {"1e39", false, 0}, {"-1e39", false, 0}, {"inf", false, 0},
+        {"nan", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        floats.SetDlgItemText(1015, c.typed);
+        floats.seconds = 1;
+        EXPECT_EQ(floats.UpdateData(TRUE), c.ok);
+        EXPECT_EQ(floats.seconds, c.ok ? c.value : 1.0F);
+    }
+    floats.DestroyWindow();
 }
 
 TEST_F(DialogTest, ExchangeThatFailsPartWayKeepsWhatWentBefore) {
