@@ -3,23 +3,26 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace pages {
 
 namespace {
 
-std::string Quoted(std::size_t argument, const std::string& text) {
-    return "argument " + std::to_string(argument) + " \"" + text + "\"";
-}
+// What a reason names: an argument by its number, or a field of the window by its name.
+std::string Subject(std::size_t argument) { return "argument " + std::to_string(argument); }
 
-std::string NotANumber(std::size_t argument, const std::string& text, const std::string& what,
+std::string Quoted(const std::string& subject, const std::string& text) { return subject + " \"" + text + "\""; }
+
+std::string NotANumber(const std::string& subject, const std::string& text, const std::string& what,
                        const std::string& range) {
-    return Quoted(argument, text) + " is not a number (" + what + ", " + range + ")";
+    return Quoted(subject, text) + " is not a number (" + what + ", " + range + ")";
 }
 
-std::string NoSuch(std::size_t argument, const std::string& text, const std::string& what, const std::string& range) {
-    return Quoted(argument, text) + " is no " + what + " (" + range + ")";
+std::string NoSuch(const std::string& subject, const std::string& text, const std::string& what,
+                   const std::string& range) {
+    return Quoted(subject, text) + " is no " + what + " (" + range + ")";
 }
 
 // The number the text holds in `form`; false when it holds none. A number
@@ -53,26 +56,71 @@ std::string WholeRange(int low, int high) {
 
 PositionPart PositionPartAt(std::size_t index) { return static_cast<PositionPart>(index % 3); }
 
-ArgumentValue<double> ReadPositionPart(PositionPart part, std::size_t argument, const std::string& text,
-                                       NumberText form, const char* what) {
+namespace {
+
+ArgumentValue<double> ReadPosition(PositionPart part, const std::string& subject, const std::string& text,
+                                   NumberText form, const char* what) {
     const PartRow& row = kPositionParts[static_cast<int>(part)];
     const std::string name = what != nullptr ? what : row.what;
     ArgumentValue<double> read;
     if (!ParseNumber(text, form, read.value)) {
-        read.refusal = NotANumber(argument, text, name, row.range);
+        read.refusal = NotANumber(subject, text, name, row.range);
     } else if (!std::isfinite(read.value) || std::fabs(read.value) > row.limit) {
-        read.refusal = NoSuch(argument, text, name, row.range);
+        read.refusal = NoSuch(subject, text, name, row.range);
     }
     return read;
 }
 
-ArgumentValue<double> ReadFiniteNumber(std::size_t argument, const std::string& text, NumberText form,
-                                       const char* what) {
+ArgumentValue<double> ReadFinite(const std::string& subject, const std::string& text, NumberText form,
+                                 const char* what) {
     ArgumentValue<double> read;
     if (!ParseNumber(text, form, read.value)) {
-        read.refusal = NotANumber(argument, text, what, "a finite number");
+        read.refusal = NotANumber(subject, text, what, "a finite number");
     } else if (!std::isfinite(read.value)) {
-        read.refusal = NoSuch(argument, text, what, "a finite number");
+        read.refusal = NoSuch(subject, text, what, "a finite number");
+    }
+    return read;
+}
+
+// A field's text as the window reads it: blanks at both ends do not count.
+std::string FieldNumberText(const std::string& text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    std::size_t b = 0, e = text.size();
+    while (b < e && blank(text[b])) ++b;
+    while (e > b && blank(text[e - 1])) --e;
+    return text.substr(b, e - b);
+}
+
+}  // namespace
+
+ArgumentValue<double> ReadPositionPart(PositionPart part, std::size_t argument, const std::string& text,
+                                       NumberText form, const char* what) {
+    return ReadPosition(part, Subject(argument), text, form, what);
+}
+
+ArgumentValue<double> ReadFiniteNumber(std::size_t argument, const std::string& text, NumberText form,
+                                       const char* what) {
+    return ReadFinite(Subject(argument), text, form, what);
+}
+
+ArgumentValue<double> ReadPositionField(PositionPart part, const std::string& field, const std::string& text) {
+    return ReadPosition(part, field, FieldNumberText(text), NumberText::Whole, nullptr);
+}
+
+ArgumentValue<double> ReadFiniteField(const std::string& field, const std::string& text, const char* what) {
+    return ReadFinite(field, FieldNumberText(text), NumberText::Whole, what);
+}
+
+ArgumentValue<double> ReadNumberInRangeField(const std::string& field, const std::string& text, double low, double high,
+                                             const char* what) {
+    const std::string number = FieldNumberText(text);
+    char range[96];
+    std::snprintf(range, sizeof range, "%.15g to %.15g", low, high);
+    ArgumentValue<double> read;
+    if (!ParseNumber(number, NumberText::Whole, read.value)) {
+        read.refusal = NotANumber(field, number, what, range);
+    } else if (!std::isfinite(read.value) || read.value < low || read.value > high) {
+        read.refusal = NoSuch(field, number, what, range);
     }
     return read;
 }
@@ -83,34 +131,48 @@ ArgumentValue<int> ReadWholePart(std::size_t argument, const std::string& text, 
     ArgumentValue<int> read;
     double value = 0.0;
     if (!ParseNumber(text, form, value)) {
-        read.refusal = NotANumber(argument, text, what, range);
+        read.refusal = NotANumber(Subject(argument), text, what, range);
         return read;
     }
     // Compared before the cast: a value beyond an int has no whole part in one.
     const double whole = std::trunc(value);
     if (!std::isfinite(whole) || whole < low || whole > high) {
-        read.refusal = NoSuch(argument, text, what, range);
+        read.refusal = NoSuch(Subject(argument), text, what, range);
         return read;
     }
     read.value = static_cast<int>(whole);
     return read;
 }
 
-ArgumentValue<int> ReadWholeNumber(std::size_t argument, const std::string& text, int low, int high,
-                                   const char* what) {
+namespace {
+
+ArgumentValue<int> ReadWhole(const std::string& subject, const std::string& text, int low, int high,
+                             const char* what) {
     ArgumentValue<int> read;
     const char* start = text.c_str();
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(start, &end, 10);
     if (end == start || *end != '\0') {
-        read.refusal = NotANumber(argument, text, what, WholeRange(low, high));
+        read.refusal = NotANumber(subject, text, what, WholeRange(low, high));
     } else if (errno == ERANGE || value < low || value > high) {
-        read.refusal = NoSuch(argument, text, what, WholeRange(low, high));
+        read.refusal = NoSuch(subject, text, what, WholeRange(low, high));
     } else {
         read.value = static_cast<int>(value);
     }
     return read;
+}
+
+}  // namespace
+
+ArgumentValue<int> ReadWholeNumber(std::size_t argument, const std::string& text, int low, int high,
+                                   const char* what) {
+    return ReadWhole(Subject(argument), text, low, high, what);
+}
+
+ArgumentValue<int> ReadWholeNumberField(const std::string& field, const std::string& text, int low, int high,
+                                        const char* what) {
+    return ReadWhole(field, FieldNumberText(text), low, high, what);
 }
 
 ArgumentValue<std::array<int, 2>> ReadOnOffPair(std::size_t argument, const std::string& text, const char* what) {
@@ -122,13 +184,13 @@ ArgumentValue<std::array<int, 2>> ReadOnOffPair(std::size_t argument, const std:
         errno = 0;
         const long value = std::strtol(p, &end, 10);
         if (end == p) {
-            read.refusal = NotANumber(argument, text, what, range);
+            read.refusal = NotANumber(Subject(argument), text, what, range);
             return read;
         }
         // After the first number an underscore and the second, or nothing.
         const bool last = *end == '\0' || i == 1;
         if (errno == ERANGE || value < 0 || value > INT_MAX || (last && *end != '\0') || (!last && *end != '_')) {
-            read.refusal = NoSuch(argument, text, what, range);
+            read.refusal = NoSuch(Subject(argument), text, what, range);
             return read;
         }
         read.value[i] = static_cast<int>(value);

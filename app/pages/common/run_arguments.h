@@ -59,11 +59,25 @@ ArgumentValue<double> ReadFiniteNumber(std::size_t argument, const std::string& 
 ArgumentValue<int> ReadWholePart(std::size_t argument, const std::string& text, NumberText form, int low, int high,
                                  const char* what);
 
+// The same readers for a number field of the window: `field` names the
+// field where the reasons above name the argument ("Master Lat "nan" is no
+// latitude (-90 to 90)"). The field's text is the whole number, blanks at
+// both ends not counted.
+ArgumentValue<double> ReadPositionField(PositionPart part, const std::string& field, const std::string& text);
+ArgumentValue<double> ReadFiniteField(const std::string& field, const std::string& text, const char* what);
+// A finite number from `low` to `high`.
+ArgumentValue<double> ReadNumberInRangeField(const std::string& field, const std::string& text, double low, double high,
+                                             const char* what);
+
 // A whole number written in decimal digits (a sign and blanks before it
 // allowed), the whole text, from `low` to `high` (a row of a list, a code,
 // a width).
 ArgumentValue<int> ReadWholeNumber(std::size_t argument, const std::string& text, int low, int high,
                                    const char* what);
+
+// The same for a field of the window (see ReadPositionField).
+ArgumentValue<int> ReadWholeNumberField(const std::string& field, const std::string& text, int low, int high,
+                                        const char* what);
 
 // A pair "<first>_<second>" of whole numbers from 0 (on times, off times or
 // test counts of two passes), as "%d_%d" reads it; a lone "<first>" leaves

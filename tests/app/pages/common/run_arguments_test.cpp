@@ -82,6 +82,41 @@ TEST(RunArguments, AReasonNamesTheArgumentItsTextAndWhatIsWanted) {
               "2147483647)");
 }
 
+// A field of the window is read by the same rules; the reason names the
+// field, and blanks around the number do not count.
+TEST(RunArguments, AFieldIsReadByTheSameRulesAndNamedInTheReason) {
+    struct Case {
+        const char* text;
+        double value;        // when taken
+        const char* reason;  // kTaken, or the whole reason
+    };
+    const Case latitudes[] = {
+        {" 30.5\t", 30.5, kTaken},
+        {"-90", -90.0, kTaken},
+        {"nan", 0, "Master Lat \"nan\" is no latitude (-90 to 90)"},
+        {"1e999", 0, "Master Lat \"1e999\" is no latitude (-90 to 90)"},
+        {"90.5", 0, "Master Lat \"90.5\" is no latitude (-90 to 90)"},
+        {"30.5N", 0, "Master Lat \"30.5N\" is not a number (latitude, -90 to 90)"},
+        {"", 0, "Master Lat \"\" is not a number (latitude, -90 to 90)"},
+    };
+    for (const Case& c : latitudes) {
+        const auto read = pages::ReadPositionField(PositionPart::Latitude, "Master Lat", c.text);
+        EXPECT_EQ(read.refusal, c.reason) << c.text;
+        if (read.ok()) {
+            EXPECT_EQ(read.value, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(pages::ReadFiniteField("SubMaxCNO", "-inf", "threshold").refusal,
+              "SubMaxCNO \"-inf\" is no threshold (a finite number)");
+    EXPECT_EQ(pages::ReadFiniteField("SubMaxCNO", " 2.5 ", "threshold").value, 2.5);
+    EXPECT_EQ(pages::ReadNumberInRangeField("Second", "604800.5", 0, 604800, "second of week").refusal,
+              "Second \"604800.5\" is no second of week (0 to 604800)");
+    EXPECT_EQ(pages::ReadNumberInRangeField("Second", "604800", 0, 604800, "second of week").value, 604800.0);
+    EXPECT_EQ(pages::ReadWholeNumberField("Week", "2.5", 0, 10, "week").refusal,
+              "Week \"2.5\" is not a number (week, a whole number from 0 to 10)");
+    EXPECT_EQ(pages::ReadWholeNumberField("Week", " 7 ", 0, 10, "week").value, 7);
+}
+
 TEST(RunArguments, PositionPartsRepeatLatitudeLongitudeHeight) {
     const PositionPart parts[6] = {PositionPart::Latitude, PositionPart::Longitude, PositionPart::Height,
                                    PositionPart::Latitude, PositionPart::Longitude, PositionPart::Height};

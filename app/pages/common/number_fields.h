@@ -1,0 +1,28 @@
+// The exchange of a page's number edits by the rules the batch modes read
+// their numbers with (run_arguments.h): a finite number, in its range, the
+// whole text of the edit (blanks at both ends do not count). A field that
+// does not hold one shows a message naming the field and the text, gets the
+// focus, and ends the exchange (UpdateData returns FALSE) before its member
+// is touched. Towards the controls they write as DDX_Text does.
+#pragma once
+
+#include "app/pages/common/run_arguments.h"
+#include "platform/ui/dialog.h"
+
+namespace pages {
+
+// A latitude, longitude or height; `field` names the edit in the message.
+void DDX_PositionPart(CDataExchange* dx, int id, double& value, PositionPart part, const char* field);
+// Any finite number (`what` says what it is: "elevation mask").
+void DDX_FiniteNumber(CDataExchange* dx, int id, double& value, const char* field, const char* what);
+// A finite number from `low` to `high`.
+void DDX_NumberInRange(CDataExchange* dx, int id, double& value, double low, double high, const char* field,
+                       const char* what);
+// A whole number in decimal digits from `low` to `high`.
+void DDX_WholeNumber(CDataExchange* dx, int id, int& value, int low, int high, const char* field, const char* what);
+
+// Shows the reason a field's number cannot be used and ends the exchange
+// with the focus on the field.
+[[noreturn]] void RefuseNumberField(CDataExchange* dx, const std::string& refusal);
+
+}  // namespace pages
