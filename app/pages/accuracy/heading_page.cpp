@@ -1,6 +1,7 @@
 #include "app/pages/accuracy/heading_page.h"
 
 #include <cstdio>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/pages/accuracy/dynamic_run.h"
 #include "app/pages/accuracy/pair_picks.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/number_fields.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/station_combos.h"
 #include "app/pages/common/unattended.h"
@@ -94,21 +96,20 @@ void Heading::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_ANT2_STATION, m_ant2Station);
     DDX_Control(dx, IDC_SOURCE_KIND, m_sourceKind);
     DDX_Control(dx, IDC_REF_KIND, m_refKind);
-    DDX_Text(dx, IDC_BASE_LAT, m_baseLat);
-    DDV_MinMaxDouble(dx, m_baseLat, -90, 90);
-    DDX_Text(dx, IDC_BASE_LON, m_baseLon);
-    DDV_MinMaxDouble(dx, m_baseLon, -180, 180);
-    DDX_Text(dx, IDC_BASE_HEIGHT, m_baseHeight);
-    DDX_Text(dx, IDC_ANT1_LAT, m_ant1Lat);
-    DDV_MinMaxDouble(dx, m_ant1Lat, -90, 90);
-    DDX_Text(dx, IDC_ANT1_LON, m_ant1Lon);
-    DDV_MinMaxDouble(dx, m_ant1Lon, -180, 180);
-    DDX_Text(dx, IDC_ANT1_HEIGHT, m_ant1Height);
-    DDX_Text(dx, IDC_ANT2_LAT, m_ant2Lat);
-    DDV_MinMaxDouble(dx, m_ant2Lat, -90, 90);
-    DDX_Text(dx, IDC_ANT2_LON, m_ant2Lon);
-    DDV_MinMaxDouble(dx, m_ant2Lon, -180, 180);
-    DDX_Text(dx, IDC_ANT2_HEIGHT, m_ant2Height);
+    // Each position edit by the rules the batch modes read positions with.
+    const struct {
+        int id;
+        double* value;
+        const char* field;
+    } positions[] = {
+        {IDC_BASE_LAT, &m_baseLat, "Base Lat"},    {IDC_BASE_LON, &m_baseLon, "Base Lon"},
+        {IDC_BASE_HEIGHT, &m_baseHeight, "Base Height"}, {IDC_ANT1_LAT, &m_ant1Lat, "ANT1 Lat"},
+        {IDC_ANT1_LON, &m_ant1Lon, "ANT1 Lon"},    {IDC_ANT1_HEIGHT, &m_ant1Height, "ANT1 Height"},
+        {IDC_ANT2_LAT, &m_ant2Lat, "ANT2 Lat"},    {IDC_ANT2_LON, &m_ant2Lon, "ANT2 Lon"},
+        {IDC_ANT2_HEIGHT, &m_ant2Height, "ANT2 Height"},
+    };
+    for (std::size_t i = 0; i < std::size(positions); ++i)
+        pages::DDX_PositionPart(dx, positions[i].id, *positions[i].value, pages::PositionPartAt(i), positions[i].field);
 }
 
 BEGIN_MESSAGE_MAP(Heading, CWizDialog)

@@ -18,6 +18,7 @@
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/number_fields.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/unattended.h"
 #include "app/resources/templates.h"
@@ -72,21 +73,18 @@ void llherroRTKStatic::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_REAL_VALUE_TYPE, m_comboRealValueType);
     DDX_Control(dx, IDC_MASTER, m_comboMaster);
     DDX_Control(dx, IDC_SLAVE, m_comboSlave);
-    DDX_Text(dx, IDC_EDIT_LAT, m_editLat);
-    DDV_MinMaxDouble(dx, m_editLat, -90, 90);
-    DDX_Text(dx, IDC_MASTER_LAT, m_masterLat);
-    DDV_MinMaxDouble(dx, m_masterLat, -90, 90);
-    DDX_Text(dx, IDC_SLAVE_LAT, m_slaveLat);
-    DDV_MinMaxDouble(dx, m_slaveLat, -90, 90);
-    DDX_Text(dx, IDC_EDIT_LON, m_editLon);
-    DDV_MinMaxDouble(dx, m_editLon, -180, 180);
-    DDX_Text(dx, IDC_MASTER_LON, m_masterLon);
-    DDV_MinMaxDouble(dx, m_masterLon, -180, 180);
-    DDX_Text(dx, IDC_SLAVE_LON, m_slaveLon);
-    DDV_MinMaxDouble(dx, m_slaveLon, -180, 180);
-    DDX_Text(dx, IDC_EDIT_HEIGHT, m_editHeight);
-    DDX_Text(dx, IDC_MASTER_HEIGHT, m_masterHeight);
-    DDX_Text(dx, IDC_SLAVE_HEIGHT, m_slaveHeight);
+    // Latitudes, then longitudes, then heights, each edit by the rules the
+    // batch modes read positions with.
+    using pages::PositionPart;
+    pages::DDX_PositionPart(dx, IDC_EDIT_LAT, m_editLat, PositionPart::Latitude, "Real Value Lat");
+    pages::DDX_PositionPart(dx, IDC_MASTER_LAT, m_masterLat, PositionPart::Latitude, "Master Lat");
+    pages::DDX_PositionPart(dx, IDC_SLAVE_LAT, m_slaveLat, PositionPart::Latitude, "Slave Lat");
+    pages::DDX_PositionPart(dx, IDC_EDIT_LON, m_editLon, PositionPart::Longitude, "Real Value Lon");
+    pages::DDX_PositionPart(dx, IDC_MASTER_LON, m_masterLon, PositionPart::Longitude, "Master Lon");
+    pages::DDX_PositionPart(dx, IDC_SLAVE_LON, m_slaveLon, PositionPart::Longitude, "Slave Lon");
+    pages::DDX_PositionPart(dx, IDC_EDIT_HEIGHT, m_editHeight, PositionPart::Height, "Real Value Height");
+    pages::DDX_PositionPart(dx, IDC_MASTER_HEIGHT, m_masterHeight, PositionPart::Height, "Master Height");
+    pages::DDX_PositionPart(dx, IDC_SLAVE_HEIGHT, m_slaveHeight, PositionPart::Height, "Slave Height");
 }
 
 BEGIN_MESSAGE_MAP(llherroRTKStatic, CWizDialog)
@@ -555,6 +553,12 @@ void llherroRTKStatic::enableRunControls(BOOL enable) {
 
 void llherroRTKStatic::endUnattendedRun(int status) { pages::EndUnattendedRun(status); }
 
+void llherroRTKStatic::refuseProcess(const char* message) {
+    if (message != nullptr) MessageBox(message);
+    m_lastRunStatus = kStaticExitRefused;
+    if (m_batchMode != 0 || m_autoRun != 0) endUnattendedRun(kStaticExitRefused);
+}
+
 accuracy::StaticRunSettings llherroRTKStatic::runSettings() {
     accuracy::StaticRunSettings settings;
     for (int i = 0; i < m_fileCount; ++i) {
@@ -586,7 +590,18 @@ accuracy::StaticRunSettings llherroRTKStatic::runSettings() {
 }
 
 void llherroRTKStatic::OnProcess() {
-    UpdateData(TRUE);
+    // A latitude in the marked form is told as such, before the exchange
+    // that cannot read it.
+    if (accuracy::HoldsMarkedText(ControlText(this, IDC_EDIT_LAT).str())) {
+        refuseProcess("Please click transfer button, transfer the value to original");
+        return;
+    }
+    // A position the exchange refused has been named by its message, and the
+    // focus is on its edit: nothing is run or written.
+    if (!UpdateData(TRUE)) {
+        refuseProcess(nullptr);
+        return;
+    }
     // Only the first log's process type decides: the comparison runs here.
     if (m_fileCount > 0 && m_processType[0] == accuracy::kProcessCompareEphemeris) {
         CompareEphemeris();

@@ -178,6 +178,9 @@ private:
     void rewriteRealValueFile(bool elevenDecimals);
     // Ends the process of a batch or automatic run with the status.
     void endUnattendedRun(int status);
+    // "Process" refused before anything was done: the message (none when
+    // it was told already), and the end of a batch or automatic run.
+    void refuseProcess(const char* message);
     std::unique_ptr<CAutoTestConfig> autoConfig_;
 
     // One processing run as its worker sees it: a copy of the settings and

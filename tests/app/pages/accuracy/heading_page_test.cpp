@@ -501,3 +501,48 @@ TEST_F(HeadingPageTest, LogsOfOneNameGetTheirOwnRunFolders) {
 }
 
 }  // namespace
+
+// A position the page cannot read stops "Process": the message names the
+// field, its edit gets the focus, no folder is made and nothing is run; the
+// same values typed right run.
+TEST_F(HeadingPageTest, APositionThatIsNoNumberStopsTheRun) {
+    AddSources({oem[0]});
+    const std::string runFolder = ChooseSaveFolder();
+    const struct {
+        int id;
+        const char* field;
+        const char* good;
+        const char* outOfRange;  // null: a height, any finite number
+    } fields[] = {
+        {Page::IDC_BASE_LAT, "Base Lat", "31.5", "90.5"},     {Page::IDC_BASE_LON, "Base Lon", "121.25", "-180.5"},
+        {Page::IDC_BASE_HEIGHT, "Base Height", "12", nullptr}, {Page::IDC_ANT1_LAT, "ANT1 Lat", "31.6", "-91"},
+        {Page::IDC_ANT1_LON, "ANT1 Lon", "121.3", "200"},     {Page::IDC_ANT1_HEIGHT, "ANT1 Height", "13.5", nullptr},
+        {Page::IDC_ANT2_LAT, "ANT2 Lat", "-31.7", "100"},     {Page::IDC_ANT2_LON, "ANT2 Lon", "-121.35", "181"},
+        {Page::IDC_ANT2_HEIGHT, "ANT2 Height", "-14", nullptr},
+    };
+    for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
+    for (const auto& f : fields) {
+        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
+        if (f.outOfRange != nullptr) typed.push_back(f.outOfRange);
+        for (const char* text : typed) {
+            SCOPED_TRACE(std::string(f.field) + " " + text);
+            ASSERT_TRUE(driver.type(page, f.id, text));
+            const std::size_t told = driver.messageTexts().size();
+            ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+            ASSERT_EQ(driver.messageTexts().size(), told + 1);
+            const std::string message = driver.messageTexts().back();
+            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
+            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+            EXPECT_EQ(pagetest::FolderEntries(runFolder), std::vector<std::string>{});
+            EXPECT_TRUE(standin::ReadToolRuns(record).empty());
+            EXPECT_EQ(page->m_sourceCount, 1);
+            EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+        }
+        ASSERT_TRUE(driver.type(page, f.id, f.good));
+    }
+    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+    EXPECT_EQ(testsupport::readWholeFile(runFolder + "/gavlab_OneEach/HeadingControl.txt"),
+              "Tpye:BLH\r\nBase: 31.500000000 121.250000000 12.000000\r\n"
+              "Rover: 31.600000000 121.300000000 13.500000\r\nRover2: -31.700000000 -121.350000000 -14.000000\r\n");
+    EXPECT_EQ(standin::ReadToolRuns(record).size(), 1u);
+}
