@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/number_fields.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/run_status.h"
 #include "app/pages/common/station_combos.h"
@@ -52,26 +54,42 @@ void GenNoise::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_LAST_PATH, LastFilePath);
     DDX_Text(dx, IDC_MFG_FOLDER, MfgFolder);
     DDX_Text(dx, IDC_GOLDEN_PATH, GoldenPath);
-    DDX_Text(dx, IDC_LOCK_TIME, LockTime);
-    DDX_Text(dx, IDC_CN0, CN0Mask);
-    DDX_Text(dx, IDC_ELEVATION, ElevationMask);
-    DDX_Text(dx, IDC_REF_LAT, RefLat);
-    DDX_Text(dx, IDC_REF_LON, RefLon);
-    DDX_Text(dx, IDC_REF_HEIGHT, RefHeight);
-    DDX_Text(dx, IDC_INIT_LAT, InitLat);
-    DDX_Text(dx, IDC_INIT_LON, InitLon);
-    DDX_Text(dx, IDC_INIT_HEIGHT, InitHeight);
-    DDX_Text(dx, IDC_START_WEEK, StartWeek);
-    DDX_Text(dx, IDC_START_SECONDS, StartSeconds);
-    DDV_MinMaxDouble(dx, StartSeconds, 0, 604800);
-    DDX_Text(dx, IDC_END_WEEK, EndWeek);
-    DDX_Text(dx, IDC_END_SECONDS, EndSeconds);
-    DDV_MinMaxDouble(dx, EndSeconds, 0, 604800);
-    DDX_Text(dx, IDC_INTERVAL, MatchedInterval);
-    DDX_Text(dx, IDC_GPS_PRN, GpsRefPrn);
-    DDX_Text(dx, IDC_GLO_PRN, GloRefPrn);
-    DDX_Text(dx, IDC_BD2_PRN, Bd2RefPrn);
-    DDX_Text(dx, IDC_CUT_TIME, CutTimeHours);
+    // The numbers by the rules the batch modes read theirs with. A row whose
+    // "xyz" box is ticked holds Earth-centred X, Y, Z in metres.
+    using pages::DDX_FiniteNumber;
+    using pages::DDX_WholeNumber;
+    constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+    DDX_FiniteNumber(dx, IDC_LOCK_TIME, LockTime, "LockTime", "lock time");
+    DDX_FiniteNumber(dx, IDC_CN0, CN0Mask, "CN0", "C/N0 mask");
+    DDX_FiniteNumber(dx, IDC_ELEVATION, ElevationMask, "Elevation", "elevation mask");
+    const struct {
+        int xyzBox;
+        const char* row;
+        int ids[3];
+        double* values[3];
+    } rows[] = {{IDC_REF_XYZ, "RefCoor", {IDC_REF_LAT, IDC_REF_LON, IDC_REF_HEIGHT}, {&RefLat, &RefLon, &RefHeight}},
+                {IDC_INIT_XYZ, "InitCoor", {IDC_INIT_LAT, IDC_INIT_LON, IDC_INIT_HEIGHT}, {&InitLat, &InitLon, &InitHeight}}};
+    const char* const parts[3] = {" Lat", " Lon", " Height"};
+    for (const auto& row : rows) {
+        const bool xyz = dx->m_bSaveAndValidate && IsDlgButtonChecked(row.xyzBox) != 0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::string field = std::string(row.row) + parts[i];
+            if (xyz) {
+                DDX_FiniteNumber(dx, row.ids[i], *row.values[i], field.c_str(), "coordinate in metres");
+            } else {
+                pages::DDX_PositionPart(dx, row.ids[i], *row.values[i], pages::PositionPartAt(i), field.c_str());
+            }
+        }
+    }
+    DDX_WholeNumber(dx, IDC_START_WEEK, StartWeek, kLeast, kMost, "SetStartTime Week", "week");
+    pages::DDX_NumberInRange(dx, IDC_START_SECONDS, StartSeconds, 0, 604800, "SetStartTime Second", "second of week");
+    DDX_WholeNumber(dx, IDC_END_WEEK, EndWeek, kLeast, kMost, "SetEndTime Week", "week");
+    pages::DDX_NumberInRange(dx, IDC_END_SECONDS, EndSeconds, 0, 604800, "SetEndTime Second", "second of week");
+    DDX_WholeNumber(dx, IDC_INTERVAL, MatchedInterval, kLeast, kMost, "Interval/ms", "interval");
+    DDX_WholeNumber(dx, IDC_GPS_PRN, GpsRefPrn, kLeast, kMost, "SetRefPRN GPS", "PRN");
+    DDX_WholeNumber(dx, IDC_GLO_PRN, GloRefPrn, kLeast, kMost, "SetRefPRN GLO", "PRN");
+    DDX_WholeNumber(dx, IDC_BD2_PRN, Bd2RefPrn, kLeast, kMost, "SetRefPRN BD2", "PRN");
+    DDX_FiniteNumber(dx, IDC_CUT_TIME, CutTimeHours, "CutTime hour", "hours");
 }
 
 BEGIN_MESSAGE_MAP(GenNoise, CWizDialog)
@@ -117,7 +135,7 @@ int GenNoise::selectedRow(int comboId) const {
 }
 
 void GenNoise::refuse(const std::string& text) {
-    MessageBox(text.c_str());
+    if (!text.empty()) MessageBox(text.c_str());
     if (unattended()) {
         RunStatus = kNoiseExitRefused;
         endUnattendedRun();
@@ -522,7 +540,12 @@ bool GenNoise::WriteNoiseControlFile(const std::string& path, char code) {
 // ---- "Process" ----
 
 void GenNoise::OnBnClickedProcess() {
-    UpdateData(TRUE);
+    // A number the exchange refused has been named by its message, and the
+    // focus is on its edit: nothing is run or written.
+    if (!UpdateData(TRUE)) {
+        refuse("");
+        return;
+    }
     if (IsDlgButtonChecked(IDC_REF_XYZ)) {
         noise::XyzToBlh(noise::kNoiseSemiMajorAxis, noise::kNoiseFlattening, RefLat, RefLon, RefHeight, RefLat, RefLon,
                         RefHeight);

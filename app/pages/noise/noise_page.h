@@ -192,8 +192,12 @@ private:
     void splitPath(const std::string& path);
     // Makes MfgResultPath the run's own file (see MakeOwnRunFile).
     void takeOwnResultFile();
+    // True when every production threshold (and the clock drift) is a
+    // number; otherwise the first that is not is named and refused.
+    bool thresholdsAreNumbers();
     int selectedRow(int comboId) const;
-    // A refusal: the message box, and in a batch or automatic run the end of the process.
+    // A refusal: the message box (none for an empty text: it was told), and
+    // in a batch or automatic run the end of the process.
     void refuse(const std::string& text);
     void noteProblem(const std::string& text, int status);
     // What a log conversion could not do: a missing converter, or a loss.

@@ -11,6 +11,7 @@
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/noise/mfg_mode.h"
 #include "app/pages/noise/noise_boards.h"
@@ -50,6 +51,28 @@ void GenNoise::OnBnClickedGoldenFile() {
     UpdateData(FALSE);
 }
 
+bool GenNoise::thresholdsAreNumbers() {
+    const struct {
+        int id;
+        const char* field;
+    } thresholds[] = {{IDC_SUB_SAT_NUM, "SubSatNum"},
+                      {IDC_SUB_OBS_NUM, "SubObsNum"},
+                      {IDC_SUB_MAX_CNO, "SubMaxCNO"},
+                      {IDC_SUB_TOTAL_CNO, "SubTotalCNO"},
+                      {IDC_CLOCK_DRIFT, "ClockDrift"}};
+    for (const auto& t : thresholds) {
+        CString text;
+        GetDlgItemText(t.id, text);
+        // A finite number, as the "mfg" batch mode reads its thresholds.
+        const auto read = pages::ReadFiniteField(t.field, text.str(), "threshold");
+        if (read.ok()) continue;
+        if (CWnd* edit = GetDlgItem(t.id)) edit->SetFocus();
+        refuse(read.refusal);
+        return false;
+    }
+    return true;
+}
+
 void GenNoise::takeOwnResultFile() {
     // Named by the time text: a run started in the same second as another
     // in the same folder gets "_2", "_3", ... (the run tells when none can be
@@ -61,7 +84,14 @@ void GenNoise::takeOwnResultFile() {
 void GenNoise::OnBnClickedMfgProcess() {
     mfgRunFolder_.clear();  // every production run makes a folder of its own
     HalduneFlag = 0;
-    UpdateData(TRUE);
+    // A number the exchange refused has been named by its message; a
+    // threshold goes into the plotter's command line as it stands: both are
+    // refused before anything is made.
+    if (!UpdateData(TRUE)) {
+        refuse("");
+        return;
+    }
+    if (!thresholdsAreNumbers()) return;
     ProductionFlag = 1;
     CString typed;
     GetDlgItemText(IDC_MFG_FOLDER, typed);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,55 @@ TEST_F(NoiseMfgPageTest, HelpersNoControlReaches) {
     EXPECT_EQ(page->MfgBinPaths[0], CString(line + "/w.BIN"));
     EXPECT_EQ(page->MfgBinPaths[4], CString(line + "/z.BIN"));
     EXPECT_EQ(page->CollectFolderLogs(CString(line + "/y*")), 1);
+}
+
+// A production threshold goes into the plotter's command line as it stands,
+// and the run reads the page's numbers: one that is no number is named,
+// gets the focus, and nothing is made or run; numbers typed right run.
+TEST_F(NoiseMfgPageTest, AThresholdOrNumberThatIsNoNumberStopsTheRun) {
+    ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, line));
+    const struct {
+        int id;
+        const char* field;
+        const char* good;
+        const char* refused;  // one more text the field refuses (null: none)
+    } fields[] = {
+        {Page::IDC_SUB_SAT_NUM, "SubSatNum", "12", "12 13"},
+        {Page::IDC_SUB_OBS_NUM, "SubObsNum", "21", ""},
+        {Page::IDC_SUB_MAX_CNO, "SubMaxCNO", "2.5", "2.5\""},
+        {Page::IDC_SUB_TOTAL_CNO, "SubTotalCNO", "0.75", "0.75&x"},
+        {Page::IDC_CLOCK_DRIFT, "ClockDrift", "3", nullptr},
+        {Page::IDC_REF_LAT, "RefCoor Lat", "22.5", "-90.5"},
+        {Page::IDC_ELEVATION, "Elevation", "5", nullptr},
+    };
+    for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
+    for (const auto& f : fields) {
+        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
+        if (f.refused != nullptr) typed.push_back(f.refused);
+        for (const char* text : typed) {
+            SCOPED_TRACE(std::string(f.field) + " " + text);
+            ASSERT_TRUE(driver.type(page, f.id, text));
+            const std::size_t told = driver.messageTexts().size();
+            ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));
+            ASSERT_EQ(driver.messageTexts().size(), told + 1);
+            const std::string message = driver.messageTexts().back();
+            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
+            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+            EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
+            EXPECT_EQ(pagetest::FolderEntries(line).size(), 2u);  // the two logs alone
+            EXPECT_EQ(page->ProductionFlag, 0);
+        }
+        ASSERT_TRUE(driver.type(page, f.id, f.good));
+    }
+    const std::size_t told = driver.messageTexts().size();
+    ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));
+    EXPECT_EQ(driver.messageTexts().size(), told);
+    const auto plots = noisetest::RunsOf(noisetest::ReadToolRuns(record), "Vimbrel.exe");
+    ASSERT_FALSE(plots.empty());
+    const V& args = plots[0].args;
+    const V thresholds = {"12", "21", "2.5", "0.75", "3"};
+    EXPECT_NE(std::search(args.begin(), args.end(), thresholds.begin(), thresholds.end()), args.end())
+        << ::testing::PrintToString(args);
 }
 
 }  // namespace

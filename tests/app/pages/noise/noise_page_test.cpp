@@ -267,4 +267,66 @@ TEST_F(NoisePageTest, XyzRowsAreConvertedBeforeTheRunLooksAtTheLogs) {
     EXPECT_TRUE(page->IsDlgButtonChecked(Page::IDC_REF_XYZ));
 }
 
+// A number the page cannot read stops "Process": the message names the
+// field, its edit gets the focus, no folder is made and nothing is run; with
+// the fields as they were the pair runs.
+TEST_F(NoisePageTest, ANumberThatIsNoNumberStopsTheRun) {
+    AddLogs({"base", "rover"});
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
+    LRESULT result = 1;
+    page->OnDblclkFileList(nullptr, &result);
+    ASSERT_EQ(page->PairNames[0], "base-rover");
+    const struct {
+        int id;
+        const char* field;
+        const char* outOfRange;  // out of range, or no whole number where one must be (null: none)
+    } fields[] = {
+        {Page::IDC_LOCK_TIME, "LockTime", nullptr},
+        {Page::IDC_CN0, "CN0", nullptr},
+        {Page::IDC_ELEVATION, "Elevation", nullptr},
+        {Page::IDC_REF_LAT, "RefCoor Lat", "90.5"},
+        {Page::IDC_REF_LON, "RefCoor Lon", "-181"},
+        {Page::IDC_REF_HEIGHT, "RefCoor Height", nullptr},
+        {Page::IDC_INIT_LAT, "InitCoor Lat", "-100"},
+        {Page::IDC_INIT_LON, "InitCoor Lon", "180.25"},
+        {Page::IDC_INIT_HEIGHT, "InitCoor Height", nullptr},
+        {Page::IDC_START_WEEK, "SetStartTime Week", "3000000000"},
+        {Page::IDC_START_SECONDS, "SetStartTime Second", "604800.5"},
+        {Page::IDC_END_WEEK, "SetEndTime Week", "-3000000000"},
+        {Page::IDC_END_SECONDS, "SetEndTime Second", "-1"},
+        {Page::IDC_INTERVAL, "Interval/ms", "1e3"},
+        {Page::IDC_GPS_PRN, "SetRefPRN GPS", "2.5"},
+        {Page::IDC_GLO_PRN, "SetRefPRN GLO", "99999999999"},
+        {Page::IDC_BD2_PRN, "SetRefPRN BD2", "0x10"},
+        {Page::IDC_CUT_TIME, "CutTime hour", nullptr},
+    };
+    for (const auto& f : fields) {
+        const CString good = Text(f.id);
+        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
+        if (f.outOfRange != nullptr) typed.push_back(f.outOfRange);
+        for (const char* text : typed) {
+            SCOPED_TRACE(std::string(f.field) + " " + text);
+            ASSERT_TRUE(driver.type(page, f.id, text));
+            const std::size_t told = driver.messageTexts().size();
+            ASSERT_TRUE(driver.click(page, IDOK));
+            ASSERT_EQ(driver.messageTexts().size(), told + 1);
+            const std::string message = driver.messageTexts().back();
+            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
+            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+            EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
+            for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+                EXPECT_FALSE(e.isFolder) << e.name;
+            EXPECT_EQ(page->PairList.GetItemCount(), 1);
+            EXPECT_NE(Text(Page::IDC_STATUS), "Status: Finished");
+        }
+        ASSERT_TRUE(driver.type(page, f.id, good.GetString()));
+    }
+    const std::size_t told = driver.messageTexts().size();
+    ASSERT_TRUE(driver.click(page, IDOK));
+    EXPECT_EQ(driver.messageTexts().size(), told);
+    EXPECT_EQ(noisetest::RunsOf(noisetest::ReadToolRuns(record), "Vimbrel.exe").size(), 1u);
+    EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished");
+}
+
 }  // namespace
