@@ -3,11 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "app/extraction/file_helpers.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/run_arguments.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/mix_log.h"
@@ -262,23 +264,24 @@ void Nema::OnProcess() {
     UpdateData(TRUE);
     UpdateData(FALSE);
 
-    const CString start = controlText(IDC_START_TIME);
-    if (!start.IsEmpty()) {
-        const int value = std::atoi(start.GetString());
-        if (value < 0 || value > 1000000) {
-            MessageBox("Please check the start time");
+    // A time is a whole number from 0 to 1000000, as the batch modes read
+    // whole numbers ("12abc" and "nan" are none).
+    const struct {
+        int id;
+        const char* refusal;
+        int* member;
+    } times[] = {{IDC_START_TIME, "Please check the start time", &m_startTime},
+                 {IDC_END_TIME, "Please check the end time", &m_endTime}};
+    for (const auto& t : times) {
+        const CString text = controlText(t.id);
+        if (text.IsEmpty()) continue;
+        const auto read = pages::ReadWholeNumberField("", text.str(), 0, 1000000, "time");
+        if (!read.ok()) {
+            MessageBox(t.refusal);
+            if (CWnd* edit = GetDlgItem(t.id)) edit->SetFocus();
             return;
         }
-        m_startTime = value;
-    }
-    const CString end = controlText(IDC_END_TIME);
-    if (!end.IsEmpty()) {
-        const int value = std::atoi(end.GetString());
-        if (value < 0 || value > 1000000) {
-            MessageBox("Please check the end time");
-            return;
-        }
-        m_endTime = value;
+        *t.member = read.value;
     }
     struct Switch {
         int id;
@@ -304,8 +307,26 @@ void Nema::OnProcess() {
 }
 
 void Nema::runKmlJob() {
-    m_lineWidth = std::atoi(controlText(IDC_LINE_WIDTH).GetString());
-    m_frequency = std::atoi(controlText(IDC_FREQUENCY).GetString());
+    // Whole numbers as the "kml" batch mode reads them: a track's line is at
+    // least one pixel wide; a frequency of 0 keeps every epoch.
+    const struct {
+        int id;
+        const char* field;
+        int low;
+        int* member;
+        const char* what;
+    } numbers[] = {{IDC_LINE_WIDTH, "LineWidth", 1, &m_lineWidth, "line width"},
+                   {IDC_FREQUENCY, "Frequency(Hz)", std::numeric_limits<int>::min(), &m_frequency, "frequency"}};
+    for (const auto& n : numbers) {
+        const auto read = pages::ReadWholeNumberField(n.field, controlText(n.id).str(), n.low,
+                                                      std::numeric_limits<int>::max(), n.what);
+        if (!read.ok()) {
+            MessageBox(read.refusal.c_str());
+            if (CWnd* edit = GetDlgItem(n.id)) edit->SetFocus();
+            return;
+        }
+        *n.member = read.value;
+    }
     const std::string iconSource = platform::joinPath(platform::currentFolder(), "KML");
     // SIGTERM or SIGINT (or the window's close) stops the job after the line
     // it is reading; the program then ends with kStoppedRunStatus below.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/pages/common/number_fields.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/common/log_list.h"
@@ -92,16 +93,14 @@ void PPSReacquisition::DoDataExchange(CDataExchange* dx) {
     DDX_Text(dx, IDC_ON_TIME, m_onTime);
     DDX_Text(dx, IDC_OFF_TIME, m_offTime);
     DDX_Text(dx, IDC_TEST_TIMES, m_testTimes);
-    DDX_Text(dx, IDC_LAT1, m_lat1);
-    DDV_MinMaxDouble(dx, m_lat1, -90, 90);
-    DDX_Text(dx, IDC_LON1, m_lon1);
-    DDV_MinMaxDouble(dx, m_lon1, -180, 180);
-    DDX_Text(dx, IDC_HEIGHT1, m_height1);
-    DDX_Text(dx, IDC_LAT2, m_lat2);
-    DDV_MinMaxDouble(dx, m_lat2, -90, 90);
-    DDX_Text(dx, IDC_LON2, m_lon2);
-    DDV_MinMaxDouble(dx, m_lon2, -180, 180);
-    DDX_Text(dx, IDC_HEIGHT2, m_height2);
+    // The two positions by the rules the batch modes read positions with.
+    using pages::PositionPart;
+    pages::DDX_PositionPart(dx, IDC_LAT1, m_lat1, PositionPart::Latitude, "RealValue Latitude");
+    pages::DDX_PositionPart(dx, IDC_LON1, m_lon1, PositionPart::Longitude, "RealValue Longitude");
+    pages::DDX_PositionPart(dx, IDC_HEIGHT1, m_height1, PositionPart::Height, "RealValue Height");
+    pages::DDX_PositionPart(dx, IDC_LAT2, m_lat2, PositionPart::Latitude, "RoverPos Latitude");
+    pages::DDX_PositionPart(dx, IDC_LON2, m_lon2, PositionPart::Longitude, "RoverPos Longitude");
+    pages::DDX_PositionPart(dx, IDC_HEIGHT2, m_height2, PositionPart::Height, "RoverPos Height");
 }
 
 BEGIN_MESSAGE_MAP(PPSReacquisition, CWizDialog)
@@ -344,7 +343,9 @@ void PPSReacquisition::OnBnClickedOpenFile() {
 }
 
 void PPSReacquisition::OnBnClickedAdd() {
-    UpdateData(TRUE);
+    // A number the exchange refused has been named by its message, and the
+    // focus is on its edit: no set is added.
+    if (!UpdateData(TRUE)) return;
     if (m_chosenPath[0] == '\0') {
         MessageBox("Please Choose ASCII File Firstly!");
         return;

@@ -259,6 +259,48 @@ TEST_F(NemaPageTest, KmlJobWritesTracksBesideEveryLogWithTheIcons) {
     EXPECT_EQ(page->m_fileCount, 0);
 }
 
+// The page's numbers are read as the batch modes read whole numbers: a text
+// that is none stops "Process" with a message about its field, which gets
+// the focus, and no track is made; the numbers typed right make it.
+TEST_F(NemaPageTest, ANumberThatIsNoWholeNumberStopsTheRun) {
+    const std::string a = Log("a.log", Gga("120000.00", "4") + Gga("120001.00", "5"));
+    ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_DATA_TYPE, 1));
+    Open({a});
+    const struct {
+        int id;
+        const char* good;
+        const char* refused;  // a number out of the field's range (null: none)
+        const char* message;  // null: the message names the field
+        const char* field;
+    } fields[] = {
+        {Nema::IDC_START_TIME, "", "1000001", "Please check the start time", nullptr},
+        {Nema::IDC_END_TIME, "", "-1", "Please check the end time", nullptr},
+        {Nema::IDC_LINE_WIDTH, "2", "0", nullptr, "LineWidth"},
+        {Nema::IDC_FREQUENCY, "0", nullptr, nullptr, "Frequency(Hz)"},
+    };
+    for (const auto& f : fields) {
+        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc", "12abc"};
+        if (f.refused != nullptr) typed.push_back(f.refused);
+        for (const char* text : typed) {
+            SCOPED_TRACE(std::string(text) + " in " + std::to_string(f.id));
+            ASSERT_TRUE(driver.type(page, f.id, text));
+            const std::size_t told = driver.messageTexts().size();
+            ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+            ASSERT_EQ(driver.messageTexts().size(), told + 1);
+            const std::string message = driver.messageTexts().back();
+            if (f.message != nullptr) EXPECT_EQ(message, f.message);
+            else EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
+            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+            EXPECT_FALSE(platform::fileExists(logs + "/a_Mix.log"));
+            EXPECT_EQ(page->m_fileCount, 1);
+        }
+        ASSERT_TRUE(driver.type(page, f.id, f.good));
+    }
+    ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+    EXPECT_EQ(driver.messageTexts().back(), "Generate KML File Successfully!");
+    EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
+}
+
 TEST_F(NemaPageTest, GetDataExtractsTheChosenSentences) {
     const std::string a = Log("a.log", Gga("123000.00", "4") + Gga("124600.00", "5") +
                                            testsupport::NmeaSentence({"GPRMC", "123000.00", "A"}));

@@ -527,6 +527,47 @@ TEST_F(InitialPageTest, AnEmptyReferenceTableSetsBothPositionsToZeroOnATabSwitch
         EXPECT_EQ(Text(page(), id), "0") << id;
 }
 
+// A position the page cannot read adds no set: the message names the field
+// and its edit gets the focus; the numbers typed right are the new set's.
+TEST_F(InitialPageTest, APositionThatIsNoNumberAddsNoSet) {
+    OpenLogs({logs + "/ttff_a.log"});
+    ASSERT_EQ(StoredSets(), 1);
+    ASSERT_TRUE(driver.pickComboRow(page(), PPSReacquisition::IDC_PROCESS_TYPE, 1));  // a set of its own
+    const struct {
+        int id;
+        const char* field;
+        const char* good;
+        const char* outOfRange;  // null: a height, any finite number
+    } fields[] = {
+        {PPSReacquisition::IDC_LAT1, "RealValue Latitude", "30.5", "90.5"},
+        {PPSReacquisition::IDC_LON1, "RealValue Longitude", "114.25", "-180.5"},
+        {PPSReacquisition::IDC_HEIGHT1, "RealValue Height", "20", nullptr},
+    };
+    for (const auto& f : fields) {
+        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
+        if (f.outOfRange != nullptr) typed.push_back(f.outOfRange);
+        for (const char* text : typed) {
+            SCOPED_TRACE(std::string(f.field) + " " + text);
+            ASSERT_TRUE(driver.type(page(), f.id, text));
+            const std::size_t told = Messages().size();
+            ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_ADD));
+            ASSERT_EQ(Messages().size(), told + 1);
+            EXPECT_EQ(Messages().back().rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << Messages().back();
+            EXPECT_EQ(CWnd::GetFocus(), page()->GetDlgItem(f.id));
+            EXPECT_EQ(StoredSets(), 1);
+        }
+        ASSERT_TRUE(driver.type(page(), f.id, f.good));
+    }
+    const std::size_t told = Messages().size();
+    ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_ADD));
+    EXPECT_EQ(Messages().size(), told);
+    ASSERT_EQ(StoredSets(), 2);
+    EXPECT_EQ(Row(1)[3], "REACQ");
+    EXPECT_EQ(page()->m_sets[1].position1[0], 30.5);
+    EXPECT_EQ(page()->m_sets[1].position1[1], 114.25);
+    EXPECT_EQ(page()->m_sets[1].position1[2], 20.0);
+}
+
 TEST_F(InitialPageTest, ProcessSetRulesAndRefusals) {
     OpenLogs({logs + "/ttff_a.log", logs + "/ttff_b.log"});
     EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "ttff_a.log", "gga", "TTFF", "N2", logs}));
