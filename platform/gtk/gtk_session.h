@@ -9,4 +9,11 @@ namespace platform::gtk {
 // nothing else.
 bool OpenDisplay(int* argc, char*** argv);
 
+// Without a session bus the toolkit's settings store cannot reach its
+// service and says so on standard error each time a file dialog opens: the
+// settings of such a process are then kept in memory (GSETTINGS_BACKEND
+// "memory", inherited by the programs it starts). A backend chosen in the
+// environment is kept. OpenDisplay calls it before the toolkit starts.
+void KeepSettingsInMemoryWithoutSessionBus();
+
 }  // namespace platform::gtk
