@@ -22,7 +22,9 @@
 #include "platform/ui/controls.h"
 #include "platform/ui/input.h"
 #include "platform/ui/user_dialogs.h"
+#include "platform/ui/window_model.h"
 #include "tests/gtk/test_display.h"
+#include "tests/gtk/x_pointer.h"
 #include "widgets/wiz_dialog.h"
 
 namespace {
@@ -533,6 +535,36 @@ TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {
 
     platform::gtk::probe::CancelTimer(watchdog);
     platform::SetUserDialogs(before);
+}
+
+// Enter belongs to the dialog whose control has the focus. A click on the
+// empty part of a page's list gives the list the focus, so Enter there is
+// the page's, which takes no OK: the window stays. On the tab strip Enter is
+// the main dialog's OK and ends it.
+TEST_F(MainWindowTest, EnterAfterAClickOnAPagesListKeepsTheWindowAndOnTheTabStripEndsIt) {
+    std::string why;
+    if (!gtktest::OpenDrivableDisplay(&why)) GTEST_SKIP() << why;
+    CWizDialog* page = main()->PageOfTab(0);
+    HWND list = controlOf(page, 1006);
+    ASSERT_EQ(static_cast<CListCtrl*>(page->GetDlgItem(1006))->GetItemCount(), 0);
+    const GdkRectangle place = placeOf(outerOf(list));
+    gtktest::XPointer pointer(main()->m_hWnd, CPoint(place.x, place.y));
+    pointer.move({place.width / 2, place.height - 12}).press().release().send();
+    EXPECT_TRUE(RunLoopUntil([&] { return platform::FocusWindow() == list; }, 5s)) << "the click left the focus elsewhere";
+    pointer.typeKey(GDK_KEY_Return).send();
+    RunLoopFor(300ms);
+    EXPECT_TRUE(visibleInModel(main()->m_hWnd));
+    EXPECT_TRUE(gtk_widget_get_visible(mainWindow()));
+
+    GtkNotebook* book = tabs();
+    clickWidget(gtk_notebook_get_tab_label(book, gtk_notebook_get_nth_page(book, 0)));
+    EXPECT_TRUE(RunLoopUntil([&] { return platform::FocusWindow() == main()->m_TabCtrl.m_hWnd; }, 5s));
+    pointer.typeKey(GDK_KEY_Return).send();
+    EXPECT_TRUE(RunLoopUntil([&] { return !visibleInModel(main()->m_hWnd); }, 5s)) << "Enter on the tab strip kept the window";
+    // Shown again for the tests after this one.
+    main()->m_bCreated = main()->m_bShown = TRUE;
+    main()->ShowWindow(SW_SHOW);
+    RunLoopUntil([&] { return gtk_widget_get_mapped(mainWindow()) != FALSE; }, 5s);
 }
 
 TEST_F(MainWindowTest, ShowsThePageColourAndTheProgramIcon) {
