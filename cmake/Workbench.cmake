@@ -26,6 +26,24 @@ function(gw_library name kind)
   endforeach()
 endfunction()
 
+# gw_test_program(<target>): what every GoogleTest program shares.
+# - ctest starts a test program once per test, some thousand times a run, and
+#   under the sanitizers a position-independent program has over a million
+#   relocations of its own data for the loader to apply at every start (about
+#   a third of the start's time): test programs are linked position-dependent.
+#   The libraries they test are built as always.
+# - With GW_TEST_PCH, the headers nearly every test file includes are parsed
+#   once per test program instead of once per file. Each file still includes
+#   what it uses, so the tree also builds without it.
+function(gw_test_program name)
+  target_link_options(${name} PRIVATE -no-pie)
+  if(GW_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE
+      <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
+      <fstream> <functional> <map> <memory> <sstream> <string> <thread> <vector>)
+  endif()
+endfunction()
+
 # gw_test_area(<name> DIRS <dir>... [LIBS <lib>...])
 # One GoogleTest program from every *.cpp below the given folders (relative to
 # tests/). LIBS that do not exist (yet) are left out.
@@ -47,6 +65,7 @@ function(gw_test_area name)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE test_support GTest::gmock GTest::gtest GTest::gtest_main)
+  gw_test_program(${name})
   # No GW_SHARED_DATA_DIR in the tests' environment: the caller's own value
   # reaches them, and the cache value is the compiled-in default.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES LABELS ${name})
