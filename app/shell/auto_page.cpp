@@ -261,7 +261,12 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
         if (platform::StopRequested()) break;
         const AutoItem& item = kItems[k];
         page->PostMessage(item.message);
-        const int status = job->runCopy({item.word, "-PATH", job->folder.str()});
+        int status = 0;
+        {
+            // The run reads no line of its own while its copy runs.
+            const pages::OutsideProgramWait waiting;
+            status = job->runCopy({item.word, "-PATH", job->folder.str()});
+        }
         if (status != 0) {
             // Reported when the run is over; the next item still runs. A
             // copy that could not start lost its item.

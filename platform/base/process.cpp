@@ -14,8 +14,10 @@
 #include <cstdio>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include "platform/base/process_tree.h"
 #include "platform/base/stop_request.h"
 
 extern char** environ;
@@ -104,25 +106,38 @@ public:
         bool endAsked = false;
         bool killed = false;
         Clock::time_point askedAt;
+        // What the child started, however deep: a helper in a group or
+        // session of its own, or one whose parent (a copy of this program
+        // that is itself being ended) ends before it, is ended too.
+        std::optional<ProcessTree> tree;
         int pollMs = 1;
         while (!reap(WNOHANG)) {
             if (StopRequested()) {
                 const Clock::time_point now = Clock::now();
                 if (!endAsked) {
+                    tree.emplace(pid_);
+                    tree->refresh();
                     kill(-pid_, SIGTERM);
+                    tree->signalAll(SIGTERM);
                     endAsked = true;
                     askedAt = now;
                 } else if (!killed && now - askedAt >= std::chrono::milliseconds(kEndGraceMilliseconds)) {
+                    tree->killAll();
                     kill(-pid_, SIGKILL);
                     killed = true;
+                } else if (!killed) {
+                    tree->refresh();
                 }
             }
             sleepUntilEnded(pollMs);
             pollMs = std::min(pollMs * 2, 50);
         }
-        // What the child started and left behind in its group had the same
-        // request; with the child gone it is killed.
-        if (endAsked) kill(-pid_, SIGKILL);
+        // What the child started and left behind had the same request; with
+        // the child gone it is killed.
+        if (endAsked) {
+            kill(-pid_, SIGKILL);
+            tree->killAll();
+        }
         return status_;
     }
     bool hasEnded() override {

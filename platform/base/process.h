@@ -36,9 +36,11 @@ public:
     // status: 0..255 as the program exited, 128 + n when signal n ended it,
     // -1 when nothing was started. Waiting again returns the same status.
     // Once a stop is requested (stop_request.h) a waited-for program is
-    // ended: SIGTERM to its process group, SIGKILL when it is still there
-    // after the grace period; what is left of its group once it has ended is
-    // killed.
+    // ended with every process it started, however deep (also one in a
+    // group of its own, or one whose parent has ended meanwhile): SIGTERM to
+    // its process group and to each of them, SIGKILL when it is still there
+    // after the grace period; what is left of them once it has ended is
+    // killed, and the wait returns only when none of them runs any more.
     int wait();
     // True once the run has ended (does not block).
     bool hasEnded();

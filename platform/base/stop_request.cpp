@@ -10,22 +10,35 @@ namespace {
 // Lock-free atomics are safe to set from a signal handler.
 std::atomic<bool> g_stop{false};
 std::atomic<int> g_signal{0};
-static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+std::atomic<bool> g_observed{false};
+std::atomic<StopObserver> g_observer{nullptr};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<StopObserver>::is_always_lock_free);
 
 std::mutex g_catchMutex;
 int g_catchCount = 0;
 struct sigaction g_previousTerm {};
 struct sigaction g_previousInt {};
 
+void Observe() {
+    if (g_observed.exchange(true)) return;
+    if (const StopObserver observer = g_observer.load()) observer();
+}
+
 extern "C" void onStopSignal(int signal) {
     int none = 0;
     g_signal.compare_exchange_strong(none, signal);
+    Observe();
     g_stop.store(true);
 }
 
 }  // namespace
 
-void RequestStop() { g_stop.store(true); }
+void RequestStop() {
+    Observe();
+    g_stop.store(true);
+}
+void SetStopObserver(StopObserver observer) { g_observer.store(observer); }
 bool StopRequested() { return g_stop.load(std::memory_order_relaxed); }
 const std::atomic<bool>& StopFlag() { return g_stop; }
 int StopSignal() { return g_signal.load(); }
@@ -33,6 +46,7 @@ int StopSignal() { return g_signal.load(); }
 void ClearStopRequest() {
     g_stop.store(false);
     g_signal.store(0);
+    g_observed.store(false);
 }
 
 void CatchStopSignals() {

@@ -22,6 +22,12 @@ int StopSignal();
 // Forgets the request (tests; a program that stops never takes it back).
 void ClearStopRequest();
 
+// Called once when the stop is first asked for, before the flag is set, so
+// that it sees the run as the request found it. It may run in a signal
+// handler: it touches lock-free atomics only. Null: none.
+using StopObserver = void (*)();
+void SetStopObserver(StopObserver observer);
+
 // While caught, SIGTERM and SIGINT ask for the stop instead of ending the
 // program at once. Catching is counted: each CatchStopSignals() is matched by
 // one ReleaseStopSignals(), and the last release puts the default back.

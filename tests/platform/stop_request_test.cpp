@@ -29,6 +29,7 @@ protected:
     void TearDown() override {
         unsetenv(testsupport::kSleepingToolPidsVariable);
         unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
+        unsetenv("GW_SLEEPING_TOOL_OWN_SESSION");
         platform::ClearStopRequest();
     }
     // Waits until the stand-in and its helper run.
@@ -66,6 +67,28 @@ TEST_F(StopRequestTest, AProgramThatIgnoresTheRequestIsKilledAfterTheGracePeriod
     EXPECT_EQ(tool.wait(), 128 + SIGKILL);
     EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(platform::kEndGraceMilliseconds));
     EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); }));
+}
+
+// A helper that left the program's process group for a session of its own is
+// ended with it, whether the program ends on SIGTERM or must be killed, and
+// the wait returns only once neither runs any more.
+TEST_F(StopRequestTest, AHelperInASessionOfItsOwnIsEndedBeforeTheWaitReturns) {
+    setenv("GW_SLEEPING_TOOL_OWN_SESSION", "1", 1);
+    for (const bool ignoresTerm : {false, true}) {
+        SCOPED_TRACE(ignoresTerm ? "the tool ignores SIGTERM" : "the tool ends on SIGTERM");
+        platform::ClearStopRequest();
+        std::filesystem::remove(pids);
+        if (ignoresTerm) setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
+        platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+        ASSERT_TRUE(tool.started());
+        const auto [pid, helper] = ToolRunning();
+        ASSERT_GT(helper, 0);
+        platform::RequestStop();
+        EXPECT_EQ(tool.wait(), 128 + (ignoresTerm ? SIGKILL : SIGTERM));
+        EXPECT_TRUE(testsupport::ProcessGone(pid));
+        EXPECT_TRUE(testsupport::ProcessGone(helper));
+        if (!testsupport::ProcessGone(helper)) kill(helper, SIGKILL);  // left over only when the test fails
+    }
 }
 
 TEST_F(StopRequestTest, ABatchRunEndsItsProgramAndRunsNoFurtherLine) {

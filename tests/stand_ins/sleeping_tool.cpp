@@ -5,7 +5,9 @@
 // <helper's pid>" as one line to the file named by GW_SLEEPING_TOOL_PIDS,
 // and then both sleep for GW_SLEEPING_TOOL_SECONDS (default 60) and end
 // with 0. With GW_SLEEPING_TOOL_IGNORE_TERM set, both ignore SIGTERM (a tool
-// that must be killed). Tests wait for the line to know the tool runs, and look at the two
+// that must be killed); with GW_SLEEPING_TOOL_OWN_SESSION set, the helper
+// leaves for a session (and process group) of its own, where nothing sent to
+// the tool's group reaches it. Tests wait for the line to know the tool runs, and look at the two
 // process ids to see that nothing of it was left behind.
 #include <fcntl.h>
 #include <signal.h>
@@ -19,10 +21,25 @@ int main() {
     const char* secondsText = std::getenv("GW_SLEEPING_TOOL_SECONDS");
     const unsigned seconds = secondsText != nullptr ? static_cast<unsigned>(std::atoi(secondsText)) : 60u;
     if (std::getenv("GW_SLEEPING_TOOL_IGNORE_TERM") != nullptr) signal(SIGTERM, SIG_IGN);
+    // The line below is written once the helper has settled where it runs.
+    int settled[2] = {-1, -1};
+    const bool ownSession = std::getenv("GW_SLEEPING_TOOL_OWN_SESSION") != nullptr;
+    if (ownSession && pipe(settled) != 0) return 1;
     const pid_t helper = fork();
     if (helper == 0) {
+        if (ownSession) {
+            setsid();
+            close(settled[1]);
+        }
         sleep(seconds);
         _exit(0);
+    }
+    if (ownSession) {
+        close(settled[1]);
+        char none = 0;
+        while (read(settled[0], &none, 1) < 0) {
+        }
+        close(settled[0]);
     }
     if (const char* pids = std::getenv("GW_SLEEPING_TOOL_PIDS")) {
         const std::string line = std::to_string(getpid()) + " " + std::to_string(helper) + "\n";

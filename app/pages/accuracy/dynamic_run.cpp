@@ -223,8 +223,7 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
     // Without Molvane the batch cannot start it: that is told as missing.
     for (const DynamicPairRun& run : result.pairs) {
         if (run.started && run.status != 0 && !companionMissing)
-            result.problems.push_back("Fenwarra.exe (" + run.batchPath + ") ended with status " +
-                                      std::to_string(run.status));
+            result.problems.push_back(pages::ProgramEndText("Fenwarra.exe (" + run.batchPath + ")", run.status));
     }
     for (const std::string& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());
     status("Status: Finished");

@@ -363,8 +363,8 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         result.logs[j].plotStatus = pages::WaitFor(plots[j]);
         // Without the program the batch cannot start it: that is told as missing.
         if (plotToolFound && result.logs[j].plotStatus != 0) {
-            result.problems.push_back("The plotting program ended with status " +
-                                      std::to_string(result.logs[j].plotStatus) + " in " + result.logs[j].outFolder);
+            result.problems.push_back(pages::ProgramEndText("The plotting program", result.logs[j].plotStatus) +
+                                      " in " + result.logs[j].outFolder);
         }
     }
 

@@ -176,8 +176,8 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         // Without the program the batch cannot start it: that is told as
         // missing below. A program that is there must run and end with 0.
         if (plots[j].started() && plotToolFound && run.plotStatus != 0) {
-            result.problems.push_back("The plotting program ended with status " + std::to_string(run.plotStatus) +
-                                      " in " + run.outFolder);
+            result.problems.push_back(pages::ProgramEndText("The plotting program", run.plotStatus) + " in " +
+                                      run.outFolder);
         }
         CleanupInputs in;
         in.outFolder = run.outFolder;

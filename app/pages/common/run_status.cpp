@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/base/stop_request.h"
+
 namespace pages {
 
 namespace {
@@ -18,6 +20,11 @@ int Rank(int status) {
 
 }  // namespace
 
+std::string ProgramEndText(const std::string& what, int status) {
+    if (platform::StopRequested()) return what + " was ended when the run was stopped";
+    return what + " ended with status " + std::to_string(status);
+}
+
 int WorseRunStatus(int a, int b) {
     if (Rank(a) != Rank(b)) return Rank(a) > Rank(b) ? a : b;
     return a == kRunLost || b == kRunLost ? kRunLost : a;
@@ -32,7 +39,7 @@ void RunStatus::ProgramEnded(const std::string& what, int status) {
     if (status < 0) {
         Lost("Cannot start " + what);
     } else {
-        Lost(what + " ended with status " + std::to_string(status));
+        Lost(ProgramEndText(what, status));
     }
 }
 

@@ -23,6 +23,12 @@ constexpr int kRunNoMode = 2;
 constexpr int kRunProgramMissing = 4;
 constexpr int kRunLost = 5;
 
+// How the end of an outside program with a status other than 0 is told:
+// "<what> ended with status <n>"; once the run is being stopped the status
+// is the stop's doing, not the program's: "<what> was ended when the run was
+// stopped".
+std::string ProgramEndText(const std::string& what, int status);
+
 // The worse of two end statuses: a loss (5, or any status no mode gives,
 // such as a copy ended by a signal) before a refusal (1, 2), before a
 // missing program (4), before 0.

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -14,8 +15,22 @@ namespace {
 
 std::mutex g_runsMutex;
 int g_runs = 0;
-int g_outsideWaits = 0;  // under g_runsMutex
+// The runs under way (low half) and, among them, the waits for outside
+// programs (high half), in one atomic: the stop's observer, which may run in
+// a signal handler, reads both at once.
+std::atomic<std::uint32_t> g_counts{0};
+constexpr std::uint32_t kOneRun = 1;
+constexpr std::uint32_t kOneWait = 1u << 16;
 std::atomic<bool> g_stopNamed{false};
+// Whether the stop found every run waiting for an outside program.
+std::atomic<bool> g_stoppedWhileWaiting{false};
+
+bool OnlyWaiting(std::uint32_t counts) {
+    const std::uint32_t runs = counts & 0xffffu;
+    return runs > 0 && (counts >> 16) >= runs;
+}
+
+void NoteWhatTheStopFound() { g_stoppedWhileWaiting.store(OnlyWaiting(g_counts.load())); }
 
 const char* SignalName(int signal) {
     switch (signal) {
@@ -29,7 +44,11 @@ const char* SignalName(int signal) {
 
 RunUnderWay::RunUnderWay() {
     std::lock_guard lock(g_runsMutex);
-    if (g_runs++ == 0) platform::CatchStopSignals();
+    g_counts.fetch_add(kOneRun);
+    if (g_runs++ == 0) {
+        platform::SetStopObserver(&NoteWhatTheStopFound);
+        platform::CatchStopSignals();
+    }
 }
 
 void RunUnderWay::end() {
@@ -37,6 +56,7 @@ void RunUnderWay::end() {
     held_ = false;
     {
         std::lock_guard lock(g_runsMutex);
+        g_counts.fetch_sub(kOneRun);
         if (--g_runs > 0) return;
         // The default comes back first: a signal from here on ends the
         // program at once, one before it has set the request read below.
@@ -50,20 +70,11 @@ bool AnyRunUnderWay() {
     return g_runs > 0;
 }
 
-OutsideProgramWait::OutsideProgramWait() {
-    std::lock_guard lock(g_runsMutex);
-    ++g_outsideWaits;
-}
+OutsideProgramWait::OutsideProgramWait() { g_counts.fetch_add(kOneWait); }
 
-OutsideProgramWait::~OutsideProgramWait() {
-    std::lock_guard lock(g_runsMutex);
-    --g_outsideWaits;
-}
+OutsideProgramWait::~OutsideProgramWait() { g_counts.fetch_sub(kOneWait); }
 
-bool RunsOnlyWaitForOutsidePrograms() {
-    std::lock_guard lock(g_runsMutex);
-    return g_runs > 0 && g_outsideWaits >= g_runs;
-}
+bool RunsOnlyWaitForOutsidePrograms() { return OnlyWaiting(g_counts.load()); }
 
 bool StopRunsAndEndProgram() {
     std::lock_guard lock(g_runsMutex);
@@ -77,15 +88,19 @@ bool RunsStopped() { return platform::StopRequested(); }
 void EndStoppedRun() {
     if (!g_stopNamed.exchange(true)) {
         const int signal = platform::StopSignal();
+        // A run that only waited read no line: what was ended is the program.
+        const char* what = g_stoppedWhileWaiting.load()
+                               ? "while it waited for an outside program; that program was ended with what it had "
+                                 "started, no more were started"
+                               : "after the line it was reading; its tables are closed";
         if (signal != 0) {
-            std::fprintf(stderr,
-                         "quorvix: %s: the run was stopped after the line it was reading; its tables are closed, "
-                         "the logs not yet processed are left out\n",
-                         SignalName(signal));
+            std::fprintf(stderr, "quorvix: %s: the run was stopped %s, the logs not yet processed are left out\n",
+                         SignalName(signal), what);
         } else {
             std::fprintf(stderr,
-                         "quorvix: the window was closed during the run: it was stopped after the line it was "
-                         "reading; its tables are closed, the logs not yet processed are left out\n");
+                         "quorvix: the window was closed during the run: it was stopped %s, the logs not yet "
+                         "processed are left out\n",
+                         what);
         }
     }
     std::fflush(stdout);
@@ -96,6 +111,7 @@ void EndStoppedRun() {
 void ClearRunStop() {
     platform::ClearStopRequest();
     g_stopNamed = false;
+    g_stoppedWhileWaiting = false;
 }
 
 }  // namespace pages

@@ -125,8 +125,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         ContinuityLogRun& run = result.logs[i];
         run.toolStatus = pages::WaitFor(tools[i]);
         if (run.toolStatus != 0 && !result.toolMissing && !stopped()) {
-            outcome.Lost("The continuity tool ended with status " + std::to_string(run.toolStatus) + " on " +
-                         run.outFolder);
+            outcome.Lost(pages::ProgramEndText("The continuity tool", run.toolStatus) + " on " + run.outFolder);
         }
     }
     if (stopped()) {

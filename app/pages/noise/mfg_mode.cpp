@@ -333,7 +333,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     // Without a program the batch cannot start it: that is told as missing.
     // Programs that are there must start and end with 0.
     if (noiseStatus != 0 && !result.programMissing)
-        problem(result.noiseBatch + " ended with status " + std::to_string(noiseStatus));
+        problem(pages::ProgramEndText(result.noiseBatch, noiseStatus));
     const auto baseSize = platform::fileSize(in.base);
     const auto roverSize = platform::fileSize(in.rover);
     if (!baseSize || !roverSize) {
@@ -356,7 +356,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     }
     const int plotStatus = pages::WaitFor(plotRun);
     if (plotStatus != 0 && !result.programMissing)
-        problem(result.plotBatch + " ended with status " + std::to_string(plotStatus));
+        problem(pages::ProgramEndText(result.plotBatch, plotStatus));
     result.cleanupBatch = platform::joinPath(j, "Del" + in.timeText + ".bat");
     // The clean-up visits the sub-folders last made first.
     const std::vector<std::string> cleanupOrder(subNames.rbegin(), subNames.rend());

@@ -12,6 +12,7 @@
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/run_arguments.h"
+#include "app/pages/common/run_status.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/noise/mfg_mode.h"
 #include "app/pages/noise/noise_boards.h"
@@ -469,7 +470,7 @@ void GenNoise::noteConversion(const noise::ConvertRun& run, const CString& path)
     } else if (!run.batchWritten) {
         noteProblem("Cannot write " + run.batchPath, kNoiseExitIncomplete);
     } else if (run.status != 0) {
-        noteProblem("The log converter ended with status " + std::to_string(run.status) + " for " + path.str(),
+        noteProblem(pages::ProgramEndText("The log converter", run.status) + " for " + path.str(),
                     kNoiseExitIncomplete);
     }
 }

@@ -537,7 +537,7 @@ void PPSReacquisition::RunPpsSets() {
             if (status >= 0) platform::deleteFile(path);
             // A program that is there must start and end with 0.
             if (status != 0 && (bralmorThere || path == delPath))
-                runProblems_.push_back(path + " ended with status " + std::to_string(status));
+                runProblems_.push_back(pages::ProgramEndText(path, status));
         }
     }
     SetDlgItemText(IDC_STATUS, "Status: Finished");
@@ -629,8 +629,7 @@ void PPSReacquisition::RunInitialSets() {
         // Without the programs the batch cannot start them: that is told as
         // missing. Programs that are there must start and end with 0.
         if (programsThere && status != 0)
-            runProblems_.push_back(std::string("Gristane.exe ended with status ") + std::to_string(status) + " (" +
-                                   set.batchFilePath + ")");
+            runProblems_.push_back(pages::ProgramEndText("Gristane.exe", status) + " (" + set.batchFilePath + ")");
     }
     CheckDlgButton(IDC_REPORT, 1);
     SetDlgItemText(IDC_STATUS, "Status: Finished");

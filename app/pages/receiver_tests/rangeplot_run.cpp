@@ -424,8 +424,9 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     outcome.plotStarted = true;
     outcome.plotStatus = pages::WaitFor(run);
     if (outcome.plotStatus != 0) {
-        result.problems.push_back(std::string("the range plotter ") + plotter + " ended with status " +
-                                  std::to_string(outcome.plotStatus) + " in " + outFolder);
+        result.problems.push_back(pages::ProgramEndText(std::string("the range plotter ") + plotter,
+                                                        outcome.plotStatus) +
+                                  " in " + outFolder);
     }
 }
 

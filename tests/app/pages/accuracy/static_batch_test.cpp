@@ -320,3 +320,90 @@ TEST(StaticBatchMode, SigtermMidRunStopsAfterAWholeLineAndEndsWithFive) {
 }
 
 }  // namespace
+
+namespace {
+
+// The parent of a running process, 0 when it is gone.
+int ParentOf(int pid) {
+    const std::string stat = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    char state = 0;
+    int parent = 0;
+    return std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
+}
+
+// SIGTERM while the run only waits for its plotting program: standard error
+// says that the run was stopped while it waited and that the program was
+// ended by the stop, not that the program failed.
+TEST(StaticBatchMode, ARunStoppedWhileItWaitsSaysTheProgramWasEnded) {
+    WorkingFolder wf(false);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
+    const std::string pids = wf.dir.file("plotter pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    const std::string err = wf.dir.file("err.txt");
+    const pid_t pid = testsupport::StartQuorvix(
+        wf.work, {wf.logs + "/b.log", "31.5", "121.25", "10", "-33.5", "-70.25", "-2.5", "1", "static"}, err);
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const Outcome o = testsupport::WaitForQuorvix(pid, err);
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("The plotting program was ended when the run was stopped in "), std::string::npos) << o.err;
+    EXPECT_EQ(o.err.find("ended with status"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while it waited for an outside program; that "
+                         "program was ended"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.err.find("after the line it was reading"), std::string::npos) << o.err;
+}
+
+// SIGTERM to "-AUTO" while its "-RS" copy waits for a plotting program that
+// ignores SIGTERM and whose helper runs in a session of its own: when the
+// run has ended (5), neither the copy nor the program nor its helper runs
+// any more.
+TEST(StaticAutomaticRun, AStoppedAutoRunLeavesNoProcessOfItsCopyRunning) {
+    WorkingFolder wf(false);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
+    const std::string pids = wf.dir.file("plotter pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
+    setenv("GW_SLEEPING_TOOL_OWN_SESSION", "1", 1);
+    CAutoTestConfig config;
+    config.m_folder = wf.logs.c_str();
+    config.m_runStatic = true;
+    config.m_fileCount = 1;
+    config.m_filePaths[0] = (wf.logs + "/a.log").c_str();
+    ASSERT_TRUE(config.Save());
+    const std::string err = wf.dir.file("err.txt");
+    const pid_t automatic = testsupport::StartQuorvix(wf.work, {"-AUTO", "-PATH", wf.logs}, err);
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
+    unsetenv("GW_SLEEPING_TOOL_OWN_SESSION");
+    ASSERT_GT(automatic, 0);
+    const bool plotting = testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); });
+    const auto runs = testsupport::SleepingToolRuns(pids);
+    const int tool = runs.empty() ? 0 : runs[0].first;
+    const int helper = runs.empty() ? 0 : runs[0].second;
+    // The plotting program runs under the batch runner of the copy.
+    const int copy = ParentOf(tool);
+    EXPECT_TRUE(plotting);
+    EXPECT_NE(copy, automatic);
+    EXPECT_EQ(ParentOf(copy), automatic);
+    ASSERT_EQ(kill(automatic, SIGTERM), 0);
+    const Outcome o = testsupport::WaitForQuorvix(automatic, err);
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while it waited for an outside program"),
+              std::string::npos)
+        << o.err;
+    for (const int pid : {copy, tool, helper}) {
+        EXPECT_GT(pid, 0);
+        EXPECT_TRUE(testsupport::ProcessGone(pid)) << pid;
+        if (pid > 0 && !testsupport::ProcessGone(pid)) kill(pid, SIGKILL);  // left over only when the test fails
+    }
+}
+
+}  // namespace
