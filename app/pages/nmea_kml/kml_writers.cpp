@@ -306,10 +306,6 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
     TextLineReader rows;
     if (!rows.open(mixLogPath)) return -1;
-    const std::string kmlPath = KmlPathFor(mixLogPath, suffix);
-    TextModeWriter kml;
-    if (!kml.open(kmlPath, "w")) return -1;
-
     std::string_view line;
     bool ended = false;
     rows.next(line, ended);  // the header line
@@ -320,6 +316,12 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
             break;
         }
     }
+    // No epoch, no track: one would only mark latitude 0, longitude 0.
+    if (!found) return kTrackEmpty;
+    const std::string kmlPath = KmlPathFor(mixLogPath, suffix);
+    TextModeWriter kml;
+    if (!kml.open(kmlPath, "w")) return -1;
+
     std::string& out = kml.buffer();
     kml.write(kHead);
     // The folder is named after the mix log.
@@ -334,7 +336,7 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     kml.lineEnd();
 
     double lon = 0, lat = 0, height = 0;
-    if (found) style.point(lon, lat, height);
+    style.point(lon, lat, height);
     AppendEndPoint(out, "Start", lon, lat, height);
     kml.lineEnd();
     PointText point, previous;
@@ -342,8 +344,7 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     std::string widthText;
     rowformat::AppendInt(widthText, lineWidth);
 
-    // Tag0: the first epoch, without a line placemark. With no epoch at all
-    // it stands at 0, 0, 0.
+    // Tag0: the first epoch, without a line placemark.
     out.append("<Document><name>Tag0</name><Placemark><name>Tag0</name><description>");
     style.description(out, 0);
     AppendIconPoint(out, style.iconName(0), point, style.iconHeight());
@@ -352,7 +353,7 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
 
     long long tag = 0;
     double prevLon = lon, prevLat = lat, prevHeight = height;
-    while (found && !stopped() && rows.next(line, ended)) {
+    while (!stopped() && rows.next(line, ended)) {
         if (!style.parse(line)) continue;
         ++tag;
         style.point(lon, lat, height);

@@ -47,12 +47,15 @@ double IconHeight(int status);
 std::string EscapeXmlText(std::string_view text);
 
 // 1 when the KML file was written, -1 when the mix log cannot be opened or
-// the KML file cannot be created or written, kTrackStopped when `stop` (looked
-// at before every row of the mix log) was set: the writing ended after the
-// row being read and the KML file, which would be cut, was removed.
+// the KML file cannot be created or written, kTrackEmpty when the mix log
+// holds no row the writer reads (no KML file is made: a track without an
+// epoch would stand at latitude 0, longitude 0), kTrackStopped when `stop`
+// (looked at before every row of the mix log) was set: the writing ended
+// after the row being read and the KML file, which would be cut, was removed.
 // `colorNames`: the eleven icon colour names of the page's embedded
 // llherroRTKStatic object (KmlColorIndex order).
 inline constexpr int kTrackStopped = 2;
+inline constexpr int kTrackEmpty = 3;
 int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth,
                      const std::atomic<bool>* stop = nullptr);
 int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,

@@ -324,6 +324,7 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
         result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop);
     else result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop);
     if (result == kTrackStopped) return kMixLogStopped;
+    if (result == kTrackEmpty) return kMixLogNoPosition;
     return result == 1 ? 1 : 0;
 }
 

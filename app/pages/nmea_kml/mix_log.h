@@ -9,10 +9,12 @@
 //
 // Both return 1 when the KML writer succeeded, 0 when the log-kind name
 // names no kind or the writer failed, -1 when the log, the MixLog or an
-// intermediate file cannot be opened, and kMixLogStopped when the job's stop
-// flag was set: the job ended after the line it was reading, the MixLog is
-// closed on a whole row, no track is written (one begun is removed) and the
-// intermediate files are gone.
+// intermediate file cannot be opened, kMixLogNoPosition when the log gave
+// no epoch of its kind (the MixLog holds its header only; no track is
+// written), and kMixLogStopped when the job's stop flag was set: the job
+// ended after the line it was reading, the MixLog is closed on a whole row,
+// no track is written (one begun is removed) and the intermediate files are
+// gone.
 #pragma once
 
 #include <atomic>
@@ -38,6 +40,7 @@ struct MixLogJob {
 };
 
 inline constexpr int kMixLogStopped = 2;
+inline constexpr int kMixLogNoPosition = 3;
 
 int BuildMixLog(const MixLogJob& job);
 int BuildMixLogWithRange(const MixLogJob& job);

@@ -69,12 +69,10 @@ void RunKmlBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     page->OnProcess();
     if (page->m_lastRunFailures < 0) {
         endRun(kNemaExitRefused, "the \"Nema\" page refused the run");
-    } else if (page->m_lastRunFailures > 0) {
-        endRun(kNemaExitFailed, "no KML track was made of \"" + path + "\"");
-    } else if (page->m_lastRunLosses.lost()) {
+    } else if (page->m_lastRunFailures > 0 || page->m_lastRunLosses.lost()) {
         for (const std::string& text : page->m_lastRunLosses.losses())
             std::fprintf(stderr, "quorvix: %s\n", text.c_str());
-        endRun(kNemaExitFailed, "");
+        endRun(kNemaExitFailed, page->m_lastRunFailures > 0 ? "no KML track was made of \"" + path + "\"" : "");
     } else {
         endRun(0, "");
     }

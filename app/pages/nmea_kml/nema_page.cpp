@@ -364,6 +364,11 @@ void Nema::runKmlJob() {
         job.stop = &platform::StopFlag();
         const int result = row.withRange ? nemakml::BuildMixLogWithRange(job) : nemakml::BuildMixLog(job);
         if (result == nemakml::kMixLogStopped) break;
+        // A log without a position of its kind makes no track, rather than
+        // one at latitude 0, longitude 0.
+        if (result == nemakml::kMixLogNoPosition)
+            m_lastRunLosses.Lost(std::string("The log ") + m_logPath[i] + " holds no " + row.kindName +
+                                 " position: no KML track was made of it");
         if (result != 1) {
             ++failures;
             MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());

@@ -165,7 +165,7 @@ TEST_F(KmlWritersTest, FileNamesCarryTheKindSuffix) {
     EXPECT_EQ(InsTrackSuffix(4), "");
     EXPECT_EQ(KmlPathFor("/a/b.c/x_Mix.log", "_GGARange"), "/a/b.c/x_Mix_GGARange.kml");
 
-    const std::string path = mix("");
+    const std::string path = mix(PositionRow("0,0.000,000000.000,30.5,114.25,20.0,9,1.0,4,0.0,"));
     ASSERT_EQ(WritePositionKml(path, 0, 99, 2), 1);
     EXPECT_TRUE(platform::fileExists(dir.file("x_Mix.kml")));
 }
@@ -263,17 +263,17 @@ TEST_F(KmlWritersTest, EveryThousandthPosTTagIsNamed) {
     EXPECT_EQ(TagDocument(kml, 1002), "");
 }
 
-TEST_F(KmlWritersTest, AMixLogWithoutRowsGivesATrackAtZero) {
-    const std::string path = mix("garbage\n\n1,2,3\n");
-    ASSERT_EQ(WritePositionKml(path, 0, 1, 2), 1);
-    const std::string kml = ReadText(dir.file("x_Mix_GGA.kml"));
-    EXPECT_NE(kml.find("<name>Start</name>"), std::string::npos);
-    EXPECT_EQ(Between(kml, "<coordinates>", "</coordinates>"), "0.000000,0.000000,0.00");
-    EXPECT_EQ(TagDocument(kml, 1), "");
-    EXPECT_NE(kml.find("<Document><name>End</name>"), std::string::npos);
-    const kmlcheck::KmlSeen seen = kmlcheck::ReadKml(dir.file("x_Mix_GGA.kml"));
-    if (kmlcheck::Available()) {
-        EXPECT_TRUE(seen.parsed) << seen.error;
+// A mix log without a row the writer reads makes no track: one would only
+// mark latitude 0, longitude 0.
+TEST_F(KmlWritersTest, AMixLogWithoutRowsGivesNoTrack) {
+    for (const char* rows : {"", "garbage\n\n1,2,3\n"}) {
+        SCOPED_TRACE(rows);
+        const std::string path = mix(rows);
+        EXPECT_EQ(WritePositionKml(path, 0, 1, 2), kTrackEmpty);
+        EXPECT_EQ(WriteInsKml(path, 0, 1, 2, nullptr), kTrackEmpty);
+        EXPECT_EQ(WritePosTKml(path, 2), kTrackEmpty);
+        for (const auto& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
+            EXPECT_EQ(e.name.find(".kml"), std::string::npos) << e.name;
     }
 }
 
@@ -281,7 +281,7 @@ TEST_F(KmlWritersTest, MissingMixLogOrUncreatableKmlGivesMinusOne) {
     EXPECT_EQ(WritePositionKml(dir.file("none_Mix.log"), 0, 1, 2), -1);
     EXPECT_EQ(WritePosTKml(dir.file("none_Mix.log"), 2), -1);
     EXPECT_EQ(WriteInsKml(dir.file("none_Mix.log"), 0, 1, 2, nullptr), -1);
-    const std::string path = mix("");
+    const std::string path = mix(PositionRow("0,0.000,000000.000,30.5,114.25,20.0,9,1.0,4,0.0,"));
     ASSERT_TRUE(platform::createFolder(dir.file("x_Mix_GGA.kml")));
     EXPECT_EQ(WritePositionKml(path, 0, 1, 2), -1);
 }

@@ -287,7 +287,8 @@ TEST_F(MixLogTest, MergeEndsWithThePositionNotEarlierThanTheLastRange) {
     };
     for (const Case& c : cases) {
         const std::string path = log(c.bytes);
-        ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), 1) << c.what;
+        // Without a row left there is no track.
+        ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), c.rows.empty() ? kMixLogNoPosition : 1) << c.what;
         EXPECT_EQ(MixRows(path), c.rows) << c.what;
     }
 }
@@ -302,7 +303,8 @@ TEST_F(MixLogTest, UsersFilesBesideTheLogSurviveTheMerge) {
     const std::vector<std::string> own = {"x_GGA.log", "x_Range.log", "x_Rtkpos.log", "x_Bestpos.log"};
     for (const std::string& name : own) testsupport::writeWholeFile(dir.file(name), "the user's own " + name);
     ASSERT_EQ(BuildMixLogWithRange(job(path, "GGA", 0)), 1);
-    ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), 1);
+    // The log holds no RTKPOS line: the merge runs, but makes no track.
+    ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), kMixLogNoPosition);
     for (const std::string& name : own)
         EXPECT_EQ(testsupport::readWholeFile(dir.file(name)), "the user's own " + name) << name;
     const std::optional<std::vector<platform::FolderEntry>> listed = platform::listFolder(dir.path());
@@ -310,8 +312,7 @@ TEST_F(MixLogTest, UsersFilesBesideTheLogSurviveTheMerge) {
     std::vector<std::string> entries;
     for (const platform::FolderEntry& e : listed.value()) entries.push_back(e.name);
     EXPECT_EQ(entries, (std::vector<std::string>{"x.log", "x_Bestpos.log", "x_GGA.log", "x_Mix.log",
-                                                 "x_Mix_GGARange.kml", "x_Mix_RtkposRange.kml", "x_Range.log",
-                                                 "x_Rtkpos.log"}));
+                                                 "x_Mix_GGARange.kml", "x_Range.log", "x_Rtkpos.log"}));
 }
 
 TEST_F(MixLogTest, GgaBeforeTheFirstRangeIsComparedByTimeOfDay) {
@@ -353,9 +354,18 @@ TEST_F(MixLogTest, UnknownKindsAndMissingLogs) {
     EXPECT_EQ(BuildMixLogWithRange(job(path, "DRPVA", 1)), 0);
     EXPECT_EQ(BuildMixLog(job(dir.file("none.log"), "GGA", 1)), -1);
     EXPECT_EQ(BuildMixLogWithRange(job(dir.file("none.log"), "GGA", 0)), -1);
-    // An empty log: the header alone, and a track at 0, 0, 0.
-    ASSERT_EQ(BuildMixLog(job(path, "GGA", 1)), 1);
-    EXPECT_TRUE(MixRows(path).empty());
+    // A log without a position of its kind (empty, or bytes that are no
+    // line of it): the header alone, and no track.
+    static const char kJunk[] = "\x00\xff\x01 no line \xfe\r\n#BESTPOSA,x*00\r\n$GPGGA,1*00\r\n";
+    const std::string junk = log(std::string(kJunk, sizeof kJunk - 1), "junk.log");
+    for (const std::string& source : {path, junk}) {
+        SCOPED_TRACE(source);
+        EXPECT_EQ(BuildMixLog(job(source, "GGA", 1)), kMixLogNoPosition);
+        EXPECT_TRUE(MixRows(source).empty());
+        EXPECT_EQ(BuildMixLogWithRange(job(source, "BESTPOS", 5)), kMixLogNoPosition);
+        for (const auto& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
+            EXPECT_EQ(e.name.find(".kml"), std::string::npos) << e.name;
+    }
 }
 
 }  // namespace

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,11 +140,28 @@ TEST_F(KmlBatchTest, RefusalsAndFailuresEndNonZeroWithTheReason) {
     run = quorvix({logs + "/none.log", "2", "0", "2", "kml"});
     EXPECT_EQ(run.status, 5);
     EXPECT_NE(run.err.find("Fail To Process " + logs + "/none.log"), std::string::npos) << run.err;
-    // An empty log gives a track at 0, 0, 0.
-    testsupport::writeWholeFile(logs + "/empty.log", "");
-    run = quorvix({logs + "/empty.log", "1", "0", "2", "kml"});
-    EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_TRUE(platform::fileExists(logs + "/empty_Mix_GGARange.kml"));
+    // A log without a position (empty, or random bytes) makes no track
+    // (none at latitude 0, longitude 0): 5, the log named.
+    std::mt19937 random(45);
+    std::string noise;
+    for (int i = 0; i < 65536; ++i) noise += static_cast<char>(random() & 0xff);
+    struct NoPosition {
+        const char* name;
+        std::string bytes;
+        const char* dataType;
+    };
+    for (const NoPosition& c :
+         {NoPosition{"empty", "", "1"}, NoPosition{"noise", noise, "2"}, NoPosition{"noise", noise, "9"}}) {
+        SCOPED_TRACE(std::string(c.name) + " data type " + c.dataType);
+        const std::string path = logs + "/" + c.name + ".log";
+        testsupport::writeWholeFile(path, c.bytes);
+        run = quorvix({path, c.dataType, "0", "2", "kml"});
+        EXPECT_EQ(run.status, 5) << run.err;
+        EXPECT_NE(run.err.find("The log " + path + " holds no "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(" position: no KML track was made of it"), std::string::npos) << run.err;
+        for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+            EXPECT_EQ(e.name.find(".kml"), std::string::npos) << e.name;
+    }
 }
 
 // A signal in the middle of the job stops it as closing the window does:
