@@ -229,8 +229,21 @@ TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
         EXPECT_GT(count, 1u);
         if (c.holdTrack) {
             EXPECT_EQ(count, static_cast<std::size_t>(kEpochs) + 1);
-            // The track was cut: removed (the FIFO that stood for it with it).
-            EXPECT_EQ(gate.bytes().find("</kml>"), std::string::npos);
+            // The writing stopped where the signal found it: after a whole
+            // epoch's document, long before the last epoch (the track of
+            // every epoch is several times the block the writer holds back
+            // before it writes), and the cut track was removed (the FIFO
+            // that stood for it with it).
+            const std::string& track = gate.bytes();
+            std::size_t tags = 0;
+            for (std::size_t at = track.find("<Document><name>Tag"); at != std::string::npos;
+                 at = track.find("<Document><name>Tag", at + 1))
+                ++tags;
+            EXPECT_GT(tags, 0u);
+            EXPECT_LT(tags, static_cast<std::size_t>(kEpochs) / 2);
+            EXPECT_EQ(track.substr(track.size() - std::min<std::size_t>(track.size(), 13)), "</Document>\r\n");
+            EXPECT_EQ(track.find("<name>End</name>"), std::string::npos);
+            EXPECT_EQ(track.find("</kml>"), std::string::npos);
         } else {
             EXPECT_LT(count, static_cast<std::size_t>(kEpochs));
         }
