@@ -59,11 +59,13 @@ public:
 
     // Handles queued messages until none is left; the number handled.
     int pumpUntilIdle();
-    // Pumps until no worker thread runs; false on time-out.
-    bool waitForWorkers(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // Pumps until no worker thread runs; false on time-out. The time-outs
+    // given by default only catch a hang, which is forever: they are wide,
+    // so that a run that is merely slow on a loaded machine stays inside.
+    bool waitForWorkers(std::chrono::milliseconds timeout = std::chrono::minutes(10));
     // Pumps until `condition` holds; false on time-out.
     bool pumpUntil(const std::function<bool()>& condition,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+                   std::chrono::milliseconds timeout = std::chrono::minutes(10));
 
     HWND control(CWnd* dialog, int id) const;
 

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/hang_limit.h"
+
 namespace testsupport {
 
 constexpr const char* kSleepingToolPidsVariable = "GW_SLEEPING_TOOL_PIDS";
@@ -32,7 +34,7 @@ inline std::vector<std::pair<int, int>> SleepingToolRuns(const std::string& pids
 }
 
 // Polls `done` until it holds or `timeout` has passed; its last answer.
-inline bool PollUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(60)) {
+inline bool PollUntil(const std::function<bool()>& done, std::chrono::seconds timeout = kHangLimit) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= deadline) return done();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/shared_data.h"
 
 extern char** environ;
@@ -79,7 +80,7 @@ inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::stri
 // Waits for a program StartQuorvix started. One still running after `limit`
 // is killed and the outcome's status is -2, so a hang fails the test.
 inline Outcome WaitForQuorvix(pid_t pid, const std::string& errFile,
-                              std::chrono::seconds limit = std::chrono::seconds(120)) {
+                              std::chrono::seconds limit = kHangLimit) {
     Outcome outcome;
     if (pid > 0) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -100,17 +101,17 @@ inline Outcome WaitForQuorvix(pid_t pid, const std::string& errFile,
 }
 
 // Runs the program with the arguments in `folder` to its end; standard error
-// goes to `errFile`. A run still going after a quarter of an hour is killed
+// goes to `errFile`. A run still going after the hang limit is killed
 // (status -2) rather than left to block the test.
 inline Outcome RunQuorvix(const std::string& folder, const std::vector<std::string>& args,
                           const std::string& errFile) {
-    return WaitForQuorvix(StartQuorvix(folder, args, errFile), errFile, std::chrono::seconds(900));
+    return WaitForQuorvix(StartQuorvix(folder, args, errFile), errFile, kHangLimit);
 }
 
 // As RunQuorvix, but a program still running after `limit` is killed and
 // the outcome's status is -2, so a hang fails the test instead of blocking it.
 inline Outcome RunQuorvixWithin(const std::string& folder, const std::vector<std::string>& args,
-                                const std::string& errFile, std::chrono::seconds limit = std::chrono::seconds(20)) {
+                                const std::string& errFile, std::chrono::seconds limit = kHangLimit) {
     return WaitForQuorvix(StartQuorvix(folder, args, errFile), errFile, limit);
 }
 

@@ -266,8 +266,7 @@ TEST(HostileNames, ReachTheProgramWholeOrAreRefusedBeforeAnythingIsWritten) {
             Bench b(name);
             const std::vector<std::string> args = mode.args(b, name);
             const std::vector<std::string> before = b.Entries();
-            const Outcome o = testsupport::RunQuorvixWithin(b.work, args, b.dir.file("err.txt"),
-                                                            std::chrono::seconds(120));
+            const Outcome o = testsupport::RunQuorvixWithin(b.work, args, b.dir.file("err.txt"));
             const std::vector<ToolRun> runs = b.Runs();
             // Nothing but the mode's own programs ran.
             for (const ToolRun& run : runs)

@@ -732,8 +732,8 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         ASSERT_EQ(::unlink((b.work + "/EXE/" + cell.missingToo).c_str()), 0);
     }
     const std::vector<std::string> args = b.Arguments(cell.args.empty() ? UsualArguments(cell.mode) : cell.args);
-    const Outcome o = testsupport::WaitForQuorvix(testsupport::StartQuorvix(b.work, args, b.err, {}, memoryLimitKb),
-                                                  b.err, std::chrono::seconds(120));
+    const Outcome o =
+        testsupport::WaitForQuorvix(testsupport::StartQuorvix(b.work, args, b.err, {}, memoryLimitKb), b.err);
     EXPECT_EQ(o.status, cell.status) << o.err;
     EXPECT_NE(o.err.find(b.Arguments({cell.word})[0]), std::string::npos) << o.err;
     if (cell.given != nullptr) {

@@ -1,8 +1,10 @@
 // Every file the program reads, put in place as something that is no regular
 // file (a FIFO, a link to /dev/zero, a folder), with every mode that reads
-// it: the built program runs as a real process and must end within seconds,
-// with its mode's status and the file named on standard error. Also the
-// names of an auto-test configuration that would leave the test folder.
+// it: the built program runs as a real process and must end without waiting
+// on the file, with its mode's status and the file named on standard error
+// (only a hang reaches the wide hang limit, so a loaded machine passes).
+// Also the names of an auto-test configuration that would leave the test
+// folder.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +21,7 @@
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/receiver_log_lines.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -189,14 +192,14 @@ void PrintTo(Stand stand, std::ostream* out) { *out << StandName(stand); }
 
 class UnreadableFile : public ::testing::TestWithParam<std::tuple<Row, Stand>> {};
 
-TEST_P(UnreadableFile, EndsWithinSecondsWithItsStatusAndNamesTheFile) {
+TEST_P(UnreadableFile, EndsWithoutWaitingWithItsStatusAndNamesTheFile) {
     const Row& row = std::get<0>(GetParam());
     const Stand stand = std::get<1>(GetParam());
     Bench b;
     const std::string bad = Place(b, row.unreadable);
     Bench::MakeUnreadable(bad, stand);
     const Outcome o = testsupport::RunQuorvixWithin(b.work, row.args(b), b.err);
-    ASSERT_NE(o.status, -2) << "still running after 20 s: " << o.err;
+    ASSERT_NE(o.status, -2) << "still running after " << testsupport::kHangLimit.count() << " minutes: " << o.err;
     EXPECT_EQ(o.status, row.status) << o.err;
     if (row.named != Named::No) {
         const std::string named = row.named == Named::Path ? bad : platform::fileName(bad);

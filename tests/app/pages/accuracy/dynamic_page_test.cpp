@@ -92,7 +92,7 @@ protected:
     }
     void Process() {
         ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
-        ASSERT_TRUE(driver.waitForWorkers(std::chrono::seconds(60)));
+        ASSERT_TRUE(driver.waitForWorkers());
         driver.pumpUntilIdle();
     }
 

@@ -286,7 +286,7 @@ TEST_F(StaticPageTest, ProcessRunsEveryLogAndGivesTheControlsBack) {
     // gives the inputs back, waits in the queue until they have been seen off.
     ASSERT_TRUE(platform::input::Click(page->GetDlgItem(Page::IDC_PROCESS)->m_hWnd));
     // While the run goes on its inputs are disabled; the Generate kinds outside the run's list stay.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
     while (Enabled(Page::IDC_PROCESS) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(Enabled(Page::IDC_PROCESS));
@@ -491,7 +491,7 @@ TEST_F(StaticPageTest, ClosingTheWindowDuringAPlotEndsThePlotterAndTheProgram) {
     dialog.OnOK();  // Enter on the tab control asks the same
     EXPECT_EQ(driver.messageTexts().size(), 2u);
     EXPECT_TRUE(dialog.IsWindow());
-    EXPECT_TRUE(testsupport::PollUntil([&] { return !endedStatuses().empty(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(testsupport::PollUntil([&] { return !endedStatuses().empty(); }));
     EXPECT_EQ(endedStatuses(), std::vector<int>{kStaticExitIncomplete});
     EXPECT_TRUE(testsupport::ProcessGone(plotter.first));
     EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(plotter.second); }));

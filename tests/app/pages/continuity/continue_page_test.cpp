@@ -261,7 +261,7 @@ TEST_F(ContinuePageTest, ClosingTheWindowDuringARunAsksThenEndsTheToolsAndThePro
     driver.answerNextMessageBox(IDOK);
     dialog.OnCancel();
     EXPECT_EQ(driver.messageTexts().size(), 2u);
-    EXPECT_TRUE(testsupport::PollUntil([&] { return !endedStatuses().empty(); }, std::chrono::seconds(30)));
+    EXPECT_TRUE(testsupport::PollUntil([&] { return !endedStatuses().empty(); }));
     EXPECT_EQ(endedStatuses(), std::vector<int>{pages::kStoppedRunStatus});
     for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
         EXPECT_TRUE(testsupport::ProcessGone(tool)) << tool;

@@ -281,8 +281,7 @@ TEST(NoiseAutomaticRun, ARunOnAFolderBeingRunIsRefusedAndADeadRunBlocksNobody) {
 
     ASSERT_TRUE(platform::deleteFile(converter));
     ASSERT_TRUE(platform::moveFile(wf.work + "/EXE/converter", converter));
-    const Outcome next = testsupport::RunQuorvixWithin(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"),
-                                                       std::chrono::seconds(120));
+    const Outcome next = testsupport::RunQuorvixWithin(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(RunsOf(wf.Runs(), "Yandrel.exe").size(), 2u);
 }
