@@ -63,6 +63,23 @@ bool pathExists(const std::string& path) {
     return statPath(path, st);
 }
 
+FileToRead checkFileToRead(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st)) {
+        // A folder on the way that may not be searched hides what is there.
+        return path.empty() || errno == ENOENT || errno == ENOTDIR ? FileToRead::Missing : FileToRead::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) return FileToRead::NotRegular;
+    const int fd = openFileDescriptor(path, O_RDONLY);
+    if (fd < 0) {
+        // Something else may have taken the name since it was examined.
+        if (errno == ENOENT) return FileToRead::Missing;
+        return errno == EISDIR || errno == EINVAL ? FileToRead::NotRegular : FileToRead::Unreadable;
+    }
+    ::close(fd);
+    return FileToRead::Readable;
+}
+
 std::optional<std::uint64_t> fileSize(const std::string& path) {
     struct stat st;
     if (!statPath(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;

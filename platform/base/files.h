@@ -20,6 +20,21 @@ bool fileExists(const std::string& path);
 // True when something of that name exists (a file, a folder, a FIFO, ...).
 bool pathExists(const std::string& path);
 
+// What a run finds where it is to read a file (a log, a table, a template).
+enum class FileToRead {
+    Readable,     // a regular file this process may open for reading
+    Missing,      // nothing of that name (or a link that leads nowhere)
+    NotRegular,   // a folder, a FIFO, a device or a socket
+    Unreadable,   // a regular file the system does not let this process read
+};
+
+// Whether `path` names a regular file this process may read. The file is
+// opened for reading as openFileDescriptor opens it (never waiting) and
+// closed again at once, so its mode bits, its access list and the folders on
+// the way count as the system counts them for this process; nothing else
+// than a regular file is opened at all.
+FileToRead checkFileToRead(const std::string& path);
+
 // Size in bytes of an existing file; nothing when it cannot be examined.
 std::optional<std::uint64_t> fileSize(const std::string& path);
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include "platform/base/file_mapping.h"
 #include "platform/base/text_file.h"
 
+#include "tests/support/read_override.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -179,6 +181,65 @@ TEST(Files, RefusalsSayWhatStoodThere) {
         EXPECT_EQ(platform::openFileDescriptor(c.path, O_RDONLY), -1) << c.path;
         EXPECT_EQ(errno, c.error) << c.path;
     }
+}
+
+TEST(Files, CheckFileToReadSaysWhatStandsThere) {
+    TempFolder dir;
+    writeWholeFile(dir.file("log"), "line\r\n");
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink(dir.file("gone").c_str(), dir.file("link to nothing").c_str()), 0);
+    ASSERT_TRUE(platform::createFolder(dir.file("folder")));
+    using platform::FileToRead;
+    const struct {
+        std::string path;
+        FileToRead found;
+    } cases[] = {
+        {dir.file("log"), FileToRead::Readable},          {dir.file("none"), FileToRead::Missing},
+        {dir.file("link to nothing"), FileToRead::Missing}, {dir.file("log/below"), FileToRead::Missing},
+        {"", FileToRead::Missing},                         {dir.file("folder"), FileToRead::NotRegular},
+        {dir.file("fifo"), FileToRead::NotRegular},         {"/dev/zero", FileToRead::NotRegular},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(OpenWithinTime([&] { return platform::checkFileToRead(c.path) == c.found; }, c.path), true)
+            << c.path;
+    }
+}
+
+// A file whose mode lets this process not read it, and one in a folder it
+// may not search, cannot be read. Root reads any file: the check runs in a
+// child that gave that power up.
+TEST(Files, CheckFileToReadSaysWhenTheSystemRefusesTheReading) {
+    TempFolder dir;
+    const std::string closedFile = dir.file("closed");
+    const std::string closedFolder = dir.file("shut");
+    const std::string inClosedFolder = closedFolder + "/log";
+    writeWholeFile(closedFile, "line\r\n");
+    ASSERT_TRUE(platform::createFolder(closedFolder));
+    writeWholeFile(inClosedFolder, "line\r\n");
+    ASSERT_EQ(::chmod(closedFile.c_str(), 0), 0);
+    ASSERT_EQ(::chmod(closedFolder.c_str(), 0), 0);
+    struct Reopen {
+        std::string file, folder;
+        ~Reopen() {
+            ::chmod(folder.c_str(), 0755);
+            ::chmod(file.c_str(), 0644);
+        }
+    } reopen{closedFile, closedFolder};
+    if (!testsupport::UnreadableWithoutOverride(closedFile))
+        GTEST_SKIP() << "this system lets every file be read here: " << closedFile;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!testsupport::DropReadOverride()) ::_exit(99);
+        const auto a = platform::checkFileToRead(closedFile);
+        const auto b = platform::checkFileToRead(inClosedFolder);
+        ::_exit(static_cast<int>(a) * 8 + static_cast<int>(b));
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    constexpr int kUnreadable = static_cast<int>(platform::FileToRead::Unreadable);
+    EXPECT_EQ(WEXITSTATUS(raw), kUnreadable * 8 + kUnreadable) << "the file's and the hidden file's findings";
 }
 
 TEST(Files, WritingIntoAFifoWithoutAReaderFailsAtOnce) {
