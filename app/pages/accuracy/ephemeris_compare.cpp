@@ -325,8 +325,9 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         const std::string realValuePath = platform::joinPath(run.outFolder, "realvalue.txt");
         if (!WriteCompareRealValueFile(realValuePath, s.master, s.slave))
             result.problems.push_back("Cannot write " + realValuePath);
-        // Only a regular file is a log: a folder, a FIFO or a device is refused.
-        const bool readable = platform::fileExists(log.path);
+        // Only a regular file this program may read is a log: a folder, a
+        // FIFO, a device or a log it may not read is refused.
+        const bool readable = platform::checkFileToRead(log.path) == platform::FileToRead::Readable;
         if (!readable && i < 2) result.problems.push_back("Cannot read the log " + log.path);
         if (s.copyAscii || IsNmeaBoard(log.boardType)) {
             run.copyPath = platform::joinPath(run.outFolder, log.name + s.lastExtension);
@@ -341,7 +342,7 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
     for (std::size_t j = 0; j < kCompared; ++j) {
         const StaticLog& log = s.logs[j];
         EphemerisLogRun& run = result.logs[j];
-        if (hooks.extract && platform::fileExists(log.path)) {
+        if (hooks.extract && platform::checkFileToRead(log.path) == platform::FileToRead::Readable) {
             const std::vector<std::string> notWritten =
                 hooks.extract({run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path, "-EG", "gpsephema.txt",
                                "-EB", "bd2ephema.txt", "-EL", "gloephemerisa.txt"},

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/pages/accuracy/heading_page.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/shell/pelmora_dlg.h"
-#include "platform/base/files.h"
 #include "platform/base/process.h"
 
 namespace {
@@ -44,8 +44,8 @@ void RunHeadingBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     for (std::size_t i = 0; i < logCount; ++i) {
         // Taken from the working folder now: the batch files "cd" elsewhere.
         const std::string log = pages::AbsoluteArgumentPath(args[i]);
-        if (!platform::fileExists(log)) {
-            refuse("the log \"" + log + "\" is no regular file");
+        if (const std::string problem = pages::LogReadProblem(log); !problem.empty()) {
+            refuse("the log \"" + log + "\" " + problem);
             return;
         }
         if (!page->AddSourceLog(CString(log))) {

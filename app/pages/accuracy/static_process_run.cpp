@@ -109,9 +109,11 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     for (std::size_t i = 0; i < n; ++i) {
         const StaticLog& log = s.logs[i];
         StaticLogRun& run = result.logs[i];
-        // Only a regular file is a log: a folder, a FIFO or a device is
-        // refused at once (opening or copying a FIFO would block).
-        run.readable = platform::fileExists(log.path);
+        // Only a regular file this program may read is a log: a folder, a
+        // FIFO or a device is refused at once (opening or copying a FIFO
+        // would block), and so is a log the system does not let it read,
+        // which would leave its tables empty and be plotted all the same.
+        run.readable = platform::checkFileToRead(log.path) == platform::FileToRead::Readable;
         run.outFolder = platform::joinPath(result.runFolder, folderNames[i]);
         if (!platform::folderExists(run.outFolder) && !platform::createFolder(run.outFolder)) {
             result.problems.push_back("Cannot create the folder " + run.outFolder);

@@ -2,10 +2,21 @@
 
 #include <vector>
 
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/ui/user_dialogs.h"
 
 namespace pages {
+
+std::string LogReadProblem(const std::string& path) {
+    switch (platform::checkFileToRead(path)) {
+        case platform::FileToRead::Readable: return "";
+        case platform::FileToRead::Missing: return "does not exist";
+        case platform::FileToRead::NotRegular: return "is no regular file";
+        case platform::FileToRead::Unreadable: return "cannot be read";
+    }
+    return "cannot be read";
+}
 
 LogPath SplitLogPath(const std::string& full) {
     LogPath log;

@@ -60,6 +60,13 @@ struct LogPath {
 };
 LogPath SplitLogPath(const std::string& full);
 
+// Why a listed log cannot be read, in the words every page uses: "does not
+// exist", "is no regular file" (a folder, a FIFO, a device) or "cannot be
+// read" (the system does not let this program read it); empty when it can
+// be read. Nothing but a regular file is opened to find out, so no check
+// waits.
+std::string LogReadProblem(const std::string& path);
+
 // What a page says when a log's path or extension is too long for its texts.
 std::string CannotListMessage(const CString& path);
 

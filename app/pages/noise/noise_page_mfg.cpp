@@ -9,6 +9,7 @@
 
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/auto_start.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/run_arguments.h"
@@ -128,12 +129,21 @@ void GenNoise::OnBnClickedMfgProcess() {
         return;
     }
     // The logs found in the folder and the golden log go into batch lines:
-    // one that no line can carry is refused before any is written.
+    // one that no line can carry is refused before any is written. Each is
+    // read by the jobs' programs: one that cannot be read (not there, no
+    // regular file, not readable for this program) is refused before any
+    // file is made or any program run.
     logs.push_back(GoldenPath);
     for (const CString& log : logs) {
         if (const std::string why = pages::BatchPathRefusalText("The log", log.str()); !why.empty()) {
             ProductionFlag = 0;
             refuse(why);
+            return;
+        }
+        if (log.IsEmpty()) continue;  // no golden log: the logs are paired in a ring
+        if (const std::string problem = pages::LogReadProblem(log.str()); !problem.empty()) {
+            ProductionFlag = 0;
+            refuse("The log \"" + log.str() + "\" " + problem);
             return;
         }
     }
@@ -274,10 +284,8 @@ void GenNoise::RunAutomaticStart() {
     const auto convert = [&](const CString& name) {
         const std::string log = platform::joinPath(MfgFolder.str(), name.str());
         const std::string converted = noise::ConvertedLogPath(log, true);
-        if (!platform::fileExists(log)) {
-            noteProblem("Cannot read the log " + log +
-                            (platform::pathExists(log) ? ": it is no regular file" : ": it is not there"),
-                        kNoiseExitIncomplete);
+        if (const std::string problem = pages::LogReadProblem(log); !problem.empty()) {
+            noteProblem("Cannot read the log " + log + ": it " + problem, kNoiseExitIncomplete);
             unconvertedLogs_.insert(converted);
             return CString(converted);
         }

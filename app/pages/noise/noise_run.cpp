@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_boards.h"
@@ -184,21 +185,22 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         pairNames = in.fileNames;
     }
     const std::size_t jobCount = members.size() / 2;
-    // Every log a job reads is named before anything is made when it is not
-    // there (a name typed into the file dialog, a log moved away since).
+    // Every log a job reads is named before anything is made when it cannot
+    // be read (a name typed into the file dialog, a log moved away since, a
+    // folder, a log this program may not read).
     std::vector<std::string> missing;
+    std::string text;
     for (std::size_t m = 0; m < members.size(); ++m) {
         const std::size_t file = result.selfMode ? m / 2 : static_cast<std::size_t>(members[m]);
         if (file >= in.filePaths.size()) continue;
         const std::string& log = in.filePaths[file];
-        if (platform::fileExists(log) || std::find(missing.begin(), missing.end(), log) != missing.end()) continue;
+        if (std::find(missing.begin(), missing.end(), log) != missing.end()) continue;
+        const std::string problem = pages::LogReadProblem(log);
+        if (problem.empty()) continue;
         missing.push_back(log);
+        text += "The log \"" + log + "\" " + problem + ".\n";
     }
-    if (!missing.empty()) {
-        std::string text;
-        for (const std::string& log : missing) text += "The log \"" + log + "\" is no regular file.\n";
-        return refuse(text + "Nothing was run.");
-    }
+    if (!missing.empty()) return refuse(text + "Nothing was run.");
     if (hooks.started) hooks.started();
 
     // The run folder: under the typed save folder, else beside the first log.

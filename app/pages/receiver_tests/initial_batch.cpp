@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <string>
 
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/receiver_tests/initial_page.h"
 #include "app/shell/pelmora_dlg.h"
-#include "platform/base/files.h"
 #include "platform/base/process.h"
 
 namespace {
@@ -98,8 +98,8 @@ void RunTestBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     std::vector<std::string> logs;
     for (std::size_t i = firstLog; i + 1 < n; ++i) {
         logs.push_back(pages::AbsoluteArgumentPath(args[i]));
-        if (!platform::fileExists(logs.back())) {
-            refuse("the log \"" + logs.back() + "\" is no regular file");
+        if (const std::string problem = pages::LogReadProblem(logs.back()); !problem.empty()) {
+            refuse("the log \"" + logs.back() + "\" " + problem);
             return;
         }
     }

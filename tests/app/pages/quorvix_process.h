@@ -18,6 +18,7 @@
 
 #include "platform/base/files.h"
 #include "tests/support/hang_limit.h"
+#include "tests/support/read_override.h"
 #include "tests/support/shared_data.h"
 
 extern char** environ;
@@ -35,9 +36,11 @@ struct Outcome {
 // ("NAME=value" entries) is added to this process's environment. A
 // `memoryLimitKb` other than 0 limits the program's address space as
 // "ulimit -v" does (RLIMIT_AS, set in the child before the program starts).
+// With `dropReadOverride` the program runs without root's power to read any
+// file (read_override.h): it reads only what the files' modes let it.
 inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::string>& args,
                           const std::string& errFile, const std::vector<std::string>& extraEnvironment = {},
-                          long memoryLimitKb = 0) {
+                          long memoryLimitKb = 0, bool dropReadOverride = false) {
     std::vector<std::string> words = {GW_QUORVIX_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -49,9 +52,9 @@ inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::stri
     for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
     envp.push_back(nullptr);
     pid_t pid = 0;
-    if (memoryLimitKb > 0) {
-        // posix_spawn cannot set a limit: the child sets it between fork and
-        // exec, with async-signal-safe calls only.
+    if (memoryLimitKb > 0 || dropReadOverride) {
+        // posix_spawn cannot set a limit or drop a power: the child does it
+        // between fork and exec, with async-signal-safe calls only.
         const rlimit limit{static_cast<rlim_t>(memoryLimitKb) * 1024, static_cast<rlim_t>(memoryLimitKb) * 1024};
         pid = fork();
         if (pid == 0) {
@@ -59,7 +62,8 @@ inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::stri
             const int out = open("/dev/null", O_WRONLY);
             const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
-                chdir(folder.c_str()) != 0 || setrlimit(RLIMIT_AS, &limit) != 0)
+                chdir(folder.c_str()) != 0 || (memoryLimitKb > 0 && setrlimit(RLIMIT_AS, &limit) != 0) ||
+                (dropReadOverride && !DropReadOverride()))
                 _exit(127);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);

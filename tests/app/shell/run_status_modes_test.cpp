@@ -29,6 +29,7 @@
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/read_override.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -65,6 +66,7 @@ enum class Fault {
     TemplateNotRegular,  // a folder stands for `target` in Config
     LogMissing,          // `target` is not in the logs' folder
     LogNotRegular,       // a folder stands for `target` in the logs' folder
+    LogUnreadable,       // `target` in the logs' folder may not be read by the program (mode 000)
     OutputReadOnly,      // the logs' folder, where every run writes, is read-only
     DiskFull,            // the logs' folder is on a full file system
     RefusedBatchLine,    // the logs' folder is named so that a batch line is refused
@@ -82,6 +84,7 @@ const char* FaultName(Fault f) {
         case Fault::TemplateNotRegular: return "TemplateNotRegular";
         case Fault::LogMissing: return "LogMissing";
         case Fault::LogNotRegular: return "LogNotRegular";
+        case Fault::LogUnreadable: return "LogUnreadable";
         case Fault::OutputReadOnly: return "OutputReadOnly";
         case Fault::DiskFull: return "DiskFull";
         case Fault::RefusedBatchLine: return "RefusedBatchLine";
@@ -227,12 +230,12 @@ const Cell kCells[] = {
     {Mode::RangeRef, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log"},
     {Mode::RangeCompare, Fault::LogMissing, "b.log", 1, "<logs>/b.log"},
     {Mode::RangeCompare, Fault::LogNotRegular, "b.log", 1, "<logs>/b.log"},
-    {Mode::Heading, Fault::LogMissing, "a.log", 1, "no regular file"},
+    {Mode::Heading, Fault::LogMissing, "a.log", 1, "<logs>/a.log\" does not exist"},
     {Mode::Heading, Fault::LogNotRegular, "a.log", 1, "no regular file"},
-    {Mode::Test, Fault::LogMissing, "ttff_1.log", 1, "no regular file"},
+    {Mode::Test, Fault::LogMissing, "ttff_1.log", 1, "<logs>/ttff_1.log\" does not exist"},
     {Mode::Test, Fault::LogNotRegular, "ttff_1.log", 1, "no regular file"},
-    {Mode::Mfg, Fault::LogMissing, "a.log", 5, "<logs>/a.log"},
-    {Mode::Mfg, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log"},
+    {Mode::Mfg, Fault::LogMissing, "a.log", 1, "<logs>/a.log\" does not exist"},
+    {Mode::Mfg, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log\" is no regular file"},
     {Mode::N, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
     {Mode::N, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
     {Mode::RS, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
@@ -240,6 +243,22 @@ const Cell kCells[] = {
     {Mode::CT, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
     {Mode::CT, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
     {Mode::Auto, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
+
+    // ---- logs the program may not read: a loss, or refused before anything runs ----
+    {Mode::Static, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log"},
+    {Mode::Continue, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
+    {Mode::Kml, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log"},
+    {Mode::RangeSingle, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log"},
+    {Mode::RangeRef, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log"},
+    {Mode::RangeCompare, Fault::LogUnreadable, "b.log", 1, "<logs>/b.log"},
+    {Mode::Heading, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log\" cannot be read"},
+    {Mode::Test, Fault::LogUnreadable, "ttff_1.log", 1, "<logs>/ttff_1.log\" cannot be read"},
+    {Mode::Mfg, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log\" cannot be read"},
+    {Mode::Mfg, Fault::LogUnreadable, "b.log", 1, "<logs>/b.log\" cannot be read", {}, nullptr, "InTheFolder"},
+    {Mode::N, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log: it cannot be read"},
+    {Mode::RS, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
+    {Mode::CT, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
+    {Mode::Auto, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
 
     // ---- the output folder is read-only ----
     {Mode::Static, Fault::OutputReadOnly, "", 5, "<logs>/"},
@@ -678,6 +697,39 @@ struct Bench {
     }
 };
 
+// The record lines the stand-ins left (both kinds write one line per run:
+// name, folder, listing, arguments, split by 0x1F); "" when none ran.
+std::string RecordedRuns(const Bench& b) {
+    std::string runs;
+    for (const char* record : {"record.txt", "noise.txt"})
+        if (platform::fileExists(b.dir.file(record))) runs += testsupport::readWholeFile(b.dir.file(record));
+    return runs;
+}
+
+// Whether a recorded run was started for the log `target` of the logs'
+// folder: given the log or a file made from it ("b.BIN"), or run in or on a
+// folder of its own (".../b").
+bool RanFor(const std::string& runs, const Bench& b, const std::string& target) {
+    const std::string stem = target.substr(0, target.rfind('.'));
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    std::size_t field = 0;
+    std::string word;
+    for (std::size_t at = 0; at <= runs.size(); ++at) {
+        const char c = at < runs.size() ? runs[at] : '\n';
+        if (c != '\x1f' && c != '\n') {
+            word += c;
+            continue;
+        }
+        // The third field lists the run's folder, where other logs' files may lie.
+        if (field != 2 && (word.rfind(b.logs + "/" + stem + ".", 0) == 0 || endsWith(word, "/" + stem))) return true;
+        field = c == '\n' ? 0 : field + 1;
+        word.clear();
+    }
+    return false;
+}
+
 std::string CellName(const Cell& c) { return std::string(ModeName(c.mode)) + FaultName(c.fault) + c.tag; }
 
 void PrintTo(const Cell& c, std::ostream* out) { *out << CellName(c); }
@@ -718,6 +770,12 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             ASSERT_EQ(::unlink(log.c_str()), 0) << log;
             ASSERT_TRUE(platform::createFolder(log));
             break;
+        case Fault::LogUnreadable:
+            ASSERT_EQ(::chmod(log.c_str(), 0), 0) << log;
+            // Root reads any file: the program runs without that power.
+            if (!testsupport::UnreadableWithoutOverride(log))
+                GTEST_SKIP() << "this system lets the program read " << log << " all the same";
+            break;
         case Fault::OutputReadOnly:
             readOnly = std::make_unique<ReadOnlyFolder>(b.logs);
             if (!readOnly->held()) GTEST_SKIP() << "cannot make " << b.logs << " read-only here (no mount allowed)";
@@ -732,10 +790,19 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         ASSERT_EQ(::unlink((b.work + "/EXE/" + cell.missingToo).c_str()), 0);
     }
     const std::vector<std::string> args = b.Arguments(cell.args.empty() ? UsualArguments(cell.mode) : cell.args);
-    const Outcome o =
-        testsupport::WaitForQuorvix(testsupport::StartQuorvix(b.work, args, b.err, {}, memoryLimitKb), b.err);
+    const Outcome o = testsupport::WaitForQuorvix(
+        testsupport::StartQuorvix(b.work, args, b.err, {}, memoryLimitKb, cell.fault == Fault::LogUnreadable), b.err);
     EXPECT_EQ(o.status, cell.status) << o.err;
     EXPECT_NE(o.err.find(b.Arguments({cell.word})[0]), std::string::npos) << o.err;
+    if (cell.fault == Fault::LogUnreadable) {
+        // A log the program may not read reaches no outside program: a
+        // refused run starts none, a run that lost it plots nothing for it.
+        const std::string runs = RecordedRuns(b);
+        if (cell.status == 1) {
+            EXPECT_EQ(runs, "");
+        }
+        EXPECT_FALSE(RanFor(runs, b, cell.target)) << runs;
+    }
     if (cell.given != nullptr) {
         // The program got the path that leads to the log from its own folder.
         const std::string record = testsupport::readWholeFile(b.dir.file("record.txt"));

@@ -138,7 +138,7 @@ TEST(HeadingBatchMode, AMissingLogIsNamedByItsFullPath) {
     args.push_back("heading");
     const Outcome o = RunQuorvix(wf.work, args, wf.dir.file("err.txt"));
     EXPECT_EQ(o.status, 1) << o.err;
-    EXPECT_NE(o.err.find("the log \"" + wf.logs + "/gone.ASC\" is no regular file"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("the log \"" + wf.logs + "/gone.ASC\" does not exist"), std::string::npos) << o.err;
 }
 
 // Without Caskaro the prepared files stay, standard error names the program and the status is 4.

@@ -247,7 +247,7 @@ TEST_F(NoisePageTest, ProcessNamesALogThatIsNotThereAndRunsNothing) {
     page->OnDblclkFileList(nullptr, &result);
     ASSERT_EQ(page->PairNames[0], "base-gone");
     ASSERT_TRUE(driver.click(page, IDOK));
-    EXPECT_EQ(driver.messageTexts(), (V{"The log \"" + logs + "/gone.bin\" is no regular file.\nNothing was run."}));
+    EXPECT_EQ(driver.messageTexts(), (V{"The log \"" + logs + "/gone.bin\" does not exist.\nNothing was run."}));
     EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
     for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
         EXPECT_FALSE(e.isFolder) << e.name;

@@ -278,7 +278,7 @@ TEST(NoiseRun, MissingLogsAreNamedBeforeTheRun) {
         in.pairNames = {"base-gone", "gone-base"};
         const noise::NoiseRunResult result = noise::RunNoiseProcess(in, rf.Hooks());
         EXPECT_TRUE(result.refused);
-        EXPECT_EQ(result.message, "The log \"" + rf.logs + "/gone.bin\" is no regular file.\nNothing was run.");
+        EXPECT_EQ(result.message, "The log \"" + rf.logs + "/gone.bin\" does not exist.\nNothing was run.");
         EXPECT_FALSE(platform::folderExists(rf.logs + "/Noise101112"));
         EXPECT_TRUE(rf.Runs().empty());
     }
@@ -291,7 +291,7 @@ TEST(NoiseRun, MissingLogsAreNamedBeforeTheRun) {
         in.rhR = true;
         const noise::NoiseRunResult result = noise::RunNoiseProcess(in, rf.Hooks());
         EXPECT_TRUE(result.refused);
-        EXPECT_EQ(result.message, "The log \"" + rf.logs + "/gone.bin\" is no regular file.\nThe log \"" + rf.logs +
+        EXPECT_EQ(result.message, "The log \"" + rf.logs + "/gone.bin\" does not exist.\nThe log \"" + rf.logs +
                                       "\" is no regular file.\nNothing was run.");
         EXPECT_FALSE(platform::folderExists(rf.logs + "/Noise101112"));
     }

@@ -142,7 +142,7 @@ TEST_F(TestBatchMode, RefusalsAndMissingProgramsEndNonZero) {
     // A log that is not there is named by its full path, however the command line named it.
     const Outcome relative = Run(with({"../logs $x/TTFF_gone.log", "test"}));
     EXPECT_EQ(relative.status, 1);
-    EXPECT_NE(relative.err.find("the log \"" + logs + "/TTFF_gone.log\" is no regular file"), std::string::npos)
+    EXPECT_NE(relative.err.find("the log \"" + logs + "/TTFF_gone.log\" does not exist"), std::string::npos)
         << relative.err;
     EXPECT_TRUE(RecordedRuns(record).empty());
 
