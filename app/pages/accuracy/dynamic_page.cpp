@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <utility>
 
+#include "app/pages/common/number_fields.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/pair_picks.h"
 #include "app/pages/common/log_list.h"
@@ -38,10 +40,12 @@ void llherroRTKDynamic::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_SRC_LIST, m_srcList);
     DDX_Control(dx, IDC_REF_LIST, m_refList);
     DDX_Control(dx, IDC_PAIR_LIST, m_pairList);
-    DDX_Text(dx, IDC_FROM_WEEK, m_fromWeek);
-    DDX_Text(dx, IDC_TO_WEEK, m_toWeek);
-    DDX_Text(dx, IDC_FROM_SECONDS, m_fromSeconds);
-    DDX_Text(dx, IDC_TO_SECONDS, m_toSeconds);
+    // The window of the run by the rules the batch modes read numbers with.
+    constexpr int kMost = std::numeric_limits<int>::max(), kLeast = std::numeric_limits<int>::min();
+    pages::DDX_WholeNumber(dx, IDC_FROM_WEEK, m_fromWeek, kLeast, kMost, "From week", "week");
+    pages::DDX_WholeNumber(dx, IDC_TO_WEEK, m_toWeek, kLeast, kMost, "to week", "week");
+    pages::DDX_FiniteNumber(dx, IDC_FROM_SECONDS, m_fromSeconds, "From second", "second of week");
+    pages::DDX_FiniteNumber(dx, IDC_TO_SECONDS, m_toSeconds, "to second", "second of week");
 }
 
 BEGIN_MESSAGE_MAP(llherroRTKDynamic, CWizDialog)

@@ -313,6 +313,50 @@ TEST_F(DynamicPageTest, RefusalsLeaveThePageAsItWas) {
     EXPECT_TRUE(pagetest::FolderEntries(out).empty());
 }
 
+// A week or second the page cannot read stops "Process": the message names
+// the field, its edit gets the focus, nothing is written or run; the numbers
+// typed right run the pair.
+TEST_F(DynamicPageTest, ATimeThatIsNoNumberStopsTheRun) {
+    AddSources({oem[0]});
+    AddReferences({oem[1]});
+    Pair(0, 0);
+    const std::string runFolder = ChooseSaveFolder();
+    const struct {
+        int id;
+        const char* field;
+        const char* good;
+        const char* refused;  // no whole number where one must be (null: none)
+    } fields[] = {
+        {Page::IDC_FROM_WEEK, "From week", "2449", "2.5"},
+        {Page::IDC_FROM_SECONDS, "From second", "7200.5", nullptr},
+        {Page::IDC_TO_WEEK, "to week", "2450", "3000000000"},
+        {Page::IDC_TO_SECONDS, "to second", "0.0004", nullptr},
+    };
+    for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
+    for (const auto& f : fields) {
+        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
+        if (f.refused != nullptr) typed.push_back(f.refused);
+        for (const char* text : typed) {
+            SCOPED_TRACE(std::string(f.field) + " " + text);
+            ASSERT_TRUE(driver.type(page, f.id, text));
+            const std::size_t told = driver.messageTexts().size();
+            Process();
+            ASSERT_EQ(driver.messageTexts().size(), told + 1);
+            const std::string message = driver.messageTexts().back();
+            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
+            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+            EXPECT_EQ(pagetest::FolderEntries(runFolder), std::vector<std::string>{});
+            EXPECT_TRUE(standin::ReadToolRuns(record).empty());
+            EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+        }
+        ASSERT_TRUE(driver.type(page, f.id, f.good));
+    }
+    Process();
+    const auto runs = standin::ReadToolRuns(record);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(testsupport::readWholeFile(runs[0].folder + "/duration.txt"), "2449,7200.500\n2450,0.000\n");
+}
+
 // Two pairs without report: the folder tree, every file's bytes, Fenwarra's
 // command lines, both runs side by side; afterwards the page is empty again.
 TEST_F(DynamicPageTest, ARunPreparesEveryPairAndRunsFenwarraInIt) {
