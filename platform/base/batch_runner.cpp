@@ -225,6 +225,12 @@ private:
 
     // Returns false when the batch ends here.
     bool runLine(const LogicalLine& line) {
+        // No path or program argument can hold a NUL byte: a line with one
+        // was never written to be run, and neither is the rest of its batch.
+        if (line.text.find('\0') != std::string::npos) {
+            problem(line, "a NUL byte, which no path or argument can hold; the batch stops here");
+            return false;
+        }
         std::string trimmed = trimBlanks(line.text);
         if (trimmed.empty()) return true;
         if (trimmed.size() == 2 && trimmed[1] == ':' &&

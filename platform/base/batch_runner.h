@@ -23,7 +23,8 @@
 // Nothing is ever expanded: "%", "$", backticks and the like reach the
 // programs literally. A line of any other shape (echo, set, redirections,
 // pipes, "&", unknown commands ...) is not run and is reported; so is an
-// unclosed quote. After a failed "cd" no "del", "move", "copy" or program line
+// unclosed quote. A line that holds a NUL byte is reported and ends the
+// batch: no line of it runs from there on. After a failed "cd" no "del", "move", "copy" or program line
 // runs until a "cd" succeeds (they would act in the wrong folder). A "copy"
 // whose wildcards match no file has failed and is reported, as is one whose
 // file is not there; a "move" whose wildcards match nothing does nothing.

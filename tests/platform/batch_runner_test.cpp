@@ -141,6 +141,25 @@ TEST_F(BatchRunnerTest, HostilePathsArriveLiterallyAndRunNothingElse) {
     }
 }
 
+// A NUL byte cannot be part of a path or an argument: a line holding one was
+// never meant to run, and the batch ends there, whatever its shape.
+TEST_F(BatchRunnerTest, ALineWithANulByteEndsTheBatch) {
+    writeFile(tmp / "a.txt", "1");
+    const std::string marked[] = {"\"" + tool + "\" " + std::string(1, '\0') + "x",
+                                  "cd " + std::string(1, '\0') + "\"" + tmp.path() + "\""};
+    for (int i = 0; i < 2; ++i) {
+        RecorderSession session(tmp / ("log" + std::to_string(i)));
+        auto r = runFile("\"" + tool + "\" first\n" + marked[i] + "\n\"" + tool + "\" after\ndel a.txt\nexit 0\n");
+        EXPECT_EQ(r.status, 1);
+        ASSERT_EQ(r.problems.size(), 1u);
+        EXPECT_NE(r.problems[0].find("line 2: a NUL byte"), std::string::npos) << r.problems[0];
+        const auto runs = session.runs();
+        ASSERT_EQ(runs.size(), 1u);
+        EXPECT_EQ(runs[0].argv, (std::vector<std::string>{tool, "first"}));
+        EXPECT_TRUE(fileExists(tmp / "a.txt"));
+    }
+}
+
 // After a failed cd the current folder is not the one the batch meant: no
 // del, move, copy or program runs there until a cd works.
 TEST_F(BatchRunnerTest, NothingRunsAfterAFailedCd) {

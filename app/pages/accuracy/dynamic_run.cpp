@@ -204,8 +204,10 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
             continue;
         }
         run.batchPath = platform::joinPath(run.folder, "RTKDPlot" + s.timeText + ".bat");
-        if (!WriteBatchFile(run.batchPath, DynamicBatchText(run.folder, s.pairs[k], static_cast<int>(k) + 1))) {
-            result.problems.push_back("Cannot write " + run.batchPath);
+        if (const std::string notWritten = pages::WriteBatchFile(
+                run.batchPath, DynamicBatchText(run.folder, s.pairs[k], static_cast<int>(k) + 1));
+            !notWritten.empty()) {
+            result.problems.push_back(notWritten);
             run.prepared = false;
             continue;
         }

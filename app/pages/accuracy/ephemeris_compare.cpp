@@ -351,11 +351,12 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
             run.extracted = true;
         }
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");
-        if (WriteBatchFile(run.plotBatchPath, CompareBatchText(run.outFolder, log.name))) {
+        if (const std::string notWritten = pages::WriteBatchFile(run.plotBatchPath, CompareBatchText(run.outFolder, log.name));
+            notWritten.empty()) {
             plots[j] = platform::StartBatchFile(run.plotBatchPath);
             if (!plots[j].started()) result.problems.push_back("Cannot start " + run.plotBatchPath);
         } else {
-            result.problems.push_back("Cannot write " + run.plotBatchPath);
+            result.problems.push_back(notWritten);
         }
         run.plotStarted = plots[j].started();
     }

@@ -121,8 +121,8 @@ public:
     // run. A program that is there must start and end with 0.
     int runBatch(const std::string& path, const std::string& text, bool start, const char* program) {
         result_.batchFiles.push_back(path);
-        if (!WriteTextFile(path, text)) {
-            lost("Cannot write " + path);
+        if (const std::string notWritten = pages::WriteBatchFile(path, text); !notWritten.empty()) {
+            lost(notWritten);
             return -1;
         }
         if (!start) return -1;

@@ -6,6 +6,7 @@
 #include "app/pages/accuracy/gga_converters.h"
 #include "app/pages/accuracy/process_options.h"
 #include "app/pages/accuracy/reference_positions.h"
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
@@ -159,8 +160,9 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         cmd.boardType = log.boardType;
         cmd.processType = log.processType;
         cmd.reportPosition = s.reportWanted ? static_cast<int>(j) + 1 : 0;
-        const bool written = WriteBatchFile(run.plotBatchPath, PlotBatchText(cmd));
-        if (!written) result.problems.push_back("Cannot write " + run.plotBatchPath);
+        const std::string notWritten = pages::WriteBatchFile(run.plotBatchPath, PlotBatchText(cmd));
+        const bool written = notWritten.empty();
+        if (!written) result.problems.push_back(notWritten);
         // One plotting run at a time: the previous log's plot ran while this log was extracted.
         if (j > 0 && plots[j - 1].started()) result.logs[j - 1].plotStatus = pages::WaitFor(plots[j - 1]);
         if (written) plots[j] = platform::StartBatchFile(run.plotBatchPath);
@@ -190,8 +192,9 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         in.deleteFig = s.deleteFig;
         const CleanupBatch batch = CleanupBatchFor(in);
         run.cleanupBatchPath = platform::joinPath(run.outFolder, "Del" + s.timeText + ".bat");
-        if (!WriteBatchFile(run.cleanupBatchPath, batch.text)) {
-            result.problems.push_back("Cannot write " + run.cleanupBatchPath);
+        if (const std::string notWritten = pages::WriteBatchFile(run.cleanupBatchPath, batch.text);
+            !notWritten.empty()) {
+            result.problems.push_back(notWritten);
             continue;
         }
         if (!batch.run) continue;

@@ -5,7 +5,6 @@
 #include "app/pages/common/batch_lines.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
-#include "platform/base/text_file.h"
 
 namespace accuracy {
 
@@ -91,12 +90,7 @@ CleanupBatch CleanupBatchFor(const CleanupInputs& in) {
 }
 
 bool WriteBatchFile(const std::string& path, const std::string& text) {
-    std::FILE* f = platform::openTextModeFile(path, "w");
-    if (f == nullptr) return false;
-    const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    if (std::fclose(f) == 0 && wrote) return true;
-    platform::deleteFile(path);  // no cut batch file stays
-    return false;
+    return pages::WriteBatchFile(path, text).empty();
 }
 
 }  // namespace accuracy

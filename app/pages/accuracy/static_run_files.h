@@ -101,8 +101,9 @@ struct CleanupBatch {
 // output folder nor anything but what the boxes ask for.
 CleanupBatch CleanupBatchFor(const CleanupInputs& in);
 
-// Writes batch text in text mode (each "\n" as CR LF). False on failure (a
-// cut file is removed).
+// Writes batch text in text mode (each "\n" as CR LF), as
+// pages::WriteBatchFile does. False on failure or refusal (a cut file is
+// removed; a text holding a path no batch line can carry is not written).
 bool WriteBatchFile(const std::string& path, const std::string& text);
 
 }  // namespace accuracy

@@ -66,6 +66,13 @@ void RefuseUnattendedRun(int status, const std::string& text) {
     platform::EndProcess(status);
 }
 
+bool RefuseUncarriableWorkingFolder() {
+    const std::string refusal = BatchPathRefusalText("the working folder", platform::currentFolder());
+    if (refusal.empty()) return false;
+    RefuseUnattendedRun(kRunRefused, refusal + "; nothing was run");
+    return true;
+}
+
 std::string AbsoluteArgumentPath(const std::string& path) {
     if (const std::string refusal = BatchPathRefusalText("the path", path); !refusal.empty()) {
         RefuseUnattendedRun(kRunRefused, refusal + "; nothing was run");

@@ -23,6 +23,14 @@ void EndRunOnFailure(std::exception_ptr failure) noexcept;
 // the program ends with `status`.
 void RefuseUnattendedRun(int status, const std::string& text);
 
+// Ends a batch or automatic run at once as refused (1) when its working
+// folder, which holds EXE/ and Config/ and which the program lines name
+// ("<working folder>/EXE/Zembrik.exe" ...), is one that no batch line can
+// carry whole: the folder named in full on standard error, before anything
+// is written or run. True when it refused (under an end-process handler,
+// tests, it returns).
+bool RefuseUncarriableWorkingFolder();
+
 // A path given on the command line (a log, a folder, a golden log) as an
 // absolute path: a relative one is taken from the working folder, at once,
 // before any batch file names it (the batch files "cd" into their output

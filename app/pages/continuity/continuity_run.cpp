@@ -32,15 +32,6 @@ std::vector<std::string> LogOutputFolders(const std::string& outputRoot, const s
     return folders;
 }
 
-namespace {
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::FILE* f = platform::openFile(path, "w");
-    if (f == nullptr) return false;
-    const bool written = std::fputs(text.c_str(), f) >= 0;
-    return std::fclose(f) == 0 && written;
-}
-}  // namespace
-
 ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const ContinuityRunHooks& hooks) {
     ContinuityRunResult result;
     if (s.logs.empty()) {
@@ -110,9 +101,10 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         pages::CopyNeeded(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
         run.batchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + ".bat");
         run.secondBatchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + "2.bat");
-        run.batchWritten = WriteTextFile(run.batchPath, ContinuityBatchText(run.outFolder));
+        const std::string notWritten = pages::WriteBatchFile(run.batchPath, ContinuityBatchText(run.outFolder));
+        run.batchWritten = notWritten.empty();
         if (!run.batchWritten) {
-            outcome.Lost("Cannot write " + run.batchPath);
+            outcome.Lost(notWritten);
             continue;
         }
         tools[i] = platform::StartBatchFile(run.batchPath);

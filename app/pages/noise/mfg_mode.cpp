@@ -18,13 +18,6 @@ namespace noise {
 
 namespace {
 
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::FILE* file = platform::openFile(path, "w");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
-
 MfgStep JobStep(const std::string& base, const std::string& rover, int row, bool onlyRH) {
     return {MfgStep::Job, base, rover, row, onlyRH};
 }
@@ -315,8 +308,10 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     platform::BatchOptions inJob;
     inJob.workingFolder = j;
     result.noiseBatch = platform::joinPath(j, "Noise" + in.timeText + ".bat");
-    if (!WriteTextFile(result.noiseBatch, MfgNoiseBatchText(j, subNames, in.base, in.rover, in.haldune))) {
-        problem("Cannot write " + result.noiseBatch);
+    if (const std::string notWritten =
+            pages::WriteBatchFile(result.noiseBatch, MfgNoiseBatchText(j, subNames, in.base, in.rover, in.haldune));
+        !notWritten.empty()) {
+        problem(notWritten);
         status("Status: Finished");
         return result;
     }
@@ -342,8 +337,10 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         return result;
     }
     result.plotBatch = platform::joinPath(j, "Vimbrel" + in.timeText + ".bat");
-    if (!WriteTextFile(result.plotBatch, MfgPlotBatchText(in, j, SizeText(*baseSize), SizeText(*roverSize)))) {
-        problem("Cannot write " + result.plotBatch);
+    if (const std::string notWritten =
+            pages::WriteBatchFile(result.plotBatch, MfgPlotBatchText(in, j, SizeText(*baseSize), SizeText(*roverSize)));
+        !notWritten.empty()) {
+        problem(notWritten);
         status("Status: Finished");
         return result;
     }
@@ -360,12 +357,12 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     result.cleanupBatch = platform::joinPath(j, "Del" + in.timeText + ".bat");
     // The clean-up visits the sub-folders last made first.
     const std::vector<std::string> cleanupOrder(subNames.rbegin(), subNames.rend());
-    const bool cleanupWritten = WriteTextFile(
+    const std::string cleanupNotWritten = pages::WriteBatchFile(
         result.cleanupBatch, MfgCleanupBatchText(j, cleanupOrder, in.sbasIrnss, in.pathExt, in.deleteTxt, in.deleteFig));
     if (in.deleteTxt) platform::deleteFile(result.noiseBatch);
     if (in.deleteFig) platform::deleteFile(result.plotBatch);
-    if (!cleanupWritten) {
-        problem("Cannot write " + result.cleanupBatch);
+    if (!cleanupNotWritten.empty()) {
+        problem(cleanupNotWritten);
     } else {
         // A clean-up line the runner refuses or that fails is a loss.
         // Without a program there are no figures to clear, as told above.

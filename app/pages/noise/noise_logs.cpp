@@ -90,15 +90,12 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     run.command = pages::BatchLine().Path(converter, "").Path(logPath).Text(toBinary ? " -batch -b" : " -batch -a");
     run.converterFound = platform::fileExists(converter);
     if (!run.converterFound) return run;
-    std::FILE* batch = platform::openFile(run.batchPath, "w");
-    if (batch == nullptr) return run;
-    run.batchWritten = std::fwrite(run.command.data(), 1, run.command.size(), batch) == run.command.size();
-    run.batchWritten = std::fclose(batch) == 0 && run.batchWritten;
-    if (run.batchWritten) {
-        platform::ProcessHandle handle = platform::StartBatchFile(run.batchPath);
-        run.started = handle.started();
-        if (run.started) run.status = pages::WaitFor(handle);
-    }
+    run.notWritten = pages::WriteBatchFile(run.batchPath, run.command);
+    run.batchWritten = run.notWritten.empty();
+    if (!run.batchWritten) return run;
+    platform::ProcessHandle handle = platform::StartBatchFile(run.batchPath);
+    run.started = handle.started();
+    if (run.started) run.status = pages::WaitFor(handle);
     platform::deleteFile(run.batchPath);
     return run;
 }

@@ -22,6 +22,7 @@ struct ConvertRun {
     std::string resultPath;  // its folder + name + ".BIN" or ".ASC"
     bool converterFound = false;
     bool batchWritten = false;
+    std::string notWritten;  // why the batch file was not written (pages::WriteBatchFile)
     bool started = false;
     int status = -1;  // the converter batch's status once waited for
 };

@@ -476,7 +476,7 @@ void GenNoise::noteConversion(const noise::ConvertRun& run, const CString& path)
     if (!run.converterFound) {
         noteProblem("The log converter was not there for " + path.str(), kNoiseExitProgramMissing);
     } else if (!run.batchWritten) {
-        noteProblem("Cannot write " + run.batchPath, kNoiseExitIncomplete);
+        noteProblem(run.notWritten, kNoiseExitIncomplete);
     } else if (run.status != 0) {
         noteProblem(pages::ProgramEndText("The log converter", run.status) + " for " + path.str(),
                     kNoiseExitIncomplete);

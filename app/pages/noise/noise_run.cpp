@@ -26,13 +26,6 @@ std::string Fixed2(double value) {
     return text;
 }
 
-// Writes batch text in text mode; false when the file cannot be made.
-bool WriteTextFile(const std::string& path, const std::string& text) {
-    std::FILE* file = platform::openFile(path, "w");
-    if (file == nullptr) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
-}
 
 }  // namespace
 
@@ -293,8 +286,9 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         batch.command = selfCommand ? ProcessorCommand(result.processorExe, selfLog, "", true)
                                     : ProcessorCommand(result.processorExe, job.baseLog, job.roverLog, false);
         job.noiseBatch = platform::joinPath(job.folder, "Noise" + in.timeText + ".bat");
-        if (!WriteTextFile(job.noiseBatch, NoiseBatchText(batch))) {
-            problem("Cannot write " + job.noiseBatch);
+        if (const std::string notWritten = pages::WriteBatchFile(job.noiseBatch, NoiseBatchText(batch));
+            !notWritten.empty()) {
+            problem(notWritten);
             continue;
         }
         job.made = true;
@@ -317,9 +311,12 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         if (!noiseRuns[k].started()) continue;
         finish("the batch file " + job.noiseBatch, noiseRuns[k]);
         job.plotBatch = platform::joinPath(job.folder, "Vimbrel" + in.timeText + ".bat");
-        if (!WriteTextFile(job.plotBatch, NoisePlotBatchText(job.folder, in.plotterExe, result.boardText, elevText,
-                                                              lockText, cn0Text, static_cast<int>(k) + 1))) {
-            problem("Cannot write " + job.plotBatch);
+        if (const std::string notWritten =
+                pages::WriteBatchFile(job.plotBatch, NoisePlotBatchText(job.folder, in.plotterExe, result.boardText,
+                                                                        elevText, lockText, cn0Text,
+                                                                        static_cast<int>(k) + 1));
+            !notWritten.empty()) {
+            problem(notWritten);
             continue;
         }
         if (!in.onlyTxt) {
@@ -339,8 +336,9 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         cleanup.deleteTxt = in.deleteTxt;
         cleanup.deleteFig = in.deleteFig;
         job.cleanupBatch = platform::joinPath(job.folder, "Del" + in.timeText + ".bat");
-        if (!WriteTextFile(job.cleanupBatch, NoiseCleanupBatchText(cleanup))) {
-            problem("Cannot write " + job.cleanupBatch);
+        if (const std::string notWritten = pages::WriteBatchFile(job.cleanupBatch, NoiseCleanupBatchText(cleanup));
+            !notWritten.empty()) {
+            problem(notWritten);
             continue;
         }
         job.cleanupWritten = true;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/number_fields.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
@@ -468,8 +469,10 @@ void PPSReacquisition::WriteControlFile(inittest::ProcessSet& set) {
 }
 
 void PPSReacquisition::WriteInitialCommandBat(inittest::ProcessSet& set, int slot) {
-    if (!accuracy::WriteBatchFile(set.batchFilePath, inittest::InitialCommandText(set, slot))) {
-        runProblems_.push_back(std::string("cannot write ") + set.batchFilePath);
+    if (const std::string notWritten =
+            pages::WriteBatchFile(set.batchFilePath, inittest::InitialCommandText(set, slot));
+        !notWritten.empty()) {
+        runProblems_.push_back(notWritten);
         set.batchFilePath[0] = '\0';
     }
 }
@@ -523,8 +526,9 @@ void PPSReacquisition::RunPpsSets() {
     const std::string delPath = platform::joinPath(base, "CSVDel.bat");
     bool written = made;
     for (const auto& [path, text] : {std::pair{proPath, proText}, std::pair{delPath, delText}}) {
-        if (made && !accuracy::WriteBatchFile(path, text)) {
-            runProblems_.push_back("cannot write " + path);
+        if (!made) continue;
+        if (const std::string notWritten = pages::WriteBatchFile(path, text); !notWritten.empty()) {
+            runProblems_.push_back(notWritten);
             written = false;
         }
     }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_run_files.h"
@@ -155,8 +156,10 @@ void PVTProcess::OnBnClickedProcess() {
     }
 
     const std::string batchPath = platform::joinPath(runFolder, "VelkarisPlot.bat");
-    if (!accuracy::WriteBatchFile(batchPath, instest::VelkarisBatchText(m_sourceDrive, runFolder))) {
-        MessageBox("Open bat file error!");
+    const std::string batchText = instest::VelkarisBatchText(m_sourceDrive, runFolder);
+    if (const std::string notWritten = pages::WriteBatchFile(batchPath, batchText); !notWritten.empty()) {
+        // A folder no batch line can carry is named; any other failure keeps the page's own word.
+        MessageBox(pages::BatchTextRefusal(batchText).empty() ? "Open bat file error!" : notWritten.c_str());
         return;
     }
     const std::string program = platform::joinPath(platform::currentFolder(), "EXE/Velkaris.exe");

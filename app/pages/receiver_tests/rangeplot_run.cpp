@@ -123,13 +123,6 @@ struct PassInput {
     int boardType = 0;
 };
 
-bool WriteTextModeFile(const std::string& path, const std::string& text) {
-    std::FILE* f = platform::openFile(path, "w");
-    if (f == nullptr) return false;
-    const bool wrote = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && wrote;
-}
-
 // One pass over one log. Returns false when the log could not be opened.
 bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, RangeSeriesWriter& writer,
              const RangeRunHooks& hooks, RangeRunResult& result) {
@@ -402,8 +395,9 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     batch.sourceName = entry.sourceName;
     batch.refName = entry.refName;
     outcome.batchPath = platform::joinPath(outFolder, "Skellard.bat");
-    if (!WriteTextModeFile(outcome.batchPath, RangePlotBatchText(batch))) {
-        result.problems.push_back("cannot create " + outcome.batchPath);
+    if (const std::string notWritten = pages::WriteBatchFile(outcome.batchPath, RangePlotBatchText(batch));
+        !notWritten.empty()) {
+        result.problems.push_back(notWritten);
         outcome.batchPath.clear();
         return;
     }

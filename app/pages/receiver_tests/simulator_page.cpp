@@ -6,6 +6,7 @@
 
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_run_files.h"
+#include "app/pages/common/batch_lines.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/outside_run.h"
 #include "app/resources/templates.h"
@@ -238,14 +239,14 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     if (problems.empty() && !platform::StopRequested()) {
         const std::string line =
             simtest::PreprocessLine(molvane, scenarioPath, typeRow, run.startSow, middleFile);
-        if (accuracy::WriteBatchFile(preprocessBatch, line)) {
+        if (const std::string notWritten = pages::WriteBatchFile(preprocessBatch, line); notWritten.empty()) {
             pages::RunStatus ended;
             pages::FinishRun(ended, "Molvane.exe (" + preprocessBatch + ")",
                              platform::StartBatchFile(preprocessBatch));
             if (programsThere) found.Merge(ended);
             platform::deleteFile(preprocessBatch);
         } else {
-            problems.push_back("cannot write " + preprocessBatch);
+            problems.push_back(notWritten);
         }
     }
 
@@ -264,8 +265,8 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
         pages::CopyNeeded(found, nuvestra, platform::joinPath(entry.workFolder, "Nuvestra.exe"), false);
         const std::string text =
             simtest::ProcessFileText(entry, middleFile, run.gpstDiff, run.utcDiff, static_cast<int>(i) + 1);
-        if (!accuracy::WriteBatchFile(entry.batchFilePath, text)) {
-            problems.push_back("cannot write " + entry.batchFilePath);
+        if (const std::string notWritten = pages::WriteBatchFile(entry.batchFilePath, text); !notWritten.empty()) {
+            problems.push_back(notWritten);
             continue;
         }
         platform::ProcessHandle handle = platform::StartBatchFile(entry.batchFilePath);

@@ -62,11 +62,12 @@ TEST(DynamicRun, DurationAndBatchFileBytes) {
     char huge[400];
     std::snprintf(huge, sizeof huge, "%.3f", 1e300);
     EXPECT_EQ(DurationText(1, 1e300, 2, 0.0), std::string("1,") + huge + "\n2,0.000\n");
-    DynamicPair pair{"a-b", "/logs/src \"x\" $HOME.log", "/ref/b.log", 14, 7, 3};
+    // A quote, a blank and "$" in a name the batch line carries whole.
+    DynamicPair pair{"a-b", "/logs/src \"x\"$HOME .log", "/ref/b.log", 14, 7, 3};
     EXPECT_EQ(DynamicBatchText("/out/RTKDynamic101500/a-b", pair, 3),
               "\n"
               "cd \"/out/RTKDynamic101500/a-b\"\n"
-              "Fenwarra.exe \"/ref/b.log\" \"/logs/src \"x\" $HOME.log\" BestPosNarrowInt rtkdopplervel heading  3\n"
+              "Fenwarra.exe \"/ref/b.log\" \"/logs/src \"x\"$HOME .log\" BestPosNarrowInt rtkdopplervel heading  3\n"
               "cd \"/out/RTKDynamic101500/a-b\"\n"
               "move *.fig ./FIG\n"
               "exit\n");

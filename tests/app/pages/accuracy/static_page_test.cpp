@@ -334,6 +334,38 @@ TEST_F(StaticPageTest, ProcessTellsWhatItCouldNotDo) {
     EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 1u);
 }
 
+// A log picked from a folder that no batch line can carry whole (a line
+// feed, or a double quote then a blank, in its name): no batch file names it
+// and no program runs on it, and the run's message names it.
+TEST_F(StaticPageTest, AFolderNoBatchLineCanCarryIsNamedAndNothingRunsOnIt) {
+    struct Case {
+        const char* name;
+        const char* shown;  // as the message shows it
+        const char* why;
+    };
+    for (const Case& c : {Case{"T\nx", "T\\nx", "holds a line break"},
+                          Case{"d\" e", "d\" e", "holds a double quote before a blank"}}) {
+        const std::string folder = dir.file(c.name);
+        ASSERT_TRUE(platform::createFolder(folder));
+        testsupport::writeWholeFile(folder + "/a.log", BestPosLine("40.1", "116.2"));
+        AddLogs({folder + "/a.log"});
+        ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+        ASSERT_TRUE(driver.waitForWorkers());
+        driver.pumpUntilIdle();
+        const std::string out = dir.file("") + c.shown + "/RTKStatic101500/a";
+        ASSERT_FALSE(driver.messageTexts().empty()) << c.shown;
+        const std::string message = driver.messageTexts().back();
+        EXPECT_NE(message.find("Cannot write " + folder + "/RTKStatic101500/a/RTKSPlot101500.bat: the path \"" + out +
+                               "\" " + c.why),
+                  std::string::npos)
+            << message;
+        EXPECT_FALSE(platform::pathExists(folder + "/RTKStatic101500/a/RTKSPlot101500.bat")) << c.shown;
+        EXPECT_FALSE(platform::pathExists(folder + "/RTKStatic101500/a/Del101500.bat")) << c.shown;
+        EXPECT_TRUE(standin::ReadPlotterRuns(record).empty()) << c.shown;
+        EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+    }
+}
+
 TEST_F(StaticPageTest, ProcessRefusalsLeaveThePageAsItWas) {
     driver.answerNextMessageBox(IDOK);
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));

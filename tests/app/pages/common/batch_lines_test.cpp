@@ -48,6 +48,70 @@ TEST(BatchLines, LineBreaksAndAQuoteBeforeABlankAreRefusedWithThePathShown) {
               "The log \"/a\" b\" holds a double quote before a blank, which no batch line carries whole");
 }
 
+// A path that no batch line can carry cannot become a line: every form of
+// the writer puts the mark of its refusal in its place, the mark stays when
+// the line is joined into a batch text, and the one batch-file writer
+// refuses that text before anything is written, naming the file and the
+// path.
+TEST(BatchLines, APathNoLineCanCarryNeverBecomesALine) {
+    testsupport::TempFolder dir;
+    const std::string fine = dir.file("fine");
+    struct Refused {
+        std::string path;
+        const char* named;  // the refusal as the writer names it
+    };
+    const Refused refused[] = {
+        {"/w/T\nx/EXE/Zembrik.exe", "the path \"/w/T\\nx/EXE/Zembrik.exe\" holds a line break"},
+        {"/w/T\rx", "the path \"/w/T\\rx\" holds a line break"},
+        {"/w/work\" dir/EXE/Zembrik.exe",
+         "the path \"/w/work\" dir/EXE/Zembrik.exe\" holds a double quote before a blank"},
+        {"/w/a\"\tb", "the path \"/w/a\"\tb\" holds a double quote before a blank"},
+        {std::string("/w/a\0b", 6), "the path \"/w/a\\0b\" holds a NUL byte"},
+    };
+    for (const Refused& r : refused) {
+        const std::string lines[] = {
+            pages::BatchQuoted(r.path),
+            pages::BatchCd(r.path),
+            pages::BatchCopy(fine, r.path),
+            pages::BatchCopy(r.path, fine),
+            pages::BatchMove(r.path, fine),
+            pages::BatchDel(r.path),
+            pages::BatchLine().Path(r.path, "").Path(fine).Text(" -batch -b"),
+            pages::BatchLine("Caskaro.exe static yes").Path(fine).Path(r.path).Text("   0  1  "),
+        };
+        for (const std::string& line : lines) {
+            // The mark (the refusal between two NUL bytes) stands where the path would be.
+            const std::size_t mark = line.find('\0');
+            ASSERT_NE(mark, std::string::npos) << r.named;
+            const std::size_t markEnd = line.find('\0', mark + 1);
+            ASSERT_NE(markEnd, std::string::npos) << r.named;
+            const std::string outside = line.substr(0, mark) + line.substr(markEnd + 1);
+            EXPECT_EQ(outside.find(r.path), std::string::npos) << r.named;
+            EXPECT_EQ(outside.find('\0'), std::string::npos) << r.named;
+            EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos) << r.named;
+            const std::string text = "C:\n" + pages::BatchCd(fine) + "\n" + line + "\nexit\n";
+            EXPECT_EQ(pages::BatchTextRefusal(text).rfind(r.named, 0), 0u) << pages::BatchTextRefusal(text);
+            const std::string file = dir.file("run.bat");
+            const std::string problem = pages::WriteBatchFile(file, text);
+            EXPECT_EQ(problem.rfind("Cannot write " + file + ": " + r.named, 0), 0u) << problem;
+            EXPECT_FALSE(platform::pathExists(file)) << r.named;
+            // A file already there is left as it was.
+            testsupport::writeWholeFile(file, "kept");
+            EXPECT_NE(pages::WriteBatchFile(file, text), "");
+            EXPECT_EQ(testsupport::readWholeFile(file), "kept");
+            platform::deleteFile(file);
+        }
+    }
+    // A text without a refused path is written whole, each line end as CR LF.
+    const std::string file = dir.file("plot.bat");
+    const std::string text = pages::BatchCd("/w/a b") + "\n" + pages::BatchLine("x").Path("/w/a\"b").str() + "\r\nexit\n";
+    EXPECT_EQ(pages::BatchTextRefusal(text), "");
+    EXPECT_EQ(pages::WriteBatchFile(file, text), "");
+    EXPECT_EQ(testsupport::readWholeFile(file), "cd \"/w/a b\"\r\nx \"/w/a\"b\"\r\r\nexit\r\n");
+    // One that cannot be made is named.
+    EXPECT_EQ(pages::WriteBatchFile(dir.file("none/plot.bat"), text), "Cannot write " + dir.file("none/plot.bat"));
+}
+
 // Each usable path, written by the writer into a program line and a "cd"
 // line, reaches the program as one argument, byte for byte, and the "cd"
 // leads into the folder of that name.
