@@ -97,6 +97,10 @@ CWizDialog* CPelmoraDlg::newPage(int tab) {
 
 BOOL CPelmoraDlg::OnInitDialog() {
     CWizDialog::OnInitDialog();
+    // A batch or automatic run names its working folder in its batch lines:
+    // one those lines cannot carry is refused before any page is made (the
+    // pages of the automatic runs start them while they are set up).
+    if (platform::CommandLineWords().size() > 3 && pages::RefuseUncarriableWorkingFolder()) return TRUE;
     SetWindowText(ProgramVersionText);
     EnableCancle(TRUE);
     EnableOK(TRUE);

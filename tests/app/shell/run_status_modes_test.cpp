@@ -70,6 +70,7 @@ enum class Fault {
     OutputReadOnly,      // the logs' folder, where every run writes, is read-only
     DiskFull,            // the logs' folder is on a full file system
     RefusedBatchLine,    // the logs' folder is named so that a batch line is refused
+    UncarriedWorkingFolder,  // the working folder is named `target`, which no batch line carries whole
     Argument,            // the row's own arguments hold a number that cannot be used
     MemoryLimit,         // the address space is limited to `target` KB ("ulimit -v")
 };
@@ -88,6 +89,7 @@ const char* FaultName(Fault f) {
         case Fault::OutputReadOnly: return "OutputReadOnly";
         case Fault::DiskFull: return "DiskFull";
         case Fault::RefusedBatchLine: return "RefusedBatchLine";
+        case Fault::UncarriedWorkingFolder: return "UncarriedWorkingFolder";
         case Fault::Argument: return "Argument";
         case Fault::MemoryLimit: return "MemoryLimit";
     }
@@ -305,6 +307,48 @@ const Cell kCells[] = {
     {Mode::RangeCompare, Fault::None, "", 5, "<logs>/REF: a \"ref\" run makes them",
      {"<logs>/a.log", "<logs>/b.log", "0", "1", "0", "1", "1", "compare", "rangeplot"}, nullptr,
      "ReferenceFolderWithoutSeries"},
+
+    // ---- a working folder that no batch line can carry (its programs are named in the batch lines) ----
+    // An executable is planted where "<root>/work\" dir/EXE/..." splits: nothing runs, nothing is written.
+    {Mode::Static, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::Static, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::Static, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::Continue, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::Continue, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::Continue, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::Kml, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::Kml, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::Kml, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::RangeSingle, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::RangeSingle, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::RangeSingle, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::RangeRef, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::RangeRef, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::RangeRef, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::RangeCompare, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::RangeCompare, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::RangeCompare, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::Heading, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::Heading, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::Heading, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::Test, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::Test, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::Test, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::Mfg, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::Mfg, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::Mfg, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::N, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::N, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::N, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::RS, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::RS, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::RS, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::CT, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::CT, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::CT, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
+    {Mode::Auto, Fault::UncarriedWorkingFolder, "work\" dir", 1, "holds a double quote before a blank", {}, nullptr, "QuoteBlank"},
+    {Mode::Auto, Fault::UncarriedWorkingFolder, "work\rdir", 1, "holds a line break", {}, nullptr, "CR"},
+    {Mode::Auto, Fault::UncarriedWorkingFolder, "work\ndir", 1, "holds a line break", {}, nullptr, "LF"},
 
     // ---- numeric arguments: nan, inf, out of range, not a number ----
     {Mode::Static, Fault::Argument, "latitude", 1, "is no latitude",
@@ -635,12 +679,12 @@ private:
 // The working folder and the logs' folder of one row.
 struct Bench {
     testsupport::TempFolder dir;
-    std::string work = dir.file("work");
+    std::string work;
     std::string logs;
     std::string err = dir.file("err.txt");
     std::unique_ptr<testsupport::FullFileSystem> full;
 
-    explicit Bench(Fault fault) {
+    explicit Bench(Fault fault, const std::string& workName = "work") : work(dir.file(workName)) {
         platform::createFolderTree(work + "/Config");
         platform::createFolderTree(work + "/KML");
         platform::createFolder(work + "/EXE");
@@ -744,7 +788,7 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
                         "rows run in builds without a sanitizer";
 #endif
     }
-    Bench b(cell.fault);
+    Bench b(cell.fault, cell.fault == Fault::UncarriedWorkingFolder ? cell.target : "work");
     const std::string exe = b.work + "/EXE/" + cell.target;
     const std::string config = b.work + "/Config/" + cell.target;
     const std::string log = b.logs + "/" + cell.target;
@@ -754,6 +798,11 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         case Fault::None:
         case Fault::Argument:
         case Fault::RefusedBatchLine: break;
+        case Fault::UncarriedWorkingFolder:
+            // Where the program lines split: "<root>/work" for "work\" dir".
+            ASSERT_TRUE(platform::copyFile(GW_RECORDING_TOOL_PATH, b.dir.file("work"), false));
+            ASSERT_EQ(::chmod(b.dir.file("work").c_str(), 0755), 0);
+            break;
         case Fault::ProgramEnds3:
             b.Install(cell.target);
             setenv("GW_STAND_IN_STATUS", "3", 1);
@@ -790,6 +839,8 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         ASSERT_EQ(::unlink((b.work + "/EXE/" + cell.missingToo).c_str()), 0);
     }
     const std::vector<std::string> args = b.Arguments(cell.args.empty() ? UsualArguments(cell.mode) : cell.args);
+    const std::vector<platform::FolderEntry> logsBefore = platform::listFolder(b.logs).value_or(
+        std::vector<platform::FolderEntry>{});
     const Outcome o = testsupport::WaitForQuorvix(
         testsupport::StartQuorvix(b.work, args, b.err, {}, memoryLimitKb, cell.fault == Fault::LogUnreadable), b.err);
     EXPECT_EQ(o.status, cell.status) << o.err;
@@ -802,6 +853,15 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             EXPECT_EQ(runs, "");
         }
         EXPECT_FALSE(RanFor(runs, b, cell.target)) << runs;
+    }
+    if (cell.fault == Fault::UncarriedWorkingFolder) {
+        // Named in full (line breaks shown as \r and \n); nothing ran and nothing was written.
+        std::string shown;
+        for (char c : b.work) shown += c == '\r' ? std::string("\\r") : c == '\n' ? std::string("\\n") : std::string(1, c);
+        EXPECT_NE(o.err.find("the working folder \"" + shown + "\" " + cell.word), std::string::npos) << o.err;
+        EXPECT_FALSE(platform::pathExists(b.dir.file("record.txt"))) << testsupport::readWholeFile(b.dir.file("record.txt"));
+        EXPECT_FALSE(platform::pathExists(b.dir.file("noise.txt")));
+        EXPECT_EQ(platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}).size(), logsBefore.size());
     }
     if (cell.given != nullptr) {
         // The program got the path that leads to the log from its own folder.
