@@ -105,7 +105,9 @@ BOOL CAuto::OnInitDialog() {
     pages::SetUpReportList(m_fileList, {{"ID", 25}, {"NAME", 90}, {"TYPE", 70}, {"FILEPATH", 350}});
 
     m_argc = pages::CopyCommandLine(m_argv);
-    if (m_argc == 4 && m_argv[1] == "-AUTO") {
+    // Four words exactly: the program, "-AUTO", "-PATH" and the test folder;
+    // any other shape is refused by the batch dispatcher.
+    if (m_argc == 4 && m_argv[1] == "-AUTO" && m_argv[2] == "-PATH") {
         m_autoRun = true;
         for (int i = 2; i < m_argc; ++i) {
             if (m_argv[i] == "-PATH" && i + 1 < m_argc) {

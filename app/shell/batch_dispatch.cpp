@@ -19,9 +19,9 @@ const BatchModeRow kBatchModes[7] = {
     {"rangeplot", "RangePlot", 5, &RunRangePlotBatchMode},
     {"static", "Static", 8, &RunStaticBatchMode},
     {"continue", "Continue", 2, &RunContinueBatchMode},
-    {"kml", "Nema", 5, &RunKmlBatchMode},
+    {"kml", "Nema", 5, &RunKmlBatchMode, 5},
     {"test", "Initial", 10, &RunTestBatchMode},
-    {"mfg", "Noise", 14, &RunMfgBatchMode},
+    {"mfg", "Noise", 14, &RunMfgBatchMode, 14},
 };
 
 int SelectBatchMode(std::string_view lowered) {

@@ -26,6 +26,7 @@ struct BatchModeRow {
     const char* page;      // caption of the page's tab
     int leastArguments;    // the fewest arguments the mode reads (see LeastArgumentsFor)
     BatchModeSteps steps;  // null while the page's own work has not landed
+    int mostArguments = 0;  // the most it takes (0: any number, a list of logs)
 };
 
 // The modes in the order their keywords are tested.

@@ -269,7 +269,7 @@ void CPelmoraDlg::RunBatchCommandLine() {
     // a folder and is not searched for a keyword.
     if (IsAutomaticRunSwitch(words[1])) {
         const bool protocolLine = n == 3 && words[2] == "-PATH";
-        if (words[1] == "-AUTO" && n == 3) return;  // the "AUTO" page runs it (or refuses)
+        if (words[1] == "-AUTO" && protocolLine) return;  // the "AUTO" page runs it (or refuses)
         for (const AutomaticReceiver& receiver : kAutomaticReceivers) {
             if (words[1] != receiver.word || !protocolLine) continue;
             if (receiver.ready) return;  // the page took it while it was set up
@@ -295,6 +295,11 @@ void CPelmoraDlg::RunBatchCommandLine() {
     if (n < least) {
         refuse(kExitNoMode, "the \"" + std::string(row.keyword) + "\" mode needs at least " + std::to_string(least) +
                                 " arguments, " + std::to_string(n) + " given");
+        return;
+    }
+    if (row.mostArguments > 0 && n > row.mostArguments) {
+        refuse(kExitNoMode, "the \"" + std::string(row.keyword) + "\" mode takes " +
+                                std::to_string(row.mostArguments) + " arguments, " + std::to_string(n) + " given");
         return;
     }
     if (!row.steps) {

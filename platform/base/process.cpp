@@ -191,14 +191,24 @@ ExitState& exitState() {
 
 }  // namespace
 
+ProgramFile InspectProgram(const std::string& path) {
+    struct stat st {};
+    // Looked at without following a link: a link that leads nowhere is
+    // something there that cannot be run.
+    if (path.empty() || (lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)))
+        return ProgramFile::Absent;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(path.c_str(), X_OK) != 0)
+        return ProgramFile::NotStartable;
+    return ProgramFile::Startable;
+}
+
 ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options) {
     if (argv.empty() || argv[0].empty()) return {};
     // Nothing more starts once the run is being stopped.
     if (StopRequested()) return {};
     std::string program = argv[0];
     if (program[0] != '/' && !options.workingFolder.empty()) program = options.workingFolder + "/" + program;
-    struct stat st {};
-    if (stat(program.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || access(program.c_str(), X_OK) != 0) return {};
+    if (InspectProgram(program) != ProgramFile::Startable) return {};
 
     std::vector<char*> args;
     args.reserve(argv.size() + 1);

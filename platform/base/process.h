@@ -57,6 +57,13 @@ public:
     virtual bool hasEnded() = 0;
 };
 
+// What stands at the path of a program a run would start: nothing at all
+// (Absent), a regular file this process may run (Startable), or something
+// that no start can run (NotStartable): a folder, a FIFO, a device, a file
+// without the right to run it. StartProgram starts Startable ones only.
+enum class ProgramFile { Absent, Startable, NotStartable };
+ProgramFile InspectProgram(const std::string& path);
+
 // Starts argv[0] with the arguments argv[1..]. argv[0] is a path (relative
 // paths are taken from the working folder); the PATH is not searched. An
 // empty vector, a missing or non-executable program gives a handle that is

@@ -67,6 +67,36 @@ TEST(Process, ExitStatusAndFailuresToStart) {
     EXPECT_EQ(none.wait(), -1);
 }
 
+// What stands at a program's path: nothing at all is absent; anything else
+// that is no regular file this process may run is there but cannot start.
+TEST(Process, InspectProgramTellsAbsentFromThereButNotStartable) {
+    TempFolder tmp;
+    const std::string exe = installRecorder(tmp.path(), "Tool");
+    writeFile(tmp / "notexec", "#!/bin/sh\n");
+    makeFolder(tmp / "folder");
+    ASSERT_EQ(::mkfifo((tmp / "fifo").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((tmp / "nowhere").c_str(), (tmp / "dangling").c_str()), 0);
+    writeFile(tmp / "file", "x");
+    using platform::ProgramFile;
+    const struct {
+        std::string path;
+        ProgramFile expected;
+    } cases[] = {
+        {exe, ProgramFile::Startable},
+        {tmp / "missing", ProgramFile::Absent},
+        {tmp / "missing/below", ProgramFile::Absent},
+        {tmp / "file/below", ProgramFile::Absent},
+        {"", ProgramFile::Absent},
+        {tmp / "notexec", ProgramFile::NotStartable},
+        {tmp / "folder", ProgramFile::NotStartable},
+        {tmp / "fifo", ProgramFile::NotStartable},
+        {tmp / "dangling", ProgramFile::NotStartable},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::InspectProgram(c.path), c.expected) << c.path;
+    // A FIFO is never opened or waited on: a start of it fails at once.
+    EXPECT_EQ(platform::RunProgram({tmp / "fifo"}), -1);
+}
+
 // A program file still open for writing somewhere cannot be run ("text file
 // busy"); a start waits a little for the writer to let go instead of failing.
 TEST(Process, AProgramBusyBeingWrittenStartsOnceTheWriterLetsGo) {

@@ -158,9 +158,9 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
     }
     status("Status: Processing");
 
-    result.toolMissing = !platform::fileExists(s.toolPath);
+    result.toolMissing = pages::ProgramMissing(s.toolPath);
     if (result.toolMissing) result.problems.push_back("Fenwarra.exe not found: " + s.toolPath);
-    const bool companionMissing = !platform::fileExists(s.extractToolPath);
+    const bool companionMissing = pages::ProgramMissing(s.extractToolPath);
     if (companionMissing) result.problems.push_back("Molvane.exe not found: " + s.extractToolPath);
 
     const auto stopped = [&] {

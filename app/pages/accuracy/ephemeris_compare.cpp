@@ -306,7 +306,7 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
     if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
         result.problems.push_back("Cannot create the folder " + result.runFolder);
     }
-    const bool plotToolFound = platform::fileExists(s.plotToolPath);
+    const bool plotToolFound = !pages::ProgramMissing(s.plotToolPath);
     if (!plotToolFound) result.notices.push_back("Plotting program not found: " + s.plotToolPath);
 
     const std::size_t n = s.logs.size();

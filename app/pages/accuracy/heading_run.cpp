@@ -88,7 +88,7 @@ public:
         for (const char* name : {"Caskaro.exe", "Molvane.exe"}) {
             const std::string from = exe(name);
             const std::string copy = platform::joinPath(folder, name);
-            if (!platform::fileExists(from) || platform::fileExists(copy)) continue;  // missing ones are told once
+            if (pages::ProgramMissing(from) || platform::fileExists(copy)) continue;  // missing ones are told once
             if (!platform::copyFile(from, copy, false)) lost("Cannot copy " + from + " into " + folder);
         }
         return true;
@@ -98,7 +98,7 @@ public:
     bool programsThere(std::initializer_list<const char*> names) {
         bool all = true;
         for (const char* name : names) {
-            if (platform::fileExists(exe(name))) continue;
+            if (!pages::ProgramMissing(exe(name))) continue;
             outcome_.Missing(std::string(name) + " not found: " + exe(name));
             all = false;
         }

@@ -90,7 +90,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     } else if (!platform::folderExists(result.runFolder) && !platform::createFolder(result.runFolder)) {
         result.problems.push_back("Cannot create the folder " + result.runFolder);
     }
-    const bool plotToolFound = platform::fileExists(s.plotToolPath);
+    const bool plotToolFound = !pages::ProgramMissing(s.plotToolPath);
     result.plotToolMissing = !plotToolFound;
     // The report template is not part of this program, like the plotting
     // program: without it no report is made, and nothing is lost.

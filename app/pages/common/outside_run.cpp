@@ -5,6 +5,10 @@
 
 namespace pages {
 
+bool ProgramMissing(const std::string& path) {
+    return platform::InspectProgram(path) == platform::ProgramFile::Absent;
+}
+
 bool CopyTemplate(RunStatus& status, const std::string& what, const std::string& from, const std::string& target,
                   bool overwrite) {
     if (!platform::pathExists(from)) {

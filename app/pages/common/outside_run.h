@@ -3,9 +3,11 @@
 // a conversion, a clean-up), a template of Config/, a program or
 // configuration copied beside the run's files. Each hands its result to the
 // run's RunStatus, so no result is dropped:
-//   - a program or batch run that cannot be started, or ends with a status
-//     other than 0 (a batch line the runner refuses or that fails, too), is
-//     a loss named by what it was;
+//   - a program that is not there at all is missing (4); one that is there
+//     but cannot be started (a folder, a FIFO, a file that may not be run)
+//     and a program or batch run that ends with a status other than 0 (a
+//     batch line the runner refuses or that fails, too) are losses named by
+//     what they were;
 //   - a template that is absent is missing (4); one that is there but is no
 //     regular file, cannot be read or cannot be copied is a loss (5);
 //   - a needed copy that is there but cannot be made is a loss; one whose
@@ -20,6 +22,14 @@
 #include "platform/base/process.h"
 
 namespace pages {
+
+// True when nothing is at `path`, where the run expects an outside program:
+// the program is missing (4), as none is part of this project. Anything
+// there, a folder, a FIFO or a file that may not be run included, is a
+// program that is there: the run starts it, and when it cannot be started
+// that run is a loss (5) like any other that fails. Every page asks this one
+// question before it tells a program as missing.
+bool ProgramMissing(const std::string& path);
 
 // Copies the template `from` (a report or result workbook of Config/) to
 // `target`; `what` names it ("report template"). A copy already in place is

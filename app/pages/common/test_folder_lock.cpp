@@ -8,10 +8,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 #include "app/pages/common/run_status.h"
 #include "app/pages/common/unattended.h"
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 namespace pages {
 
@@ -76,7 +79,12 @@ std::string TestFolderLock::take(const std::string& folder) {
         return {};
     }
     if (error != EWOULDBLOCK) return {};
-    return "the test folder " + folder + " is being run by another automatic run; nothing was run";
+    // Named in full, however it was typed.
+    const std::string full = folder[0] == '/' ? folder
+                                              : std::filesystem::path(platform::joinPath(platform::currentFolder(), folder))
+                                                    .lexically_normal()
+                                                    .string();
+    return "the test folder " + full + " is being run by another automatic run; nothing was run";
 }
 
 void TestFolderLock::release() {

@@ -61,7 +61,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
     } else if (!platform::folderExists(result.outputRoot) && !platform::createFolder(result.outputRoot)) {
         outcome.Lost("Cannot create the folder " + result.outputRoot);
     }
-    result.toolMissing = !platform::fileExists(s.toolPath);
+    result.toolMissing = pages::ProgramMissing(s.toolPath);
     if (result.toolMissing) outcome.Missing("Continuity tool not found: " + s.toolPath);
 
     const std::vector<std::string> folders = LogOutputFolders(result.outputRoot, s.logs);

@@ -279,7 +279,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         needed.push_back(sorvelin);
     }
     for (const std::string& program : needed) {
-        if (platform::fileExists(program)) continue;
+        if (!pages::ProgramMissing(program)) continue;
         const std::string text = "The outside program " + program + " does not exist";
         result.missing.push_back(text);
         tell(text);

@@ -88,7 +88,7 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     // The log is quoted: a name with blanks, or one such as "a.log -o x.bin",
     // must reach the converter as the one file to convert.
     run.command = pages::BatchLine().Path(converter, "").Path(logPath).Text(toBinary ? " -batch -b" : " -batch -a");
-    run.converterFound = platform::fileExists(converter);
+    run.converterFound = !pages::ProgramMissing(converter);
     if (!run.converterFound) return run;
     run.notWritten = pages::WriteBatchFile(run.batchPath, run.command);
     run.batchWritten = run.notWritten.empty();

@@ -9,6 +9,7 @@
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/number_fields.h"
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/run_status.h"
 #include "app/pages/common/station_combos.h"
@@ -180,14 +181,14 @@ BOOL GenNoise::OnInitDialog() {
     // The command line first: an automatic start that cannot set the page up
     // must not leave a hidden process waiting.
     ArgCount = pages::CopyCommandLine(Args);
-    const bool automaticStart = ArgCount == 4 && Args[1] == "-N";
+    // Four words exactly: the program, "-N", "-PATH" and the test folder; any
+    // other shape is refused by the batch dispatcher, as for "-RS" and "-CT".
+    const bool automaticStart = ArgCount == 4 && Args[1] == "-N" && Args[2] == "-PATH";
 
     // The outside programs are installed apart from this program: a missing
     // plotter is named by the runs that need it, not at every start. An
     // automatic start cannot do its work without it and ends here.
-    std::FILE* plotter = platform::openFile(PlotterPath.str(), "rb");
-    const bool plotterFound = plotter != nullptr;
-    if (plotter != nullptr) std::fclose(plotter);
+    const bool plotterFound = !pages::ProgramMissing(PlotterPath.str());
     // A configuration that does not ask for the noise test needs no plotter:
     // that copy ends 0 at once (in RunAutomaticStart).
     if (!plotterFound && automaticStart && AutomaticStartAsksForNoise()) {

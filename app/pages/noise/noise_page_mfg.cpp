@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/outside_run.h"
 #include "app/pages/common/auto_start.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/test_folder_lock.h"
@@ -25,6 +26,21 @@
 #include "platform/ui/user_dialogs.h"
 
 namespace {
+
+// Why a production batch over `count` logs cannot run; empty when it can.
+std::string LogCountRefusal(int count) {
+    if (count >= 2 && count <= kMfgMaxLogs) return {};
+    return "The test folder must list 2 to 100 logs for the noise test (it lists " + std::to_string(count) + ")";
+}
+
+// The result file is made at the start of a run to take its name; when no
+// job wrote a line into it, it holds no result and is removed, so that no
+// empty file stands among the results as if it were one.
+void RemoveEmptyResultFile(const CString& path) {
+    if (path.IsEmpty() || platform::fileSize(path.str()).value_or(1) != 0) return;
+    if (platform::deleteFile(path.str()))
+        std::fprintf(stderr, "quorvix: no job wrote into the result file %s; it was removed\n", path.GetString());
+}
 
 std::vector<std::string> Strings(const std::vector<CString>& texts) {
     std::vector<std::string> out;
@@ -169,6 +185,7 @@ void GenNoise::OnBnClickedMfgProcess() {
         }
     }
     CheckDlgButton(IDC_ONLY_RH, plan.onlyRhAfter ? 1 : 0);
+    RemoveEmptyResultFile(MfgResultPath);
 
     SetDlgItemText(IDC_MFG_FOLDER, "");
     SetDlgItemText(IDC_GOLDEN_PATH, "");
@@ -190,9 +207,9 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
     ProcessorExe = noise::MfgProcessorExe(noiseTypeRow, ProcessorExe.str()).c_str();
     ProcessorPath = CString(platform::joinPath(WorkFolder.str(), "EXE/" + ProcessorExe.str()));
     const int n = MfgFileCount;
-    if (n > kMfgMaxLogs || n == 0 || n == 1) {
+    if (const std::string refusal = LogCountRefusal(n); !refusal.empty()) {
         // An automatic run that cannot go on says why and ends.
-        refuse("The test folder must list 2 to 100 logs for the noise test (it lists " + std::to_string(n) + ")");
+        refuse(refusal);
         return;
     }
     takeOwnResultFile();
@@ -208,6 +225,7 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
         RunMfgNoiseJob(MfgFolder, CString(step.base), CString(step.rover), step.row);
     }
     unconvertedLogs_.clear();
+    RemoveEmptyResultFile(MfgResultPath);
     if (AutoRunFlag != 0) {
         endUnattendedRun();
         return;
@@ -255,6 +273,11 @@ void GenNoise::RunAutomaticStart() {
         endUnattendedRun();
         return;
     }
+    // Every refusal comes before the first program runs or file is made.
+    if (const std::string refusal = LogCountRefusal(AutoConfig->m_fileCount); !refusal.empty()) {
+        refuse(refusal);
+        return;
+    }
     for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m) {
         if (!pages::IsNameInsideTestFolder(AutoConfig->m_fileNames[m].str())) {
             refuse(pages::NameOutsideTestFolderText(AutoConfig->m_fileNames[m].str(), MfgFolder));
@@ -276,7 +299,7 @@ void GenNoise::RunAutomaticStart() {
         }
     }
     const std::string converter = platform::joinPath(WorkFolder.str(), "EXE/Yandrel.exe");
-    const bool converterFound = platform::fileExists(converter);
+    const bool converterFound = !pages::ProgramMissing(converter);
     if (!converterFound) noteProblem("The log converter " + converter + " does not exist", kNoiseExitProgramMissing);
     unconvertedLogs_.clear();
     // A listed log that cannot be read is named as the configuration lists

@@ -229,8 +229,8 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         takeFound();
     }
     status("Status: Processing");
-    const bool processorFound = platform::fileExists(result.processorPath);
-    const bool plotterFound = platform::fileExists(result.plotterPath);
+    const bool processorFound = !pages::ProgramMissing(result.processorPath);
+    const bool plotterFound = !pages::ProgramMissing(result.plotterPath);
     if (!processorFound) programMissing("The noise processor " + result.processorPath + " does not exist");
     if (!plotterFound && !in.onlyTxt) programMissing("The noise plotter " + result.plotterPath + " does not exist");
     result.programMissing = !processorFound || (!plotterFound && !in.onlyTxt);

@@ -500,7 +500,7 @@ void PPSReacquisition::RunPpsSets() {
     SetDlgItemText(IDC_STATUS, "Status: Copy All The Files");
 
     if (!made) runProblems_.push_back("cannot create " + outputFolder);
-    const bool bralmorThere = platform::fileExists(m_bralmorPath.str());
+    const bool bralmorThere = !pages::ProgramMissing(m_bralmorPath.str());
     if (!bralmorThere) runProblems_.push_back(m_bralmorPath.str() + " is missing");
     std::string proText, delText;
     for (int row = 0; row < rows && made; ++row) {
@@ -594,7 +594,7 @@ void PPSReacquisition::RunInitialSets() {
     }
     bool programsThere = true;
     for (const CString* program : {&m_gristanePath, &m_pomerlyPath, &m_molvanePath}) {
-        if (platform::fileExists(program->str())) continue;
+        if (!pages::ProgramMissing(program->str())) continue;
         runProblems_.push_back(program->str() + " is missing");
         programsThere = false;
     }

@@ -70,8 +70,12 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         !ReadRow(args, compare ? 3 : 2, rangeplot::kBoardTypeCount, "board type", sourceBoard)) {
         return;
     }
+    // The 7th argument of a compare says whether the reference series come
+    // from the REF folder: 0 or 1, nothing else.
+    int fromRefFolder = 0;
     if (compare && (!ReadRow(args, 4, rangeplot::kRefDataTypeCount, "reference data type", refType) ||
-                    !ReadRow(args, 5, rangeplot::kBoardTypeCount, "board type", refBoard))) {
+                    !ReadRow(args, 5, rangeplot::kBoardTypeCount, "board type", refBoard) ||
+                    !ReadRow(args, 6, 2, "switch for the REF folder's series", fromRefFolder))) {
         return;
     }
 
@@ -148,7 +152,7 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
         page->m_refBoardType[0] = refBoard;
         DlgControl<CComboBox>(page, CCN0CompareDlg::IDC_REF_DATA_TYPE).SetCurSel(refType);
         DlgControl<CComboBox>(page, CCN0CompareDlg::IDC_REF_BOARD_TYPE).SetCurSel(refBoard);
-        page->UseRefFolder = args[6] == "1" ? 1 : 0;
+        page->UseRefFolder = fromRefFolder;
     }
     page->SetDlgItemText(CCN0CompareDlg::IDC_SOURCE_PATH, page->m_sourcePathText);
     if (compare) page->SetDlgItemText(CCN0CompareDlg::IDC_REF_PATH, page->m_refPathText);

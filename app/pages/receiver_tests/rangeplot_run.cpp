@@ -402,7 +402,10 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
         return;
     }
     const char* plotter = PlotterFor(settings.mode, inputs[0].dataType);
-    if (!platform::fileExists(platform::joinPath(outFolder, plotter))) {
+    // Missing only when neither the program nor an earlier copy of it is
+    // there; one that is there but cannot be started fails its run below.
+    if (pages::ProgramMissing(platform::joinPath(exeFolder, plotter)) &&
+        pages::ProgramMissing(platform::joinPath(outFolder, plotter))) {
         result.plotterMissing = true;
         ++result.missingCount;
         result.problems.push_back(std::string("the range plotter ") + plotter + " is missing (" +

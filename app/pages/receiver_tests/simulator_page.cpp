@@ -221,7 +221,7 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     // A missing program does not stop the run (what was prepared stays), but it is named at the end.
     std::vector<std::string> missing;
     for (const std::string& program : {molvane, nuvestra}) {
-        if (!platform::fileExists(program)) missing.push_back(program + " is missing");
+        if (pages::ProgramMissing(program)) missing.push_back(program + " is missing");
     }
     // What is copied and what the batch files end with; a program that is
     // there must start and end with 0 (without it its batch cannot).

@@ -198,6 +198,9 @@ TEST_F(AutoPageTest, AutomaticCommandLinesNeedExactlyFourWords) {
         {{"quorvix", "-AUTO", "-PATH"}, false},
         {{"quorvix", "-AUTO", "-PATH", "/x", "y"}, false},
         {{"quorvix", "-auto", "-PATH", "/x"}, false},
+        // Four words without "-PATH": the batch dispatcher refuses the shape
+        // (2), as it does for "-RS", "-CT" and "-N".
+        {{"quorvix", "-AUTO", "-X", "/x"}, false},
     };
     for (const Case& c : cases) {
         if (page) {
@@ -208,16 +211,8 @@ TEST_F(AutoPageTest, AutomaticCommandLinesNeedExactlyFourWords) {
         EXPECT_EQ(page->m_autoRun, c.autoRun);
         EXPECT_EQ(platform::RunningWorkerThreads(), 0);
     }
-    // four words without "-PATH": no folder, the message, and the run ends refused
-    if (page) {
-        host.RemovePage(page.get());
-        page->DestroyWindow();
-    }
-    startPage({"quorvix", "-AUTO", "-X", "/x"});
-    ASSERT_TRUE(driver.waitForWorkers());
-    EXPECT_EQ(driver.messageTexts(), std::vector<std::string>{"请设置路径！"});
-    EXPECT_EQ(endStatus, std::vector<int>{1});
     EXPECT_TRUE(recorder.calls.empty());
+    EXPECT_TRUE(endStatus.empty());
 }
 
 }  // namespace

@@ -62,6 +62,8 @@ enum class Fault {
     ProgramEnds3,        // `target` in EXE ends with 3
     ProgramCannotStart,  // `target` in EXE is not executable
     ProgramMissing,      // `target` is not in EXE
+    ProgramFolder,       // a folder stands for `target` in EXE
+    ProgramFifo,         // a FIFO stands for `target` in EXE
     TemplateMissing,     // `target` is not in Config
     TemplateNotRegular,  // a folder stands for `target` in Config
     LogMissing,          // `target` is not in the logs' folder
@@ -81,6 +83,8 @@ const char* FaultName(Fault f) {
         case Fault::ProgramEnds3: return "ProgramEnds3";
         case Fault::ProgramCannotStart: return "ProgramCannotStart";
         case Fault::ProgramMissing: return "ProgramMissing";
+        case Fault::ProgramFolder: return "ProgramFolder";
+        case Fault::ProgramFifo: return "ProgramFifo";
         case Fault::TemplateMissing: return "TemplateMissing";
         case Fault::TemplateNotRegular: return "TemplateNotRegular";
         case Fault::LogMissing: return "LogMissing";
@@ -211,11 +215,40 @@ const Cell kCells[] = {
     {Mode::Auto, Fault::ProgramCannotStart, "Zembrik.exe", 5, "cannot start program"},
     {Mode::Auto, Fault::ProgramMissing, "Vimbrel.exe", 4, "Vimbrel.exe"},
 
+    // ---- outside programs: a folder or a FIFO stands in the program's place (there, but cannot start) ----
+    {Mode::Static, Fault::ProgramFolder, "Zembrik.exe", 5, "Zembrik.exe"},
+    {Mode::Static, Fault::ProgramFifo, "Zembrik.exe", 5, "Zembrik.exe"},
+    {Mode::Continue, Fault::ProgramFolder, "Jorvenna.exe", 5, "Jorvenna.exe"},
+    {Mode::Continue, Fault::ProgramFifo, "Jorvenna.exe", 5, "Jorvenna.exe"},
+    {Mode::RangeSingle, Fault::ProgramFolder, "Skellard.exe", 5, "Skellard.exe"},
+    {Mode::RangeSingle, Fault::ProgramFifo, "Skellard.exe", 5, "Skellard.exe"},
+    {Mode::RangeCompare, Fault::ProgramFolder, "Skellwyn.exe", 5, "Skellwyn.exe"},
+    {Mode::RangeCompare, Fault::ProgramFifo, "Skellwyn.exe", 5, "Skellwyn.exe"},
+    {Mode::Heading, Fault::ProgramFolder, "Caskaro.exe", 5, "Caskaro.exe"},
+    {Mode::Heading, Fault::ProgramFifo, "Caskaro.exe", 5, "Caskaro.exe"},
+    {Mode::Test, Fault::ProgramFolder, "Gristane.exe", 5, "Gristane.exe"},
+    {Mode::Test, Fault::ProgramFifo, "Gristane.exe", 5, "Gristane.exe"},
+    {Mode::Mfg, Fault::ProgramFolder, "Vimbrel.exe", 5, "Vimbrel.exe"},
+    {Mode::Mfg, Fault::ProgramFifo, "Vimbrel.exe", 5, "Vimbrel.exe"},
+    {Mode::Mfg, Fault::ProgramFolder, "Trevanik.exe", 5, "Trevanik.exe", {}, nullptr, "Processor"},
+    {Mode::N, Fault::ProgramFolder, "Yandrel.exe", 5, "Yandrel.exe"},
+    {Mode::N, Fault::ProgramFifo, "Yandrel.exe", 5, "Yandrel.exe"},
+    {Mode::N, Fault::ProgramFolder, "Vimbrel.exe", 5, "Vimbrel.exe", {}, nullptr, "Plotter"},
+    {Mode::N, Fault::ProgramFifo, "Vimbrel.exe", 5, "Vimbrel.exe", {}, nullptr, "Plotter"},
+    {Mode::RS, Fault::ProgramFolder, "Zembrik.exe", 5, "Zembrik.exe"},
+    {Mode::RS, Fault::ProgramFifo, "Zembrik.exe", 5, "Zembrik.exe"},
+    {Mode::CT, Fault::ProgramFolder, "Jorvenna.exe", 5, "Jorvenna.exe"},
+    {Mode::CT, Fault::ProgramFifo, "Jorvenna.exe", 5, "Jorvenna.exe"},
+    {Mode::Auto, Fault::ProgramFolder, "Zembrik.exe", 5, "Zembrik.exe"},
+    {Mode::Auto, Fault::ProgramFifo, "Vimbrel.exe", 5, "Vimbrel.exe"},
+
     // ---- report templates and the production line's files of Config: missing, no regular file ----
     {Mode::Static, Fault::TemplateMissing, "Static_report.xlsx", 4, "Static_report.xlsx"},
     {Mode::Static, Fault::TemplateNotRegular, "Static_report.xlsx", 5, "Static_report.xlsx"},
     {Mode::Heading, Fault::TemplateMissing, "Heading_report.xlsx", 4, "Heading_report.xlsx"},
     {Mode::Heading, Fault::TemplateNotRegular, "Heading_report.xlsx", 5, "Heading_report.xlsx"},
+    // "-RS" makes no report: its template is no part of that run.
+    {Mode::RS, Fault::TemplateMissing, "Static_report.xlsx", 0, ""},
 
     // ---- logs: missing, no regular file ----
     {Mode::Static, Fault::LogMissing, "a.log", 5, "<logs>/a.log"},
@@ -373,7 +406,8 @@ const Cell kCells[] = {
      "Colour11"},
     {Mode::Kml, Fault::Argument, "line width", 1, "line width", {"<logs>/a.log", "2", "0", "-2", "kml"}, nullptr,
      "LineWidthNegative"},
-    {Mode::Auto, Fault::Argument, "-PATH", 1, "-AUTO needs", {"-AUTO", "-x", "<logs>"}, nullptr, "WithoutPath"},
+    {Mode::Auto, Fault::Argument, "-PATH", 2, "takes exactly the words -AUTO -PATH <folder>", {"-AUTO", "-x", "<logs>"},
+     nullptr, "WithoutPath"},
     // Every number argument of every mode: nan, inf, out of range, not a number ("continue" and the
     // automatic runs take none).
     {Mode::Static, Fault::Argument, "latitude", 1, "is no latitude",
@@ -617,6 +651,25 @@ const Cell kCells[] = {
      Join({{"4", "3", "1", "300_180", "5_6", "10_20"}, kPosition, {"22.5", "113.25", "nan", "<logs>/ttff_1.log", "test"}}),
      nullptr, "RoverHeightNan"},
 
+    // ---- the command line's shape: more arguments than the mode takes, a REF switch that is neither 0 nor 1,
+    // an automatic run without "-PATH" ----
+    {Mode::Kml, Fault::Argument, "", 2, "takes 5 arguments, 6 given", {"<logs>/a.log", "2", "4", "3", "extra", "kml"},
+     nullptr, "ExtraArgument"},
+    {Mode::Mfg, Fault::Argument, "", 2, "takes 14 arguments, 15 given",
+     Join({kMfgHead, {"11", "21", "3", "0.6"}, kPosition, {"3", "0", "extra", "mfg"}}), nullptr, "ExtraArgument"},
+    {Mode::RangeCompare, Fault::Argument, "REF switch", 2, "argument 7 \"nan\" is not a number",
+     WithArgument(Mode::RangeCompare, 7, "nan"), nullptr, "RefSwitchNan"},
+    {Mode::RangeCompare, Fault::Argument, "REF switch", 2, "argument 7 \"2\" is no switch",
+     WithArgument(Mode::RangeCompare, 7, "2"), nullptr, "RefSwitch2"},
+    {Mode::RangeCompare, Fault::Argument, "REF switch", 2, "argument 7 \"yes\" is not a number",
+     WithArgument(Mode::RangeCompare, 7, "yes"), nullptr, "RefSwitchYes"},
+    {Mode::N, Fault::Argument, "-PATH", 2, "takes exactly the words -N -PATH <folder>", {"-N", "T", "<logs>"}, nullptr,
+     "WithoutPath"},
+    {Mode::RS, Fault::Argument, "-PATH", 2, "takes exactly the words -RS -PATH <folder>", {"-RS", "T", "<logs>"},
+     nullptr, "WithoutPath"},
+    {Mode::CT, Fault::Argument, "-PATH", 2, "takes exactly the words -CT -PATH <folder>", {"-CT", "T", "<logs>"},
+     nullptr, "WithoutPath"},
+
     // ---- a memory limit (the address space, in KB) ----
     {Mode::Static, Fault::MemoryLimit, "30000", 5, "could not go on"},
     {Mode::Continue, Fault::MemoryLimit, "25000", 5, "could not go on"},
@@ -809,6 +862,14 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             break;
         case Fault::ProgramCannotStart: ASSERT_EQ(::chmod(exe.c_str(), 0644), 0) << exe; break;
         case Fault::ProgramMissing: ASSERT_EQ(::unlink(exe.c_str()), 0) << exe; break;
+        case Fault::ProgramFolder:
+            ASSERT_EQ(::unlink(exe.c_str()), 0) << exe;
+            ASSERT_TRUE(platform::createFolder(exe));
+            break;
+        case Fault::ProgramFifo:
+            ASSERT_EQ(::unlink(exe.c_str()), 0) << exe;
+            ASSERT_EQ(::mkfifo(exe.c_str(), 0755), 0) << exe;
+            break;
         case Fault::TemplateMissing: ASSERT_EQ(::unlink(config.c_str()), 0) << config; break;
         case Fault::TemplateNotRegular:
             ASSERT_EQ(::unlink(config.c_str()), 0) << config;
@@ -989,6 +1050,51 @@ TEST(RunStatusModes, ACopyWhoseItemIsNotSetEndsZero) {
     for (const char* item : {"-RS", "-CT", "-N", "-AUTO"}) {
         const Outcome o = testsupport::RunQuorvix(b.work, {item, "-PATH", b.logs}, b.err);
         EXPECT_EQ(o.status, 0) << item << "\n" << o.err;
+    }
+}
+
+// "-N" refuses a configuration that lists fewer than 2 or more than 100
+// logs before anything runs or is made: no program ran, no ".BIN" and no
+// result file were left.
+TEST(RunStatusModes, NRefusesItsLogCountBeforeItRunsOrMakesAnything) {
+    for (const int count : {1, 101}) {
+        Bench b(Fault::None);
+        std::string list = "FileList:" + std::to_string(count) + "\r\r\n";
+        for (int i = 0; i < count; ++i) list += std::string(i % 2 == 0 ? "a.log" : "b.log") + "\r\r\n";
+        testsupport::writeWholeFile(b.logs + "/AutoTestConfig/filelist.ini", list + "\r\r\n");
+        const Outcome o = testsupport::RunQuorvix(b.work, {"-N", "-PATH", b.logs}, b.err);
+        EXPECT_EQ(o.status, 1) << count << " logs\n" << o.err;
+        EXPECT_NE(o.err.find("must list 2 to 100 logs"), std::string::npos) << o.err;
+        for (const char* record : {"noise.txt", "record.txt"}) {
+            EXPECT_FALSE(platform::pathExists(b.dir.file(record)))
+                << count << " logs: a program ran\n" << testsupport::readWholeFile(b.dir.file(record));
+        }
+        for (const std::string& folder : {b.logs, b.dir.path()}) {
+            for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+                const bool made = e.name.find(".BIN") != std::string::npos || e.name.find(".bat") != std::string::npos ||
+                                  e.name.rfind("MFGResult_", 0) == 0;
+                EXPECT_FALSE(made) << count << " logs: " << folder << "/" << e.name << " was made";
+            }
+        }
+    }
+}
+
+// The production line's result file is taken at the start of a run; a run
+// whose plotter writes no line into it leaves no empty file behind.
+TEST(RunStatusModes, AProductionRunWhosePlotterWritesNothingLeavesNoEmptyResultFile) {
+    for (const Mode mode : {Mode::Mfg, Mode::N}) {
+        Bench b(Fault::None);
+        b.Install("Vimbrel.exe");  // records how it was started and writes nothing
+        const Outcome o = testsupport::RunQuorvix(b.work, b.Arguments(UsualArguments(mode)), b.err);
+        // The plotter was handed the run's result file.
+        EXPECT_NE(testsupport::readWholeFile(b.dir.file("record.txt")).find("/MFGResult_"), std::string::npos)
+            << ModeName(mode) << "\n" << o.err;
+        for (const std::string& folder : {b.logs, b.dir.path()}) {
+            for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+                EXPECT_NE(e.name.rfind("MFGResult_", 0), 0u)
+                    << ModeName(mode) << ": " << folder << "/" << e.name << " stays, empty\n" << o.err;
+            }
+        }
     }
 }
 

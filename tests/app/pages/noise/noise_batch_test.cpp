@@ -257,8 +257,13 @@ TEST(NoiseAutomaticRun, ARunOnAFolderBeingRunIsRefusedAndADeadRunBlocksNobody) {
     const pid_t automatic = testsupport::StartQuorvix(wf.work, {"-AUTO", "-PATH", wf.line}, errA);
     ASSERT_GT(automatic, 0);
     EXPECT_TRUE(testsupport::PollUntil([&] { return converterRuns() == 1; }));
-    for (const char* word : {"-N", "-AUTO"}) {
-        const Outcome refused = testsupport::RunQuorvixWithin(wf.work, {word, "-PATH", wf.line}, wf.dir.file("err.txt"));
+    // The folder is named in full however it was typed.
+    const struct {
+        const char* word;
+        std::string folder;
+    } secondRuns[] = {{"-N", wf.line}, {"-AUTO", wf.line}, {"-RS", "../line"}, {"-CT", "../line"}};
+    for (const auto& [word, folder] : secondRuns) {
+        const Outcome refused = testsupport::RunQuorvixWithin(wf.work, {word, "-PATH", folder}, wf.dir.file("err.txt"));
         EXPECT_EQ(refused.status, 1) << word << ": " << refused.err;
         EXPECT_NE(refused.err.find("the test folder " + wf.line + " is being run by another automatic run"),
                   std::string::npos)
