@@ -175,6 +175,16 @@ ArgumentValue<int> ReadWholeNumberField(const std::string& field, const std::str
     return ReadWhole(field, FieldNumberText(text), low, high, what);
 }
 
+ArgumentValue<int> ReadSwitch(std::size_t argument, const std::string& text, const char* what) {
+    ArgumentValue<int> read;
+    if (text == "0" || text == "1") {
+        read.value = text == "1" ? 1 : 0;
+    } else {
+        read.refusal = NoSuch(Subject(argument), text, what, "0 or 1");
+    }
+    return read;
+}
+
 ArgumentValue<std::array<int, 2>> ReadOnOffPair(std::size_t argument, const std::string& text, const char* what) {
     const std::string range = "<TTFF>_<REACQ>, whole numbers from 0 to " + std::to_string(INT_MAX);
     ArgumentValue<std::array<int, 2>> read;

@@ -79,6 +79,10 @@ ArgumentValue<int> ReadWholeNumber(std::size_t argument, const std::string& text
 ArgumentValue<int> ReadWholeNumberField(const std::string& field, const std::string& text, int low, int high,
                                         const char* what);
 
+// A switch written as "0" or "1", the whole text and nothing else ("01",
+// " 1", "yes" are refused: none of them says plainly which it is).
+ArgumentValue<int> ReadSwitch(std::size_t argument, const std::string& text, const char* what);
+
 // A pair "<first>_<second>" of whole numbers from 0 (on times, off times or
 // test counts of two passes), as "%d_%d" reads it; a lone "<first>" leaves
 // the second 0, as that reading does. Anything else after the numbers, a

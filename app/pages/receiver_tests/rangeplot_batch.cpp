@@ -74,9 +74,16 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     // from the REF folder: 0 or 1, nothing else.
     int fromRefFolder = 0;
     if (compare && (!ReadRow(args, 4, rangeplot::kRefDataTypeCount, "reference data type", refType) ||
-                    !ReadRow(args, 5, rangeplot::kBoardTypeCount, "board type", refBoard) ||
-                    !ReadRow(args, 6, 2, "switch for the REF folder's series", fromRefFolder))) {
+                    !ReadRow(args, 5, rangeplot::kBoardTypeCount, "board type", refBoard))) {
         return;
+    }
+    if (compare) {
+        const auto fromRef = pages::ReadSwitch(7, args[6], "switch for the REF folder's series");
+        if (!fromRef.ok()) {
+            refuse(kExitNoMode, fromRef.refusal);
+            return;
+        }
+        fromRefFolder = fromRef.value;
     }
 
     if (compare) {

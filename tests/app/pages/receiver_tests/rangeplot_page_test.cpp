@@ -433,7 +433,7 @@ TEST(RangePlotBatchMode, CompareReadsBothLogs) {
     const std::string base = folder.logs + "/base.log";
     testsupport::writeWholeFile(rover, GpsLog());
     testsupport::writeWholeFile(base, GpsLog());
-    const Outcome o = RunQuorvix(folder, {rover, base, "1", "1", "2", "0", "01", "Compare", "rangeplot"});
+    const Outcome o = RunQuorvix(folder, {rover, base, "1", "1", "2", "0", "0", "Compare", "rangeplot"});
     EXPECT_EQ(o.status, 0) << o.err;
     const std::string save = FolderStartingWith(folder.logs, "RangePlotCompare");
     const std::string out = save + "/rover_H-base_BRCompare";
