@@ -35,8 +35,16 @@ endfunction()
 # - With GW_TEST_PCH, the headers nearly every test file includes are parsed
 #   once per test program instead of once per file. Each file still includes
 #   what it uses, so the tree also builds without it.
+# - With GW_TEST_CODE_O0, the test programs' own files are compiled without
+#   optimisation (the code they test keeps the build type's flags). Under the
+#   sanitizers optimising GoogleTest's expanded assertions takes about half of
+#   a test file's compile time and buys nothing: the libraries, the program and
+#   the stand-ins the tests run are built as before.
 function(gw_test_program name)
   target_link_options(${name} PRIVATE -no-pie)
+  if(GW_TEST_CODE_O0)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
   if(GW_TEST_PCH)
     target_precompile_headers(${name} PRIVATE
       <gtest/gtest.h> <algorithm> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring>
