@@ -548,6 +548,9 @@ void llherroRTKStatic::OnGenerate() {
 // ---- "Process" ----
 
 void llherroRTKStatic::enableRunControls(BOOL enable) {
+    // The run's worker takes the controls: they change as one, so a click or
+    // a look in between finds all of them enabled or none.
+    platform::ModelLock lock(platform::ModelMutex());
     for (const int id : kRunControls) EnableCtrl(static_cast<DWORD>(id), enable);
 }
 

@@ -290,8 +290,8 @@ TEST_F(StaticPageTest, ProcessRunsEveryLogAndGivesTheControlsBack) {
     while (Enabled(Page::IDC_PROCESS) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(Enabled(Page::IDC_PROCESS));
-    EXPECT_FALSE(Enabled(Page::IDC_MASTER_LAT));
-    EXPECT_FALSE(Enabled(Page::IDC_FILE_LIST));
+    // The worker disables them as one: none is seen still enabled once "Process" is not.
+    for (const int id : Page::kRunControls) EXPECT_FALSE(Enabled(id)) << id;
     EXPECT_TRUE(Enabled(Page::IDC_BESTPOS));
     ASSERT_TRUE(driver.waitForWorkers());
     driver.pumpUntilIdle();
