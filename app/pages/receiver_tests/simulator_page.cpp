@@ -17,6 +17,7 @@
 #include "platform/base/text_file.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
+#include "platform/ui/window_model.h"
 
 namespace {
 
@@ -181,6 +182,9 @@ void SimulatorProDlg::OnBnClickedStartProcess() {
 }
 
 void SimulatorProDlg::enableRunControls(BOOL enable) {
+    // The run's worker takes the inputs: they change as one, so a click or
+    // a look in between finds all of them enabled or none.
+    platform::ModelLock lock(platform::ModelMutex());
     for (const int id : kRunControls) EnableCtrl(static_cast<DWORD>(id), enable);
 }
 

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/extraction/extraction_state.h"
@@ -27,9 +29,11 @@
 #include "platform/base/process.h"
 #include "platform/base/text_file.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/input.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
@@ -310,7 +314,19 @@ TEST_F(SimulatorPageTest, RunPreprocessesThenProcessesEveryLogAndResetsThePage) 
     ASSERT_TRUE(driver.type(page(), SimulatorProDlg::IDC_START_SOW, "345600"));
     ASSERT_TRUE(driver.type(page(), SimulatorProDlg::IDC_GPST_DIFF, "1.5"));
     ASSERT_TRUE(driver.click(page(), SimulatorProDlg::IDC_RUSKELL));
-    ASSERT_TRUE(driver.click(page(), SimulatorProDlg::IDC_START_PROCESS));
+    // The click is handed over without pumping: the run's end message, which
+    // gives the inputs back, waits in the queue until they have been seen off.
+    ASSERT_TRUE(platform::input::Click(page()->GetDlgItem(SimulatorProDlg::IDC_START_PROCESS)->m_hWnd));
+    // The worker takes the inputs as one: once any of them is disabled, none is still enabled.
+    const auto anyDisabled = [&] {
+        for (const int id : SimulatorProDlg::kRunControls)
+            if (!Enabled(page(), id)) return true;
+        return false;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+    while (!anyDisabled() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (const int id : SimulatorProDlg::kRunControls) EXPECT_FALSE(Enabled(page(), id)) << id;
     ASSERT_TRUE(driver.waitForWorkers());
     ASSERT_TRUE(driver.pumpUntil([&] { return Text(page(), SimulatorProDlg::IDC_STATUS) == "Status: Finished!"; }));
     EXPECT_TRUE(Messages().empty());
