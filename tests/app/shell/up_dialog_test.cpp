@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -12,7 +13,9 @@
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/input.h"
 #include "platform/ui/window_model.h"
+#include "tests/support/hang_limit.h"
 
 namespace {
 
@@ -66,24 +69,39 @@ protected:
     ProgressRecorder recorder;
 };
 
-// Counts while the window runs until Cancel is asked, then says it saw it;
-// `lingerMs` stands for the time a real job needs to stop.
+// Counts while the window runs until Cancel is asked, then says it saw it.
+// Once `hush` is set it stops reporting and says so with `quiet`: nothing it
+// sends is then on its way to the window. `lingerUntil` stands for the time
+// a real job needs to stop: after Cancel it returns only once that holds.
 struct CancellableJob {
+    std::atomic<const UPDialogThreadData*> data{nullptr};
     std::atomic<bool> started{false};
+    std::atomic<bool> hush{false};
+    std::atomic<bool> quiet{false};
     std::atomic<bool> sawTerminate{false};
     std::atomic<bool> returned{false};
-    int lingerMs = 0;
+    std::function<bool()> lingerUntil;
 };
+
+// Polls `done` without pumping until it holds or the hang limit has passed.
+bool PollUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+    while (!done() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+}
 
 BOOL runUntilCancelled(const UPDialogThreadData* data) {
     auto* job = static_cast<CancellableJob*>(data->pUserProcParam);
+    job->data = data;
     job->started = true;
     for (int i = 0; !data->bTerminate; i = (i + 1) % 100) {
-        UpdateProgress(data, "Working", i);
+        if (job->hush) job->quiet = true;
+        else UpdateProgress(data, "Working", i);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     job->sawTerminate = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(job->lingerMs));
+    if (job->lingerUntil) PollUntil(job->lingerUntil);
     job->returned = true;
     return TRUE;
 }
@@ -157,8 +175,14 @@ TEST_F(UPDialogTest, CancelStopsTheFunctionAndEndsWithTheCancelCode) {
     bool buttonDisabledAfter = false;
     driver.onModalDialog([&](CDialog& d) {
         ASSERT_TRUE(driver.pumpUntil([&] { return recorder.sawText("Working"); }));
-        EXPECT_TRUE(driver.click(&d, IDCANCEL));
+        job.hush = true;
+        ASSERT_TRUE(driver.pumpUntil([&] { return job.quiet.load(); }));
+        // The click is handed over without pumping, and the function has
+        // returned before the window looks again: it stopped at once, however
+        // long this machine takes to get there.
+        EXPECT_TRUE(platform::input::Click(d.GetDlgItem(IDCANCEL)->m_hWnd));
         buttonDisabledAfter = !d.GetDlgItem(IDCANCEL)->IsWindowEnabled();
+        ASSERT_TRUE(PollUntil([&] { return job.data.load()->bAlive == 0; }));
         auto& window = dynamic_cast<CUPDialogWindow&>(d);
         EXPECT_TRUE(driver.pumpUntil([&] { return window.HasEnded(); }));
     });
@@ -174,7 +198,8 @@ TEST_F(UPDialogTest, CancelStopsTheFunctionAndEndsWithTheCancelCode) {
 
 TEST_F(UPDialogTest, ASlowFunctionIsWaitedForNeverCutOff) {
     CancellableJob job;
-    job.lingerMs = 700;  // longer than the 500 ms after which the window says it shuts down
+    // The function takes until the window says it shuts down (after 500 ms).
+    job.lingerUntil = [&] { return recorder.sawText("Termination Complete ..Shutting Down !!"); };
     driver.onModalDialog([&](CDialog& d) {
         ASSERT_TRUE(driver.pumpUntil([&] { return recorder.sawText("Working"); }));
         // the close box cancels as the button does
