@@ -14,6 +14,7 @@
 #include "platform/gtk/gtk_backend.h"
 #include "platform/ui/dialog.h"
 #include "tests/gtk/test_display.h"
+#include "tests/support/hang_limit.h"
 
 namespace {
 
@@ -114,7 +115,7 @@ TEST(DrawingWindow, PaintedControlsColoursAndTheIconReachTheScreen) {
             auto* w = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(dialog.m_hWnd));
             return w && gtk_widget_get_mapped(w) && dialog.painted.paints > 0;
         },
-        10s));
+        testsupport::kHangLimit));
     RunLoopFor(200ms);
 
     const std::string path = gtktest::OutputFolder() + "/drawing_window.png";
@@ -142,7 +143,7 @@ TEST(DrawingWindow, PaintedControlsColoursAndTheIconReachTheScreen) {
     // Invalidating the control paints it again.
     const int before = dialog.painted.paints;
     dialog.painted.Invalidate();
-    EXPECT_TRUE(RunLoopUntil([&] { return dialog.painted.paints > before; }, 5s));
+    EXPECT_TRUE(RunLoopUntil([&] { return dialog.painted.paints > before; }, testsupport::kHangLimit));
     dialog.DestroyWindow();
     RunLoopFor(50ms);
 }

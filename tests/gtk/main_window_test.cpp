@@ -25,6 +25,7 @@
 #include "platform/ui/window_model.h"
 #include "tests/gtk/test_display.h"
 #include "tests/gtk/x_pointer.h"
+#include "tests/support/hang_limit.h"
 #include "widgets/wiz_dialog.h"
 
 namespace {
@@ -98,7 +99,7 @@ protected:
                 GtkWidget* w = outerOf(main()->m_hWnd);
                 return w && gtk_widget_get_mapped(w) && gdk_window_is_viewable(gtk_widget_get_window(w));
             },
-            10s);
+            testsupport::kHangLimit);
         RunLoopFor(300ms);
     }
 
@@ -106,7 +107,7 @@ protected:
         if (!main()) GTEST_SKIP() << skipReason();
         // Every test starts on the "Static" tab.
         platform::input::SelectTab(main()->m_TabCtrl.m_hWnd, 0);
-        RunLoopUntil([] { return gtk_widget_get_mapped(outerOf(main()->PageOfTab(0)->m_hWnd)) != FALSE; }, 5s);
+        RunLoopUntil([] { return gtk_widget_get_mapped(outerOf(main()->PageOfTab(0)->m_hWnd)) != FALSE; }, testsupport::kHangLimit);
         RunLoopFor(100ms);
     }
 
@@ -194,7 +195,7 @@ TEST_F(MainWindowTest, EveryTabShowsItsPageInThePlaceholderAlone) {
     main()->ScreenToClient(&placeholder);
     for (int tab = 0; tab < kTabCount; ++tab) {
         gtk_notebook_set_current_page(tabs(), tab);
-        ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == tab; }, 5s)) << kTabs[tab].caption;
+        ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == tab; }, testsupport::kHangLimit)) << kTabs[tab].caption;
         RunLoopFor(30ms);
         CWizDialog* page = main()->PageOfTab(tab);
         GtkWidget* shown = outerOf(page->m_hWnd);
@@ -221,7 +222,7 @@ TEST_F(MainWindowTest, EveryListHeadingFitsItsColumn) {
     int columns = 0;
     for (int tab = 0; tab < kTabCount; ++tab) {
         gtk_notebook_set_current_page(tabs(), tab);
-        ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == tab; }, 5s)) << kTabs[tab].caption;
+        ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == tab; }, testsupport::kHangLimit)) << kTabs[tab].caption;
         RunLoopFor(100ms);
         std::vector<HWND> lists;
         {
@@ -257,7 +258,7 @@ TEST_F(MainWindowTest, AClickOnATabShowsItsPageAndTheKeyFilterHolds) {
     GtkNotebook* book = tabs();
     GtkWidget* dynamicTab = gtk_notebook_get_tab_label(book, gtk_notebook_get_nth_page(book, 1));
     clickWidget(dynamicTab);
-    ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == 1; }, 5s));
+    ASSERT_TRUE(RunLoopUntil([&] { return main()->m_TabCtrl.GetCurSel() == 1; }, testsupport::kHangLimit));
     RunLoopFor(50ms);
     EXPECT_TRUE(visibleInModel(main()->PageOfTab(1)->m_hWnd));
     EXPECT_FALSE(visibleInModel(main()->PageOfTab(0)->m_hWnd));
@@ -280,11 +281,11 @@ TEST_F(MainWindowTest, ClicksAndChoicesInGtkReachTheStaticPage) {
     HWND report = controlOf(page, 1308);
     ASSERT_EQ(page->IsDlgButtonChecked(1308), static_cast<UINT>(BST_UNCHECKED));
     clickWidget(widgetOf(report));
-    ASSERT_TRUE(RunLoopUntil([&] { return page->IsDlgButtonChecked(1308) == BST_CHECKED; }, 5s));
+    ASSERT_TRUE(RunLoopUntil([&] { return page->IsDlgButtonChecked(1308) == BST_CHECKED; }, testsupport::kHangLimit));
     RunLoopFor(50ms);
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgetOf(report))));
     clickWidget(widgetOf(report));
-    ASSERT_TRUE(RunLoopUntil([&] { return page->IsDlgButtonChecked(1308) == BST_UNCHECKED; }, 5s));
+    ASSERT_TRUE(RunLoopUntil([&] { return page->IsDlgButtonChecked(1308) == BST_UNCHECKED; }, testsupport::kHangLimit));
     RunLoopFor(50ms);
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgetOf(report))));
 
@@ -322,7 +323,7 @@ TEST_F(MainWindowTest, WritesOfAWorkerThreadReachTheScreen) {
             return rows && gtk_tree_model_iter_n_children(rows, nullptr) == list->GetItemCount() &&
                    !gtk_widget_get_sensitive(widgetOf(process));
         },
-        5s));
+        testsupport::kHangLimit));
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(widgetOf(controlOf(page, 1308)))));
 
     // A click on a row selects it in the model (once the rows are laid out).
@@ -340,7 +341,7 @@ TEST_F(MainWindowTest, WritesOfAWorkerThreadReachTheScreen) {
     GdkWindow* top = gtk_widget_get_window(mainWindow());
     gdk_test_simulate_button(top, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_PRESS);
     gdk_test_simulate_button(top, x, y, 1, static_cast<GdkModifierType>(0), GDK_BUTTON_RELEASE);
-    EXPECT_TRUE(RunLoopUntil([&] { return list->GetItemState(last, LVIS_SELECTED) == LVIS_SELECTED; }, 5s));
+    EXPECT_TRUE(RunLoopUntil([&] { return list->GetItemState(last, LVIS_SELECTED) == LVIS_SELECTED; }, testsupport::kHangLimit));
     EXPECT_EQ(list->GetSelectedCount(), 1U);
 
     list->DeleteAllItems();
@@ -453,7 +454,7 @@ TEST_F(MainWindowTest, TheSystemMenuWithTheAboutItemOpensByKeyAndByTheRightButto
             return about != nullptr;
         };
         r.open();
-        ASSERT_TRUE(RunLoopUntil(shownMenu, 10s)) << "no system menu with the About item";
+        ASSERT_TRUE(RunLoopUntil(shownMenu, testsupport::kHangLimit)) << "no system menu with the About item";
         // The item chosen: the About box runs modally until it is closed.
         bool seen = false;
         guint closer = g_timeout_add(100, +[](gpointer data) -> gboolean {
@@ -466,7 +467,7 @@ TEST_F(MainWindowTest, TheSystemMenuWithTheAboutItemOpensByKeyAndByTheRightButto
         }, &seen);
         // As a click on the item: the menu closes, then the item acts.
         gtk_menu_shell_activate_item(GTK_MENU_SHELL(gtk_widget_get_parent(about)), about, TRUE);
-        RunLoopUntil([&] { return seen; }, 10s);
+        RunLoopUntil([&] { return seen; }, testsupport::kHangLimit);
         g_source_remove(closer);
         EXPECT_TRUE(seen) << "the About box did not open";
         RunLoopFor(100ms);
@@ -478,9 +479,9 @@ TEST_F(MainWindowTest, AGrayedCloseTakesTheCloseBoxAway) {
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(gtk_window_get_deletable(GTK_WINDOW(mainWindow())));
     menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
-    EXPECT_TRUE(RunLoopUntil([&] { return !gtk_window_get_deletable(GTK_WINDOW(mainWindow())); }, 5s));
+    EXPECT_TRUE(RunLoopUntil([&] { return !gtk_window_get_deletable(GTK_WINDOW(mainWindow())); }, testsupport::kHangLimit));
     menu->EnableMenuItem(SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
-    EXPECT_TRUE(RunLoopUntil([&] { return gtk_window_get_deletable(GTK_WINDOW(mainWindow())) != FALSE; }, 5s));
+    EXPECT_TRUE(RunLoopUntil([&] { return gtk_window_get_deletable(GTK_WINDOW(mainWindow())) != FALSE; }, testsupport::kHangLimit));
 }
 
 // An empty combo box is drawn as high as a filled one, and a mean such as
@@ -512,7 +513,7 @@ TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {
     platform::UserDialogService* before = platform::SetUserDialogs(nullptr);
     platform::gtk::InstallUserDialogs();
     platform::gtk::SetOwnerWindowResolver(&platform::gtk::TopLevelWindowOf);
-    const unsigned watchdog = platform::gtk::probe::DestroyUserDialogsAfter(20s);
+    const unsigned watchdog = platform::gtk::probe::DestroyUserDialogsAfter(testsupport::kHangLimit);
 
     // "Delete One Item" with no log listed asks for one first.
     CWizDialog* page = main()->PageOfTab(0);
@@ -527,7 +528,7 @@ TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {
                                         answered = platform::gtk::probe::ClickButton("OK");
                                     });
     clickWidget(widgetOf(controlOf(page, 1014)));
-    EXPECT_TRUE(RunLoopUntil([&] { return answered; }, 15s));
+    EXPECT_TRUE(RunLoopUntil([&] { return answered; }, testsupport::kHangLimit));
     RunLoopFor(100ms);
     EXPECT_EQ(shownText, "Please Choose ASCII File Firstly!");
     EXPECT_FALSE(platform::gtk::probe::Shown().has_value()) << "the box stayed open";
@@ -550,7 +551,7 @@ TEST_F(MainWindowTest, EnterAfterAClickOnAPagesListKeepsTheWindowAndOnTheTabStri
     const GdkRectangle place = placeOf(outerOf(list));
     gtktest::XPointer pointer(main()->m_hWnd, CPoint(place.x, place.y));
     pointer.move({place.width / 2, place.height - 12}).press().release().send();
-    EXPECT_TRUE(RunLoopUntil([&] { return platform::FocusWindow() == list; }, 5s)) << "the click left the focus elsewhere";
+    EXPECT_TRUE(RunLoopUntil([&] { return platform::FocusWindow() == list; }, testsupport::kHangLimit)) << "the click left the focus elsewhere";
     pointer.typeKey(GDK_KEY_Return).send();
     RunLoopFor(300ms);
     EXPECT_TRUE(visibleInModel(main()->m_hWnd));
@@ -558,13 +559,13 @@ TEST_F(MainWindowTest, EnterAfterAClickOnAPagesListKeepsTheWindowAndOnTheTabStri
 
     GtkNotebook* book = tabs();
     clickWidget(gtk_notebook_get_tab_label(book, gtk_notebook_get_nth_page(book, 0)));
-    EXPECT_TRUE(RunLoopUntil([&] { return platform::FocusWindow() == main()->m_TabCtrl.m_hWnd; }, 5s));
+    EXPECT_TRUE(RunLoopUntil([&] { return platform::FocusWindow() == main()->m_TabCtrl.m_hWnd; }, testsupport::kHangLimit));
     pointer.typeKey(GDK_KEY_Return).send();
-    EXPECT_TRUE(RunLoopUntil([&] { return !visibleInModel(main()->m_hWnd); }, 5s)) << "Enter on the tab strip kept the window";
+    EXPECT_TRUE(RunLoopUntil([&] { return !visibleInModel(main()->m_hWnd); }, testsupport::kHangLimit)) << "Enter on the tab strip kept the window";
     // Shown again for the tests after this one.
     main()->m_bCreated = main()->m_bShown = TRUE;
     main()->ShowWindow(SW_SHOW);
-    RunLoopUntil([&] { return gtk_widget_get_mapped(mainWindow()) != FALSE; }, 5s);
+    RunLoopUntil([&] { return gtk_widget_get_mapped(mainWindow()) != FALSE; }, testsupport::kHangLimit);
 }
 
 TEST_F(MainWindowTest, ShowsThePageColourAndTheProgramIcon) {

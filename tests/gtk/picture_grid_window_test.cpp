@@ -13,6 +13,7 @@
 #include "platform/ui/message_loop.h"
 #include "tests/gtk/test_display.h"
 #include "tests/gtk/x_pointer.h"
+#include "tests/support/hang_limit.h"
 #include "widgets/qxy_wnd.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST(PictureGridWindow, APictureIsPickedByDraggingAndOpenedByADoubleClick) {
     // picture there (index 5) is focused and selected.
     const long expected = 5;
     gtktest::XPointer(screen.top.m_hWnd, kGridAt).move({10, 20}).press().move({25, 20}).move({40, 20}).release().send();
-    ASSERT_TRUE(RunLoopUntil([&] { return screen.grid.GetCurSelectIndex() == expected; }, 10s))
+    ASSERT_TRUE(RunLoopUntil([&] { return screen.grid.GetCurSelectIndex() == expected; }, testsupport::kHangLimit))
         << "selected " << screen.grid.GetCurSelectIndex();
     EXPECT_EQ(screen.grid.GetCurFocusIndex(), expected);
     EXPECT_EQ(GetCapture(), nullptr);
@@ -89,7 +90,7 @@ TEST(PictureGridWindow, APictureIsPickedByDraggingAndOpenedByADoubleClick) {
 
     // Two quick clicks on the selected picture open it.
     gtktest::XPointer(screen.top.m_hWnd, kGridAt).press().release().press().release().send();
-    ASSERT_TRUE(RunLoopUntil([&] { return !screen.grid.doubleClicked.empty(); }, 10s));
+    ASSERT_TRUE(RunLoopUntil([&] { return !screen.grid.doubleClicked.empty(); }, testsupport::kHangLimit));
     EXPECT_EQ(screen.grid.doubleClicked, std::vector<long>{expected});
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -120,7 +121,8 @@ TEST(PictureGridWindow, ALoopWhoseWindowGoesAwayWhileTheButtonIsHeldEnds) {
         t->closed = true;
         return G_SOURCE_REMOVE;
     }, &timers);
-    const guint watchdog = g_timeout_add(5000, [](gpointer data) -> gboolean {
+    const auto hangLimitMs = static_cast<guint>(std::chrono::milliseconds(testsupport::kHangLimit).count());
+    const guint watchdog = g_timeout_add(hangLimitMs, [](gpointer data) -> gboolean {
         auto* t = static_cast<Timers*>(data);
         t->watchdog = true;
         t->spare.CreateEx(0, nullptr, "watchdog", 0, CRect(0, 0, 1, 1), nullptr, 0);
@@ -129,7 +131,7 @@ TEST(PictureGridWindow, ALoopWhoseWindowGoesAwayWhileTheButtonIsHeldEnds) {
     }, &timers);
     gtktest::XPointer pointer(screen.top.m_hWnd, kGridAt);
     pointer.move({10, 20}).press().send();
-    const bool ended = RunLoopUntil([&] { return timers.closed && GetCapture() == nullptr; }, 10s);
+    const bool ended = RunLoopUntil([&] { return timers.closed && GetCapture() == nullptr; }, testsupport::kHangLimit);
     pointer.release().send();
     RunLoopFor(100ms);
     if (!timers.closed) g_source_remove(closer);

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/gtk/test_display.h"
+#include "tests/support/hang_limit.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(QuorvixWindow, StartedForAPersonItShowsTheMainWindowAndItsCloseEndsIt) {
         XWindowAttributes attributes{};
         return window && XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
     };
-    EXPECT_TRUE(waitFor([&] { return exited() || shown(); }, 30s)) << "no window titled " << kMainTitle << " shown";
+    EXPECT_TRUE(waitFor([&] { return exited() || shown(); }, testsupport::kHangLimit)) << "no window titled " << kMainTitle << " shown";
     ASSERT_FALSE(ended) << "quorvix ended at start with status " << status;
     ASSERT_NE(window, 0U);
 
@@ -126,7 +127,7 @@ TEST(QuorvixWindow, StartedForAPersonItShowsTheMainWindowAndItsCloseEndsIt) {
     close.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, window, False, NoEventMask, &close);
     XFlush(display);
-    const bool closed = waitFor(exited, 20s);
+    const bool closed = waitFor(exited, testsupport::kHangLimit);
     if (!closed) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
@@ -177,7 +178,7 @@ TEST(QuorvixWindow, TheMessageAboutAMissingTableStaysAboveTheMainWindow) {
             window = findWindow(display, DefaultRootWindow(display), kMainTitle, pid);
             return viewable(box) && viewable(window);
         },
-        30s))
+        testsupport::kHangLimit))
         << "the message box titled Quorvix and the main window were not both shown";
     if (box && window) {
         Window owner = 0;

@@ -17,6 +17,7 @@
 #include "platform/ui/message_loop.h"
 #include "tests/gtk/test_display.h"
 #include "tests/gtk/x_pointer.h"
+#include "tests/support/hang_limit.h"
 #include "widgets/roi_draw_view.h"
 #include "widgets/view_wnd.h"
 
@@ -101,7 +102,7 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
 
     const CRect drawn(10, 10, 40, 30);
     CRect roi;
-    ASSERT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == drawn; }, 10s))
+    ASSERT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == drawn; }, testsupport::kHangLimit))
         << "the ROI is " << text(roi);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(dialog.view->m_tool.GetDrawShap(), roiShapeReady);
@@ -139,14 +140,14 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
     // reaches the tracking loop: the ROI goes back where it was. A move that
     // ends with the release takes it along.
     pointer.move({25, 20}).press().move({35, 25}).typeKey(XK_Escape).move({45, 30}).release().send();
-    ASSERT_TRUE(RunLoopUntil([&] { return GetCapture() == nullptr && dialog.view->m_tool.GetDrawShap() == roiShapeReady; }, 10s));
+    ASSERT_TRUE(RunLoopUntil([&] { return GetCapture() == nullptr && dialog.view->m_tool.GetDrawShap() == roiShapeReady; }, testsupport::kHangLimit));
     RunLoopFor(100ms);
     ASSERT_TRUE(dialog.view->m_tool.GetTrackerRect(roi));
     EXPECT_EQ(text(roi), text(drawn)) << "after Escape";
     // Pressed farther away than a double click's distance from the last press.
     pointer.move({32, 24}).press().move({42, 29}).release().send();
     const CRect dragged(20, 15, 50, 35);
-    EXPECT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == dragged; }, 10s))
+    EXPECT_TRUE(RunLoopUntil([&] { return dialog.view->m_tool.GetTrackerRect(roi) && roi == dragged; }, testsupport::kHangLimit))
         << "the ROI is " << text(roi);
     dialog.DestroyWindow();
     RunLoopFor(50ms);
@@ -167,7 +168,7 @@ TEST(ImageViewWindow, TheRightButtonPansAWideImageAndTheWindowFollows) {
 
     gtktest::XPointer(dialog.m_hWnd, kViewAt).move({155, 40}).press(3).move({80, 40}).move({5, 40}).release(3).send();
     ASSERT_TRUE(RunLoopUntil([&] { return dialog.view->GetScrollPosition() == CPoint(150, 0) && GetCapture() == nullptr; },
-                             10s))
+                             testsupport::kHangLimit))
         << "scrolled to " << dialog.view->GetScrollPosition().x << ", " << dialog.view->GetScrollPosition().y;
     RunLoopFor(200ms);
 
@@ -221,7 +222,7 @@ TEST(ImageViewWindow, AViewThatMayMoveFollowsTheRealMouseInsideItsDialog) {
         return r;
     };
     const CRect moved(50, 40, 110, 80);
-    ASSERT_TRUE(RunLoopUntil([&] { return placed() == moved && GetCapture() == nullptr; }, 10s))
+    ASSERT_TRUE(RunLoopUntil([&] { return placed() == moved && GetCapture() == nullptr; }, testsupport::kHangLimit))
         << "the view is at " << text(placed());
     RunLoopFor(200ms);
 

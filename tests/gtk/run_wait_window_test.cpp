@@ -27,6 +27,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/user_dialogs.h"
 #include "tests/gtk/test_display.h"
+#include "tests/support/hang_limit.h"
 
 // Last: the X headers' macros (None, Bool, Status ...) would meet the names above.
 #include <X11/Xlib.h>
@@ -51,6 +52,11 @@ constexpr platform::ControlTemplate kWaitingControls[] = {
 constexpr platform::DialogTemplate kWaitingDialog = {
     IDD_WAITING, "Waiting", WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 200, 60, "MS Shell Dlg", 8, kWaitingControls};
 
+// The seconds after which the stand-in ends by itself when the test never
+// lets it go: only a hang takes that long.
+const std::string kReleaseWithin =
+    std::to_string(std::chrono::duration_cast<std::chrono::seconds>(testsupport::kHangLimit).count());
+
 // A page that waits for its outside program in its own handler, as the
 // "Noise", "Initial", "INS" ... pages do.
 class WaitingDialog : public CDialog {
@@ -71,7 +77,7 @@ protected:
         SetDlgItemText(IDC_STATE, "Status: Processing");
         if (askFirst) MessageBox("The run starts now.");
         waiting = true;
-        platform::ProcessHandle run = platform::StartProgram({GW_WAITING_TOOL_PATH, started, release, "40"});
+        platform::ProcessHandle run = platform::StartProgram({GW_WAITING_TOOL_PATH, started, release, kReleaseWithin});
         if (run.started()) run.wait();
         waiting = false;
     }
@@ -227,7 +233,7 @@ protected:
         dialogsBefore = platform::SetUserDialogs(nullptr);
         platform::gtk::InstallUserDialogs();
         platform::gtk::SetOwnerWindowResolver(&platform::gtk::TopLevelWindowOf);
-        watchdog = platform::gtk::probe::DestroyUserDialogsAfter(60s);
+        watchdog = platform::gtk::probe::DestroyUserDialogsAfter(testsupport::kHangLimit);
 
         folder = gtktest::OutputFolder() + "/run_wait_" + std::to_string(getpid());
         platform::createFolderTree(folder);
@@ -242,7 +248,7 @@ protected:
                 GtkWidget* w = outer();
                 return w && gtk_widget_get_mapped(w) && gdk_window_is_viewable(gtk_widget_get_window(w));
             },
-            20s));
+            testsupport::kHangLimit));
         RunLoopFor(300ms);
         GdkWindow* top = gtk_widget_get_window(outer());
         window = gdk_x11_window_get_xid(top);
@@ -297,7 +303,7 @@ TEST_F(RunWaitWindowTest, TheWindowPaintsItsStatusAndNoAnsweredBoxWhileThePageWa
     platform::gtk::probe::WhenShown([](const platform::gtk::probe::ShownDialog& d) { return !d.buttons.empty(); },
                                     [&] {
                                         // Answered once it is on the screen over the window, as a person does.
-                                        platform::gtk::probe::RunUntil(shownUserDialog, 10s);
+                                        platform::gtk::probe::RunUntil(shownUserDialog, testsupport::kHangLimit);
                                         RunLoopFor(300ms);
                                         answered = platform::gtk::probe::ClickButton("OK");
                                     });
@@ -325,12 +331,12 @@ TEST_F(RunWaitWindowTest, TheWindowPaintsItsStatusAndNoAnsweredBoxWhileThePageWa
     bool ranWhileLooking = false;
     std::thread observer([&] {
         Person eye;
-        if (eye.ready() && pollFor([&] { return platform::fileExists(dialog.started); }, 30s)) {
+        if (eye.ready() && pollFor([&] { return platform::fileExists(dialog.started); }, testsupport::kHangLimit)) {
             eye.moveTo(buttonX, buttonY);
             look.pointerOver = true;
-            pollFor([&] { return look.looked.load(); }, 10s);
+            pollFor([&] { return look.looked.load(); }, testsupport::kHangLimit);
             eye.moveTo(awayX, awayY);
-            during = eye.settledPicture(window, width, height, 20s);
+            during = eye.settledPicture(window, width, height, testsupport::kHangLimit);
             ranWhileLooking = !platform::fileExists(dialog.release);
         }
         touch(dialog.release);
@@ -346,7 +352,7 @@ TEST_F(RunWaitWindowTest, TheWindowPaintsItsStatusAndNoAnsweredBoxWhileThePageWa
     EXPECT_TRUE(look.busy) << "no busy cursor over the waiting window";
     // What the window showed while the program ran is what it shows once all
     // is done: the status text, and the answered box gone.
-    const std::vector<unsigned long> after = person.settledPicture(window, width, height, 20s);
+    const std::vector<unsigned long> after = person.settledPicture(window, width, height, testsupport::kHangLimit);
     savePicture(during, width, height, gtktest::OutputFolder() + "/run_wait_during.png");
     savePicture(after, width, height, gtktest::OutputFolder() + "/run_wait_after.png");
     ASSERT_FALSE(during.empty());
@@ -379,7 +385,7 @@ TEST_F(RunWaitWindowTest, ClicksAndKeysMadeWhileThePageWaitsAreDropped) {
         RunLoopFor(200ms);
         std::thread observer([&] {
             Person hand;
-            if (hand.ready() && pollFor([&] { return platform::fileExists(dialog.started); }, 30s)) {
+            if (hand.ready() && pollFor([&] { return platform::fileExists(dialog.started); }, testsupport::kHangLimit)) {
                 hand.focus(window);
                 if (c.click) {
                     hand.clickAt(buttonX, buttonY);
@@ -402,7 +408,7 @@ TEST_F(RunWaitWindowTest, ClicksAndKeysMadeWhileThePageWaitsAreDropped) {
     Person hand;
     ASSERT_TRUE(hand.ready());
     hand.clickAt(buttonX, buttonY);
-    EXPECT_TRUE(RunLoopUntil([&] { return dialog.runs == 2 && !dialog.waiting; }, 20s));
+    EXPECT_TRUE(RunLoopUntil([&] { return dialog.runs == 2 && !dialog.waiting; }, testsupport::kHangLimit));
     hand.moveTo(awayX, awayY);
 }
 
@@ -411,9 +417,9 @@ TEST_F(RunWaitWindowTest, TheWindowManagersCloseReachesTheWindowWhileThePageWait
     dialog.onClose = [&] { touch(dialog.release); };
     std::thread observer([&] {
         Person hand;
-        if (hand.ready() && pollFor([&] { return platform::fileExists(dialog.started); }, 30s)) {
+        if (hand.ready() && pollFor([&] { return platform::fileExists(dialog.started); }, testsupport::kHangLimit)) {
             hand.close(window);
-            pollFor([&] { return platform::fileExists(dialog.release); }, 20s);
+            pollFor([&] { return platform::fileExists(dialog.release); }, testsupport::kHangLimit);
         }
         touch(dialog.release);
     });

@@ -19,6 +19,7 @@
 
 #include "platform/gtk/user_dialog_probe.h"
 #include "tests/gtk/test_display.h"
+#include "tests/support/hang_limit.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ protected:
         previous_ = platform::SetUserDialogs(nullptr);
         platform::gtk::InstallUserDialogs();
         // A test whose answer went astray fails on the default answer instead of hanging.
-        watchdog_ = probe::DestroyUserDialogsAfter(30s);
+        watchdog_ = probe::DestroyUserDialogsAfter(testsupport::kHangLimit);
         folder_ = fs::temp_directory_path() /
                   ("gtk_dialogs_" + std::to_string(::getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -266,7 +267,7 @@ protected:
     }
     template <class T>
     static T Collect(std::future<T>& answer) {
-        if (!probe::RunUntil([&] { return Ready(answer); }, 20s)) {
+        if (!probe::RunUntil([&] { return Ready(answer); }, testsupport::kHangLimit)) {
             ADD_FAILURE() << "the question was not answered";
             probe::DestroyAll();
             probe::RunUntil([&] { return Ready(answer); }, 20s);
@@ -276,7 +277,8 @@ protected:
     // A chooser still reading its folder lets a click go by (as it would for
     // a person that quick): click until the click is taken.
     static bool ClickUntil(std::string_view label, const std::function<bool()>& taken) {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::kHangLimit;
+        while (std::chrono::steady_clock::now() < deadline) {
             if (taken()) return true;
             probe::ClickButton(label);
             if (probe::RunUntil(taken, 500ms)) return true;
@@ -290,7 +292,7 @@ protected:
                 shown = probe::Shown();
                 return shown && is(*shown);
             },
-            10s);
+            testsupport::kHangLimit);
         return shown;
     }
     static void Touch(const fs::path& path) { std::ofstream(path) << "x\n"; }
@@ -443,7 +445,7 @@ TEST_F(GtkUserDialogs, OpenWithMultiSelectReturnsEveryChosenPathAndCancelNone) {
             probe::SelectAll();
             return probe::SelectedFiles().size() == 2;
         },
-        10s));
+        testsupport::kHangLimit));
     EXPECT_TRUE(ClickUntil("Open", [&] { return Ready(answer); }));
     std::vector<std::string> chosen = Collect(answer);
     std::sort(chosen.begin(), chosen.end());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/win_types.h"
+#include "tests/support/hang_limit.h"
 
 namespace gtktest {
 
@@ -15,7 +16,7 @@ namespace gtktest {
 bool OpenDrivableDisplay(std::string* why);
 
 // Runs GTK's main loop until `window`'s outer widget is on the screen.
-bool WaitUntilMapped(HWND window, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+bool WaitUntilMapped(HWND window, std::chrono::milliseconds timeout = testsupport::kHangLimit);
 
 // The pointer over the top-level window `topLevel`, at points given
 // relative to `origin` in that window's client area. Events go out on send().
