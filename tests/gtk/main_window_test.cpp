@@ -627,7 +627,12 @@ TEST_F(MainWindowTest, ShowsThePageColourAndTheProgramIcon) {
     const COLORREF before = page->GetBackColor();
     page->SetBackColor(RGB(250, 200, 40));
     page->Invalidate();
-    RunLoopFor(200ms);
+    EXPECT_TRUE(RunLoopUntil(
+        [&] {
+            return gtktest::ShownColour(main()->m_hWnd, CPoint(pageRect.left + freeX, pageRect.top + freeY)) ==
+                   RGB(250, 200, 40);
+        },
+        testsupport::kHangLimit));
     EXPECT_EQ(shownAt("page_colour_chosen.png"), RGB(250, 200, 40));
     page->SetBackColor(before);
     page->Invalidate();

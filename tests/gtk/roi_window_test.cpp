@@ -106,7 +106,10 @@ TEST(RoiWindow, ARealDragDrawsTheRoiAndTheWindowShowsItOverTheImage) {
         << "the ROI is " << text(roi);
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(dialog.view->m_tool.GetDrawShap(), roiShapeReady);
-    RunLoopFor(200ms);
+    // The frame has reached the screen (its left edge lay on the black half).
+    ASSERT_TRUE(RunLoopUntil(
+        [&] { return gtktest::ShownColour(dialog.m_hWnd, CPoint(kViewAt.x + 9, kViewAt.y + 20)) == RGB(255, 255, 255); },
+        testsupport::kHangLimit));
 
     const std::string path = gtktest::OutputFolder() + "/roi_window.png";
     ASSERT_TRUE(platform::gtk::SaveWindowImage(dialog.m_hWnd, path));
@@ -170,7 +173,10 @@ TEST(ImageViewWindow, TheRightButtonPansAWideImageAndTheWindowFollows) {
     ASSERT_TRUE(RunLoopUntil([&] { return dialog.view->GetScrollPosition() == CPoint(150, 0) && GetCapture() == nullptr; },
                              testsupport::kHangLimit))
         << "scrolled to " << dialog.view->GetScrollPosition().x << ", " << dialog.view->GetScrollPosition().y;
-    RunLoopFor(200ms);
+    // The scrolled picture has reached the screen (view x 70 showed black before).
+    ASSERT_TRUE(RunLoopUntil(
+        [&] { return gtktest::ShownColour(dialog.m_hWnd, CPoint(kViewAt.x + 70, kViewAt.y + 25)) == RGB(255, 255, 255); },
+        testsupport::kHangLimit));
 
     const std::string path = gtktest::OutputFolder() + "/panned_view.png";
     ASSERT_TRUE(platform::gtk::SaveWindowImage(dialog.m_hWnd, path));
@@ -224,13 +230,19 @@ TEST(ImageViewWindow, AViewThatMayMoveFollowsTheRealMouseInsideItsDialog) {
     const CRect moved(50, 40, 110, 80);
     ASSERT_TRUE(RunLoopUntil([&] { return placed() == moved && GetCapture() == nullptr; }, testsupport::kHangLimit))
         << "the view is at " << text(placed());
-    RunLoopFor(200ms);
+    // The moved view has reached the screen, and its old place shows the dialog.
+    const COLORREF bar = RGB(64, 64, 64);
+    ASSERT_TRUE(RunLoopUntil(
+        [&] {
+            return gtktest::ShownColour(dialog.m_hWnd, CPoint(105, 75)) == bar &&
+                   gtktest::ShownColour(dialog.m_hWnd, CPoint(25, 25)) != bar;
+        },
+        testsupport::kHangLimit));
 
     const std::string path = gtktest::OutputFolder() + "/moved_view.png";
     ASSERT_TRUE(platform::gtk::SaveWindowImage(dialog.m_hWnd, path));
     GdkPixbuf* shot = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
     ASSERT_NE(shot, nullptr);
-    const COLORREF bar = RGB(64, 64, 64);
     EXPECT_EQ(colour(PixelAt(shot, CPoint(55, 45))), colour(bar));    // the view at its new place
     EXPECT_EQ(colour(PixelAt(shot, CPoint(105, 75))), colour(bar));
     EXPECT_NE(colour(PixelAt(shot, CPoint(25, 25))), colour(bar));    // its old place shows the dialog

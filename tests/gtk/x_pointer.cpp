@@ -2,6 +2,7 @@
 
 #include <gtk/gtk.h>
 
+#include "platform/gdi/gdi_types.h"
 #include "platform/gtk/gtk_backend.h"
 #include "tests/gtk/test_display.h"
 
@@ -35,6 +36,17 @@ bool WaitUntilMapped(HWND window, std::chrono::milliseconds timeout) {
             return widget && gtk_widget_get_mapped(widget);
         },
         timeout);
+}
+
+COLORREF ShownColour(HWND topLevel, CPoint point) {
+    auto* top = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(topLevel));
+    if (!top || !gtk_widget_get_mapped(top)) return CLR_INVALID;
+    GdkPixbuf* pixel = gdk_pixbuf_get_from_window(gtk_widget_get_window(top), point.x, point.y, 1, 1);
+    if (!pixel) return CLR_INVALID;
+    const guchar* p = gdk_pixbuf_get_pixels(pixel);
+    const COLORREF colour = RGB(p[0], p[1], p[2]);
+    g_object_unref(pixel);
+    return colour;
 }
 
 XPointer::XPointer(HWND topLevel, CPoint origin)

@@ -1,6 +1,6 @@
 // The X server's pointer and keyboard for the window tests that drive
 // Lunvar's windows with the real mouse (the XTEST extension of the test
-// display).
+// display), and what the server shows of a window.
 #pragma once
 
 #include <chrono>
@@ -17,6 +17,11 @@ bool OpenDrivableDisplay(std::string* why);
 
 // Runs GTK's main loop until `window`'s outer widget is on the screen.
 bool WaitUntilMapped(HWND window, std::chrono::milliseconds timeout = testsupport::kHangLimit);
+
+// The colour the X server shows now at `point` of the top-level window
+// `topLevel` (in its client area); CLR_INVALID when it cannot be read. A
+// test waits for what it painted to be there before it takes its picture.
+COLORREF ShownColour(HWND topLevel, CPoint point);
 
 // The pointer over the top-level window `topLevel`, at points given
 // relative to `origin` in that window's client area. Events go out on send().
