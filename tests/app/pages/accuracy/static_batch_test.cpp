@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +22,7 @@
 #include "tests/app/pages/accuracy/stand_in_plotter.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
@@ -203,9 +205,10 @@ TEST(StaticBatchMode, AFullDiskEndsWithFiveAndNamesTheFiles) {
     std::vector<std::string> links;
     if (!full.mounted()) {
         // The run folder is named after the hour the run starts in: both
-        // hours a run started now can meet are prepared.
+        // hours a run started now can meet, however slow, are prepared.
         const std::time_t now = std::time(nullptr);
-        for (const std::time_t t : {now, now + 60}) {
+        const std::time_t latest = now + std::chrono::duration_cast<std::chrono::seconds>(testsupport::kHangLimit).count();
+        for (const std::time_t t : {now, latest}) {
             std::tm local{};
             localtime_r(&t, &local);
             char leaf[32];
