@@ -12,7 +12,8 @@
 //   - "Fenwarra.exe" makes the folder "FIG" and leaves "plot.fig" beside it,
 //     which the page's batch file moves into "FIG";
 //   - GW_STAND_IN_TOOL_MEET="<folder>:<count>": the run leaves a mark in the
-//     folder and waits (up to 20 s) until <count> runs have marked it, so runs
+//     folder and waits (up to two minutes, far more than a loaded machine
+//     takes to start the others) until <count> runs have marked it, so runs
 //     started together provably overlap.
 // Each run takes GW_STAND_IN_TOOL_MILLISECONDS (default 200) and ends with 0.
 #include <dirent.h>
@@ -75,7 +76,7 @@ bool Meet() {
     const std::string folder = spec.substr(0, colon);
     const std::size_t count = std::strtoul(spec.c_str() + colon + 1, nullptr, 10);
     if (std::FILE* mark = std::fopen((folder + "/" + std::to_string(getpid())).c_str(), "wb")) std::fclose(mark);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     while (std::chrono::steady_clock::now() < deadline) {
         if (Entries(folder).size() >= count) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
