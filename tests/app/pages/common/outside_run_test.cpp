@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "app/pages/common/run_under_way.h"
 #include "platform/base/files.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -86,16 +86,17 @@ TEST(OutsideRun, ARefusedOrFailedBatchLineIsALoss) {
 // While a run only waits for an outside program, the window's close
 // question says so (run_under_way.h).
 TEST(OutsideRun, AWaitForAProgramIsCounted) {
+    testsupport::TempFolder dir;
+    const std::string release = dir.file("release");
     pages::RunUnderWay run;
     EXPECT_FALSE(pages::RunsOnlyWaitForOutsidePrograms());
-    platform::ProcessHandle sleeper = platform::StartProgram({"/bin/sleep", "0.5"});
-    ASSERT_TRUE(sleeper.started());
-    std::thread waiter([&sleeper] { EXPECT_EQ(pages::WaitFor(sleeper), 0); });
-    bool seen = false;
-    for (int i = 0; i < 400 && !seen; ++i) {
-        seen = pages::RunsOnlyWaitForOutsidePrograms();
-        if (!seen) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The program runs until the test lets it end, however slowly the waiter comes.
+    platform::ProcessHandle program = platform::StartProgram(
+        {"/bin/sh", "-c", "while [ ! -e \"$1\" ]; do sleep 0.01; done", "sh", release});
+    ASSERT_TRUE(program.started());
+    std::thread waiter([&program] { EXPECT_EQ(pages::WaitFor(program), 0); });
+    const bool seen = testsupport::PollUntil([] { return pages::RunsOnlyWaitForOutsidePrograms(); });
+    testsupport::writeWholeFile(release, "");
     waiter.join();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(pages::RunsOnlyWaitForOutsidePrograms());
