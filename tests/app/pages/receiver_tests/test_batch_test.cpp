@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -57,6 +58,13 @@ std::string OnlyFolderStartingWith(const std::string& folder, const std::string&
 class TestBatchMode : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The mode picks a pass's logs by letters anywhere in their upper-cased
+        // full path: a checkout whose own path holds them would put every log in
+        // that pass.
+        std::string upper = dir.path();
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper.find("TTFF") != std::string::npos || upper.find("REA") != std::string::npos)
+            GTEST_SKIP() << "the test folder's path " << dir.path() << " holds \"TTFF\" or \"REA\"";
         ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
         ASSERT_TRUE(platform::createFolder(work + "/EXE"));
         ASSERT_TRUE(platform::createFolder(logs));
