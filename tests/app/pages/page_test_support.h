@@ -1,7 +1,7 @@
 // What the page tests share: the main dialog started in a working folder as
 // the program started there without arguments starts it, the texts of a
-// list, the entries of a folder, and the message one step of a step table
-// gives.
+// list, the entries of a folder, the message one step of a step table
+// gives, and the refusals of a number field.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -60,6 +60,41 @@ inline void ExpectStepMessage(const platform::HeadlessDriver& driver, const char
         EXPECT_EQ(texts.size(), seen) << (texts.empty() ? "" : texts.back());
     }
     seen = texts.size();
+}
+
+// A number field of a page: its control, the name its refusal gives it, a
+// text it takes, and one more text it refuses besides those no number field
+// takes (null: none).
+struct NumberField {
+    int id;
+    const char* field;
+    const char* good;
+    const char* refused;
+};
+
+// Types into `f` each text it refuses (every text that is no finite number,
+// then `f.refused`) and starts `run` (the click that reads the field): the
+// run tells one message, which names the field and the text, the focus goes
+// to the field, and `nothingDone` checks what the page left as it was. The
+// field is given its good text back at the end. Call it inside
+// ASSERT_NO_FATAL_FAILURE.
+template <typename Run, typename Check>
+void ExpectFieldRefusesNonNumbers(platform::HeadlessDriver& driver, CWnd* page, const NumberField& f, Run run,
+                                  Check nothingDone) {
+    std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
+    if (f.refused != nullptr) typed.push_back(f.refused);
+    for (const char* text : typed) {
+        SCOPED_TRACE(std::string(f.field) + " " + text);
+        ASSERT_TRUE(driver.type(page, f.id, text));
+        const std::size_t told = driver.messageTexts().size();
+        ASSERT_NO_FATAL_FAILURE(run());
+        ASSERT_EQ(driver.messageTexts().size(), told + 1);
+        const std::string message = driver.messageTexts().back();
+        EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
+        EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+        nothingDone();
+    }
+    ASSERT_TRUE(driver.type(page, f.id, f.good));
 }
 
 }  // namespace pagetest

@@ -321,12 +321,8 @@ TEST_F(DynamicPageTest, ATimeThatIsNoNumberStopsTheRun) {
     AddReferences({oem[1]});
     Pair(0, 0);
     const std::string runFolder = ChooseSaveFolder();
-    const struct {
-        int id;
-        const char* field;
-        const char* good;
-        const char* refused;  // no whole number where one must be (null: none)
-    } fields[] = {
+    // The more refused texts: no whole number where one must be.
+    const pagetest::NumberField fields[] = {
         {Page::IDC_FROM_WEEK, "From week", "2449", "2.5"},
         {Page::IDC_FROM_SECONDS, "From second", "7200.5", nullptr},
         {Page::IDC_TO_WEEK, "to week", "2450", "3000000000"},
@@ -334,22 +330,13 @@ TEST_F(DynamicPageTest, ATimeThatIsNoNumberStopsTheRun) {
     };
     for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
     for (const auto& f : fields) {
-        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
-        if (f.refused != nullptr) typed.push_back(f.refused);
-        for (const char* text : typed) {
-            SCOPED_TRACE(std::string(f.field) + " " + text);
-            ASSERT_TRUE(driver.type(page, f.id, text));
-            const std::size_t told = driver.messageTexts().size();
-            Process();
-            ASSERT_EQ(driver.messageTexts().size(), told + 1);
-            const std::string message = driver.messageTexts().back();
-            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
-            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
-            EXPECT_EQ(pagetest::FolderEntries(runFolder), std::vector<std::string>{});
-            EXPECT_TRUE(standin::ReadToolRuns(record).empty());
-            EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
-        }
-        ASSERT_TRUE(driver.type(page, f.id, f.good));
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(
+            driver, page, f, [&] { Process(); },
+            [&] {
+                EXPECT_EQ(pagetest::FolderEntries(runFolder), std::vector<std::string>{});
+                EXPECT_TRUE(standin::ReadToolRuns(record).empty());
+                EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+            }));
     }
     Process();
     const auto runs = standin::ReadToolRuns(record);

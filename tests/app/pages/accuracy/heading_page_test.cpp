@@ -508,12 +508,8 @@ TEST_F(HeadingPageTest, LogsOfOneNameGetTheirOwnRunFolders) {
 TEST_F(HeadingPageTest, APositionThatIsNoNumberStopsTheRun) {
     AddSources({oem[0]});
     const std::string runFolder = ChooseSaveFolder();
-    const struct {
-        int id;
-        const char* field;
-        const char* good;
-        const char* outOfRange;  // null: a height, any finite number
-    } fields[] = {
+    // The refused texts beyond a field's range: none for a height, any finite number.
+    const pagetest::NumberField fields[] = {
         {Page::IDC_BASE_LAT, "Base Lat", "31.5", "90.5"},     {Page::IDC_BASE_LON, "Base Lon", "121.25", "-180.5"},
         {Page::IDC_BASE_HEIGHT, "Base Height", "12", nullptr}, {Page::IDC_ANT1_LAT, "ANT1 Lat", "31.6", "-91"},
         {Page::IDC_ANT1_LON, "ANT1 Lon", "121.3", "200"},     {Page::IDC_ANT1_HEIGHT, "ANT1 Height", "13.5", nullptr},
@@ -521,24 +517,14 @@ TEST_F(HeadingPageTest, APositionThatIsNoNumberStopsTheRun) {
         {Page::IDC_ANT2_HEIGHT, "ANT2 Height", "-14", nullptr},
     };
     for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
+    const auto process = [&] { ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS)); };
     for (const auto& f : fields) {
-        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
-        if (f.outOfRange != nullptr) typed.push_back(f.outOfRange);
-        for (const char* text : typed) {
-            SCOPED_TRACE(std::string(f.field) + " " + text);
-            ASSERT_TRUE(driver.type(page, f.id, text));
-            const std::size_t told = driver.messageTexts().size();
-            ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
-            ASSERT_EQ(driver.messageTexts().size(), told + 1);
-            const std::string message = driver.messageTexts().back();
-            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
-            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(driver, page, f, process, [&] {
             EXPECT_EQ(pagetest::FolderEntries(runFolder), std::vector<std::string>{});
             EXPECT_TRUE(standin::ReadToolRuns(record).empty());
             EXPECT_EQ(page->m_sourceCount, 1);
             EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
-        }
-        ASSERT_TRUE(driver.type(page, f.id, f.good));
+        }));
     }
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
     EXPECT_EQ(testsupport::readWholeFile(runFolder + "/gavlab_OneEach/HeadingControl.txt"),

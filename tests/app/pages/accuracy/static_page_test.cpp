@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -33,6 +32,7 @@
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/accuracy/stand_in_plotter.h"
+#include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
@@ -536,25 +536,14 @@ TEST_F(StaticPageTest, ClosingTheWindowDuringAPlotEndsThePlotterAndTheProgram) {
 
 }  // namespace
 
-namespace {
-
-// Texts no number field takes, and a number beyond each field's range
-// (none for a height, which may be any finite number).
-const char* const kNoNumbers[] = {"nan", "inf", "1e999", "abc"};
-
-}  // namespace
-
 // A position the page cannot read stops "Process": the message names the
 // field, its edit gets the focus, no folder is made and nothing is run; the
 // same values typed right run.
 TEST_F(StaticPageTest, APositionThatIsNoNumberStopsTheRun) {
     AddLogs({logs + "/a.log"});
-    const struct {
-        int id;
-        const char* field;
-        const char* good;
-        const char* outOfRange;  // null: no range
-    } fields[] = {
+    // The refused texts beyond a field's range: none for a height, which may
+    // be any finite number.
+    const pagetest::NumberField fields[] = {
         {Page::IDC_EDIT_LAT, "Real Value Lat", "22.5", "90.5"},
         {Page::IDC_MASTER_LAT, "Master Lat", "30.25", "-91"},
         {Page::IDC_SLAVE_LAT, "Slave Lat", "31.75", "1000"},
@@ -566,26 +555,18 @@ TEST_F(StaticPageTest, APositionThatIsNoNumberStopsTheRun) {
         {Page::IDC_SLAVE_HEIGHT, "Slave Height", "1e3", nullptr},
     };
     for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
+    const auto process = [&] {
+        ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+        ASSERT_TRUE(driver.waitForWorkers());
+        driver.pumpUntilIdle();
+    };
     for (const auto& f : fields) {
-        std::vector<const char*> typed(std::begin(kNoNumbers), std::end(kNoNumbers));
-        if (f.outOfRange != nullptr) typed.push_back(f.outOfRange);
-        for (const char* text : typed) {
-            SCOPED_TRACE(std::string(f.field) + " " + text);
-            ASSERT_TRUE(driver.type(page, f.id, text));
-            const std::size_t told = driver.messageTexts().size();
-            ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
-            ASSERT_TRUE(driver.waitForWorkers());
-            driver.pumpUntilIdle();
-            ASSERT_EQ(driver.messageTexts().size(), told + 1);
-            const std::string message = driver.messageTexts().back();
-            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
-            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(driver, page, f, process, [&] {
             EXPECT_FALSE(platform::folderExists(logs + "/RTKStatic101500"));
             EXPECT_TRUE(standin::ReadPlotterRuns(record).empty());
             EXPECT_EQ(List().GetItemCount(), 1);
             EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
-        }
-        ASSERT_TRUE(driver.type(page, f.id, f.good));
+        }));
     }
     const std::size_t told = driver.messageTexts().size();
     ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));

@@ -132,12 +132,7 @@ TEST_F(NoiseMfgPageTest, HelpersNoControlReaches) {
 // gets the focus, and nothing is made or run; numbers typed right run.
 TEST_F(NoiseMfgPageTest, AThresholdOrNumberThatIsNoNumberStopsTheRun) {
     ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, line));
-    const struct {
-        int id;
-        const char* field;
-        const char* good;
-        const char* refused;  // one more text the field refuses (null: none)
-    } fields[] = {
+    const pagetest::NumberField fields[] = {
         {Page::IDC_SUB_SAT_NUM, "SubSatNum", "12", "12 13"},
         {Page::IDC_SUB_OBS_NUM, "SubObsNum", "21", ""},
         {Page::IDC_SUB_MAX_CNO, "SubMaxCNO", "2.5", "2.5\""},
@@ -147,23 +142,13 @@ TEST_F(NoiseMfgPageTest, AThresholdOrNumberThatIsNoNumberStopsTheRun) {
         {Page::IDC_ELEVATION, "Elevation", "5", nullptr},
     };
     for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
+    const auto process = [&] { ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS)); };
     for (const auto& f : fields) {
-        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
-        if (f.refused != nullptr) typed.push_back(f.refused);
-        for (const char* text : typed) {
-            SCOPED_TRACE(std::string(f.field) + " " + text);
-            ASSERT_TRUE(driver.type(page, f.id, text));
-            const std::size_t told = driver.messageTexts().size();
-            ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));
-            ASSERT_EQ(driver.messageTexts().size(), told + 1);
-            const std::string message = driver.messageTexts().back();
-            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
-            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(driver, page, f, process, [&] {
             EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
             EXPECT_EQ(pagetest::FolderEntries(line).size(), 2u);  // the two logs alone
             EXPECT_EQ(page->ProductionFlag, 0);
-        }
-        ASSERT_TRUE(driver.type(page, f.id, f.good));
+        }));
     }
     const std::size_t told = driver.messageTexts().size();
     ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS));

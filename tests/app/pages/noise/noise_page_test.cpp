@@ -301,26 +301,18 @@ TEST_F(NoisePageTest, ANumberThatIsNoNumberStopsTheRun) {
         {Page::IDC_BD2_PRN, "SetRefPRN BD2", "0x10"},
         {Page::IDC_CUT_TIME, "CutTime hour", nullptr},
     };
+    const auto process = [&] { ASSERT_TRUE(driver.click(page, IDOK)); };
     for (const auto& f : fields) {
+        // Each field gets back the text it was given.
         const CString good = Text(f.id);
-        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
-        if (f.outOfRange != nullptr) typed.push_back(f.outOfRange);
-        for (const char* text : typed) {
-            SCOPED_TRACE(std::string(f.field) + " " + text);
-            ASSERT_TRUE(driver.type(page, f.id, text));
-            const std::size_t told = driver.messageTexts().size();
-            ASSERT_TRUE(driver.click(page, IDOK));
-            ASSERT_EQ(driver.messageTexts().size(), told + 1);
-            const std::string message = driver.messageTexts().back();
-            EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;
-            EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
+        const pagetest::NumberField field = {f.id, f.field, good.GetString(), f.outOfRange};
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(driver, page, field, process, [&] {
             EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
             for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
                 EXPECT_FALSE(e.isFolder) << e.name;
             EXPECT_EQ(page->PairList.GetItemCount(), 1);
             EXPECT_NE(Text(Page::IDC_STATUS), "Status: Finished");
-        }
-        ASSERT_TRUE(driver.type(page, f.id, good.GetString()));
+        }));
     }
     const std::size_t told = driver.messageTexts().size();
     ASSERT_TRUE(driver.click(page, IDOK));

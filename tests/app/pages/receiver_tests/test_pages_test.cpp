@@ -549,30 +549,16 @@ TEST_F(InitialPageTest, APositionThatIsNoNumberAddsNoSet) {
     OpenLogs({logs + "/ttff_a.log"});
     ASSERT_EQ(StoredSets(), 1);
     ASSERT_TRUE(driver.pickComboRow(page(), PPSReacquisition::IDC_PROCESS_TYPE, 1));  // a set of its own
-    const struct {
-        int id;
-        const char* field;
-        const char* good;
-        const char* outOfRange;  // null: a height, any finite number
-    } fields[] = {
+    // The refused texts beyond a field's range: none for a height, any finite number.
+    const pagetest::NumberField fields[] = {
         {PPSReacquisition::IDC_LAT1, "RealValue Latitude", "30.5", "90.5"},
         {PPSReacquisition::IDC_LON1, "RealValue Longitude", "114.25", "-180.5"},
         {PPSReacquisition::IDC_HEIGHT1, "RealValue Height", "20", nullptr},
     };
+    const auto add = [&] { ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_ADD)); };
     for (const auto& f : fields) {
-        std::vector<const char*> typed = {"nan", "inf", "1e999", "abc"};
-        if (f.outOfRange != nullptr) typed.push_back(f.outOfRange);
-        for (const char* text : typed) {
-            SCOPED_TRACE(std::string(f.field) + " " + text);
-            ASSERT_TRUE(driver.type(page(), f.id, text));
-            const std::size_t told = Messages().size();
-            ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_ADD));
-            ASSERT_EQ(Messages().size(), told + 1);
-            EXPECT_EQ(Messages().back().rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << Messages().back();
-            EXPECT_EQ(CWnd::GetFocus(), page()->GetDlgItem(f.id));
-            EXPECT_EQ(StoredSets(), 1);
-        }
-        ASSERT_TRUE(driver.type(page(), f.id, f.good));
+        ASSERT_NO_FATAL_FAILURE(
+            pagetest::ExpectFieldRefusesNonNumbers(driver, page(), f, add, [&] { EXPECT_EQ(StoredSets(), 1); }));
     }
     const std::size_t told = Messages().size();
     ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_ADD));
