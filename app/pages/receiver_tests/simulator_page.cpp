@@ -170,7 +170,13 @@ void SimulatorProDlg::OnEnChangeGpstDiff() {
 }
 
 void SimulatorProDlg::OnBnClickedStartProcess() {
-    if (!UpdateData(TRUE)) return;
+    // One run at a time: a second click before the run has disabled its
+    // inputs starts nothing (the run reads the settings taken here).
+    if (runActive_.exchange(true)) return;
+    if (!UpdateData(TRUE)) {
+        runActive_ = false;
+        return;
+    }
     run_ = RunSettings{};
     run_.logs.assign(m_logs, m_logs + m_logCount);
     run_.gpstDiff = m_gpstDiff;
@@ -191,6 +197,11 @@ void SimulatorProDlg::enableRunControls(BOOL enable) {
 UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     auto* page = static_cast<SimulatorProDlg*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
+    // The page takes another run once this one has returned.
+    struct RunEnds {
+        std::atomic<bool>& active;
+        ~RunEnds() { active = false; }
+    } runEnds{page->runActive_};
     pages::RunUnderWay runUnderWay;
     const RunSettings& run = page->run_;
     CString scenario;

@@ -13,6 +13,7 @@
 // the run's problems, are locked.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ private:
     };
     // Written by the user-interface thread before the worker starts, read by the worker only.
     RunSettings run_;
+    // Set by the click that starts a run, cleared when its worker returns.
+    std::atomic<bool> runActive_{false};
     mutable std::mutex outputMutex_;
     std::string outputFolder_;
     // What the last run could not do, named when its end is handled.

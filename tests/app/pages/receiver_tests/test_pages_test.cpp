@@ -369,6 +369,23 @@ TEST_F(SimulatorPageTest, RunPreprocessesThenProcessesEveryLogAndResetsThePage) 
     for (const int id : SimulatorProDlg::kRunControls) EXPECT_TRUE(Enabled(page(), id)) << id;
 }
 
+// Two clicks on "Process" handed over at once, as a quick double click on a
+// busy machine before the run has disabled its inputs: one run, not two.
+TEST_F(SimulatorPageTest, ASecondClickBeforeTheRunHasTakenItsInputsStartsNothing) {
+    testsupport::writeWholeFile(logs + "/scen.txt", "scenario");
+    page()->SetDlgItemText(SimulatorProDlg::IDC_SMLT_PATH, (logs + "/scen.txt").c_str());
+    AddLog(logs + "/a.log");
+    const HWND start = page()->GetDlgItem(SimulatorProDlg::IDC_START_PROCESS)->m_hWnd;
+    ASSERT_TRUE(platform::input::Click(start));
+    platform::input::Click(start);  // taken, or refused once the run has disabled the button
+    ASSERT_TRUE(driver.waitForWorkers());
+    ASSERT_TRUE(driver.pumpUntil([&] { return Text(page(), SimulatorProDlg::IDC_STATUS) == "Status: Finished!"; }));
+    std::vector<std::string> names;
+    for (const ToolRun& run : ReadToolRuns(record)) names.push_back(run.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Molvane.exe", "Nuvestra.exe"}));
+    EXPECT_TRUE(Messages().empty());
+}
+
 TEST_F(SimulatorPageTest, AllAtOnceRunsEveryLogAndNamesAMissingProgram) {
     ASSERT_TRUE(platform::deleteFile(work + "/EXE/Molvane.exe"));
     testsupport::writeWholeFile(logs + "/scen.txt", "scenario");
