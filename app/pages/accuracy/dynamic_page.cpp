@@ -334,8 +334,14 @@ void llherroRTKDynamic::OnSaveAs() {
 // ---- the run ----
 
 void llherroRTKDynamic::OnBnClickedProcess() {
+    // One run at a time: a second click before the run has disabled
+    // "Process" starts nothing.
+    if (runActive_.exchange(true)) return;
     // A window edit that holds no number has been named by its message: no run.
-    if (!UpdateData(TRUE)) return;
+    if (!UpdateData(TRUE)) {
+        runActive_ = false;
+        return;
+    }
     accuracy::DynamicRunSettings s;
     s.sourceCount = m_srcCount;
     s.referenceCount = m_refCount;
@@ -366,6 +372,11 @@ void llherroRTKDynamic::OnBnClickedProcess() {
 UINT llherroRTKDynamic::ProcessThread(LPVOID parameter) {
     auto* page = static_cast<llherroRTKDynamic*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
+    // The page takes another run once this one has returned.
+    struct RunEnds {
+        std::atomic<bool>& active;
+        ~RunEnds() { active = false; }
+    } runEnds{page->runActive_};
     pages::RunUnderWay runUnderWay;
     accuracy::DynamicRunSettings settings;
     {

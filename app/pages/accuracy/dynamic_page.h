@@ -12,6 +12,7 @@
 // Ownership: the page owns everything it holds.
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "app/pages/accuracy/dynamic_run.h"
@@ -150,4 +151,6 @@ private:
     std::mutex runMutex_;
     accuracy::DynamicRunSettings runSettings_;
     accuracy::DynamicRunResult runResult_;
+    // Set by the click that starts a run, cleared when its worker returns.
+    std::atomic<bool> runActive_{false};
 };

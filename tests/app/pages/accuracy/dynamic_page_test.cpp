@@ -18,6 +18,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/input.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/accuracy/pair_page_steps.h"
@@ -342,6 +343,22 @@ TEST_F(DynamicPageTest, ATimeThatIsNoNumberStopsTheRun) {
     const auto runs = standin::ReadToolRuns(record);
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(testsupport::readWholeFile(runs[0].folder + "/duration.txt"), "2449,7200.500\n2450,0.000\n");
+}
+
+// Two clicks on "Process" handed over at once, as a quick double click on a
+// busy machine before the run has disabled the button: one run, not two.
+TEST_F(DynamicPageTest, ASecondClickBeforeTheRunHasTakenTheButtonStartsNothing) {
+    AddSources({oem[0]});
+    AddReferences({oem[2]});
+    Pair(0, 0);
+    ChooseSaveFolder();
+    const HWND process = page->GetDlgItem(Page::IDC_PROCESS)->m_hWnd;
+    ASSERT_TRUE(platform::input::Click(process));
+    platform::input::Click(process);  // taken, or refused once the run has disabled the button
+    ASSERT_TRUE(driver.waitForWorkers());
+    driver.pumpUntilIdle();
+    EXPECT_EQ(standin::ReadToolRuns(record).size(), 1u);
+    EXPECT_TRUE(driver.messageTexts().empty());
 }
 
 // Two pairs without report: the folder tree, every file's bytes, Fenwarra's
