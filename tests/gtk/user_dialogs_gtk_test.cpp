@@ -241,7 +241,7 @@ protected:
         platform::gtk::InstallUserDialogs();
         // A test whose answer went astray fails on the default answer instead of hanging.
         watchdog_ = probe::DestroyUserDialogsAfter(testsupport::kHangLimit);
-        folder_ = fs::temp_directory_path() /
+        folder_ = fs::path(GW_TEST_TEMP_DIR) /
                   ("gtk_dialogs_" + std::to_string(::getpid()) + "_" +
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
