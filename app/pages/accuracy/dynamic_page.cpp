@@ -10,6 +10,7 @@
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/pair_picks.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/run_controls.h"
 #include "app/pages/common/page_dialogs.h"
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
@@ -372,11 +373,7 @@ void llherroRTKDynamic::OnBnClickedProcess() {
 UINT llherroRTKDynamic::ProcessThread(LPVOID parameter) {
     auto* page = static_cast<llherroRTKDynamic*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
-    // The page takes another run once this one has returned.
-    struct RunEnds {
-        std::atomic<bool>& active;
-        ~RunEnds() { active = false; }
-    } runEnds{page->runActive_};
+    const pages::RunFlagClearedOnReturn runEnds(page->runActive_);
     pages::RunUnderWay runUnderWay;
     accuracy::DynamicRunSettings settings;
     {

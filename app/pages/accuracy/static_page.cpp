@@ -20,6 +20,7 @@
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/number_fields.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/run_controls.h"
 #include "app/pages/common/unattended.h"
 #include "app/resources/templates.h"
 #include "app/shell/real_value_table.h"
@@ -547,12 +548,7 @@ void llherroRTKStatic::OnGenerate() {
 
 // ---- "Process" ----
 
-void llherroRTKStatic::enableRunControls(BOOL enable) {
-    // The run's worker takes the controls: they change as one, so a click or
-    // a look in between finds all of them enabled or none.
-    platform::ModelLock lock(platform::ModelMutex());
-    for (const int id : kRunControls) EnableCtrl(static_cast<DWORD>(id), enable);
-}
+void llherroRTKStatic::enableRunControls(BOOL enable) { pages::EnableControlsAsOne(*this, kRunControls, enable); }
 
 void llherroRTKStatic::endUnattendedRun(int status) { pages::EndUnattendedRun(status); }
 

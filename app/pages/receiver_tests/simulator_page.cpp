@@ -9,6 +9,7 @@
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/outside_run.h"
+#include "app/pages/common/run_controls.h"
 #include "app/resources/templates.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -17,7 +18,6 @@
 #include "platform/base/text_file.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/user_dialogs.h"
-#include "platform/ui/window_model.h"
 
 namespace {
 
@@ -187,21 +187,12 @@ void SimulatorProDlg::OnBnClickedStartProcess() {
     AfxBeginThread(&SimulatorProDlg::SimulatorWorker, this);
 }
 
-void SimulatorProDlg::enableRunControls(BOOL enable) {
-    // The run's worker takes the inputs: they change as one, so a click or
-    // a look in between finds all of them enabled or none.
-    platform::ModelLock lock(platform::ModelMutex());
-    for (const int id : kRunControls) EnableCtrl(static_cast<DWORD>(id), enable);
-}
+void SimulatorProDlg::enableRunControls(BOOL enable) { pages::EnableControlsAsOne(*this, kRunControls, enable); }
 
 UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
     auto* page = static_cast<SimulatorProDlg*>(parameter);
     if (page == nullptr) return static_cast<UINT>(-1);
-    // The page takes another run once this one has returned.
-    struct RunEnds {
-        std::atomic<bool>& active;
-        ~RunEnds() { active = false; }
-    } runEnds{page->runActive_};
+    const pages::RunFlagClearedOnReturn runEnds(page->runActive_);
     pages::RunUnderWay runUnderWay;
     const RunSettings& run = page->run_;
     CString scenario;
