@@ -46,9 +46,12 @@ constexpr PartRow kPositionParts[3] = {
     {"height", "a finite number", HUGE_VAL},
 };
 
+// The range as a user reads it: the ends of an int are where the number
+// stops fitting, not limits of what it means, and are left unsaid.
 std::string WholeRange(int low, int high) {
-    std::string range = "a whole number from " + std::to_string(low);
-    if (high != INT_MAX) range += " to " + std::to_string(high);
+    std::string range = "a whole number";
+    if (low != INT_MIN) range += " from " + std::to_string(low);
+    if (high != INT_MAX) range += (low != INT_MIN ? " to " : " up to ") + std::to_string(high);
     return range;
 }
 

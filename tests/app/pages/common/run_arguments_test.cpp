@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "app/pages/common/run_arguments.h"
@@ -115,6 +116,26 @@ TEST(RunArguments, AFieldIsReadByTheSameRulesAndNamedInTheReason) {
     EXPECT_EQ(pages::ReadWholeNumberField("Week", "2.5", 0, 10, "week").refusal,
               "Week \"2.5\" is not a number (week, a whole number from 0 to 10)");
     EXPECT_EQ(pages::ReadWholeNumberField("Week", " 7 ", 0, 10, "week").value, 7);
+}
+
+// A field that takes any whole number an int holds names no end of an int:
+// those say nothing to a person typing a week or a PRN.
+TEST(RunArguments, WholeNumberReasonsNameOnlyTheEndsAFieldSets) {
+    const int least = std::numeric_limits<int>::min(), most = std::numeric_limits<int>::max();
+    const struct {
+        int low, high;
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {least, most, "abc", "SetRefPRN GPS \"abc\" is not a number (PRN, a whole number)"},
+        {least, most, "99999999999", "SetRefPRN GPS \"99999999999\" is no PRN (a whole number)"},
+        {least, 32, "33", "SetRefPRN GPS \"33\" is no PRN (a whole number up to 32)"},
+        {1, most, "0", "SetRefPRN GPS \"0\" is no PRN (a whole number from 1)"},
+        {1, 32, "nan", "SetRefPRN GPS \"nan\" is not a number (PRN, a whole number from 1 to 32)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(pages::ReadWholeNumberField("SetRefPRN GPS", c.text, c.low, c.high, "PRN").refusal, c.reason)
+            << c.text;
 }
 
 TEST(RunArguments, PositionPartsRepeatLatitudeLongitudeHeight) {
