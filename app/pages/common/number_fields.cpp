@@ -51,6 +51,16 @@ void DDX_NumberInRange(CDataExchange* dx, int id, double& value, double low, dou
     if (EditText(dx, id, text)) Take(dx, value, ReadNumberInRangeField(field, text, low, high, what));
 }
 
+void DDX_NumberInRange(CDataExchange* dx, int id, float& value, double low, double high, const char* field,
+                       const char* what) {
+    if (!dx->m_bSaveAndValidate) return DDX_Text(dx, id, value);
+    std::string text;
+    if (!EditText(dx, id, text)) return;
+    double read = value;
+    Take(dx, read, ReadNumberInRangeField(field, text, low, high, what));
+    value = static_cast<float>(read);
+}
+
 void DDX_WholeNumber(CDataExchange* dx, int id, int& value, int low, int high, const char* field, const char* what) {
     if (!dx->m_bSaveAndValidate) return DDX_Text(dx, id, value);
     std::string text;

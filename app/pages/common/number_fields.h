@@ -18,6 +18,10 @@ void DDX_FiniteNumber(CDataExchange* dx, int id, double& value, const char* fiel
 // A finite number from `low` to `high`.
 void DDX_NumberInRange(CDataExchange* dx, int id, double& value, double low, double high, const char* field,
                        const char* what);
+// The same for a float member (shown as DDX_Text shows a float); the range
+// must lie within a float's.
+void DDX_NumberInRange(CDataExchange* dx, int id, float& value, double low, double high, const char* field,
+                       const char* what);
 // A whole number in decimal digits from `low` to `high`.
 void DDX_WholeNumber(CDataExchange* dx, int id, int& value, int low, int high, const char* field, const char* what);
 

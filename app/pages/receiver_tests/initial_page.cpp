@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "app/pages/common/batch_lines.h"
@@ -91,9 +92,12 @@ void PPSReacquisition::DoDataExchange(CDataExchange* dx) {
     DDX_Control(dx, IDC_SET_LIST, m_setList);
     DDX_Control(dx, IDC_REAL_VALUE, m_comboRealValue);
     DDX_Control(dx, IDC_ROVER_POS, m_comboRoverPos);
-    DDX_Text(dx, IDC_ON_TIME, m_onTime);
-    DDX_Text(dx, IDC_OFF_TIME, m_offTime);
-    DDX_Text(dx, IDC_TEST_TIMES, m_testTimes);
+    // The times and the test count by the rules the "test" batch mode reads
+    // them with: none below 0 or beyond an int (a time may have a fraction).
+    constexpr int kMost = std::numeric_limits<int>::max();
+    pages::DDX_NumberInRange(dx, IDC_ON_TIME, m_onTime, 0, kMost, "OnTime", "on time in seconds");
+    pages::DDX_NumberInRange(dx, IDC_OFF_TIME, m_offTime, 0, kMost, "OffTime", "off time in seconds");
+    pages::DDX_WholeNumber(dx, IDC_TEST_TIMES, m_testTimes, 0, kMost, "TestTimes", "test count");
     // The two positions by the rules the batch modes read positions with.
     using pages::PositionPart;
     pages::DDX_PositionPart(dx, IDC_LAT1, m_lat1, PositionPart::Latitude, "RealValue Latitude");
@@ -478,7 +482,12 @@ void PPSReacquisition::WriteInitialCommandBat(inittest::ProcessSet& set, int slo
 }
 
 void PPSReacquisition::RunPpsSets() {
-    UpdateData(TRUE);
+    // A number the exchange refused has been named by its message, and the
+    // focus is on its edit: nothing is made or run.
+    if (!UpdateData(TRUE)) {
+        m_lastRunStatus = kInitialExitRefused;
+        return;
+    }
     const int rows = m_setList.GetItemCount();
     if (rows == 0) {
         MessageBox("Please choose *csv file first!");
@@ -555,7 +564,11 @@ void PPSReacquisition::RunPpsSets() {
 }
 
 void PPSReacquisition::RunInitialSets() {
-    UpdateData(TRUE);
+    // As in the PPS run: a refused number stops the run before anything is made.
+    if (!UpdateData(TRUE)) {
+        m_lastRunStatus = kInitialExitRefused;
+        return;
+    }
     const int rows = m_setList.GetItemCount();
     if (rows == 0) {
         MessageBox("Please Choose ASCII File and Set Control Parameter!");

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "app/pages/common/batch_lines.h"
 #include "app/extraction/number_format.h"
@@ -42,7 +43,10 @@ std::string RunKind(const std::vector<std::string>& processTypes) {
 }
 
 std::string ControlFileText(const ProcessSet& set, const std::string& parameterText) {
-    const int seconds = static_cast<int>(set.time);  // truncated toward zero
+    // Truncated toward zero. The largest times a page takes reach a float
+    // only rounded up to 2^31, one past an int: they are written as its largest.
+    constexpr int kMost = std::numeric_limits<int>::max();
+    const int seconds = set.time >= static_cast<float>(kMost) ? kMost : static_cast<int>(set.time);
     std::string text;
     text += std::string("TestType: ") + set.processType + "\n";
     text += std::string("LogType: ") + set.logType + "\n";

@@ -587,6 +587,70 @@ TEST_F(InitialPageTest, APositionThatIsNoNumberAddsNoSet) {
     EXPECT_EQ(page()->m_sets[1].position1[2], 20.0);
 }
 
+// A number the page cannot read stops "Process" before anything is made:
+// the message names the field and its text, its edit gets the focus, and
+// no run folder, control file or program run follows; the same fields
+// typed right run.
+TEST_F(InitialPageTest, ANumberThatIsNoNumberStopsTheRun) {
+    testsupport::writeWholeFile(logs + "/ttff_a.log", "log");
+    // A heading log type: the rover position's edits are enabled too.
+    ASSERT_TRUE(driver.pickComboRow(page(), PPSReacquisition::IDC_LOG_TYPE, 4));
+    OpenLogs({logs + "/ttff_a.log"});
+    ASSERT_EQ(StoredSets(), 1);
+    const auto process = [&] { ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_PROCESS)); };
+    const auto nothingDone = [&] {
+        EXPECT_EQ(pagetest::FolderEntries(logs), std::vector<std::string>{"ttff_a.log"});
+        EXPECT_TRUE(ReadToolRuns(record).empty());
+        EXPECT_EQ(StoredSets(), 1);
+        EXPECT_EQ(page()->m_setList.GetItemCount(), 1);
+        EXPECT_TRUE(Enabled(page(), PPSReacquisition::IDC_PROCESS));
+    };
+    // The refused texts beyond a field's range: none for a height, any finite number.
+    const pagetest::NumberField connected[] = {
+        {PPSReacquisition::IDC_LAT1, "RealValue Latitude", "30.5", "90.5"},
+        {PPSReacquisition::IDC_LON1, "RealValue Longitude", "114.25", "-180.5"},
+        {PPSReacquisition::IDC_HEIGHT1, "RealValue Height", "20", nullptr},
+        {PPSReacquisition::IDC_LAT2, "RoverPos Latitude", "-30.5", "-91"},
+        {PPSReacquisition::IDC_LON2, "RoverPos Longitude", "-114.25", "180.5"},
+        {PPSReacquisition::IDC_HEIGHT2, "RoverPos Height", "-20", nullptr},
+        {PPSReacquisition::IDC_ON_TIME, "OnTime", "300", "-1"},
+        {PPSReacquisition::IDC_TEST_TIMES, "TestTimes", "1000", "-1"},
+    };
+    for (const auto& f : connected)
+        ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(driver, page(), f, process, nothingDone));
+    ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_DISCONNECT));  // the off time's edit is enabled
+    const pagetest::NumberField offTime = {PPSReacquisition::IDC_OFF_TIME, "OffTime", "5", "2147483648"};
+    ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(driver, page(), offTime, process, nothingDone));
+    // A whole count has no fraction.
+    ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(
+        driver, page(), {PPSReacquisition::IDC_TEST_TIMES, "TestTimes", "1000", "2.5"}, process, nothingDone));
+
+    const std::size_t told = Messages().size();
+    ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_PROCESS));
+    EXPECT_EQ(Messages().size(), told);
+    const std::vector<ToolRun> runs = ReadToolRuns(record);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(platform::fileExists(runs[0].folder + "/Control.txt"));
+    EXPECT_EQ(platform::fileName(runs[0].folder), "ttff_a_headinga");
+}
+
+// The largest on time the page takes is written as typed: a float holds it
+// only rounded up to one past an int.
+TEST_F(InitialPageTest, TheLargestOnTimeIsWrittenAsTyped) {
+    testsupport::writeWholeFile(logs + "/rea_a.log", "log");
+    OpenLogs({logs + "/rea_a.log"});
+    ASSERT_TRUE(driver.pickComboRow(page(), PPSReacquisition::IDC_PROCESS_TYPE, 1));
+    ASSERT_TRUE(driver.type(page(), PPSReacquisition::IDC_ON_TIME, "2147483647"));
+    ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_ADD));
+    ASSERT_TRUE(driver.click(page(), PPSReacquisition::IDC_PROCESS));
+    EXPECT_TRUE(Messages().empty());
+    const std::vector<ToolRun> runs = ReadToolRuns(record);
+    ASSERT_EQ(runs.size(), 2u);
+    const std::string control = testsupport::readWholeFile(runs[1].folder + "/Control.txt");
+    EXPECT_EQ(control.substr(0, 17), "TestType: REACQ\r\n");
+    EXPECT_NE(control.find("\r\nOnTime: 2147483647\r\n"), std::string::npos) << control;
+}
+
 TEST_F(InitialPageTest, ProcessSetRulesAndRefusals) {
     OpenLogs({logs + "/ttff_a.log", logs + "/ttff_b.log"});
     EXPECT_EQ(Row(0), (std::vector<std::string>{"1", "ttff_a.log", "gga", "TTFF", "N2", logs}));
