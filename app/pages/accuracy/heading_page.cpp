@@ -496,6 +496,8 @@ void Heading::ProcessDynamic() {
 void Heading::endRun(const accuracy::HeadingRunResult& result) {
     if (result.refused) {
         MessageBox(result.message.c_str());
+        // As after a refused position: the user mends the text where it is.
+        if (result.trueHeadingRefused) GotoDlgCtrl(GetDlgItem(IDC_TRUE_HEADING));
         m_lastRunStatus = kHeadingExitRefused;
         return;
     }

@@ -236,6 +236,7 @@ HeadingRunResult RunHeadingStatic(const HeadingRunSettings& s, const HeadingRunH
     // The text goes into a batch line and a control file: a number only.
     if (!IsHeadingNumber(s.trueHeading)) {
         result.refused = true;
+        result.trueHeadingRefused = true;
         result.message = "The true heading must be a number of degrees, not \"" + s.trueHeading + "\"";
         return result;
     }

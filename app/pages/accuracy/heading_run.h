@@ -76,6 +76,7 @@ struct HeadingRunSettings {
 struct HeadingRunResult {
     bool refused = false;
     std::string message;  // the refusal
+    bool trueHeadingRefused = false;  // the refusal is of the true heading's text
     std::string outputFolder;
     std::vector<std::string> runFolders;
     std::vector<std::string> batchFiles;

@@ -399,19 +399,25 @@ TEST_F(HeadingPageTest, StaticRunJudgesEveryLogAgainstThePositions) {
     EXPECT_TRUE(driver.messageTexts().empty());
 }
 
-// The true heading goes into a batch line: anything but a number is refused and nothing is written.
+// The true heading goes into a batch line: anything but a number is
+// refused, nothing is written, and the focus goes to the field to mend it.
 TEST_F(HeadingPageTest, TrueHeadingThatIsNotANumberIsRefused) {
     AddSources({oem[0]});
     ChooseSaveFolder();
-    ASSERT_TRUE(driver.type(page, Page::IDC_TRUE_HEADING, "0\" & del *.*"));
-    driver.answerNextMessageBox(IDOK);
-    ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
-    EXPECT_EQ(driver.messageTexts(),
-              (std::vector<std::string>{"The true heading must be a number of degrees, not \"0\" & del *.*\""}));
-    EXPECT_EQ(pagetest::FolderEntries(out + "/Heading" + page->m_timeText), std::vector<std::string>{});
-    EXPECT_TRUE(standin::ReadToolRuns(record).empty());
-    EXPECT_EQ(page->m_sourceCount, 1);
-    EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+    for (const char* text : {"0\" & del *.*", "nan", "inf", "1e999", "abc"}) {
+        SCOPED_TRACE(text);
+        ASSERT_TRUE(driver.type(page, Page::IDC_TRUE_HEADING, text));
+        const std::size_t told = driver.messageTexts().size();
+        ASSERT_TRUE(driver.click(page, Page::IDC_PROCESS));
+        ASSERT_EQ(driver.messageTexts().size(), told + 1);
+        EXPECT_EQ(driver.messageTexts().back(),
+                  std::string("The true heading must be a number of degrees, not \"") + text + "\"");
+        EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(Page::IDC_TRUE_HEADING));
+        EXPECT_EQ(pagetest::FolderEntries(out + "/Heading" + page->m_timeText), std::vector<std::string>{});
+        EXPECT_TRUE(standin::ReadToolRuns(record).empty());
+        EXPECT_EQ(page->m_sourceCount, 1);
+        EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
+    }
 }
 
 // A dynamic run with the report: Caskaro per pair, then Ruskell with the
