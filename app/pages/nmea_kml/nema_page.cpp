@@ -258,6 +258,12 @@ void Nema::finishRun(const char* message) {
     OnDeleteAllItems();
 }
 
+void Nema::refuseRun(const char* message, int id) {
+    MessageBox(message);
+    SetDlgItemText(IDC_STATUS, "Status:Refused, nothing processed");
+    if (CWnd* control = id != 0 ? GetDlgItem(id) : nullptr) control->SetFocus();
+}
+
 void Nema::OnProcess() {
     m_lastRunFailures = -1;
     SetDlgItemText(IDC_STATUS, "Status:Processing");
@@ -277,8 +283,7 @@ void Nema::OnProcess() {
         if (text.IsEmpty()) continue;
         const auto read = pages::ReadWholeNumberField("", text.str(), 0, 1000000, "time");
         if (!read.ok()) {
-            MessageBox(t.refusal);
-            if (CWnd* edit = GetDlgItem(t.id)) edit->SetFocus();
+            refuseRun(t.refusal, t.id);
             return;
         }
         *t.member = read.value;
@@ -321,8 +326,7 @@ void Nema::runKmlJob() {
         const auto read = pages::ReadWholeNumberField(n.field, controlText(n.id).str(), n.low,
                                                       std::numeric_limits<int>::max(), n.what);
         if (!read.ok()) {
-            MessageBox(read.refusal.c_str());
-            if (CWnd* edit = GetDlgItem(n.id)) edit->SetFocus();
+            refuseRun(read.refusal.c_str(), n.id);
             return;
         }
         *n.member = read.value;
@@ -388,18 +392,18 @@ void Nema::runKmlJob() {
 void Nema::runGetDataJob() {
     if (m_split != 0) {
         if (m_splitKind == 0) {
-            MessageBox("Please select split type!");
+            refuseRun("Please select split type!", 0);
             return;
         }
         std::string fixed;
         if (m_splitKind == 1) {
             fixed = controlText(IDC_FIXED_STRING).str();
             if (fixed.empty()) {
-                MessageBox("Please Make Sure The Fixed String!");
+                refuseRun("Please Make Sure The Fixed String!", IDC_FIXED_STRING);
                 return;
             }
             if (fixed == " " || fixed == "," || fixed == ";") {
-                MessageBox("It does not support symbol, you should input one string!");
+                refuseRun("It does not support symbol, you should input one string!", IDC_FIXED_STRING);
                 return;
             }
         }

@@ -113,5 +113,8 @@ private:
     void runKmlJob();
     void runGetDataJob();
     void finishRun(const char* message);
+    // A refused input before anything ran: its message, the status says so,
+    // and the focus goes to the control `id` (0: none); the list stays.
+    void refuseRun(const char* message, int id);
     CString controlText(int id) const;
 };

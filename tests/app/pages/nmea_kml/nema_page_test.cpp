@@ -293,12 +293,43 @@ TEST_F(NemaPageTest, ANumberThatIsNoWholeNumberStopsTheRun) {
             EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(f.id));
             EXPECT_FALSE(platform::fileExists(logs + "/a_Mix.log"));
             EXPECT_EQ(page->m_fileCount, 1);
+            EXPECT_EQ(Text(Nema::IDC_STATUS), "Status:Refused, nothing processed");
         }
         ASSERT_TRUE(driver.type(page, f.id, f.good));
     }
     ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
     EXPECT_EQ(driver.messageTexts().back(), "Generate KML File Successfully!");
     EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
+}
+
+// A split without its kind or with a string it cannot split by is refused
+// before any log is touched, and the status says nothing was processed.
+TEST_F(NemaPageTest, ASplitItCannotDoIsRefusedAndTheStatusSaysSo) {
+    const std::string a = Log("a.log", Gga("123000.00", "4"));
+    Open({a});
+    page->CheckDlgButton(Nema::IDC_KML, 0);
+    page->CheckDlgButton(Nema::IDC_SPLIT, 1);
+    const struct {
+        bool byString;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {false, "", "Please select split type!"},
+        {true, "", "Please Make Sure The Fixed String!"},
+        {true, ",", "It does not support symbol, you should input one string!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.byString) {
+            ASSERT_TRUE(driver.click(page, Nema::IDC_SPLIT_BY_STRING));
+        }
+        ASSERT_TRUE(driver.type(page, Nema::IDC_FIXED_STRING, c.typed));
+        ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+        EXPECT_EQ(driver.messageTexts().back(), c.message);
+        EXPECT_EQ(Text(Nema::IDC_STATUS), "Status:Refused, nothing processed");
+        EXPECT_EQ(pagetest::FolderEntries(logs), std::vector<std::string>{"a.log"});
+        EXPECT_EQ(page->m_fileCount, 1);
+    }
 }
 
 TEST_F(NemaPageTest, GetDataExtractsTheChosenSentences) {
