@@ -160,6 +160,7 @@ LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 BOOL CDialog::PreTranslateMessage(MSG* msg) {
     if (msg->message != WM_KEYDOWN || !m_hWnd) return FALSE;
     UINT command = 0;
+    bool swallowed = false;
     {
         ModelLock lock(ModelMutex());
         // Enter and Esc belong to the innermost dialog that holds the focus:
@@ -173,13 +174,17 @@ BOOL CDialog::PreTranslateMessage(MSG* msg) {
         } else if (msg->wParam == VK_RETURN) {
             command = IDOK;
             for (auto& c : m_hWnd->children) {
-                if (c->kind == ControlKind::PushButton && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && c->enabled) {
-                    command = static_cast<UINT>(c->id);
+                if (c->kind == ControlKind::PushButton && (c->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+                    // A disabled default button takes Enter as it takes a
+                    // click: not at all (it is disabled while its run goes on).
+                    command = c->enabled ? static_cast<UINT>(c->id) : 0;
+                    swallowed = !c->enabled;
                     break;
                 }
             }
         }
     }
+    if (swallowed) return TRUE;
     if (!command) return FALSE;
     SendMessage(WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
     return TRUE;

@@ -267,6 +267,21 @@ TEST_F(NoisePageTest, XyzRowsAreConvertedBeforeTheRunLooksAtTheLogs) {
     EXPECT_TRUE(page->IsDlgButtonChecked(Page::IDC_REF_XYZ));
 }
 
+// "Process" is the page's default button: Enter inside the page (here in
+// its log list) clicks it, and the program goes on. While a run holds it
+// disabled, Enter starts nothing, as a click would not.
+TEST_F(NoisePageTest, EnterClicksProcessOnlyWhileItIsEnabled) {
+    CWnd* list = page->GetDlgItem(Page::IDC_FILE_LIST);
+    list->SetFocus();
+    ASSERT_TRUE(driver.pressKey(VK_RETURN, false, list));
+    EXPECT_EQ(driver.messageTexts(), (V{"Please Choose Binary File Firstly!"}));
+    EXPECT_TRUE(dialog.IsWindowVisible());
+    page->GetDlgItem(IDOK)->EnableWindow(FALSE);
+    ASSERT_TRUE(driver.pressKey(VK_RETURN, false, list));
+    EXPECT_EQ(driver.messageTexts(), (V{"Please Choose Binary File Firstly!"}));
+    EXPECT_TRUE(dialog.IsWindowVisible());
+}
+
 // A number the page cannot read stops "Process": the message names the
 // field, its edit gets the focus, no folder is made and nothing is run; with
 // the fields as they were the pair runs.
