@@ -526,7 +526,8 @@ void expectGlonassEpochsOfTheirGroups(const std::vector<uint8_t>& capture, const
 }
 
 // The orders and losses of streams that gave GLONASS epochs whole seconds off:
-// a 2012 stream sent GLONASS first with another system's message before GPS;
+// a 2012 stream sent GLONASS first with another system's message before GPS,
+// or with GLONASS between Galileo and GPS;
 // one GLONASS message alone of its group, the next group's GLONASS message
 // lost (it went with the next group's GPS epoch, one leap second too many,
 // and stayed against the ephemeris date); the group before a UTC midnight
@@ -549,6 +550,7 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAf
     const OrderCase cases[] = {
         {"GLONASS, Galileo, GPS, 2012", kGlonassThenGalileo, {}, 16, false, kCaptureEpoch, {0}},
         {"GLONASS, BDS, GPS, 2012", kGlonassThenBds, {}, 16, false, kCaptureEpoch, {0}},
+        {"Galileo, GLONASS, GPS, 2012", kGalileoGlonassGps, {}, 16, false, kCaptureEpoch, {}},
         {"a lonely GLONASS message, 2012, ephemeris", kGlonassBeforeClosing, lonely, 16, true, kCaptureEpoch, {}},
         {"a lonely GLONASS message, 2012", kGlonassBeforeClosing, lonely, 16, false, kCaptureEpoch, {3}},
         {"GLONASS first, the group before a UTC midnight without GLONASS and closing messages", kGlonassFirst,
@@ -578,7 +580,6 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekStaysItsGroupsInOtherOrders)
         {"GLONASS before the closing message, 2012", kGlonassBeforeClosing, {}, 16, false, kCaptureEpoch, {}},
         {"GLONASS before the closing message, 2012, ephemeris", kGlonassBeforeClosing, {}, 16, true, kCaptureEpoch,
          {}},
-        {"Galileo, GLONASS, GPS, 2012", kGalileoGlonassGps, {}, 16, false, kCaptureEpoch, {}},
         {"a lonely GLONASS message", kGlonassBeforeClosing, lonely, 18, false, kCaptureEpoch, {3}},
     };
     for (const OrderCase& c : cases) expectGlonassEpochsOfTheirGroups(bytes, c);
