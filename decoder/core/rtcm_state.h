@@ -64,29 +64,39 @@ struct RtcmDecoderState {
     char towText[32] = {};
 
     // What the stream itself says of its date, for GLONASS epochs while the
-    // clock knows no week (see setGlonassLeapSeconds in rtcm3_framer.cpp):
-    // - the GPS epoch of the multiple-message group in progress (all ones when
-    //   none) and the GLONASS epoch field (day and time of day) of the messages
-    //   it served (all ones while it served none);
-    // - whether a group is in progress (a message said more follow and no
-    //   group end came since), and the GLONASS epoch field of the messages that
-    //   opened it before any message of another system (all ones when none);
-    // - the leap seconds a GPS and a GLONASS epoch of one group agreed on that
-    //   still wait for the group to go on with that GPS epoch or to close
-    //   (all ones when none), with that GPS epoch and GLONASS epoch field;
-    // - the leap seconds the stream showed so (all ones until it did), a
-    //   different value the latest showing group gave (all ones when none),
-    //   and the GPS week and time of week of the latest broadcast ephemeris
-    //   (week all ones until one came).
+    // clock knows no week (see setGlonassLeapSeconds in rtcm3_framer.cpp).
+    //
+    // The group as seen: the messages since the last closing message (or
+    // since a message showed that a group ended unseen). Per kind of time
+    // scale its epoch (GPS, Galileo and QZSS share one; BDS and GLONASS each
+    // their own; all ones while none came), whether the GLONASS message came
+    // before any message of the GPS scale, and whether one of the GPS scale
+    // came after it.
     uint32_t groupGpsEpochMs = 0xFFFFFFFFu;
+    uint32_t groupBdsEpochMs = 0xFFFFFFFFu;
     uint32_t groupGlonassEpochField = 0xFFFFFFFFu;
-    bool groupInProgress = false;
-    uint32_t openingGlonassEpochField = 0xFFFFFFFFu;
-    uint32_t pendingLeapSeconds = 0xFFFFFFFFu;
-    uint32_t pendingGpsEpochMs = 0;
-    uint32_t pendingGlonassEpochField = 0;
+    bool glonassOpened = false;
+    bool gpsAfterGlonass = false;
+    // The leap seconds the group's GLONASS epoch and its GPS-scale epoch agree
+    // on, waiting: the one before the GLONASS message until one of the same
+    // epoch follows it (both sides of it are then the group's), the one after
+    // it until the group closes (all ones when none).
+    uint32_t beforeLeapSeconds = 0xFFFFFFFFu;
+    uint32_t openingLeapSeconds = 0xFFFFFFFFu;
+    // The leap seconds the stream showed (all ones until it did), a different
+    // value the latest showing group gave (all ones when none), the latest
+    // value a closed group that GLONASS opened agreed on with its GPS scale
+    // (all ones when none) with its GLONASS epoch field while it is the latest
+    // closed group with a GLONASS message and no group ended unseen since
+    // (all ones otherwise), and the GPS week and time of week of the latest
+    // broadcast ephemeris (week all ones until one came).
     uint32_t shownLeapSeconds = 0xFFFFFFFFu;
     uint32_t newLeapSeconds = 0xFFFFFFFFu;
+    uint32_t openedLeapSeconds = 0xFFFFFFFFu;
+    uint32_t openedGlonassEpochField = 0xFFFFFFFFu;
+    // Whether the latest closed group with a GLONASS message had it before any
+    // GPS-scale message (so while none closed yet).
+    bool glonassOpensGroups = true;
     uint32_t ephemerisWeek = 0xFFFFFFFFu;
     uint32_t ephemerisTowMs = 0;
     // Today's GPS week, by which ephemeris weeks sent modulo 1024 find their era.

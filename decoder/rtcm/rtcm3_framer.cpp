@@ -28,8 +28,8 @@ constexpr uint32_t kFirstMsmNumber = 1074;
 constexpr uint32_t kLastMsmNumber = 1127;
 constexpr uint32_t kGlonassMsm7Number = 1087;  // the only GLONASS MSM decoded
 constexpr uint32_t kLatestLeapSeconds = 18;
-constexpr uint8_t kSystemIndexGps = 1;      // MsmObservationRecord::system
-constexpr uint8_t kSystemIndexGlonass = 2;
+constexpr uint8_t kSystemIndexGlonass = 2;  // MsmObservationRecord::system
+constexpr uint8_t kSystemIndexBds = 4;
 
 template <typename Record>
 Record* newRecord() {
@@ -103,17 +103,6 @@ uint32_t leapSecondsBetween(uint32_t glonassEpochField, uint32_t gpsEpochMs) {
     return kNoU32;
 }
 
-// The leap seconds a GLONASS message shares with the GPS epoch of its group:
-// that GPS epoch serves the GLONASS messages of one GLONASS epoch only (a group
-// may hold several of them). A GLONASS message of another epoch belongs to a
-// later group whose closing message and GPS message were lost: it does not
-// take the GPS epoch, which would put it whole seconds early.
-uint32_t groupLeapSeconds(const RtcmDecoderState& s, uint32_t epochField) {
-    if (s.groupGpsEpochMs == kNoU32) return kNoU32;
-    if (s.groupGlonassEpochField != kNoU32 && s.groupGlonassEpochField != epochField) return kNoU32;
-    return leapSecondsBetween(epochField, s.groupGpsEpochMs);
-}
-
 // A leap second is inserted (or taken out) only at a UTC midnight: the GLONASS
 // epoch (Moscow time, UTC + 3 h) lies in the first second of a UTC day.
 bool atUtcMidnight(uint32_t glonassEpochField) {
@@ -123,17 +112,30 @@ bool atUtcMidnight(uint32_t glonassEpochField) {
     return (timeOfDay % kDayMs + kDayMs - kMoscowMs) % kDayMs < 1000;
 }
 
+// The leap seconds the stream gives from a sound source: those it showed by a
+// GPS and a GLONASS epoch known to be of one group, else the date of its
+// latest broadcast ephemeris; all ones while it gave none.
+uint32_t soundLeapSeconds(const RtcmDecoderState& s) {
+    if (s.shownLeapSeconds != kNoU32) return s.shownLeapSeconds;
+    if (s.ephemerisWeek != kNoU32) return static_cast<uint32_t>(gpsLeapSecondsAt(s.ephemerisWeek, s.ephemerisTowMs));
+    return kNoU32;
+}
+
 // GLONASS epochs are UTC(SU) times of day: they become GPS time with the leap
 // seconds in force at the decoder's current GPS time. While the clock knows no
-// week (a stream of RTCM alone), the stream's own word stands: the leap seconds
-// it showed by a GPS and a GLONASS epoch of one group (see noteLeapSecondsShown),
-// else the date of its latest broadcast ephemeris, else the latest value (18,
-// since 2017). The GPS epoch of the group in progress gives the leap seconds
-// when the stream has shown none yet; once it has, a contrary value of the
-// group is taken only where the stream shows a new leap second: at a UTC
-// midnight, or when the group before showed the same new value. A GLONASS
-// message of a later group whose closing and GPS messages were lost matches an
-// earlier GPS epoch with too few leap seconds: it keeps the value shown.
+// week (a stream of RTCM alone), the stream's own word stands, and a message
+// is decoded (and handed out) before the rest of its group has come.
+//
+// A GPS-scale epoch (GPS, Galileo, QZSS) before the GLONASS message in the
+// group as seen is its group's, or one of an earlier group whose closing
+// message was lost: the leap seconds it gives are the true ones or fewer,
+// never more. So a sound value (see soundLeapSeconds) stands against it,
+// unless it gives more: at a UTC midnight that is the new leap second, and
+// away from one it is taken once a group before showed the same. With no
+// sound value, the match is the best word the stream has; without one, the
+// value the latest group opened by GLONASS agreed on; else the latest value
+// (18, since 2017). A GLONASS message that opens a stream without an
+// ephemeris has nothing to go by and takes 18.
 void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
     RtcmDecoderState& s = d.rtcmState;
     const GPSTIME& t = d.clock.gpsTime;
@@ -143,25 +145,27 @@ void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
         return;
     }
     const uint32_t epochField = getBits(frame, 48, 30);
-    uint32_t leap = kLatestLeapSeconds;
-    if (s.shownLeapSeconds != kNoU32)
-        leap = s.shownLeapSeconds;
-    else if (s.ephemerisWeek != kNoU32)
-        leap = static_cast<uint32_t>(gpsLeapSecondsAt(s.ephemerisWeek, s.ephemerisTowMs));
-    const uint32_t group = groupLeapSeconds(s, epochField);
-    if (group != kNoU32 && group != leap &&
-        (s.shownLeapSeconds == kNoU32 || atUtcMidnight(epochField) || group == s.newLeapSeconds))
-        leap = group;
+    uint32_t before = kNoU32;
+    if (s.groupGpsEpochMs != kNoU32 &&
+        (s.groupGlonassEpochField == kNoU32 || s.groupGlonassEpochField == epochField))
+        before = leapSecondsBetween(epochField, s.groupGpsEpochMs);
+    const uint32_t sound = soundLeapSeconds(s);
+    uint32_t leap = sound;
+    if (sound == kNoU32)
+        leap = before != kNoU32 ? before : s.openedLeapSeconds != kNoU32 ? s.openedLeapSeconds : kLatestLeapSeconds;
+    else if (before != kNoU32 && before > sound && (atUtcMidnight(epochField) || before == s.newLeapSeconds))
+        leap = before;
     s.leapSeconds = leap;
 }
 
-// A GPS and a GLONASS epoch of one group showed these leap seconds: they become
-// the stream's own when it showed none yet or the same, or when they are new
-// and shown at a UTC midnight or by the group before as well. Otherwise they
-// wait for the next group that shows a value.
+// A GPS and a GLONASS epoch known to be of one group showed these leap
+// seconds: they become the stream's own when it gave no sound value yet or
+// the same, or when they are new and shown at a UTC midnight or by the
+// showing group before as well. Otherwise they wait for the next showing
+// group.
 void noteLeapSecondsShown(RtcmDecoderState& s, uint32_t leap, uint32_t glonassEpochField) {
-    if (s.shownLeapSeconds == kNoU32 || s.shownLeapSeconds == leap || atUtcMidnight(glonassEpochField) ||
-        leap == s.newLeapSeconds) {
+    const uint32_t sound = soundLeapSeconds(s);
+    if (sound == kNoU32 || sound == leap || atUtcMidnight(glonassEpochField) || leap == s.newLeapSeconds) {
         s.shownLeapSeconds = leap;
         s.newLeapSeconds = kNoU32;
     } else {
@@ -169,79 +173,96 @@ void noteLeapSecondsShown(RtcmDecoderState& s, uint32_t leap, uint32_t glonassEp
     }
 }
 
+// The group as seen ends.
+void endGroup(RtcmDecoderState& s) {
+    s.groupGpsEpochMs = kNoU32;
+    s.groupBdsEpochMs = kNoU32;
+    s.groupGlonassEpochField = kNoU32;
+    s.glonassOpened = false;
+    s.gpsAfterGlonass = false;
+    s.beforeLeapSeconds = kNoU32;
+    s.openingLeapSeconds = kNoU32;
+}
+
+// A message showed that the group as seen ended without its closing message:
+// what waited in it is dropped (its messages may belong to two groups), and
+// the groups opened by GLONASS before it no longer count as a run.
+void groupEndedUnseen(RtcmDecoderState& s) {
+    s.openedGlonassEpochField = kNoU32;
+    endGroup(s);
+}
+
 // What a decoded MSM message tells of its group, for the leap seconds of later
 // GLONASS epochs.
 //
-// The GPS epoch of the multiple-message group in progress: set by the group's
-// GPS message, dropped with the group's last message, or when a message of
-// another system and another epoch shows that the group ended unseen. A new
-// GPS epoch has served no GLONASS message yet, unless GLONASS messages opened
-// the group just before it.
+// Messages of one group share one epoch instant, and groups do not mix: a
+// message between two messages of one group is of that group. A message whose
+// epoch differs from one of the same time scale earlier in the group as seen
+// shows that the group ended unseen (its closing message lost): it begins the
+// next group as seen. GLONASS messages that came after the last GPS-scale
+// message of the ended group go with the new one, whose GPS-scale message
+// they may well open, unless the latest closed group with a GLONASS message
+// had it after its GPS scale. BDS epochs are compared with BDS epochs only
+// (some stations state them in GPS time).
 //
-// A GLONASS epoch that matched a GPS epoch shows its leap seconds only once the
-// GPS epoch proved to be its group's: the group went on with it (the next
-// message of another system carries it) or closed with no message of a later
-// epoch between. A GLONASS message of a later group matched to an earlier GPS
-// epoch is followed by a message of its own, later epoch: what it matched is
-// dropped, so a wrong value never outlives the group it was taken in.
+// A GLONASS epoch and a GPS-scale epoch are known to be of one group when the
+// GLONASS message lies between two messages of that GPS-scale epoch (a BDS
+// message stated in BDS time counts): that shows the leap seconds. A GLONASS
+// message that opened the group agrees with the group's first GPS-scale epoch
+// on a value that is kept once the group closed: alone it cannot be told from
+// a GLONASS message of an earlier group whose other messages were lost (it
+// gives too many leap seconds then), so it serves only a stream with no sound
+// value, and it shows the leap seconds once two groups in a row, each opened
+// by GLONASS and closed, agree on it.
 void noteMsmMessage(RtcmDecoderState& s, const MsmObservationRecord& r, uint32_t epochField, int result) {
-    const bool closing = result == 1;
-    if (r.system == kSystemIndexGlonass) {
-        const uint32_t leap = groupLeapSeconds(s, epochField);
-        if (leap != kNoU32) {
-            s.groupGlonassEpochField = epochField;
-            s.pendingLeapSeconds = leap;
-            s.pendingGpsEpochMs = s.groupGpsEpochMs;
-            s.pendingGlonassEpochField = epochField;
-        } else if (s.pendingLeapSeconds != kNoU32 && s.pendingGlonassEpochField != epochField) {
-            s.pendingLeapSeconds = kNoU32;
+    const uint32_t epoch = r.timeOfWeekMs;
+    switch (r.system) {
+        case kSystemIndexGlonass:
+            if (s.groupGlonassEpochField != epochField) {
+                if (s.groupGlonassEpochField != kNoU32) groupEndedUnseen(s);
+                s.groupGlonassEpochField = epochField;
+                s.gpsAfterGlonass = false;
+                s.glonassOpened = s.groupGpsEpochMs == kNoU32;
+                if (!s.glonassOpened) s.beforeLeapSeconds = leapSecondsBetween(epochField, s.groupGpsEpochMs);
+            }
+            break;
+        case kSystemIndexBds:
+            if (s.groupBdsEpochMs != kNoU32 && s.groupBdsEpochMs != epoch) groupEndedUnseen(s);
+            s.groupBdsEpochMs = epoch;
+            if (epoch == s.groupGpsEpochMs && s.beforeLeapSeconds != kNoU32) {
+                noteLeapSecondsShown(s, s.beforeLeapSeconds, s.groupGlonassEpochField);
+                s.beforeLeapSeconds = kNoU32;
+            }
+            break;
+        default:  // GPS, Galileo, QZSS
+            if (s.groupGpsEpochMs != kNoU32 && s.groupGpsEpochMs != epoch) {
+                const uint32_t glonass = s.gpsAfterGlonass || !s.glonassOpensGroups ? kNoU32 : s.groupGlonassEpochField;
+                groupEndedUnseen(s);
+                s.groupGlonassEpochField = glonass;
+                s.glonassOpened = glonass != kNoU32;
+            }
+            if (s.groupGpsEpochMs == kNoU32) {
+                s.groupGpsEpochMs = epoch;
+                if (s.glonassOpened) s.openingLeapSeconds = leapSecondsBetween(s.groupGlonassEpochField, epoch);
+            } else if (s.beforeLeapSeconds != kNoU32) {
+                noteLeapSecondsShown(s, s.beforeLeapSeconds, s.groupGlonassEpochField);
+                s.beforeLeapSeconds = kNoU32;
+            }
+            s.gpsAfterGlonass = true;
+            break;
+    }
+    if (result == 1) {
+        if (s.openingLeapSeconds != kNoU32) {
+            if (s.openedGlonassEpochField != kNoU32 && s.openedLeapSeconds == s.openingLeapSeconds)
+                noteLeapSecondsShown(s, s.openingLeapSeconds, s.openedGlonassEpochField);
+            s.openedLeapSeconds = s.openingLeapSeconds;
+            s.openedGlonassEpochField = s.groupGlonassEpochField;
+        } else if (s.groupGlonassEpochField != kNoU32) {
+            s.openedGlonassEpochField = kNoU32;
         }
-        if (!s.groupInProgress) s.openingGlonassEpochField = epochField;
-        if (s.openingGlonassEpochField != epochField) s.openingGlonassEpochField = kNoU32;
-        if (closing) {
-            if (s.pendingLeapSeconds != kNoU32 && s.pendingGlonassEpochField == epochField)
-                noteLeapSecondsShown(s, s.pendingLeapSeconds, epochField);
-            s.pendingLeapSeconds = kNoU32;
-            s.groupGpsEpochMs = kNoU32;
-            s.groupGlonassEpochField = kNoU32;
-            s.openingGlonassEpochField = kNoU32;
-        }
-        s.groupInProgress = !closing;
-        return;
+        if (s.groupGlonassEpochField != kNoU32) s.glonassOpensGroups = s.glonassOpened;
+        endGroup(s);
     }
-
-    if (s.pendingLeapSeconds != kNoU32) {
-        if (r.timeOfWeekMs == s.pendingGpsEpochMs)
-            noteLeapSecondsShown(s, s.pendingLeapSeconds, s.pendingGlonassEpochField);
-        s.pendingLeapSeconds = kNoU32;
-    }
-    uint32_t epoch = s.groupGpsEpochMs;
-    if (r.system == kSystemIndexGps)
-        epoch = r.timeOfWeekMs;
-    else if (r.timeOfWeekMs != epoch)
-        epoch = kNoU32;
-    if (epoch != s.groupGpsEpochMs) {
-        s.groupGpsEpochMs = epoch;
-        s.groupGlonassEpochField = kNoU32;
-    }
-    // GLONASS messages opened the group, and its GPS message came next.
-    if (r.system == kSystemIndexGps && s.openingGlonassEpochField != kNoU32) {
-        const uint32_t leap = leapSecondsBetween(s.openingGlonassEpochField, epoch);
-        if (leap != kNoU32) {
-            s.groupGlonassEpochField = s.openingGlonassEpochField;
-            s.pendingLeapSeconds = leap;
-            s.pendingGpsEpochMs = epoch;
-            s.pendingGlonassEpochField = s.openingGlonassEpochField;
-        }
-    }
-    s.openingGlonassEpochField = kNoU32;
-    if (closing) {
-        if (s.pendingLeapSeconds != kNoU32) noteLeapSecondsShown(s, s.pendingLeapSeconds, s.pendingGlonassEpochField);
-        s.pendingLeapSeconds = kNoU32;
-        s.groupGpsEpochMs = kNoU32;
-        s.groupGlonassEpochField = kNoU32;
-    }
-    s.groupInProgress = !closing;
 }
 
 // The clock takes an MSM epoch's time of week (updateTOW). The messages of one

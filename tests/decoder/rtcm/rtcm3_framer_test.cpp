@@ -266,9 +266,10 @@ TEST(Rtcm3Framer, GlonassEpochOfARtcmOnlyStreamEqualsTheGpsEpochOfItsGroup) {
 }
 
 // Where the leap seconds of a GLONASS epoch come from while the clock knows no
-// week: the GPS epoch of the same group, else the date of the latest broadcast
-// ephemeris (GPS and QZSS weeks modulo 1024 in the era of the present date,
-// here fixed at week 2400, 2026), else 18.
+// week: the date of the latest broadcast ephemeris (GPS and QZSS weeks modulo
+// 1024 in the era of the present date, here fixed at week 2400, 2026), which
+// a GPS or Galileo epoch before it in the group does not overrule with fewer
+// leap seconds (it may be an earlier group's), else that epoch, else 18.
 TEST(Rtcm3Framer, GlonassLeapSecondsFromWhatTheStreamSays) {
     const auto glonass = glonassMsm7(kGlonassDay2012, kGlonassTimeOfDay2012);
     // A 2016 GPS ephemeris: week 1900 (2016-06-05), sent as 876.
@@ -288,10 +289,10 @@ TEST(Rtcm3Framer, GlonassLeapSecondsFromWhatTheStreamSays) {
         {"2016 ephemeris", {ephemeris2016}, 0xFFFF, 17},
         {"latest ephemeris", {ephemeris2016, ephemeris2012(1046)}, 0xFFFF, 16},
         {"GPS epoch of the group", {msm7(1074, kGpsEpoch2012, true)}, 0xFFFF, 16},
-        {"group before ephemeris", {ephemeris2016, msm7(1077, kGpsEpoch2012, true)}, 0xFFFF, 16},
+        {"ephemeris before a group that gives fewer", {ephemeris2016, msm7(1077, kGpsEpoch2012, true)}, 0xFFFF, 17},
         {"GPS message that ended its group", {msm7(1077, kGpsEpoch2012, false)}, 0xFFFF, 18},
-        {"group ended unseen (Galileo of the next epoch)",
-         {msm7(1077, kGpsEpoch2012 - 1000, true), msm7(1097, kGpsEpoch2012, true)}, 0xFFFF, 18},
+        {"group ended unseen: the Galileo epoch of the next group",
+         {msm7(1077, kGpsEpoch2012 - 1000, true), msm7(1097, kGpsEpoch2012, true)}, 0xFFFF, 16},
         {"Galileo of the same epoch", {msm7(1077, kGpsEpoch2012, true), msm7(1097, kGpsEpoch2012, true)}, 0xFFFF, 16},
         {"the clock's week first", {ephemeris2016, msm7(1077, kGpsEpoch2012 + 2000, true)}, 1710, 16},
     };
@@ -323,8 +324,9 @@ std::vector<uint8_t> glonassAt(uint32_t gpsEpochMs, uint32_t leap, bool more = t
 // A GPS epoch serves the GLONASS messages of one GLONASS epoch only. A GLONASS
 // message of another epoch (its group's closing message and GPS message lost)
 // takes the leap seconds the stream last showed by a GPS and a GLONASS epoch of
-// one group, before the date of an ephemeris; away from a UTC midnight a new
-// leap second is followed once two groups in a row show it. Epochs of
+// one group, else the date of an ephemeris, which one contrary group does not
+// overrule; away from a UTC midnight a new leap second is followed once two
+// groups in a row show it. Epochs of
 // 2012-10-15 (16 leap seconds; 15 before 2012-07-01): 09:30:00 UTC is
 // 120616000 ms of GPS week 1710.
 TEST(Rtcm3Framer, GlonassEpochOfALaterGroupNeverTakesAnEarlierGpsEpoch) {
@@ -340,10 +342,10 @@ TEST(Rtcm3Framer, GlonassEpochOfALaterGroupNeverTakesAnEarlierGpsEpoch) {
          {msm7(1077, e, true), glonassAt(e, 16), msm7(1097, e, true),  // group 1, its closing message lost
           glonassAt(e + 1000, 16), msm7(1097, e + 1000, false)},       // group 2 without GPS
          {120616000, 120617000}},
-        {"the shown leap before an ephemeris date",
+        {"an ephemeris date against one contrary group",
          {ephemeris2016, msm7(1077, e, true), glonassAt(e, 16), msm7(1097, e, true), glonassAt(e + 1000, 16),
           msm7(1097, e + 1000, false)},
-         {120616000, 120617000}},
+         {120617000, 120618000}},
         {"two GLONASS messages of one epoch in a group",
          {msm7(1077, e, true), glonassAt(e, 16), glonassAt(e, 16), msm7(1097, e, false)},
          {120616000, 120616000}},

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -293,18 +294,21 @@ constexpr uint32_t kWeekMs = 604800000;
 
 // A message of the capture's group as its station sends it in the group of
 // another GPS epoch (ms of week): the epoch field as its system counts time
-// (GPS, Galileo and QZSS time of week; BDS time of week 14 s behind; GLONASS
-// day and time of day in Moscow time, UTC + 3 h, with the capture's 18 leap
-// seconds), and the multiple-message bit 0 on the group's closing message.
-std::vector<uint8_t> sentAt(std::vector<uint8_t> frame, uint32_t gpsEpochMs, bool closing) {
+// (GPS, Galileo and QZSS time of week; BDS time of week 14 s behind, or the
+// GPS time of week where the station states it so; GLONASS day and time of
+// day in Moscow time, UTC + 3 h, with the date's leap seconds, the capture's
+// own 18 unless given), and the multiple-message bit 0 on the group's closing
+// message.
+std::vector<uint8_t> sentAt(std::vector<uint8_t> frame, uint32_t gpsEpochMs, bool closing, uint32_t leap = 18,
+                            bool bdsInGpsTime = false) {
     uint32_t field = gpsEpochMs;
     switch (getBits(frame.data(), 24, 12)) {
         case 1087: {
-            const uint32_t moscow = (gpsEpochMs + kWeekMs - 18000 + 10800000) % kWeekMs;
+            const uint32_t moscow = (gpsEpochMs + kWeekMs - leap * 1000 + 10800000) % kWeekMs;
             field = (moscow / 86400000) << 27 | moscow % 86400000;
             break;
         }
-        case 1127: field = (gpsEpochMs + kWeekMs - 14000) % kWeekMs; break;
+        case 1127: field = bdsInGpsTime ? gpsEpochMs : (gpsEpochMs + kWeekMs - 14000) % kWeekMs; break;
         default: break;
     }
     rewriteField(frame, 48, 30, field);
@@ -395,6 +399,256 @@ TEST(RtcmRealData, EveryGlonassEpochOfAStreamWithLostMessagesIsItsGroups) {
                     if (ids[i] != 62) continue;
                     EXPECT_EQ(records[i].as<MsmObservationRecord>().timeOfWeekMs, galileo.at(sentGroup[i]))
                         << st.what << ", " << ep.what << ", chunk " << chunk << ", group " << sentGroup[i];
+                }
+            }
+        }
+    }
+}
+
+// The capture's GPS ephemeris (1019) as a station sends it on another date:
+// its week (modulo 1024) and reference time (seconds of week) rewritten.
+std::vector<uint8_t> ephemerisOf(std::vector<uint8_t> frame, uint32_t gpsWeek, uint32_t toeSeconds) {
+    rewriteField(frame, 42, 10, gpsWeek % 1024);
+    rewriteField(frame, 312, 16, toeSeconds / 16);
+    return frame;
+}
+
+// Streams of the capture's MSM7 messages sent in groups at later epochs, the
+// order of the messages inside a group and the messages lost chosen, with or
+// without a GPS ephemeris in front. Dates: the capture's own (18 leap
+// seconds), and the second half of 2012 (16 leap seconds; the ephemeris of
+// GPS week 1700, 2012-08-05 02:00), where the BDS epochs are stated in GPS
+// time, as a station of the time did.
+constexpr uint32_t kCaptureEpoch = 318945000;
+const std::vector<uint32_t> kGpsFirst = {1077, 1087, 1097, 1117, 1127};
+const std::vector<uint32_t> kGlonassFirst = {1087, 1077, 1097, 1117, 1127};
+const std::vector<uint32_t> kGlonassThenGalileo = {1087, 1097, 1077, 1117, 1127};
+const std::vector<uint32_t> kGlonassThenBds = {1087, 1127, 1077, 1097, 1117};
+const std::vector<uint32_t> kGlonassBeforeClosing = {1077, 1097, 1117, 1087, 1127};
+const std::vector<uint32_t> kGalileoGlonassGps = {1097, 1087, 1077, 1117, 1127};
+
+struct LostMessage {
+    uint32_t group;
+    uint32_t number;
+};
+
+struct SentStream {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> ids;     // per message sent, the id it gives
+    std::vector<uint32_t> epochs;  // per message sent, its group's GPS epoch
+    std::vector<uint32_t> groups;  // per message sent, its group
+};
+
+SentStream sendGroups(const std::vector<uint8_t>& capture, const std::vector<uint32_t>& order, uint32_t groups,
+                      uint32_t firstMs, uint32_t stepMs, uint32_t leap, const std::vector<uint8_t>& ephemeris,
+                      const std::function<bool(uint32_t group, uint32_t number)>& lost) {
+    const auto group = firstFramesOf(capture, order);
+    EXPECT_EQ(group.size(), order.size());
+    SentStream st;
+    if (!ephemeris.empty()) {
+        st.bytes = ephemeris;
+        st.ids.push_back(55);
+        st.epochs.push_back(0xFFFFFFFFu);
+        st.groups.push_back(0xFFFFFFFFu);
+    }
+    for (uint32_t g = 0; g < groups && group.size() == order.size(); ++g) {
+        const uint32_t epoch = (firstMs + g * stepMs) % kWeekMs;
+        for (size_t m = 0; m < order.size(); ++m) {
+            if (lost(g, order[m])) continue;
+            const auto f = sentAt(group[m], epoch, m + 1 == order.size(), leap, leap != 18);
+            st.bytes.insert(st.bytes.end(), f.begin(), f.end());
+            st.ids.push_back(expectedId(f.data(), static_cast<uint32_t>(f.size())));
+            st.epochs.push_back(epoch);
+            st.groups.push_back(g);
+        }
+    }
+    return st;
+}
+
+// Decodes without a week (the present pinned at GPS week 2400, 2026, for the
+// era of the ephemeris week) in chunks of the given size.
+std::vector<Taken> decodeWithoutWeek(const std::vector<uint8_t>& bytes, size_t chunk) {
+    StreamDecoder d;
+    d.setMsgTypes(SARNEL_PROTO_RTCM3);
+    d.rtcmState.presentGpsWeek = [] { return 2400u; };
+    std::vector<Taken> records;
+    for (size_t pos = 0; pos < bytes.size(); pos += chunk) {
+        const size_t n = std::min(chunk, bytes.size() - pos);
+        d.putData(bytes.data() + pos, static_cast<uint32_t>(n));
+        rtcmtest::drainInto(d, records);
+    }
+    return records;
+}
+
+struct OrderCase {
+    const char* what;
+    const std::vector<uint32_t>& order;
+    std::vector<LostMessage> lost;
+    uint32_t leap;                 // 16: the 2012 date
+    bool ephemeris;                // the 2012 ephemeris in front
+    uint32_t group4Ms;             // GPS epoch of group 4
+    std::vector<uint32_t> letOff;  // groups whose GLONASS epoch the stream cannot tell
+};
+
+// Twelve groups of each case, with 1 s and 5 s epochs, decoded at every
+// chunking: every GLONASS epoch is its own group's GPS epoch, as are the GPS
+// and Galileo epochs. Where the stream itself cannot tell, a GLONASS epoch is
+// let off: the first of a stream without an ephemeris whose first group
+// GLONASS opens (nothing came before it), and one right after a loss while no
+// leap second was shown and no ephemeris came.
+void expectGlonassEpochsOfTheirGroups(const std::vector<uint8_t>& capture, const OrderCase& c) {
+    const auto ephemeris = ephemerisOf(firstFramesOf(capture, {1019}).at(0), 1700, 7200);
+    for (const uint32_t stepMs : {1000u, 5000u}) {
+        const SentStream st = sendGroups(
+            capture, c.order, 12, (c.group4Ms + kWeekMs - 4 * stepMs) % kWeekMs, stepMs, c.leap,
+            c.ephemeris ? ephemeris : std::vector<uint8_t>{}, [&](uint32_t g, uint32_t number) {
+                for (const LostMessage& l : c.lost)
+                    if (l.group == g && l.number == number) return true;
+                return false;
+            });
+        for (const size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, st.bytes.size()}) {
+            const std::string where =
+                std::string(c.what) + ", " + std::to_string(stepMs / 1000) + " s, chunk " + std::to_string(chunk);
+            const auto records = decodeWithoutWeek(st.bytes, chunk);
+            std::vector<uint32_t> ids;
+            for (const Taken& t : records) ids.push_back(t.id);
+            ASSERT_EQ(ids, st.ids) << where;
+            for (size_t i = 0; i < records.size(); ++i) {
+                if (ids[i] != 61 && ids[i] != 62 && ids[i] != 63) continue;
+                bool letOff = false;
+                for (const uint32_t g : c.letOff) letOff = letOff || (ids[i] == 62 && g == st.groups[i]);
+                if (letOff) continue;
+                EXPECT_EQ(records[i].as<MsmObservationRecord>().timeOfWeekMs, st.epochs[i])
+                    << where << ", id " << ids[i] << ", group " << st.groups[i];
+            }
+        }
+    }
+}
+
+// The orders and losses of streams that gave GLONASS epochs whole seconds off:
+// a 2012 stream sent GLONASS first with another system's message before GPS,
+// or with GLONASS between Galileo and GPS;
+// one GLONASS message alone of its group, the next group's GLONASS message
+// lost (it went with the next group's GPS epoch, one leap second too many,
+// and stayed against the ephemeris date); the group before a UTC midnight
+// without its GLONASS and closing messages (a stale GPS epoch taken for a new
+// leap second); GLONASS first with messages lost at the stream's start.
+TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAfterALoss) {
+    GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
+    const auto bytes = readBytes(path);
+    {
+        // The rewriting gives the capture's own frame back at the capture's own date.
+        const auto own = firstFramesOf(bytes, {1019}).at(0);
+        EXPECT_EQ(ephemerisOf(own, getBits(own.data(), 42, 10), getBits(own.data(), 312, 16) * 16), own);
+    }
+    // Thursday 00:00:00 UTC is 00:00:18 GPS time with 18 leap seconds.
+    constexpr uint32_t kUtcMidnight = 4 * 86400000u + 18000u;
+    // Only group 3's GLONASS message arrives, and group 4's is lost.
+    const std::vector<LostMessage> lonely = {{3, 1077}, {3, 1097}, {3, 1117}, {3, 1127}, {4, 1087}};
+    // Group 0's GLONASS and closing messages and group 1's closing message lost.
+    const std::vector<LostMessage> start = {{0, 1087}, {0, 1127}, {1, 1127}};
+    const OrderCase cases[] = {
+        {"GLONASS, Galileo, GPS, 2012", kGlonassThenGalileo, {}, 16, false, kCaptureEpoch, {0}},
+        {"GLONASS, BDS, GPS, 2012", kGlonassThenBds, {}, 16, false, kCaptureEpoch, {0}},
+        {"Galileo, GLONASS, GPS, 2012", kGalileoGlonassGps, {}, 16, false, kCaptureEpoch, {}},
+        {"a lonely GLONASS message, 2012, ephemeris", kGlonassBeforeClosing, lonely, 16, true, kCaptureEpoch, {}},
+        {"a lonely GLONASS message, 2012", kGlonassBeforeClosing, lonely, 16, false, kCaptureEpoch, {3}},
+        {"GLONASS first, the group before a UTC midnight without GLONASS and closing messages", kGlonassFirst,
+         {{3, 1087}, {3, 1127}}, 18, false, kUtcMidnight, {}},
+        {"GPS first, the group before a UTC midnight without GLONASS and closing messages, the next without GPS",
+         kGpsFirst, {{3, 1087}, {3, 1127}, {4, 1077}}, 18, false, kUtcMidnight, {}},
+        {"losses at the start", kGlonassFirst, start, 18, false, kCaptureEpoch, {1}},
+        {"losses at the start, 2012, ephemeris", kGlonassFirst, start, 16, true, kCaptureEpoch, {}},
+        {"losses at the start, 2012", kGlonassFirst, start, 16, false, kCaptureEpoch, {1, 2}},
+    };
+    for (const OrderCase& c : cases) expectGlonassEpochsOfTheirGroups(bytes, c);
+}
+
+// What stays right: every order without loss, in 2012 with and without the
+// ephemeris, and a lonely GLONASS message at the capture's own date.
+TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekStaysItsGroupsInOtherOrders) {
+    GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
+    const auto bytes = readBytes(path);
+    const std::vector<LostMessage> lonely = {{3, 1077}, {3, 1097}, {3, 1117}, {3, 1127}, {4, 1087}};
+    const OrderCase cases[] = {
+        {"GPS first, 2012", kGpsFirst, {}, 16, false, kCaptureEpoch, {}},
+        {"GPS first, 2012, ephemeris", kGpsFirst, {}, 16, true, kCaptureEpoch, {}},
+        {"GLONASS first, 2012", kGlonassFirst, {}, 16, false, kCaptureEpoch, {0}},
+        {"GLONASS first, 2012, ephemeris", kGlonassFirst, {}, 16, true, kCaptureEpoch, {}},
+        {"GLONASS, Galileo, GPS, 2012, ephemeris", kGlonassThenGalileo, {}, 16, true, kCaptureEpoch, {}},
+        {"GLONASS, BDS, GPS, 2012, ephemeris", kGlonassThenBds, {}, 16, true, kCaptureEpoch, {}},
+        {"GLONASS before the closing message, 2012", kGlonassBeforeClosing, {}, 16, false, kCaptureEpoch, {}},
+        {"GLONASS before the closing message, 2012, ephemeris", kGlonassBeforeClosing, {}, 16, true, kCaptureEpoch,
+         {}},
+        {"a lonely GLONASS message", kGlonassBeforeClosing, lonely, 18, false, kCaptureEpoch, {3}},
+    };
+    for (const OrderCase& c : cases) expectGlonassEpochsOfTheirGroups(bytes, c);
+}
+
+// Forty groups in each order with every message lost at random (5 % and 20 %,
+// a fixed seed), decoded whole: with the ephemeris no GLONASS epoch is off;
+// without it, only the first GLONASS epoch after a loss may be, where no whole
+// group came between the loss and it, and the stream's very first.
+TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekHealsAfterRandomLoss) {
+    GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
+    const auto bytes = readBytes(path);
+    const auto ephemeris = ephemerisOf(firstFramesOf(bytes, {1019}).at(0), 1700, 7200);
+    const std::vector<uint32_t>* const orders[] = {&kGpsFirst,      &kGlonassFirst,         &kGlonassThenGalileo,
+                                                   &kGlonassThenBds, &kGlonassBeforeClosing, &kGalileoGlonassGps};
+    struct Date {
+        uint32_t leap;
+        bool ephemeris;
+    };
+    constexpr uint32_t kGroups = 40;
+    std::mt19937 random(52);
+    for (const auto* order : orders) {
+        for (const Date date : {Date{18, false}, Date{16, false}, Date{16, true}}) {
+            for (const double p : {0.05, 0.2}) {
+                for (int run = 0; run < 4; ++run) {
+                    std::vector<bool> lost;  // per message of every group, in order
+                    for (uint32_t i = 0; i < kGroups * order->size(); ++i)
+                        lost.push_back(std::uniform_real_distribution<double>(0.0, 1.0)(random) < p);
+                    const SentStream st =
+                        sendGroups(bytes, *order, kGroups, kCaptureEpoch, 1000, date.leap,
+                                   date.ephemeris ? ephemeris : std::vector<uint8_t>{},
+                                   [&](uint32_t g, uint32_t number) {
+                                       for (size_t m = 0; m < order->size(); ++m)
+                                           if ((*order)[m] == number) return static_cast<bool>(lost[g * order->size() + m]);
+                                       return false;
+                                   });
+                    // Per GLONASS message sent: whether the stream may not tell its epoch.
+                    std::vector<bool> mayBeOff;
+                    bool lossSinceGlonass = false;
+                    bool wholeSinceLoss = true;
+                    bool first = true;
+                    for (uint32_t g = 0; g < kGroups; ++g) {
+                        bool whole = true;
+                        for (size_t m = 0; m < order->size(); ++m) {
+                            if (lost[g * order->size() + m]) {
+                                lossSinceGlonass = true;
+                                wholeSinceLoss = false;
+                                whole = false;
+                                continue;
+                            }
+                            if ((*order)[m] != 1087) continue;
+                            mayBeOff.push_back(!date.ephemeris && (first || (lossSinceGlonass && !wholeSinceLoss)));
+                            first = false;
+                            lossSinceGlonass = false;
+                        }
+                        if (whole) wholeSinceLoss = true;
+                    }
+                    const auto records = decodeWithoutWeek(st.bytes, st.bytes.size());
+                    std::vector<uint32_t> ids;
+                    for (const Taken& t : records) ids.push_back(t.id);
+                    ASSERT_EQ(ids, st.ids);
+                    size_t k = 0;
+                    for (size_t i = 0; i < records.size(); ++i) {
+                        if (ids[i] != 62) continue;
+                        if (mayBeOff.at(k++)) continue;
+                        EXPECT_EQ(records[i].as<MsmObservationRecord>().timeOfWeekMs, st.epochs[i])
+                            << "order from " << (*order)[0] << ", leap " << date.leap << ", ephemeris "
+                            << date.ephemeris << ", loss " << p << ", run " << run << ", group " << st.groups[i];
+                    }
                 }
             }
         }
