@@ -1,7 +1,9 @@
 #include "platform/base/file_mapping.h"
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,20 +13,121 @@
 
 namespace platform {
 
-MappedView::~MappedView() {
-    if (base_ != nullptr) ::munmap(base_, baseLength_);
+namespace {
+
+// The live views, for the fault handler: it runs in whichever thread read
+// past the end of a cut file, so it only reads these lock-free atomics.
+// A slot is claimed (Claimed), filled, then published (Live); the handler
+// looks at published slots only.
+enum SlotState : int { kFree = 0, kClaimed = 1, kLive = 2 };
+struct LiveView {
+    std::atomic<int> state{kFree};
+    std::atomic<std::uintptr_t> begin{0};
+    std::atomic<std::uintptr_t> end{0};
+    std::atomic<std::atomic<bool>*> cut{nullptr};
+};
+constexpr int kLiveViewSlots = 1024;
+LiveView g_liveViews[kLiveViewSlots];
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::uintptr_t>::is_always_lock_free &&
+              std::atomic<std::atomic<bool>*>::is_always_lock_free);
+
+struct sigaction g_previousBusAction {};
+
+std::uintptr_t PageSize() { return static_cast<std::uintptr_t>(FileMapping::allocationGranularity()); }
+
+// A read of a mapped page past the end of its file raises SIGBUS. Inside a
+// live view the pages from there to the view's end are replaced by zeros
+// and the view is marked cut: the reader goes on over zeros and asks the
+// view afterwards. Anything else is handled as before this handler came.
+extern "C" void OnBusError(int signal, siginfo_t* info, void* context) {
+    const int savedErrno = errno;  // the interrupted code may be looking at it
+    const auto address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
+    if (info != nullptr && info->si_code == BUS_ADRERR) {
+        for (LiveView& view : g_liveViews) {
+            if (view.state.load(std::memory_order_acquire) != kLive) continue;
+            const std::uintptr_t begin = view.begin.load(std::memory_order_relaxed);
+            const std::uintptr_t end = view.end.load(std::memory_order_relaxed);
+            if (address < begin || address >= end) continue;
+            const std::uintptr_t page = address & ~(PageSize() - 1);
+            void* zeros = ::mmap(reinterpret_cast<void*>(page), end - page, PROT_READ,
+                                 MAP_PRIVATE | MAP_FIXED | MAP_ANONYMOUS, -1, 0);
+            if (zeros == MAP_FAILED) break;
+            if (std::atomic<bool>* cut = view.cut.load(std::memory_order_relaxed)) cut->store(true, std::memory_order_release);
+            errno = savedErrno;
+            return;
+        }
+    }
+    // Not ours: the handling from before, which sees the fault again when
+    // the faulting instruction runs again.
+    if ((g_previousBusAction.sa_flags & SA_SIGINFO) != 0 && g_previousBusAction.sa_sigaction != nullptr) {
+        g_previousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (g_previousBusAction.sa_handler != SIG_DFL && g_previousBusAction.sa_handler != SIG_IGN &&
+        g_previousBusAction.sa_handler != nullptr) {
+        g_previousBusAction.sa_handler(signal);
+        return;
+    }
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(SIGBUS, &fallback, nullptr);
 }
+
+void InstallBusErrorHandler() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action {};
+        action.sa_sigaction = &OnBusError;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        ::sigaction(SIGBUS, &action, &g_previousBusAction);
+    });
+}
+
+// The slot the view now holds, -1 when every slot is taken.
+int PublishLiveView(const void* base, std::size_t length, std::atomic<bool>* cut) {
+    for (int i = 0; i < kLiveViewSlots; ++i) {
+        LiveView& view = g_liveViews[i];
+        int expected = kFree;
+        if (!view.state.compare_exchange_strong(expected, kClaimed, std::memory_order_acq_rel)) continue;
+        view.begin.store(reinterpret_cast<std::uintptr_t>(base), std::memory_order_relaxed);
+        view.end.store(reinterpret_cast<std::uintptr_t>(base) + length, std::memory_order_relaxed);
+        view.cut.store(cut, std::memory_order_relaxed);
+        view.state.store(kLive, std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+void WithdrawLiveView(int slot) {
+    if (slot >= 0) g_liveViews[slot].state.store(kFree, std::memory_order_release);
+}
+
+}  // namespace
+
+void MappedView::release() {
+    // Withdrawn before its pages go: their addresses may be mapped anew.
+    WithdrawLiveView(slot_);
+    slot_ = -1;
+    if (base_ != nullptr) ::munmap(base_, baseLength_);
+    base_ = nullptr;
+}
+
+MappedView::~MappedView() { release(); }
 
 MappedView::MappedView(MappedView&& other) noexcept { *this = std::move(other); }
 
 MappedView& MappedView::operator=(MappedView&& other) noexcept {
     if (this != &other) {
-        if (base_ != nullptr) ::munmap(base_, baseLength_);
+        release();
         base_ = std::exchange(other.base_, nullptr);
         baseLength_ = std::exchange(other.baseLength_, 0);
         data_ = std::exchange(other.data_, nullptr);
         size_ = std::exchange(other.size_, 0);
         offset_ = std::exchange(other.offset_, 0);
+        slot_ = std::exchange(other.slot_, -1);
+        cut_ = std::move(other.cut_);
     }
     return *this;
 }
@@ -38,6 +141,9 @@ FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
         close();
         fd_ = std::exchange(other.fd_, -1);
         size_ = std::exchange(other.size_, 0);
+        path_ = std::move(other.path_);
+        device_ = other.device_;
+        inode_ = other.inode_;
     }
     return *this;
 }
@@ -54,6 +160,9 @@ bool FileMapping::open(const std::string& path) {
     }
     fd_ = fd;
     size_ = static_cast<std::uint64_t>(st.st_size);
+    path_ = path;
+    device_ = static_cast<std::uint64_t>(st.st_dev);
+    inode_ = static_cast<std::uint64_t>(st.st_ino);
     return true;
 }
 
@@ -61,6 +170,15 @@ void FileMapping::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     size_ = 0;
+    path_.clear();
+}
+
+bool FileMapping::changed() const {
+    if (fd_ < 0) return false;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < size_) return true;
+    if (::stat(path_.c_str(), &st) != 0) return true;
+    return static_cast<std::uint64_t>(st.st_dev) != device_ || static_cast<std::uint64_t>(st.st_ino) != inode_;
 }
 
 std::uint64_t FileMapping::allocationGranularity() {
@@ -93,9 +211,18 @@ MappedView FileMapping::mapView(std::uint64_t offset, std::size_t length) const 
     std::uint64_t base = offset - offset % granularity;
     std::size_t lead = static_cast<std::size_t>(offset - base);
     std::size_t mapLength = lead + length;
+    InstallBusErrorHandler();
+    auto cut = std::make_unique<std::atomic<bool>>(false);
     void* p = ::mmap(nullptr, mapLength, PROT_READ, MAP_PRIVATE, fd_, static_cast<off_t>(base));
     if (p == MAP_FAILED) return view;
+    view.slot_ = PublishLiveView(p, mapLength, cut.get());
+    if (view.slot_ < 0) {
+        // Unknown to the fault handler, the view could end the program.
+        ::munmap(p, mapLength);
+        return view;
+    }
     ::madvise(p, mapLength, MADV_SEQUENTIAL);
+    view.cut_ = std::move(cut);
     view.base_ = p;
     view.baseLength_ = mapLength;
     view.data_ = static_cast<const unsigned char*>(p) + lead;

@@ -3,13 +3,23 @@
 // is no terminating zero after its last byte, so readers must stop at
 // `size()`.
 //
+// A file read through a mapping may shrink under the reader (another
+// program cuts it, or it is removed or replaced): that is a loss of the log,
+// never a signal that ends the program. A page of a live view that lies past
+// the file's new end reads as zeros, and the view says it was cut; the
+// mapping says whether its file changed since it was opened. Readers ask
+// both after each view and at the end, and name the log as lost. A fault
+// outside every live view ends the program as before.
+//
 // Ownership: a FileMapping owns its descriptor, a MappedView owns its pages;
 // both release them in their destructors. A view stays valid after the
 // FileMapping that made it is closed or destroyed.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
@@ -28,14 +38,20 @@ public:
     std::size_t size() const { return size_; }
     std::uint64_t offset() const { return offset_; }
     bool valid() const { return data_ != nullptr; }
+    // True once a page of the view was found past the file's end (the file
+    // was cut while it was read): from that page on the view reads zeros.
+    bool cut() const { return cut_ != nullptr && cut_->load(std::memory_order_acquire); }
 
 private:
     friend class FileMapping;
+    void release();
     void* base_ = nullptr;        // page-aligned start of the mapping
     std::size_t baseLength_ = 0;  // length of the mapping
     const unsigned char* data_ = nullptr;
     std::size_t size_ = 0;
     std::uint64_t offset_ = 0;
+    int slot_ = -1;  // its entry among the live views the fault handler knows
+    std::unique_ptr<std::atomic<bool>> cut_;
 };
 
 class FileMapping {
@@ -57,6 +73,10 @@ public:
     // Size of the file in bytes, taken when it was opened.
     std::uint64_t size() const { return size_; }
 
+    // True when the file no longer is what was opened: it is shorter than
+    // it was, or its path is gone or names another file.
+    bool changed() const;
+
     // Granularity that view offsets are best aligned to (the page size);
     // the counterpart of the system allocation granularity.
     static std::uint64_t allocationGranularity();
@@ -75,6 +95,9 @@ public:
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
+    std::string path_;
+    std::uint64_t device_ = 0;
+    std::uint64_t inode_ = 0;
 };
 
 }  // namespace platform

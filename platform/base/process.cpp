@@ -89,10 +89,12 @@ public:
 #endif
     }
     ~ChildProcess() override {
-        // Reap a child that nobody waited for, if it has ended already.
+        // Reap a child that nobody waited for, if it has ended already; one
+        // that still runs is reaped as an orphan once it ends.
         if (!done_) {
             int raw = 0;
             waitpid(pid_, &raw, WNOHANG);
+            ForgetStartedChild(pid_);
         }
         if (endFd_ >= 0) close(endFd_);
     }
@@ -112,6 +114,8 @@ public:
         std::optional<ProcessTree> tree;
         int pollMs = 1;
         while (!reap(WNOHANG)) {
+            // What the child's own children left behind and has ended is reaped here.
+            ReapEndedOrphans();
             if (StopRequested()) {
                 const Clock::time_point now = Clock::now();
                 if (!endAsked) {
@@ -138,6 +142,7 @@ public:
             kill(-pid_, SIGKILL);
             tree->killAll();
         }
+        ReapEndedOrphans();
         return status_;
     }
     bool hasEnded() override {
@@ -158,6 +163,7 @@ private:
             status_ = -1;
             done_ = true;
         }
+        if (done_) ForgetStartedChild(pid_);
         return done_;
     }
 
@@ -220,6 +226,9 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     // A descriptor duplicated onto itself loses its close-on-exec flag in the child only.
     for (const int fd : options.inheritedDescriptors) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+    // What the program leaves behind when its parent ends comes to this
+    // process, so that a stop finds it (process_tree.h).
+    BecomeReaperOfDescendants();
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The child starts with default signal handling and an empty signal mask,
@@ -239,10 +248,16 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     // system then refuses to run the file ("text file busy"). Such a start is
     // tried again for up to about a second.
     pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
-    for (int retry = 0; rc == ETXTBSY && retry < 100; ++retry) {
-        usleep(10000);
+    int rc = 0;
+    {
+        // The child is noted before the orphan reaper can see it end.
+        std::lock_guard started(StartedChildrenLock());
         rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+        for (int retry = 0; rc == ETXTBSY && retry < 100; ++retry) {
+            usleep(10000);
+            rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
+        }
+        if (rc == 0) NoteStartedChild(pid);
     }
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);

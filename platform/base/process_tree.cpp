@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -19,6 +22,7 @@ namespace {
 
 struct ProcessEntry {
     int parent = 0;
+    int group = 0;
     char state = '?';
     unsigned long long start = 0;  // clock ticks after boot
 };
@@ -48,6 +52,8 @@ bool ReadEntry(int pid, ProcessEntry& entry) {
             end = const_cast<char*>(at) + 1;
         } else if (field == 1) {
             entry.parent = static_cast<int>(std::strtol(at, &end, 10));
+        } else if (field == 2) {
+            entry.group = static_cast<int>(std::strtol(at, &end, 10));
         } else if (field == 19) {
             entry.start = std::strtoull(at, &end, 10);
         } else {
@@ -89,7 +95,57 @@ void WaitBriefly(Done done, std::chrono::milliseconds bound) {
     while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+std::unordered_set<int>& startedChildren() {
+    static auto* started = new std::unordered_set<int>;  // outlives every static destructor
+    return *started;
+}
+
+// An orphan handed to this process: a child it did not start itself and
+// that runs outside its process group.
+bool IsOrphanOfOurs(int pid, int group) {
+    return group != getpgrp() && startedChildren().count(pid) == 0;
+}
+
 }  // namespace
+
+void BecomeReaperOfDescendants() {
+    static const bool on = [] { return prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L) == 0; }();
+    (void)on;
+}
+
+std::mutex& StartedChildrenLock() {
+    static auto* lock = new std::mutex;  // outlives every static destructor
+    return *lock;
+}
+
+void NoteStartedChild(int pid) { startedChildren().insert(pid); }
+
+void ForgetStartedChild(int pid) {
+    std::lock_guard lock(StartedChildrenLock());
+    startedChildren().erase(pid);
+}
+
+void ReapEndedOrphans() {
+    std::lock_guard lock(StartedChildrenLock());
+    // Looked at without reaping: the first ended child, if any. Most often
+    // there is none, and that costs one call.
+    bool lookAtAll = false;
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
+        const int group = getpgid(info.si_pid);
+        if (group < 0 || !IsOrphanOfOurs(info.si_pid, group)) {
+            // Another wait expects this one: the rest are found in the table.
+            lookAtAll = true;
+            break;
+        }
+        waitpid(info.si_pid, nullptr, WNOHANG);
+    }
+    if (!lookAtAll) return;
+    const int self = getpid();
+    for (const auto& [pid, entry] : ReadProcessTable())
+        if (entry.parent == self && entry.state == 'Z' && IsOrphanOfOurs(pid, entry.group)) waitpid(pid, nullptr, WNOHANG);
+}
 
 std::size_t ProcessTree::refresh() {
     const std::unordered_map<int, ProcessEntry> table = ReadProcessTable();
@@ -107,6 +163,18 @@ std::size_t ProcessTree::refresh() {
     std::unordered_multimap<int, int> children;
     for (const auto& [pid, entry] : table) children.emplace(entry.parent, pid);
     std::size_t added = 0;
+    {
+        // What the run started and whose parent has ended came to this process.
+        const int self = getpid();
+        std::lock_guard lock(StartedChildrenLock());
+        const auto [from, to] = children.equal_range(self);
+        for (auto c = from; c != to; ++c) {
+            const ProcessEntry& entry = table.at(c->second);
+            if (!Ended(entry.state) && IsOrphanOfOurs(c->second, entry.group) &&
+                known_.emplace(c->second, entry.start).second)
+                ++added;
+        }
+    }
     std::vector<int> pending;
     for (const auto& [pid, start] : known_) pending.push_back(pid);
     while (!pending.empty()) {

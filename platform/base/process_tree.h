@@ -10,15 +10,37 @@
 
 #include <cstddef>
 #include <map>
+#include <mutex>
 
 namespace platform {
+
+// While a run is under way this process is the reaper of its descendants:
+// a process whose parent ends (a script's background job, a daemon that
+// left its session) is handed to this process instead of the system's
+// first process, so a stop still finds it. Called before the first program
+// starts; once on, it stays on.
+void BecomeReaperOfDescendants();
+
+// The children this process started itself and waits for by their ids
+// (process.cpp). A start notes its child while it holds the lock, so that
+// the orphan reaper never takes the status of a child another wait expects.
+std::mutex& StartedChildrenLock();
+void NoteStartedChild(int pid);  // the caller holds StartedChildrenLock()
+void ForgetStartedChild(int pid);
+
+// Reaps the orphans handed to this process that have ended: children it did
+// not start itself, outside its own process group (a child of this process
+// in its group was started by someone else, who waits for it).
+void ReapEndedOrphans();
 
 class ProcessTree {
 public:
     explicit ProcessTree(int root) : root_(root) {}
 
     // Takes in every process that now descends from the root or from one
-    // taken in before; how many were new.
+    // taken in before, and every orphan handed to this process (see
+    // ReapEndedOrphans): a stop ends all that the run started; how many were
+    // new.
     std::size_t refresh();
     // Sends `signal` to every process taken in that still runs.
     void signalAll(int signal);

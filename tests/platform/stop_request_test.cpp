@@ -30,6 +30,7 @@ protected:
         unsetenv(testsupport::kSleepingToolPidsVariable);
         unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
         unsetenv("GW_SLEEPING_TOOL_OWN_SESSION");
+        unsetenv("GW_SLEEPING_TOOL_ORPHANS");
         platform::ClearStopRequest();
     }
     // Waits until the stand-in and its helper run.
@@ -88,6 +89,39 @@ TEST_F(StopRequestTest, AHelperInASessionOfItsOwnIsEndedBeforeTheWaitReturns) {
         EXPECT_TRUE(testsupport::ProcessGone(pid));
         EXPECT_TRUE(testsupport::ProcessGone(helper));
         if (!testsupport::ProcessGone(helper)) kill(helper, SIGKILL);  // left over only when the test fails
+    }
+}
+
+// What a program left running when the process that started it ended (a
+// script's background job, a daemon in a session of its own) has no parent
+// in the program's tree any more: the stop ends it too, and once the wait
+// has returned none of it runs and none is left as an unreaped child.
+TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheStop) {
+    setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
+    for (const bool ignoresTerm : {false, true}) {
+        SCOPED_TRACE(ignoresTerm ? "they ignore SIGTERM" : "they end on SIGTERM");
+        platform::ClearStopRequest();
+        std::filesystem::remove(pids);
+        if (ignoresTerm) setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
+        platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+        ASSERT_TRUE(tool.started());
+        const std::pair<int, int> run = ToolRunning();
+        const std::vector<int> orphans = testsupport::SleepingToolOrphans(pids);
+        ASSERT_EQ(orphans.size(), 2u);
+        for (const int orphan : orphans) {
+            ASSERT_GT(orphan, 0);
+            EXPECT_FALSE(testsupport::ProcessGone(orphan)) << orphan;
+        }
+        platform::RequestStop();
+        EXPECT_EQ(tool.wait(), 128 + (ignoresTerm ? SIGKILL : SIGTERM));
+        EXPECT_TRUE(testsupport::ProcessGone(run.first));
+        EXPECT_TRUE(testsupport::ProcessGone(run.second));
+        for (const int orphan : orphans) {
+            EXPECT_TRUE(testsupport::ProcessGone(orphan)) << orphan;
+            // Reaped by this process, which they were handed to.
+            EXPECT_NE(kill(orphan, 0), 0) << orphan;
+            if (!testsupport::ProcessGone(orphan)) kill(orphan, SIGKILL);  // left over only when the test fails
+        }
     }
 }
 

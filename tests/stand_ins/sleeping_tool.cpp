@@ -7,8 +7,12 @@
 // with 0. With GW_SLEEPING_TOOL_IGNORE_TERM set, both ignore SIGTERM (a tool
 // that must be killed); with GW_SLEEPING_TOOL_OWN_SESSION set, the helper
 // leaves for a session (and process group) of its own, where nothing sent to
-// the tool's group reaches it. Tests wait for the line to know the tool runs, and look at the two
-// process ids to see that nothing of it was left behind.
+// the tool's group reaches it. With GW_SLEEPING_TOOL_ORPHANS set, it also
+// leaves two processes whose parent has ended, as a script's "tool &" and a
+// daemon do: a background job in its process group and one in a session of
+// its own, each started through a go-between that ends at once; their ids
+// follow on the same line. Tests wait for the line to know the tool runs,
+// and look at the process ids to see that nothing of it was left behind.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -16,6 +20,39 @@
 
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+// Starts a process through a go-between that ends at once, so that it is
+// left without its parent; its id once it has settled where it runs.
+pid_t StartOrphan(bool ownSession, unsigned seconds) {
+    int report[2] = {-1, -1};
+    if (pipe(report) != 0) return 0;
+    const pid_t between = fork();
+    if (between == 0) {
+        close(report[0]);
+        const pid_t orphan = fork();
+        if (orphan == 0) {
+            if (ownSession) setsid();
+            const pid_t self = getpid();
+            const ssize_t written = write(report[1], &self, sizeof self);
+            (void)written;
+            close(report[1]);
+            sleep(seconds);
+            _exit(0);
+        }
+        _exit(0);
+    }
+    close(report[1]);
+    pid_t orphan = 0;
+    while (read(report[0], &orphan, sizeof orphan) < 0) {
+    }
+    close(report[0]);
+    if (between > 0) waitpid(between, nullptr, 0);
+    return orphan;
+}
+
+}  // namespace
 
 int main() {
     const char* secondsText = std::getenv("GW_SLEEPING_TOOL_SECONDS");
@@ -41,8 +78,12 @@ int main() {
         }
         close(settled[0]);
     }
+    std::string orphans;
+    if (std::getenv("GW_SLEEPING_TOOL_ORPHANS") != nullptr) {
+        for (const bool ownSession : {false, true}) orphans += " " + std::to_string(StartOrphan(ownSession, seconds));
+    }
     if (const char* pids = std::getenv("GW_SLEEPING_TOOL_PIDS")) {
-        const std::string line = std::to_string(getpid()) + " " + std::to_string(helper) + "\n";
+        const std::string line = std::to_string(getpid()) + " " + std::to_string(helper) + orphans + "\n";
         const int fd = open(pids, O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (fd >= 0) {
             const ssize_t written = write(fd, line.data(), line.size());

@@ -33,6 +33,19 @@ inline std::vector<std::pair<int, int>> SleepingToolRuns(const std::string& pids
     return runs;
 }
 
+// The processes each run left without their parent (GW_SLEEPING_TOOL_ORPHANS).
+inline std::vector<int> SleepingToolOrphans(const std::string& pidsFile) {
+    std::vector<int> orphans;
+    std::ifstream in(pidsFile);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        int tool = 0, helper = 0, orphan = 0;
+        if (!(words >> tool >> helper)) continue;
+        while (words >> orphan) orphans.push_back(orphan);
+    }
+    return orphans;
+}
+
 // Polls `done` until it holds or `timeout` has passed; its last answer.
 inline bool PollUntil(const std::function<bool()>& done, std::chrono::seconds timeout = kHangLimit) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -343,11 +343,11 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         const StaticLog& log = s.logs[j];
         EphemerisLogRun& run = result.logs[j];
         if (hooks.extract && platform::checkFileToRead(log.path) == platform::FileToRead::Readable) {
-            const std::vector<std::string> notWritten =
+            const std::vector<std::string> lost =
                 hooks.extract({run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path, "-EG", "gpsephema.txt",
                                "-EB", "bd2ephema.txt", "-EL", "gloephemerisa.txt"},
                               log.boardType);
-            for (const std::string& table : notWritten) result.problems.push_back("Cannot write the table " + table);
+            for (const std::string& text : lost) result.problems.push_back(text);
             run.extracted = true;
         }
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");

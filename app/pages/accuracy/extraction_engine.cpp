@@ -616,8 +616,10 @@ bool IsRegularFileOrAbsent(const std::string& path) {
     return S_ISREG(st.st_mode);
 }
 
+// False when the log cannot be opened; `changed` is set when it was cut,
+// removed or replaced while it was read.
 bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferSizes& sizes,
-             const ExtractionHooks& hooks) {
+             const ExtractionHooks& hooks, bool& changed) {
     platform::FileMapping mapping;
     if (!mapping.open(logPath)) return false;
     const std::uint64_t fileSize = mapping.size();
@@ -640,8 +642,16 @@ bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferS
                 break;
             }
         }
+        // Also a cut the reading has not reached yet, and a file that was
+        // removed or replaced: what follows would not be the log's.
+        if (mapping.changed()) {
+            changed = true;
+            whole = false;
+        }
     }
-    cutter.finish();
+    if (!changed && mapping.changed()) changed = true;
+    // The last line of a log cut short is not completed as if it ended there.
+    if (!changed) cutter.finish();
     return true;
 }
 
@@ -670,11 +680,13 @@ ExtractionOutcome RunExtractionEngine(int argc, const char* const* argv, const E
     if (IsRegularFileOrAbsent(logPath)) OpenDataFile(0, logPath, inputTest);
     OpenOptionTables(run, argv[0], state.GenerateFlag != 0);
 
-    const bool read = inputTest != nullptr && ReadLog(run, logPath, sizes, hooks);
+    bool changed = false;
+    const bool read = inputTest != nullptr && ReadLog(run, logPath, sizes, hooks, changed);
     if (read) *run.headerPendingFlag() = 1;
 
     if (inputTest != nullptr) std::fclose(inputTest);
     CloseAll(run, hooks);
+    if (changed) return ExtractionOutcome::LogChanged;
     if (read && hooks.stop != nullptr && hooks.stop->load()) return ExtractionOutcome::Stopped;
     return read ? ExtractionOutcome::Extracted : ExtractionOutcome::LogNotReadable;
 }

@@ -39,6 +39,7 @@ enum class ExtractionOutcome {
     NoOutputFile,    // no option asked for a table: "no out file !"
     LogNotReadable,  // the log could not be opened or mapped (or is no regular file); tables closed empty
     Stopped,         // the caller asked the run to stop: it ended at a line boundary, tables closed
+    LogChanged,      // the log was cut, removed or replaced while it was read; tables closed
 };
 
 // Sizes of the read loop. Defaults are the engine's own; tests make them

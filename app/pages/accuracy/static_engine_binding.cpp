@@ -17,12 +17,15 @@ ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* heade
         settings.nmeaCrcFlag = nmeaCrcCheck;
         settings.rawImuBoardType = boardType;
         settings.headerPendingFlag = headerPending;
-        std::vector<std::string> notWritten;
+        std::vector<std::string> lost;
         ExtractionHooks hooks;
         hooks.stop = stop;
-        hooks.onTableNotWritten = [&notWritten](const std::string& table) { notWritten.push_back(table); };
-        RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState(), {}, hooks);
-        return notWritten;
+        hooks.onTableNotWritten = [&lost](const std::string& table) { lost.push_back("Cannot write the table " + table); };
+        const ExtractionOutcome outcome =
+            RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState(), {}, hooks);
+        if (outcome == ExtractionOutcome::LogChanged && words.size() > 2)
+            lost.push_back("The log " + words[2] + " changed while it was read");
+        return lost;
     };
 }
 

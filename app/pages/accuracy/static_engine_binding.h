@@ -12,8 +12,7 @@ namespace accuracy {
 // `headerPending` is the page's PERFSTAT header flag (may be null); it must
 // outlive the returned function, and so must `stop` (may be null: the run
 // cannot be stopped), which ends a run after a whole line when it is set.
-// The function returns the number of tables that could not be written whole
-// (each named on standard error).
+// The function returns what the run lost (see ExtractFunction).
 ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* headerPending,
                                       const std::atomic<bool>* stop = nullptr);
 

@@ -16,8 +16,9 @@ enum GenerateKind : int { kGenMatch = 0, kGenPsrPos, kGenRtkPos, kGenBestPos, kG
 inline constexpr int kGenerateKindCount = 7;
 
 // Runs the extraction engine on one argument vector (output folder first),
-// with the board type of the log being read. The tables it could not write
-// whole, in full (a cut one is removed).
+// with the board type of the log being read. What the run lost, each named
+// with its path in full: a table it could not write whole (a cut one is
+// removed), a log that changed while it was read.
 using ExtractFunction = std::function<std::vector<std::string>(const std::vector<std::string>& words, int boardType)>;
 
 struct GenerateRequest {

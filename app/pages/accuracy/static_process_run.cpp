@@ -148,8 +148,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         } else if (hooks.extract) {
             std::vector<std::string> words = {run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path};
             for (auto& w : ExtractionOptionWords(log.processType)) words.push_back(std::move(w));
-            for (const std::string& table : hooks.extract(words, log.boardType))
-                result.problems.push_back("Cannot write the table " + table);
+            for (const std::string& lost : hooks.extract(words, log.boardType)) result.problems.push_back(lost);
         }
         state.NmeaDayState.Reset();
         if (stopped()) break;  // the log's tables are closed; no plot is started

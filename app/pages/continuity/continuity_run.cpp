@@ -93,9 +93,12 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         }
         if (run.readResult == kCannotOpen) outcome.Lost("Cannot read the log " + log.path);
         if (run.readResult == kReadFailed) outcome.Lost("Could not read all of the log " + log.path);
+        if (run.readResult == kReadChanged) outcome.Lost("The log " + log.path + " changed while it was read");
         if (stopped()) break;  // the log's files are closed; its tool is not started
-        // A log that could not be opened left nothing for the tool to look at.
-        if (run.readResult == kCannotOpen) continue;
+        // A log that could not be opened left nothing for the tool to look at;
+        // one that changed under the reader left time files of a part of it,
+        // which no tool looks at as if they were the log's.
+        if (run.readResult == kCannotOpen || run.readResult == kReadChanged) continue;
 
         // A copy already in the folder is kept.
         pages::CopyNeeded(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false);

@@ -133,9 +133,12 @@ int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& si
             ProcessLogBlock(buffer.data(), tail + piece, tail, sink);
             at += piece;
         }
+        // A cut view read zeros from where the file ended: nothing after it is the log.
+        if (view.cut() || mapping.changed()) return kReadChanged;
         if (stopped()) return kReadStopped;
         offset += view.size();
     }
+    if (mapping.changed()) return kReadChanged;
     finish(buffer.data(), tail, sink);
     return kReadDone;
 }

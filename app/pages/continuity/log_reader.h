@@ -39,6 +39,7 @@ enum ReadResult : int {
     kCannotOpen = 0,   // the log could not be opened (or mapped)
     kReadDone = 1,
     kReadStopped = 2,  // the stop flag was set: the log was read up to a whole line
+    kReadChanged = 3,  // the log was cut, removed or replaced while it was read through views
 };
 
 class LogLineReader {

@@ -14,6 +14,7 @@
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/stop_request.h"
 
 namespace noise {
 
@@ -42,7 +43,8 @@ std::string ProbeInsData(const std::string& path) {
     std::size_t kept = 0;
     bool seen = false;
     bool motion = false;
-    while (!motion) {
+    // A log of many gigabytes is looked at for a long time: a stop ends the look.
+    while (!motion && !platform::StopRequested()) {
         const std::size_t got = std::fread(buffer.get() + kept, 1, kReadBlock, file);
         if (got == 0) break;
         const unsigned char* data = buffer.get();

@@ -13,7 +13,8 @@ namespace noise {
 // "0": no raw IMU record (ids 268, 1461) in a binary frame with a good
 // CRC-32, or the log cannot be read; "1": raw IMU records, none with a
 // non-zero accelerometer and a non-zero gyroscope word; "2": at least one
-// with both (the scan ends there).
+// with both (the scan ends there). A stop request (stop_request.h) ends the
+// scan after the block it is looking at; the caller looks at the request.
 std::string ProbeInsData(const std::string& path);
 
 struct ConvertRun {

@@ -15,6 +15,7 @@
 #include "app/pages/common/page_dialogs.h"
 #include "app/pages/common/run_arguments.h"
 #include "app/pages/common/run_status.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/noise/mfg_mode.h"
 #include "app/pages/noise/noise_boards.h"
@@ -100,6 +101,10 @@ void GenNoise::takeOwnResultFile() {
 }
 
 void GenNoise::OnBnClickedMfgProcess() {
+    // The whole run is under the stop rule, not only its outside programs:
+    // a stop while the logs are looked at for INS data, or between two
+    // jobs, ends the run as one during a job does.
+    pages::RunUnderWay runUnderWay;
     mfgRunFolder_.clear();  // every production run makes a folder of its own
     HalduneFlag = 0;
     // A number the exchange refused has been named by its message; a
@@ -177,6 +182,7 @@ void GenNoise::OnBnClickedMfgProcess() {
     const noise::MfgPlan plan = GoldenPath.IsEmpty() ? noise::MfgRingPlan(Strings(logs), board, onlyRh)
                                                      : noise::MfgGoldenPlan(Strings(logs), GoldenPath.str(), board, onlyRh);
     for (const noise::MfgStep& step : plan.steps) {
+        if (pages::RunsStopped()) break;
         if (step.kind == noise::MfgStep::Job) {
             CheckDlgButton(IDC_ONLY_RH, step.onlyRH ? 1 : 0);
             RunMfgNoiseJob(MfgFolder, CString(step.base), CString(step.rover), step.row);
@@ -186,6 +192,11 @@ void GenNoise::OnBnClickedMfgProcess() {
     }
     CheckDlgButton(IDC_ONLY_RH, plan.onlyRhAfter ? 1 : 0);
     RemoveEmptyResultFile(MfgResultPath);
+    if (pages::RunsStopped()) {
+        ProductionFlag = 0;
+        runUnderWay.end();  // the program ends here, stopped
+        return;
+    }
 
     SetDlgItemText(IDC_MFG_FOLDER, "");
     SetDlgItemText(IDC_GOLDEN_PATH, "");
@@ -196,6 +207,7 @@ void GenNoise::OnBnClickedMfgProcess() {
 }
 
 void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow) {
+    pages::RunUnderWay runUnderWay;  // the whole run, as in OnBnClickedMfgProcess
     mfgRunFolder_.clear();  // every production run makes a folder of its own
     if (MfgFolder.IsEmpty()) {
         refuse("Command line error!");
@@ -221,11 +233,16 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
     const noise::MfgPlan plan =
         noise::MfgCommandLinePlan(logs, GoldenBinPath.str(), self, IsDlgButtonChecked(IDC_ONLY_RH) != 0);
     for (const noise::MfgStep& step : plan.steps) {
+        if (pages::RunsStopped()) break;
         if (unconvertedLogs_.count(step.base) != 0 || unconvertedLogs_.count(step.rover) != 0) continue;
         RunMfgNoiseJob(MfgFolder, CString(step.base), CString(step.rover), step.row);
     }
     unconvertedLogs_.clear();
     RemoveEmptyResultFile(MfgResultPath);
+    if (pages::RunsStopped()) {
+        runUnderWay.end();  // the program ends here, stopped
+        return;
+    }
     if (AutoRunFlag != 0) {
         endUnattendedRun();
         return;
@@ -246,6 +263,7 @@ bool GenNoise::AutomaticStartAsksForNoise() const {
 }
 
 void GenNoise::RunAutomaticStart() {
+    pages::RunUnderWay runUnderWay;  // the conversions and the jobs, and what lies between them
     AutoRunFlag = 1;
     for (int i = 2; i + 1 < ArgCount; ++i) {
         if (Args[i] != "-PATH") continue;
@@ -315,9 +333,11 @@ void GenNoise::RunAutomaticStart() {
         if (!converterFound) unconvertedLogs_.insert(converted);
         return ConvertLogToBin(CString(log));
     };
-    for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs; ++m) MfgBinPaths[m] = convert(AutoConfig->m_fileNames[m]);
+    for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs && !pages::RunsStopped(); ++m)
+        MfgBinPaths[m] = convert(AutoConfig->m_fileNames[m]);
     MfgFileCount = AutoConfig->m_fileCount;
-    if (!AutoConfig->m_goldenName.IsEmpty()) GoldenBinPath = convert(AutoConfig->m_goldenName);
+    if (!AutoConfig->m_goldenName.IsEmpty() && !pages::RunsStopped()) GoldenBinPath = convert(AutoConfig->m_goldenName);
+    if (pages::RunsStopped()) return;  // the program ends with the run, stopped
     RunCommandLineMfgBatch("", 0);
 }
 
@@ -328,6 +348,8 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
     const CString folder = folderArgument, baseLog = baseArgument, roverLog = roverArgument;
     UpdateData(TRUE);
     if (IsDlgButtonChecked(IDC_INS)) ProbeInsData(roverLog);
+    // Stopped while the log was looked at: the job is not begun.
+    if (pages::RunsStopped()) return;
     noise::MfgJobInput in;
     in.comboRow = BoardTypeCombo.GetCurSel();
     const struct {

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/temp_folder.h"
 
@@ -97,6 +103,129 @@ TEST(FileMapping, SixtyFourBitOffsetsInASparseFile) {
     ASSERT_TRUE(view.valid());
     EXPECT_EQ(view.size(), 10u);
     EXPECT_EQ(std::memcmp(view.data(), "MARK", 4), 0);
+}
+
+// A file of `pages` pages, each filled with its own letter.
+std::string PagedFile(const TempFolder& dir, const std::string& name, std::size_t pages) {
+    const std::size_t page = platform::FileMapping::allocationGranularity();
+    std::string bytes;
+    for (std::size_t p = 0; p < pages; ++p) bytes.append(page, static_cast<char>('a' + p % 26));
+    testsupport::writeWholeFile(dir.file(name), bytes);
+    return dir.file(name);
+}
+
+// A file cut while views of it are read: each reader is held at a known
+// page before the cut (it has read it), the file is cut behind that page,
+// and then each reads its view to the end. No signal ends the program: the
+// pages past the new end read as zeros, and both the view and the mapping
+// say what happened. Several views, in several threads, at once.
+TEST(FileMapping, AFileCutUnderLiveViewsIsToldNotASignal) {
+    TempFolder dir;
+    const std::size_t page = platform::FileMapping::allocationGranularity();
+    const std::string path = PagedFile(dir, "log", 16);
+    platform::FileMapping map;
+    ASSERT_TRUE(map.open(path));
+    EXPECT_FALSE(map.changed());
+    std::vector<platform::MappedView> views;
+    for (int v = 0; v < 4; ++v) views.push_back(map.mapView(0, 16 * page));
+    for (const platform::MappedView& view : views) {
+        ASSERT_TRUE(view.valid());
+        EXPECT_EQ(view.data()[0], 'a');  // each reader is at its first page
+        EXPECT_FALSE(view.cut());
+    }
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(2 * page)), 0);
+    std::vector<std::string> seen(views.size());
+    std::vector<std::thread> readers;
+    for (std::size_t v = 0; v < views.size(); ++v) {
+        readers.emplace_back([&, v] {
+            for (std::size_t p = 0; p < 16; ++p) seen[v] += static_cast<char>(views[v].data()[p * page + 7]);
+        });
+    }
+    for (std::thread& t : readers) t.join();
+    for (std::size_t v = 0; v < views.size(); ++v) {
+        EXPECT_EQ(seen[v], std::string("ab") + std::string(14, '\0')) << v;
+        EXPECT_TRUE(views[v].cut()) << v;
+    }
+    EXPECT_TRUE(map.changed());
+    // A view made after the cut reaches no farther than the file did when it was opened.
+    platform::MappedView late = map.mapView(4 * page, page);
+    ASSERT_TRUE(late.valid());
+    EXPECT_EQ(late.data()[0], '\0');
+    EXPECT_TRUE(late.cut());
+}
+
+// What the mapping tells of its file: changed once the file is shorter,
+// removed, or replaced by another one under its name; not when it grew or
+// was read as it was.
+TEST(FileMapping, TheMappingSaysWhetherItsFileChanged) {
+    const std::size_t page = platform::FileMapping::allocationGranularity();
+    struct Case {
+        const char* what;
+        bool changed;
+        void (*act)(const std::string& path, const std::string& other);
+    };
+    const Case cases[] = {
+        {"left alone", false, [](const std::string&, const std::string&) {}},
+        {"grown", false,
+         [](const std::string& path, const std::string&) {
+             std::FILE* f = std::fopen(path.c_str(), "ab");
+             std::fputs("more", f);
+             std::fclose(f);
+         }},
+        {"cut by one byte", true,
+         [](const std::string& path, const std::string&) {
+             ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(3 * platform::FileMapping::allocationGranularity() - 1)), 0);
+         }},
+        {"removed", true, [](const std::string& path, const std::string&) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+        {"replaced", true,
+         [](const std::string& path, const std::string& other) { ASSERT_EQ(::rename(other.c_str(), path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = PagedFile(dir, "log", 3);
+        const std::string other = PagedFile(dir, "other", 3);
+        platform::FileMapping map;
+        ASSERT_TRUE(map.open(path));
+        platform::MappedView view = map.mapView(0, 3 * page);
+        ASSERT_TRUE(view.valid());
+        c.act(path, other);
+        EXPECT_EQ(map.changed(), c.changed);
+        EXPECT_EQ(view.data()[page], 'b');  // what is still there reads as it was
+        EXPECT_FALSE(view.cut());
+    }
+}
+
+// A fault outside every live view is not taken for a cut log: it still ends
+// the program (in a child process, which reads a page it mapped itself past
+// the end of a cut file, after a view made the mapping's handler come).
+TEST(FileMapping, AFaultOutsideEveryViewStillEndsTheProgram) {
+    TempFolder dir;
+    const std::size_t page = platform::FileMapping::allocationGranularity();
+    const std::string path = PagedFile(dir, "log", 4);
+    platform::FileMapping map;
+    ASSERT_TRUE(map.open(path));
+    platform::MappedView view = map.mapView(0, page);
+    ASSERT_TRUE(view.valid());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* own = ::mmap(nullptr, 4 * page, PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    ASSERT_NE(own, MAP_FAILED);
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(page)), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const volatile unsigned char* bytes = static_cast<const unsigned char*>(own);
+        const unsigned char seen = bytes[3 * page];
+        _exit(seen == 0 ? 0 : 3);
+    }
+    ASSERT_GT(child, 0);
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ::munmap(own, 4 * page);
+    // Ended by the signal, or by a sanitizer's report of it: never as if the page held zeros.
+    EXPECT_TRUE(WIFSIGNALED(raw) ? WTERMSIG(raw) == SIGBUS : WEXITSTATUS(raw) != 0 && WEXITSTATUS(raw) != 3) << raw;
+    EXPECT_FALSE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
 }
 
 TEST(FileMapping, OpenFailures) {

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -225,6 +226,64 @@ TEST_F(EngineTest, LinesAreCutTheSameWhateverThePieceAndViewSizes) {
         SCOPED_TRACE(std::to_string(sizes.viewBytes) + "/" + std::to_string(sizes.pieceBytes));
         const RunResult r = Run({"-T", "t.txt"}, {}, sizes);
         EXPECT_EQ(r.keptLines, good);
+    }
+}
+
+// A log cut (or removed, or replaced) while it is read is a loss, never a
+// log read to its end: the run says so, its tables are closed, the lines it
+// read before the cut are all it extracted and the cut last line is not
+// completed as if the log ended there. The reader is held at its first kept
+// line (its first piece) while the log is changed behind it.
+TEST_F(EngineTest, ALogChangedWhileItIsReadIsALoss) {
+    std::string log;
+    std::vector<std::string> lines;
+    for (int k = 0; k < 40; ++k) {
+        lines.push_back(LongHeaderLine("BESTPOSA", {}, {"SOL_COMPUTED", "SINGLE", std::to_string(40 + k), "-105.2", "1600.5"}));
+        log += lines.back();
+    }
+    const std::size_t cut = log.size() / 2;
+    struct Case {
+        const char* what;
+        void (*change)(const std::string& path, std::size_t cut);
+    };
+    const Case cases[] = {
+        {"cut", [](const std::string& path, std::size_t at) { ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(at)), 0); }},
+        {"removed", [](const std::string& path, std::size_t) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
+        {"replaced",
+         [](const std::string& path, std::size_t) {
+             testsupport::writeWholeFile(path + ".new", "other");
+             ASSERT_EQ(::rename((path + ".new").c_str(), path.c_str()), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TheExtractionState().ResetAll();
+        WriteLog(log);
+        const std::vector<std::string> all = {out.path(), "-i", logPath, "-BP", "bestpos.txt"};
+        std::vector<const char*> argv;
+        for (const std::string& w : all) argv.push_back(w.c_str());
+        std::vector<std::string> kept;
+        ExtractionHooks hooks;
+        hooks.onKeptLine = [&](std::string_view line) {
+            if (kept.empty()) c.change(logPath, cut);
+            kept.emplace_back(line);
+        };
+        ::testing::internal::CaptureStdout();
+        const ExtractionOutcome outcome = RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), {},
+                                                              TheExtractionState(), ExtractionBufferSizes{4096, 300}, hooks);
+        ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(outcome, ExtractionOutcome::LogChanged);
+        if (std::string(c.what) == "cut") {
+            // Every line that lay wholly before the cut, and none after it.
+            std::size_t whole = 0;
+            for (std::size_t at = 0; whole < lines.size() && at + lines[whole].size() <= cut; ++whole) at += lines[whole].size();
+            EXPECT_EQ(kept, std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(whole)));
+        }
+        EXPECT_LT(kept.size(), lines.size());
+        // The table was closed: what it holds ends with a whole line.
+        const std::string table = testsupport::readWholeFile(out.file("bestpos.txt"));
+        EXPECT_FALSE(table.empty());
+        EXPECT_EQ(table.back(), '\n');
     }
 }
 

@@ -410,3 +410,58 @@ TEST(StaticAutomaticRun, AStoppedAutoRunLeavesNoProcessOfItsCopyRunning) {
 }
 
 }  // namespace
+
+namespace {
+
+// SIGTERM while the plotting program runs, when that program (which ignores
+// SIGTERM) has left behind a background job and a process in a session of
+// its own, both without their parent, as a script's "tool &" and a daemon
+// do: once the program has ended (5), none of the recorded processes runs,
+// in "static" and in "-AUTO" (whose copy runs "static").
+TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "-AUTO" : "static");
+        WorkingFolder wf(false);
+        ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
+        const std::string pids = wf.dir.file("plotter pids");
+        setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+        setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
+        setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
+        std::vector<std::string> args = {wf.logs + "/b.log", "31.5", "121.25", "10", "-33.5", "-70.25", "-2.5", "1",
+                                         "static"};
+        if (automatic) {
+            CAutoTestConfig config;
+            config.m_folder = wf.logs.c_str();
+            config.m_runStatic = true;
+            config.m_fileCount = 1;
+            config.m_filePaths[0] = (wf.logs + "/a.log").c_str();
+            ASSERT_TRUE(config.Save());
+            args = {"-AUTO", "-PATH", wf.logs};
+        }
+        const std::string err = wf.dir.file("err.txt");
+        const pid_t pid = testsupport::StartQuorvix(wf.work, args, err);
+        unsetenv(testsupport::kSleepingToolPidsVariable);
+        unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
+        unsetenv("GW_SLEEPING_TOOL_ORPHANS");
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
+        std::vector<int> recorded = testsupport::SleepingToolOrphans(pids);
+        EXPECT_EQ(recorded.size(), 2u);
+        for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
+            recorded.push_back(tool);
+            recorded.push_back(helper);
+        }
+        for (const int p : recorded) EXPECT_FALSE(testsupport::ProcessGone(p)) << p;
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        const Outcome o = testsupport::WaitForQuorvix(pid, err);
+
+        EXPECT_EQ(o.status, 5) << o.err;
+        for (const int p : recorded) {
+            EXPECT_GT(p, 0);
+            EXPECT_TRUE(testsupport::ProcessGone(p)) << p;
+            if (p > 0 && !testsupport::ProcessGone(p)) kill(p, SIGKILL);  // left over only when the test fails
+        }
+    }
+}
+
+}  // namespace

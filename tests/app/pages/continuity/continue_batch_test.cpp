@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "platform/base/paths.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/pages/quorvix_process.h"
 
@@ -117,6 +121,78 @@ TEST(ContinueBatchMode, WhatTheRunCouldNotDoEndsNonZeroAndIsNamed) {
         const Outcome o = RunQuorvix(wf.work, {wf.logs + "/a.log", wf.logs + "/gone.log", "continue"}, wf.err);
         EXPECT_EQ(o.status, 5);
         EXPECT_NE(o.err.find("Cannot read the log " + wf.logs + "/gone.log"), std::string::npos) << o.err;
+    }
+}
+
+// The file offset of the view of `path` that process `pid` has mapped now;
+// -1 when it has none.
+long long MappedOffsetOf(int pid, const std::string& path) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    for (std::string line; std::getline(maps, line);) {
+        if (line.size() < path.size() || line.compare(line.size() - path.size(), path.size(), path) != 0) continue;
+        std::istringstream fields(line);
+        std::string range, mode, offset;
+        if (fields >> range >> mode >> offset) return std::stoll(offset, nullptr, 16);
+    }
+    return -1;
+}
+
+// Whether process `pid` is held (stopped by a signal).
+bool Held(int pid) {
+    const std::string stat = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
+// A log over 1 GiB is read through mapped views. It is cut while the run
+// reads it: the run is held while it has a view of the log mapped (so its
+// reader is inside that view and has not yet made its last check), the log
+// is cut at that view's start, and the run goes on. It ends with the loss
+// named (5), not by a signal, and runs no tool over the time files of a
+// part of the log; the log before it is done as usual. In "continue" and
+// in the "-CT" copy.
+TEST(ContinueBatchMode, ALogCutWhileItIsReadIsALossNotASignal) {
+    for (const bool automatic : {false, true}) {
+        SCOPED_TRACE(automatic ? "-CT" : "continue");
+        WorkingFolder wf;
+        const std::string log = wf.logs + "/big.log";
+        const std::string range = testsupport::LongHeaderLine("RANGEA", {}, {"0"});
+        std::string lines;
+        for (int k = 0; k < 1000; ++k) lines += range;
+        testsupport::writeWholeFile(log, lines);
+        // The rest of the log is a hole: no blocks on disk.
+        if (::truncate(log.c_str(), static_cast<off_t>((1ll << 30) + (64ll << 20))) != 0)
+            GTEST_SKIP() << "the build folder cannot hold a sparse file over 1 GiB";
+        std::vector<std::string> args = {wf.logs + "/a.log", log, "continue"};
+        if (automatic) {
+            CAutoTestConfig config;
+            config.m_folder = wf.logs.c_str();
+            config.m_runContinue = true;
+            config.m_fileCount = 2;
+            config.m_filePaths[0] = (wf.logs + "/a.log").c_str();
+            config.m_filePaths[1] = log.c_str();
+            ASSERT_TRUE(config.Save());
+            args = {"-CT", "-PATH", wf.logs};
+        }
+        const pid_t pid = testsupport::StartQuorvix(wf.work, args, wf.err);
+        ASSERT_GT(pid, 0);
+        bool cut = false;
+        const bool gated = testsupport::PollUntil([&] {
+            if (testsupport::ProcessGone(pid)) return true;
+            if (MappedOffsetOf(pid, log) < 0) return false;
+            kill(pid, SIGSTOP);
+            testsupport::PollUntil([&] { return Held(pid) || testsupport::ProcessGone(pid); });
+            const long long at = MappedOffsetOf(pid, log);
+            if (at >= 0) cut = ::truncate(log.c_str(), static_cast<off_t>(at)) == 0;
+            kill(pid, SIGCONT);
+            return cut;
+        });
+        const Outcome o = testsupport::WaitForQuorvix(pid, wf.err);
+        ASSERT_TRUE(gated && cut) << "the run ended before the log was cut: " << o.status << " " << o.err;
+
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find("The log " + log + " changed while it was read"), std::string::npos) << o.err;
+        EXPECT_EQ(ToolRuns(wf.record).size(), 1u);  // for a.log only
     }
 }
 

@@ -3,8 +3,10 @@
 // process in a working folder whose "EXE" holds stand-ins for the outside
 // programs; its exit status, standard error and outputs read back.
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -308,6 +310,69 @@ TEST(NoiseAutomaticRun, TheAutoRunGoesOnToItsNoiseItemAndEnds) {
     const Outcome refused = RunQuorvix(wf.work, {"-AUTO", "-PATH", wf.line}, wf.dir.file("err.txt"));
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("Noise (exit status 1)"), std::string::npos) << refused.err;
+}
+
+}  // namespace
+
+namespace {
+
+// Where the open file `path` of process `pid` is read up to; -1 when the
+// process has it not open.
+long long ReadPositionOf(int pid, const std::string& path) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& e : platform::listFolder(fds).value_or(std::vector<platform::FolderEntry>{})) {
+        char target[4096];
+        const ssize_t n = readlink((fds + "/" + e.name).c_str(), target, sizeof target);
+        if (n <= 0 || std::string(target, static_cast<std::size_t>(n)) != path) continue;
+        const std::string info = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/fdinfo/" + e.name);
+        long long position = -1;
+        if (std::sscanf(info.c_str(), "pos: %lld", &position) == 1) return position;
+    }
+    return -1;
+}
+
+bool Held(int pid) {
+    const std::string stat = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+}
+
+// SIGTERM while "mfg" looks at a large log for INS data (the switch is 1):
+// the run is held while it is in the look (the log read past its first
+// 64 MiB and not to its end), the signal is sent, and the run goes on. It
+// stops by the stop rule: 5, the reason on standard error, no result file
+// left empty and no run folder made for a job that never began.
+TEST(MfgBatchMode, AStopDuringTheInsLookIsAStop) {
+    WorkingFolder wf;
+    const std::string big = wf.line + "/L1.bin";
+    const long long size = 8ll << 30;
+    // A hole behind the log's lines: no blocks on disk.
+    if (::truncate(big.c_str(), static_cast<off_t>(size)) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file of 8 GiB";
+    std::vector<std::string> args = wf.MfgArgs(wf.line);
+    args[12] = "1";  // the INS switch
+    const std::string err = wf.dir.file("err.txt");
+    const pid_t pid = testsupport::StartQuorvix(wf.work, args, err);
+    ASSERT_GT(pid, 0);
+    bool signalled = false;
+    const bool gated = testsupport::PollUntil([&] {
+        if (testsupport::ProcessGone(pid)) return true;
+        if (ReadPositionOf(pid, big) < (64ll << 20)) return false;
+        kill(pid, SIGSTOP);
+        testsupport::PollUntil([&] { return Held(pid) || testsupport::ProcessGone(pid); });
+        const long long at = ReadPositionOf(pid, big);
+        if (at >= (64ll << 20) && at < size) signalled = kill(pid, SIGTERM) == 0;
+        kill(pid, SIGCONT);
+        return signalled;
+    });
+    const Outcome o = testsupport::WaitForQuorvix(pid, err);
+    ASSERT_TRUE(gated && signalled) << "the run left the look before the stop: " << o.status << " " << o.err;
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped"), std::string::npos) << o.err;
+    EXPECT_TRUE(WorkingFolder::Named(wf.line, "MFGResult_").empty());
+    EXPECT_TRUE(WorkingFolder::Named(wf.line, "Noise").empty());
+    EXPECT_TRUE(wf.Runs().empty());
 }
 
 }  // namespace
