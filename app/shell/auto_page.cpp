@@ -164,7 +164,7 @@ void CAuto::OnAddLogFiles() {
 
 void CAuto::AddLogFile(CString path) {
     if (m_fileCount >= kAutoTestMaxLogs) return;  // the list holds 128 logs
-    std::snprintf(m_lastPath, sizeof m_lastPath, "%s", path.GetString());
+    m_lastPath = path.str();
     const std::string full = path.str();
     const std::string name = platform::fileName(full);
     // The test folder follows the log added last, with its final separator.

@@ -35,7 +35,7 @@ public:
     double m_latA = 0, m_lonA = 0, m_heightA = 0;
     double m_latB = 0, m_lonB = 0, m_heightB = 0;
     CComboBox m_comboA, m_comboB;
-    char m_lastPath[1024] = {};
+    std::string m_lastPath;  // held whole, however long
     CString m_filePaths[kAutoTestMaxLogs];
     CString m_fileNames[kAutoTestMaxLogs];
     int m_fileCount = 0;

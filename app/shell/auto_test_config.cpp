@@ -25,12 +25,35 @@ constexpr ModeRow kModes[] = {
     {"RangePlot", &CAutoTestConfig::m_runRangePlot},
 };
 
-// A line without its final line feed and a carriage return just before it.
-void cleanLine(char* line) {
-    std::size_t n = std::strlen(line);
-    if (n > 0 && line[n - 1] == '\n') line[--n] = '\0';
-    if (n > 0 && line[n - 1] == '\r') line[--n] = '\0';
-}
+// Reads a configuration file line by line, each line whole however long
+// (a name is never cut into two entries). The UTF-8 byte-order mark that
+// Windows editors put at the start of a file is read as nothing, so the
+// first line is read as the same text without it.
+class LineReader {
+public:
+    explicit LineReader(std::FILE* file) : file_(file) {}
+    // The next line without its final line feed and a carriage return just
+    // before it; false at the end of the file.
+    bool next(std::string& line) {
+        line.clear();
+        int c = 0;
+        bool any = false;
+        while ((c = std::fgetc(file_)) != EOF) {
+            any = true;
+            if (c == '\n') break;
+            line += static_cast<char>(c);
+        }
+        if (!any) return false;
+        if (first_ && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        first_ = false;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return true;
+    }
+
+private:
+    std::FILE* file_;
+    bool first_ = true;
+};
 
 bool positionWritten(double a, double b, double c) {
     return std::fabs(a) > kZeroPosition || std::fabs(b) > kZeroPosition || std::fabs(c) > kZeroPosition;
@@ -136,22 +159,18 @@ void CAutoTestConfig::Load(CString folder) {
 BOOL CAutoTestConfig::ReadFileList(CString path) {
     std::FILE* file = platform::openFile(path.str(), "r");
     if (!file) return FALSE;
-    char line[1024];
-    while (std::fgets(line, sizeof line, file)) {
-        cleanLine(line);
-        if (std::strncmp(line, "FileList", 8) == 0) {
+    LineReader reader(file);
+    std::string line;
+    while (reader.next(line)) {
+        if (line.compare(0, 8, "FileList") == 0) {
             int announced = 0;
-            if (std::sscanf(line, "%*[^:]:%d", &announced) != 1) continue;
+            if (std::sscanf(line.c_str(), "%*[^:]:%d", &announced) != 1) continue;
             for (int i = 0; i < announced; ++i) {
-                if (!std::fgets(line, sizeof line, file)) break;
-                cleanLine(line);
-                if (m_fileCount < kAutoTestMaxLogs) m_fileNames[m_fileCount++] = line;
+                if (!reader.next(line)) break;
+                if (m_fileCount < kAutoTestMaxLogs) m_fileNames[m_fileCount++] = line.c_str();
             }
-        } else if (std::strncmp(line, "GoldenFile", 10) == 0) {
-            if (std::fgets(line, sizeof line, file)) {
-                cleanLine(line);
-                m_goldenName = line;
-            }
+        } else if (line.compare(0, 10, "GoldenFile") == 0) {
+            if (reader.next(line)) m_goldenName = line.c_str();
         }
     }
     std::fclose(file);
@@ -161,13 +180,14 @@ BOOL CAutoTestConfig::ReadFileList(CString path) {
 BOOL CAutoTestConfig::ReadMode(CString path) {
     std::FILE* file = platform::openFile(path.str(), "r");
     if (!file) return FALSE;
-    char line[128];
-    while (std::fgets(line, sizeof line, file)) {
-        char word[128] = {};
+    LineReader reader(file);
+    std::string line;
+    while (reader.next(line)) {
+        std::string word(line.size() + 1, '\0');
         int value = 0;
-        if (std::sscanf(line, "%127[^,],%d", word, &value) != 2 || value != 1) continue;
+        if (std::sscanf(line.c_str(), "%[^,],%d", word.data(), &value) != 2 || value != 1) continue;
         for (const ModeRow& row : kModes)
-            if (std::strcmp(word, row.word) == 0) this->*row.flag = true;
+            if (std::strcmp(word.c_str(), row.word) == 0) this->*row.flag = true;
     }
     std::fclose(file);
     return TRUE;
@@ -176,10 +196,11 @@ BOOL CAutoTestConfig::ReadMode(CString path) {
 BOOL CAutoTestConfig::ReadRealValue(CString path) {
     std::FILE* file = platform::openFile(path.str(), "r");
     if (!file) return FALSE;
-    char line[128];
+    LineReader reader(file);
+    std::string line;
     BOOL ok = FALSE;
-    if (std::fgets(line, sizeof line, file) && std::sscanf(line, "%lf,%lf,%lf", &m_latA, &m_lonA, &m_heightA) == 3 &&
-        std::fgets(line, sizeof line, file) && std::sscanf(line, "%lf,%lf,%lf", &m_latB, &m_lonB, &m_heightB) == 3)
+    if (reader.next(line) && std::sscanf(line.c_str(), "%lf,%lf,%lf", &m_latA, &m_lonA, &m_heightA) == 3 &&
+        reader.next(line) && std::sscanf(line.c_str(), "%lf,%lf,%lf", &m_latB, &m_lonB, &m_heightB) == 3)
         ok = TRUE;
     std::fclose(file);
     return ok;

@@ -13,7 +13,8 @@
 //     "t,<rover name>,<verdict>,<board>\n" appended to the result file
 //     (argument 16); the verdict is GW_NOISE_STAND_IN_VERDICT (or "Yes");
 //   - Yandrel: the log (argument 1) copied to <its folder>/<name>.BIN or .ASC.
-// It ends with 0.
+// It ends with 0, or with 3 when GW_NOISE_STAND_IN_FAILS names it (after it
+// left its files, as a program that fails half-way does).
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,5 +79,6 @@ int main(int argc, char** argv) {
             std::fclose(f);
         }
     }
-    return 0;
+    const char* fails = std::getenv("GW_NOISE_STAND_IN_FAILS");
+    return fails != nullptr && program == fails ? 3 : 0;
 }

@@ -185,8 +185,9 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
             if (tool.missing) continue;
             const std::string copy = platform::joinPath(run.folder, platform::fileName(tool.from));
             // A copy already there is kept.
-            if (!platform::fileExists(copy) && !platform::copyFile(tool.from, copy, false))
-                result.problems.push_back("Cannot copy " + tool.from + " into " + run.folder);
+            pages::RunStatus copied;
+            pages::CopyProgram(copied, tool.from, copy, false);
+            for (const std::string& text : copied.losses()) result.problems.push_back(text);
         }
     }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/outside_run.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
@@ -320,15 +321,18 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
             result.problems.push_back("Cannot create the folder " + run.outFolder);
         }
         const std::string toolCopy = platform::joinPath(run.outFolder, "Zembrik.exe");
-        if (plotToolFound && !platform::fileExists(toolCopy) && !platform::copyFile(s.plotToolPath, toolCopy, false))
-            result.problems.push_back("Cannot copy the plotting program to " + toolCopy);
+        if (plotToolFound) {
+            pages::RunStatus copied;
+            pages::CopyProgram(copied, s.plotToolPath, toolCopy, false);
+            for (const std::string& text : copied.losses()) result.problems.push_back(text);
+        }
         const std::string realValuePath = platform::joinPath(run.outFolder, "realvalue.txt");
         if (!WriteCompareRealValueFile(realValuePath, s.master, s.slave))
             result.problems.push_back("Cannot write " + realValuePath);
         // Only a regular file this program may read is a log: a folder, a
         // FIFO, a device or a log it may not read is refused.
         const bool readable = platform::checkFileToRead(log.path) == platform::FileToRead::Readable;
-        if (!readable && i < 2) result.problems.push_back("Cannot read the log " + log.path);
+        if (!readable && i < 2) result.problems.push_back(pages::CannotReadLogText(log.path));
         if (s.copyAscii || IsNmeaBoard(log.boardType)) {
             run.copyPath = platform::joinPath(run.outFolder, log.name + s.lastExtension);
             if (readable && !platform::fileExists(run.copyPath) && !platform::copyFile(log.path, run.copyPath, false))

@@ -88,8 +88,10 @@ public:
         for (const char* name : {"Caskaro.exe", "Molvane.exe"}) {
             const std::string from = exe(name);
             const std::string copy = platform::joinPath(folder, name);
-            if (pages::ProgramMissing(from) || platform::fileExists(copy)) continue;  // missing ones are told once
-            if (!platform::copyFile(from, copy, false)) lost("Cannot copy " + from + " into " + folder);
+            // Missing ones are told once, by programsThere; a copy already there is kept.
+            pages::RunStatus copied;
+            pages::CopyProgram(copied, from, copy, false);
+            for (const std::string& text : copied.losses()) lost(text);
         }
         return true;
     }

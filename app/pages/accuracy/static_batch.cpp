@@ -65,8 +65,9 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     DlgControl<CComboBox>(page, llherroRTKStatic::IDC_BOARD_TYPE).SetCurSel(boardType.value);
     page->OnSelectBoardType();
     for (std::size_t i = 0; i < logCount; ++i) {
-        if (!page->AddLogFile(CString(pages::AbsoluteArgumentPath(args[i])))) {
-            refuse("cannot list the log \"" + args[i] + "\"");
+        const std::string log = pages::AbsoluteArgumentPath(args[i]);
+        if (!page->AddLogFile(CString(log))) {
+            refuse("cannot list the log \"" + log + "\"");
             return;
         }
     }

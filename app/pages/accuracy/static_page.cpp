@@ -199,7 +199,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
         if (!pages::TakeTestFolderForThisRun(folder.str())) return TRUE;
         autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
         m_autoConfig = autoConfig_.get();
-        switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runStatic,
+        switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runStatic, "Static",
                                          [this](const CString& path) { return AddLogFile(path); })) {
             case pages::AutoStartLogs::Refused: endUnattendedRun(kStaticExitRefused); break;
             // Nothing asked of this page: the run did what it was asked.

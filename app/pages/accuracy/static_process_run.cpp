@@ -7,6 +7,7 @@
 #include "app/pages/accuracy/process_options.h"
 #include "app/pages/accuracy/reference_positions.h"
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/outside_run.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
@@ -136,7 +137,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         const StaticLog& log = s.logs[j];
         StaticLogRun& run = result.logs[j];
         if (!run.readable) {
-            result.problems.push_back("Cannot read the log " + log.path);
+            result.problems.push_back(pages::CannotReadLogText(log.path));
             continue;
         }
         if (log.boardType == kBoardTrimble || log.boardType == kBoardNema) {

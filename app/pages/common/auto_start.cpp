@@ -1,5 +1,7 @@
 #include "app/pages/common/auto_start.h"
 
+#include <cstdio>
+
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/unattended.h"
 #include "platform/base/files.h"
@@ -33,8 +35,16 @@ std::string ConfiguredNameRefusal(const std::string& name) {
     return BatchPathRefusalText("The auto-test configuration names", name);
 }
 
+void TellNothingAsked(const char* item, const CString& folder) {
+    const CString absolute(AbsoluteArgumentPath(folder.str()));
+    const std::string mode = platform::joinPath(CAutoTestConfig::ConfigFolder(absolute).str(), "mode.ini");
+    std::fprintf(stderr, "quorvix: the auto-test configuration %s does not set the %s item (\"%s,1\"): nothing of it "
+                 "was run\n", mode.c_str(), item, item);
+    std::fflush(stderr);
+}
+
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& givenFolder, bool asked,
-                                const std::function<bool(const CString&)>& add) {
+                                const char* item, const std::function<bool(const CString&)>& add) {
     const CString folder(AbsoluteArgumentPath(givenFolder.str()));
     if (const std::string unreadable = UnreadableAutoTestFile(folder); !unreadable.empty()) {
         page.MessageBox((unreadable + " is not a regular file").c_str());
@@ -44,7 +54,10 @@ AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const
         page.MessageBox(("No auto-test configuration in " + folder).GetString());
         return AutoStartLogs::Refused;
     }
-    if (!asked) return AutoStartLogs::NothingAsked;
+    if (!asked) {
+        TellNothingAsked(item, folder);
+        return AutoStartLogs::NothingAsked;
+    }
     for (int i = 0; i < config.m_fileCount; ++i) {
         if (!IsNameInsideTestFolder(config.m_fileNames[i].str())) {
             page.MessageBox(NameOutsideTestFolderText(config.m_fileNames[i].str(), folder).c_str());

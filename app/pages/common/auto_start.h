@@ -52,11 +52,18 @@ enum class AutoStartLogs {
     Listed,        // every configured log is in the page's list
 };
 
+// Says on standard error that the auto-test configuration of `folder` does
+// not set the item `item` ("Static", "Continue", "Noise" of "mode.ini"), so
+// the automatic run of that item runs nothing.
+void TellNothingAsked(const char* item, const CString& folder);
+
 // Hands every log `config` names (a path in `folder`) to `add` until it
-// refuses one; `asked` is the configuration's flag for this page. A
+// refuses one; `asked` is the configuration's flag for this page, whose
+// item of "mode.ini" is `item` (a configuration that does not set it is
+// said on standard error). A
 // configuration file that is no regular file, a name that would leave the
 // test folder or one that no batch line can carry, is refused (said in a message) before any log is handed on.
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,
-                                const std::function<bool(const CString&)>& add);
+                                const char* item, const std::function<bool(const CString&)>& add);
 
 }  // namespace pages

@@ -18,6 +18,11 @@ std::string LogReadProblem(const std::string& path) {
     return "cannot be read";
 }
 
+std::string CannotReadLogText(const std::string& path) {
+    const std::string problem = LogReadProblem(path);
+    return "Cannot read the log " + path + ": it " + (problem.empty() ? std::string("cannot be read") : problem);
+}
+
 LogPath SplitLogPath(const std::string& full) {
     LogPath log;
     log.full = full;

@@ -67,6 +67,11 @@ LogPath SplitLogPath(const std::string& full);
 // waits.
 std::string LogReadProblem(const std::string& path);
 
+// How every mode names a log it could not read: "Cannot read the log <path>:
+// it <reason>", the reason as LogReadProblem gives it now ("cannot be read"
+// when the file looks readable again, as the read failed all the same).
+std::string CannotReadLogText(const std::string& path);
+
 // What a page says when a log's path or extension is too long for its texts.
 std::string CannotListMessage(const CString& path);
 

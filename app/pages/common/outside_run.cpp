@@ -37,6 +37,18 @@ bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& t
     return true;
 }
 
+bool CopyProgram(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
+    switch (platform::InspectProgram(from)) {
+        case platform::ProgramFile::Absent: return false;
+        case platform::ProgramFile::NotStartable:
+            status.Lost("The program " + from + " is there but cannot be started (no regular file this run may "
+                        "start); it was not copied to " + target);
+            return false;
+        case platform::ProgramFile::Startable: break;
+    }
+    return CopyNeeded(status, from, target, overwrite);
+}
+
 int WaitFor(platform::ProcessHandle& run) {
     if (!run.started()) return -1;
     const OutsideProgramWait waiting;

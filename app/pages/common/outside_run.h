@@ -42,6 +42,15 @@ bool CopyTemplate(RunStatus& status, const std::string& what, const std::string&
 // True when the target holds the copy.
 bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
 
+// Copies the outside program `from` beside the run's files as `target`, by
+// the rule every started program follows: nothing at all at `from` is left
+// to the page, which tells it as missing; anything there that cannot be
+// started (a folder, a FIFO, a file that may not be run, a link that leads
+// nowhere) is not copied and is a loss named by its path, as a copy that
+// cannot be made is. A copy already in place is kept unless `overwrite`.
+// True when the target holds a copy.
+bool CopyProgram(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
+
 // Waits for a started program or batch run (counted as a wait for an outside
 // program, run_under_way.h): its status, -1 when it was not started. For a
 // page that tells the status itself, as it knows whether the program is there.

@@ -16,8 +16,9 @@ void RunContinueBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     }
     dialog.Wizard(page);
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
-        if (!page->AddLogFile(CString(pages::AbsoluteArgumentPath(args[i])))) {
-            std::fprintf(stderr, "quorvix: cannot list the log \"%s\"\n", args[i].c_str());
+        const std::string log = pages::AbsoluteArgumentPath(args[i]);
+        if (!page->AddLogFile(CString(log))) {
+            std::fprintf(stderr, "quorvix: cannot list the log \"%s\"\n", log.c_str());
             std::fflush(stderr);
             platform::EndProcess(kContinueExitRefused);
             return;

@@ -93,7 +93,7 @@ BOOL CRecordTimeDlg::OnInitDialog() {
         if (!pages::TakeTestFolderForThisRun(folder.str())) return TRUE;
         autoConfig_ = std::make_unique<CAutoTestConfig>(folder);
         m_autoConfig = autoConfig_.get();
-        switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runContinue,
+        switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runContinue, "Continue",
                                          [this](const CString& path) { return AddLogFile(path); })) {
             case pages::AutoStartLogs::Refused: endUnattendedRun(kContinueExitRefused); break;
             // Nothing asked of this page: the copy did what it was asked.

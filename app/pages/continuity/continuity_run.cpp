@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_status.h"
 #include "app/shell/file_util.h"
@@ -91,7 +92,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
             files.Close();
             for (const std::string& path : files.notWritten()) outcome.Lost("Cannot write the time file " + path);
         }
-        if (run.readResult == kCannotOpen) outcome.Lost("Cannot read the log " + log.path);
+        if (run.readResult == kCannotOpen) outcome.Lost(pages::CannotReadLogText(log.path));
         if (run.readResult == kReadFailed) outcome.Lost("Could not read all of the log " + log.path);
         if (run.readResult == kReadChanged) outcome.Lost("The log " + log.path + " changed while it was read");
         if (stopped()) break;  // the log's files are closed; its tool is not started
@@ -101,7 +102,7 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         if (run.readResult == kCannotOpen || run.readResult == kReadChanged) continue;
 
         // A copy already in the folder is kept.
-        pages::CopyNeeded(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
+        pages::CopyProgram(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
         run.batchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + ".bat");
         run.secondBatchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + "2.bat");
         const std::string notWritten = pages::WriteBatchFile(run.batchPath, ContinuityBatchText(run.outFolder));

@@ -373,6 +373,9 @@ void Nema::runKmlJob() {
         if (result == nemakml::kMixLogNoPosition)
             m_lastRunLosses.Lost(std::string("The log ") + m_logPath[i] + " holds no " + row.kindName +
                                  " position: no KML track was made of it");
+        // A log that could not be read is named with the reason, as every mode names it.
+        if (result != 1 && result != nemakml::kMixLogNoPosition && !pages::LogReadProblem(m_logPath[i]).empty())
+            m_lastRunLosses.Lost(pages::CannotReadLogText(m_logPath[i]));
         if (result != 1) {
             ++failures;
             MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());

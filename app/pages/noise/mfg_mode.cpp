@@ -256,12 +256,12 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     const std::string plotterPath = platform::joinPath(exe, in.plotterExe);
     const std::string pextral = platform::joinPath(exe, "Pextral.exe");
     const std::string sorvelin = platform::joinPath(exe, "Sorvelin.exe");
-    pages::CopyNeeded(found, plotterPath, platform::joinPath(j, in.plotterExe), false);
+    pages::CopyProgram(found, plotterPath, platform::joinPath(j, in.plotterExe), false);
     // A job folder made already keeps what its earlier job filled in.
     pages::CopyTemplate(found, "result template", in.mfgResultTemplate, platform::joinPath(j, "MFGResult.xlsx"), false);
-    pages::CopyNeeded(found, in.haldunePath, platform::joinPath(j, "Haldune.exe"), false);
-    pages::CopyNeeded(found, pextral, platform::joinPath(j, "Pextral.exe"), false);
-    pages::CopyNeeded(found, sorvelin, platform::joinPath(j, "Sorvelin.exe"), false);
+    pages::CopyProgram(found, in.haldunePath, platform::joinPath(j, "Haldune.exe"), false);
+    pages::CopyProgram(found, pextral, platform::joinPath(j, "Pextral.exe"), false);
+    pages::CopyProgram(found, sorvelin, platform::joinPath(j, "Sorvelin.exe"), false);
     // Only Pextral.exe (board row 30) reads the configuration: without it
     // that board's job lacks a program input, any other job goes on as it is.
     const std::string config = platform::joinPath(in.workFolder, "Config/config.txt");
@@ -290,7 +290,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     bool controlsWritten = true;
     for (const SystemPairFolder& kind : kinds) {
         const std::string sub = platform::joinPath(j, kind.name);
-        pages::CopyNeeded(found, in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false);
+        pages::CopyProgram(found, in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false);
         const std::string control = platform::joinPath(sub, "control.txt");
         if (hooks.writeControl && !hooks.writeControl(control, kind.code)) {
             problem("Cannot write " + control);

@@ -27,15 +27,6 @@
 int CurrentJob = 0;
 int HalduneFlag = 0;
 
-namespace {
-
-template <std::size_t N>
-void CopyText(char (&target)[N], const std::string& text) {
-    std::snprintf(target, N, "%s", text.c_str());
-}
-
-}  // namespace
-
 GenNoise::GenNoise(CWnd* parent) : CWizDialog(resources::IDD_NOISE, parent) {
     CutTimeHours = 24;
     MfgStartOffset = 120;
@@ -122,12 +113,12 @@ void GenNoise::newTimeText() {
 }
 
 void GenNoise::splitPath(const std::string& path) {
-    CopyText(PathFull, path);
-    PathDrive[0] = '\0';  // paths here have no drive
+    PathFull = path;
+    PathDrive.clear();  // paths here have no drive
     const std::string folder = platform::parentPath(path);
-    CopyText(PathDir, folder.empty() ? std::string() : platform::withTrailingSeparator(folder));
-    CopyText(PathName, platform::fileStem(path));
-    CopyText(PathExt, platform::fileExtension(path));
+    PathDir = folder.empty() ? std::string() : platform::withTrailingSeparator(folder);
+    PathName = platform::fileStem(path);
+    PathExt = platform::fileExtension(path);
 }
 
 int GenNoise::selectedRow(int comboId) const {
@@ -292,7 +283,7 @@ bool GenNoise::AddBinaryFile(const CString& path) {
     splitPath(path.str());
     const int n = FileCount;
     FilePaths[n] = path;
-    FileNames[n] = PathName;
+    FileNames[n] = PathName.c_str();
     LastFilePath = path;
     CString id;
     id.Format("%d", n + 1);

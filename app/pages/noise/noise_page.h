@@ -75,7 +75,8 @@ public:
     CString FilePaths[kNoiseMaxLogs];
     unsigned char FileCount = 0;
     CString LastFilePath;
-    char PathFull[1024] = {}, PathDrive[3] = {}, PathDir[1024] = {}, PathName[1024] = {}, PathExt[10] = {};
+    // The pieces of the last path split, each held whole however long.
+    std::string PathFull, PathDrive, PathDir, PathName, PathExt;
 
     // Pairs.
     signed char PairMemberCount = 0;

@@ -214,7 +214,7 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
         return;
     }
     splitPath(MfgFolder.str());
-    MfgResultPath = CString(PathDrive) + PathDir + "MFGResult_" + CString(TimeText).Left(8) + ".txt";
+    MfgResultPath = CString((PathDrive + PathDir).c_str()) + "MFGResult_" + CString(TimeText).Left(8) + ".txt";
     if (!GoldenBinPath.IsEmpty()) GoldenName = CString(platform::fileName(GoldenBinPath.str()));
     ProcessorExe = noise::MfgProcessorExe(noiseTypeRow, ProcessorExe.str()).c_str();
     ProcessorPath = CString(platform::joinPath(WorkFolder.str(), "EXE/" + ProcessorExe.str()));
@@ -287,6 +287,7 @@ void GenNoise::RunAutomaticStart() {
     }
     // Nothing asked of this page: the copy did what it was asked.
     if (!AutoConfig->m_runNoise) {
+        pages::TellNothingAsked("Noise", MfgFolder);
         RunStatus = 0;
         endUnattendedRun();
         return;
@@ -326,12 +327,24 @@ void GenNoise::RunAutomaticStart() {
         const std::string log = platform::joinPath(MfgFolder.str(), name.str());
         const std::string converted = noise::ConvertedLogPath(log, true);
         if (const std::string problem = pages::LogReadProblem(log); !problem.empty()) {
-            noteProblem("Cannot read the log " + log + ": it " + problem, kNoiseExitIncomplete);
+            noteProblem(pages::CannotReadLogText(log), kNoiseExitIncomplete);
             unconvertedLogs_.insert(converted);
             return CString(converted);
         }
-        if (!converterFound) unconvertedLogs_.insert(converted);
-        return ConvertLogToBin(CString(log));
+        // Only a conversion that ended with 0 and left its ".BIN" counts: a
+        // ".BIN" that a failed or an earlier run left there is not this
+        // log's conversion, and no job runs on it.
+        const noise::ConvertRun run = noise::ConvertLog(log, true, WorkFolder.str());
+        noteConversion(run, CString(log));
+        if (run.converterFound && run.batchWritten && run.started && run.status == 0 &&
+            !platform::fileExists(run.resultPath)) {
+            noteProblem("The log converter ended with 0 for " + log + " but made no " + run.resultPath,
+                        kNoiseExitIncomplete);
+        }
+        if (!run.converterFound || !run.batchWritten || !run.started || run.status != 0 ||
+            !platform::fileExists(run.resultPath))
+            unconvertedLogs_.insert(run.resultPath);
+        return CString(run.resultPath);
     };
     for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs && !pages::RunsStopped(); ++m)
         MfgBinPaths[m] = convert(AutoConfig->m_fileNames[m]);

@@ -268,9 +268,9 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         }
         // Nothing is written into a folder that could not be made.
         if (!ok) continue;
-        pages::CopyNeeded(found, result.plotterPath, platform::joinPath(job.folder, in.plotterExe), false);
+        pages::CopyProgram(found, result.plotterPath, platform::joinPath(job.folder, in.plotterExe), false);
         for (std::size_t i = 0; i < kinds.size() && ok; ++i) {
-            pages::CopyNeeded(found, result.processorPath, platform::joinPath(subFolders[i], result.processorExe),
+            pages::CopyProgram(found, result.processorPath, platform::joinPath(subFolders[i], result.processorExe),
                               false);
             const std::string control = platform::joinPath(subFolders[i], "control.txt");
             if (hooks.writeControl && !hooks.writeControl(control, kinds[i].code, static_cast<int>(k), job.roverLog)) {

@@ -1,7 +1,6 @@
 #include "app/pages/receiver_tests/initial_batch.h"
 
 #include <cctype>
-#include <cstdio>
 #include <string>
 
 #include "app/pages/common/log_list.h"
@@ -35,7 +34,7 @@ void AddPass(PPSReacquisition* page, const std::vector<std::string>& logs, const
     for (const std::string& log : logs) {
         if (Upper(log).find(mark) == std::string::npos) continue;
         page->SetDlgItemText(PPSReacquisition::IDC_LOG_PATH, log.c_str());
-        std::snprintf(page->m_chosenPath, sizeof page->m_chosenPath, "%s", log.substr(0, 1023).c_str());
+        page->m_chosenPath = log;
         page->OnBnClickedAdd();
     }
 }

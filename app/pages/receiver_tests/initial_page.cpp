@@ -130,8 +130,10 @@ BOOL PPSReacquisition::OnInitDialog() {
     CWizDialog::OnInitDialog();
     m_csvSet = 0;
     m_asciiSet = 0;
-    std::memset(m_sets, 0, sizeof m_sets);
-    m_chosenPath[0] = m_outputFolder[0] = m_timeText[0] = '\0';
+    for (inittest::ProcessSet& slot : m_sets) slot = {};
+    m_chosenPath.clear();
+    m_outputFolder.clear();
+    m_timeText[0] = '\0';
     m_workingFolder = platform::currentFolder().c_str();
 
     // Without "parameter.txt" no run can be described to the start-up test
@@ -296,11 +298,11 @@ void PPSReacquisition::OnBnClickedOpenPpsCsv() {
 }
 
 void PPSReacquisition::addCsvFile(const std::string& path) {
-    CopyCut(m_chosenPath, path);
+    m_chosenPath = path;
     CopyCut(m_chosenExt, platform::fileExtension(path));
     if (std::strncmp(m_chosenExt, ".csv", 4) != 0 && std::strncmp(m_chosenExt, ".CSV", 4) != 0) {
         MessageBox("File format error! You should use *.csv or *.CSV");
-        m_chosenPath[0] = '\0';
+        m_chosenPath.clear();
         return;
     }
     const std::string name = AfterLastSeparator(path);
@@ -334,7 +336,7 @@ void PPSReacquisition::OnBnClickedOpenFile() {
     if (dialog.DoModal() != IDOK) return;
     for (POSITION p = dialog.GetStartPosition(); p;) {
         const std::string path = dialog.GetNextPathName(p).str();
-        CopyCut(m_chosenPath, path);
+        m_chosenPath = path;
         CopyCut(m_chosenExt, platform::fileExtension(path));
         if (m_setList.GetItemCount() > inittest::kMaxSets - 1) {
             MessageBox("Too Many Files to Process! The Max file number is 16!");
@@ -351,14 +353,13 @@ void PPSReacquisition::OnBnClickedAdd() {
     // A number the exchange refused has been named by its message, and the
     // focus is on its edit: no set is added.
     if (!UpdateData(TRUE)) return;
-    if (m_chosenPath[0] == '\0') {
+    if (m_chosenPath.empty()) {
         MessageBox("Please Choose ASCII File Firstly!");
         return;
     }
     inittest::ProcessSet set;
-    std::memset(&set, 0, sizeof set);
-    CopyCut(set.fileName, AfterLastSeparator(m_chosenPath));
-    CopyCut(set.folder, BeforeLastSeparator(m_chosenPath));
+    set.fileName = AfterLastSeparator(m_chosenPath);
+    set.folder = BeforeLastSeparator(m_chosenPath);
     if (IsDlgButtonChecked(IDC_CONNECT)) {
         set.connected = 1;
         set.time = m_onTime;
@@ -380,8 +381,8 @@ void PPSReacquisition::OnBnClickedAdd() {
     }
     set.testTimes = m_testTimes;
     for (const inittest::ProcessSet& stored : m_sets) {
-        if (stored.fileName[0] == '\0') continue;
-        if (std::strcmp(stored.fileName, set.fileName) == 0 && std::strcmp(stored.folder, set.folder) == 0 &&
+        if (stored.fileName.empty()) continue;
+        if (stored.fileName == set.fileName && stored.folder == set.folder &&
             std::strcmp(stored.logType, set.logType) == 0 && std::strcmp(stored.processType, set.processType) == 0 &&
             std::strcmp(stored.chipType, set.chipType) == 0) {
             MessageBox("Already Exists a same Process Set!");
@@ -391,19 +392,19 @@ void PPSReacquisition::OnBnClickedAdd() {
     // With every slot in use the row is still listed, but no set is stored
     // for it: the run processes stored sets only.
     for (inittest::ProcessSet& slot : m_sets) {
-        if (slot.fileName[0] == '\0') {
+        if (slot.fileName.empty()) {
             slot = set;
             break;
         }
     }
-    SetDlgItemText(IDC_LOG_PATH, m_chosenPath);
+    SetDlgItemText(IDC_LOG_PATH, m_chosenPath.c_str());
     const int rows = m_setList.GetItemCount();
     const int row = m_setList.InsertItem(rows, std::to_string(rows + 1).c_str());
-    m_setList.SetItemText(row, kColName, set.fileName);
+    m_setList.SetItemText(row, kColName, set.fileName.c_str());
     m_setList.SetItemText(row, kColLogType, set.logType);
     m_setList.SetItemText(row, kColProcessType, set.processType);
     m_setList.SetItemText(row, kColChipType, set.chipType);
-    m_setList.SetItemText(row, kColFilePath, set.folder);
+    m_setList.SetItemText(row, kColFilePath, set.folder.c_str());
     UpdateData(FALSE);
 }
 
@@ -420,9 +421,9 @@ void PPSReacquisition::OnBnClickedDeleteOne() {
     const std::string logType = m_setList.GetItemText(selected, kColLogType).str();
     const std::string chipType = m_setList.GetItemText(selected, kColChipType).str();
     for (inittest::ProcessSet& slot : m_sets) {
-        if (slot.fileName[0] != '\0' && name == slot.fileName && folder == slot.folder &&
+        if (!slot.fileName.empty() && name == slot.fileName && folder == slot.folder &&
             processType == slot.processType && logType == slot.logType && chipType == slot.chipType) {
-            std::memset(&slot, 0, sizeof slot);
+            slot = {};
             break;
         }
     }
@@ -433,8 +434,10 @@ void PPSReacquisition::OnBnClickedDeleteOne() {
 
 void PPSReacquisition::OnBnClickedDeleteAll() {
     m_setList.DeleteAllItems();
-    std::memset(m_sets, 0, sizeof m_sets);
-    m_chosenPath[0] = m_outputFolder[0] = m_timeText[0] = '\0';
+    for (inittest::ProcessSet& slot : m_sets) slot = {};
+    m_chosenPath.clear();
+    m_outputFolder.clear();
+    m_timeText[0] = '\0';
     m_csvSet = 0;
     m_asciiSet = 0;
     CheckDlgButton(IDC_COPY_DATA, 0);
@@ -449,8 +452,8 @@ void PPSReacquisition::OnBnClickedSetSavePath() {
     }
     const std::string folder = pages::BrowseForFolder("Select a folder");
     if (folder.empty()) return;
-    CopyCut(m_outputFolder, folder);
-    SetDlgItemText(IDC_SAVE_PATH, m_outputFolder);
+    m_outputFolder = folder;
+    SetDlgItemText(IDC_SAVE_PATH, m_outputFolder.c_str());
 }
 
 void PPSReacquisition::OnBnClickedProcess() {
@@ -477,7 +480,7 @@ void PPSReacquisition::WriteInitialCommandBat(inittest::ProcessSet& set, int slo
             pages::WriteBatchFile(set.batchFilePath, inittest::InitialCommandText(set, slot));
         !notWritten.empty()) {
         runProblems_.push_back(notWritten);
-        set.batchFilePath[0] = '\0';
+        set.batchFilePath.clear();
     }
 }
 
@@ -505,7 +508,7 @@ void PPSReacquisition::RunPpsSets() {
     const std::string own = MakeOwnRunFolder(outputFolder);
     const bool made = !own.empty();
     if (made) outputFolder = own;
-    CopyCut(m_outputFolder, outputFolder);
+    m_outputFolder = outputFolder;
     SetDlgItemText(IDC_STATUS, "Status: Copy All The Files");
 
     if (!made) runProblems_.push_back("cannot create " + outputFolder);
@@ -522,7 +525,7 @@ void PPSReacquisition::RunPpsSets() {
             continue;
         }
         pages::RunStatus found;
-        pages::CopyNeeded(found, m_bralmorPath.str(), platform::joinPath(perFile, "Bralmor.exe"), false);
+        pages::CopyProgram(found, m_bralmorPath.str(), platform::joinPath(perFile, "Bralmor.exe"), false);
         const std::string csvPath = platform::joinPath(folder, name);
         if (m_copyFlag == 1) pages::CopyNeeded(found, csvPath, platform::joinPath(perFile, name), false);
         TakeFound(found, runProblems_);
@@ -584,7 +587,7 @@ void PPSReacquisition::RunInitialSets() {
     GetDlgItemText(IDC_SAVE_PATH, saveEdit);
     std::vector<std::string> processTypes;
     for (int row = 0; row < rows; ++row) processTypes.push_back(m_setList.GetItemText(row, kColProcessType).str());
-    const std::string base = !saveEdit.IsEmpty() ? saveEdit.Left(1023).str()
+    const std::string base = !saveEdit.IsEmpty() ? saveEdit.str()
                                                   : m_setList.GetItemText(0, kColFilePath).str();
     m_timeText[0] = '\0';
     m_fileUtil.GetTimeStamp(m_timeText);
@@ -593,7 +596,7 @@ void PPSReacquisition::RunInitialSets() {
     const std::string own = MakeOwnRunFolder(outputFolder);
     const bool made = !own.empty();
     if (made) outputFolder = own;
-    CopyCut(m_outputFolder, outputFolder);
+    m_outputFolder = outputFolder;
     if (!made) runProblems_.push_back("cannot create " + outputFolder);
 
     EnableCtrl(IDC_PROCESS, FALSE);
@@ -617,7 +620,7 @@ void PPSReacquisition::RunInitialSets() {
     std::map<std::string, int> folderUses;
     for (int slot = 0; slot < inittest::kMaxSets && made; ++slot) {
         inittest::ProcessSet& set = m_sets[slot];
-        if (set.fileName[0] == '\0') continue;
+        if (set.fileName.empty()) continue;
         const std::string folderName = inittest::Stem(set.fileName) + "_" + set.logType;
         const int use = ++folderUses[folderName];
         const std::string work =
@@ -626,13 +629,13 @@ void PPSReacquisition::RunInitialSets() {
             runProblems_.push_back("cannot create " + work);
             continue;
         }
-        CopyCut(set.workFolder, work);
+        set.workFolder = work;
         for (const CString* program : {&m_gristanePath, &m_pomerlyPath, &m_molvanePath}) {
             const std::string copy = platform::joinPath(work, platform::fileName(program->str()));
-            pages::CopyNeeded(found, program->str(), copy, false);
+            pages::CopyProgram(found, program->str(), copy, false);
         }
         WriteControlFile(set);
-        CopyCut(set.batchFilePath, platform::joinPath(work, "InitialCommamd.bat"));
+        set.batchFilePath = platform::joinPath(work, "InitialCommamd.bat");
         WriteInitialCommandBat(set, slot);
         if (m_copyFlag == 1) {
             pages::CopyNeeded(found, platform::joinPath(set.folder, set.fileName),
@@ -641,7 +644,7 @@ void PPSReacquisition::RunInitialSets() {
         TakeFound(found, runProblems_);
     }
     for (inittest::ProcessSet& set : m_sets) {
-        if (set.workFolder[0] == '\0' || set.batchFilePath[0] == '\0') continue;
+        if (set.workFolder.empty() || set.batchFilePath.empty()) continue;
         const int status = RunAndWait(set.batchFilePath);
         // Without the programs the batch cannot start them: that is told as
         // missing. Programs that are there must start and end with 0.

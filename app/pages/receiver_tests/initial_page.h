@@ -45,8 +45,8 @@ public:
     char m_timeText[20] = {};
     int m_csvSet = 0;
     int m_asciiSet = 0;
-    char m_chosenPath[1024] = {};
-    char m_outputFolder[1024] = {};
+    std::string m_chosenPath;  // paths are held whole, however long
+    std::string m_outputFolder;
     char m_chosenExt[10] = {};
     CString m_workingFolder;
     CString m_bralmorPath, m_gristanePath, m_pomerlyPath, m_molvanePath;

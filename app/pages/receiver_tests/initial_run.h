@@ -14,20 +14,22 @@ namespace inittest {
 // Slots of process sets, and rows of the list.
 inline constexpr int kMaxSets = 100;
 
-// One described log; copied whole and cleared with zero bytes.
+// One described log; copied whole and cleared by assigning an empty set.
+// Its paths are held whole: a folder of any length reaches the batch line
+// as it is, never cut to a field's size.
 struct ProcessSet {
-    char fileName[256];  // name with extension; empty = free slot
-    char folder[256];    // folder of the log, without a trailing separator
-    char batchFilePath[512];
-    char workFolder[512];
-    std::uint8_t connected;  // 1: "ConnectSignal", 0: "DisconnectSignal"
-    float time;              // on time when connected, else off time (seconds)
-    int testTimes;
-    char logType[16];
-    char processType[16];
-    char chipType[16];
-    double position1[3];  // latitude, longitude, height
-    double position2[3];  // rover; zeros unless the log type is a heading log
+    std::string fileName;  // name with extension; empty = free slot
+    std::string folder;    // folder of the log, without a trailing separator
+    std::string batchFilePath;
+    std::string workFolder;
+    std::uint8_t connected = 0;  // 1: "ConnectSignal", 0: "DisconnectSignal"
+    float time = 0;              // on time when connected, else off time (seconds)
+    int testTimes = 0;
+    char logType[16] = {};
+    char processType[16] = {};
+    char chipType[16] = {};
+    double position1[3] = {};  // latitude, longitude, height
+    double position2[3] = {};  // rover; zeros unless the log type is a heading log
 };
 
 // True for the log types that carry a base and a rover position.

@@ -84,13 +84,13 @@ void PVTProcess::OnBnClickedOpenSource() {
         m_sourcePath = path.c_str();
         const std::string folder = platform::withTrailingSeparator(platform::parentPath(path));
         CopyCut(m_sourceDrive, accuracy::DriveLine(folder));
-        CopyCut(m_sourceFolderPart, folder.substr(std::strlen(m_sourceDrive)));
-        CopyCut(m_sourceName, platform::fileStem(path));
+        m_sourceFolderPart = folder.substr(std::strlen(m_sourceDrive));
+        m_sourceName = platform::fileStem(path);
         CopyCut(m_sourceExt, platform::fileExtension(path));
         m_outputFolder = folder.c_str();
         UpdateData(FALSE);
     }
-    CopyCut(m_sourcePathCopy, m_sourcePath.str());
+    m_sourcePathCopy = m_sourcePath.str();
     if (m_sourceStream != nullptr) std::fclose(m_sourceStream);
     m_sourceStream = platform::openTextModeFile(m_sourcePathCopy, "r");
 }
@@ -103,7 +103,7 @@ void PVTProcess::OnBnClickedOpenReference() {
         m_referencePath = path.c_str();
         UpdateData(FALSE);
     }
-    CopyCut(m_referencePathCopy, m_referencePath.str());
+    m_referencePathCopy = m_referencePath.str();
     if (m_referenceStream != nullptr) std::fclose(m_referenceStream);
     m_referenceStream = platform::openTextModeFile(m_referencePathCopy, "r");
 }
@@ -117,8 +117,8 @@ void PVTProcess::OnBnClickedProcess() {
     const std::string source = m_sourcePath.str();
     const std::string sourceFolder = platform::withTrailingSeparator(platform::parentPath(source));
     CopyCut(m_sourceDrive, accuracy::DriveLine(sourceFolder));
-    CopyCut(m_sourceFolderPart, sourceFolder.substr(std::strlen(m_sourceDrive)));
-    CopyCut(m_sourceName, platform::fileStem(source));
+    m_sourceFolderPart = sourceFolder.substr(std::strlen(m_sourceDrive));
+    m_sourceName = platform::fileStem(source);
     CopyCut(m_sourceExt, platform::fileExtension(source));
     const std::string referenceName = platform::fileStem(m_referencePath.str());
     char timeText[16] = {};
@@ -132,8 +132,8 @@ void PVTProcess::OnBnClickedProcess() {
         MessageBox(("Cannot create the run folder " + runFolder).c_str());
         return;
     }
-    CopyCut(m_sourceRowPath, platform::joinPath(runFolder, "SrcRawimux.txt"));
-    CopyCut(m_referenceRowPath, platform::joinPath(runFolder, "RefRawimux.txt"));
+    m_sourceRowPath = platform::joinPath(runFolder, "SrcRawimux.txt");
+    m_referenceRowPath = platform::joinPath(runFolder, "RefRawimux.txt");
     m_sourceRowStream = platform::openTextModeFile(m_sourceRowPath, "w");
     m_referenceRowStream = platform::openTextModeFile(m_referenceRowPath, "w");
     std::string problems;
@@ -163,8 +163,10 @@ void PVTProcess::OnBnClickedProcess() {
         return;
     }
     const std::string program = platform::joinPath(platform::currentFolder(), "EXE/Velkaris.exe");
-    if (!platform::copyFile(program, platform::joinPath(runFolder, "Velkaris.exe"), true)) {
-        MessageBox("copy Velkaris.exe error!");
+    pages::RunStatus copied;
+    if (!pages::CopyProgram(copied, program, platform::joinPath(runFolder, "Velkaris.exe"), true)) {
+        // A program that is there but cannot start is named; a missing one keeps the page's own word.
+        MessageBox(copied.lost() ? copied.losses().front().c_str() : "copy Velkaris.exe error!");
         return;
     }
     pages::RunStatus ended;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "app/shell/file_util.h"
 #include "widgets/wiz_dialog.h"
@@ -26,17 +27,17 @@ public:
     };
 
     char m_sourceDrive[3] = {};
-    char m_sourceFolderPart[1024] = {};
-    char m_sourceName[1024] = {};
+    std::string m_sourceFolderPart;
+    std::string m_sourceName;
     char m_sourceExt[10] = {};
     std::FILE* m_sourceStream = nullptr;
     std::FILE* m_referenceStream = nullptr;
-    char m_sourcePathCopy[1024] = {};
-    char m_referencePathCopy[1024] = {};
+    std::string m_sourcePathCopy;
+    std::string m_referencePathCopy;
     std::FILE* m_sourceRowStream = nullptr;
     std::FILE* m_referenceRowStream = nullptr;
-    char m_sourceRowPath[1024] = {};
-    char m_referenceRowPath[1024] = {};
+    std::string m_sourceRowPath;
+    std::string m_referenceRowPath;
     CString m_sourcePath;
     CString m_referencePath;
     CString m_outputFolder;

@@ -349,7 +349,7 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     const std::string exeFolder = platform::joinPath(settings.workFolder, "EXE");
     pages::RunStatus copies;
     for (const char* plotter : kRangePlotters) {
-        pages::CopyNeeded(copies, platform::joinPath(exeFolder, plotter), platform::joinPath(outFolder, plotter),
+        pages::CopyProgram(copies, platform::joinPath(exeFolder, plotter), platform::joinPath(outFolder, plotter),
                           false);
     }
     for (const std::string& text : copies.losses()) result.problems.push_back(text);

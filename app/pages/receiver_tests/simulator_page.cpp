@@ -90,8 +90,8 @@ void SimulatorProDlg::OnBnClickedOpenSmltFile() {
         MessageBox("The path of the scenario file is longer than 255 characters.");
         return;
     }
-    std::snprintf(m_scenarioPath, sizeof m_scenarioPath, "%s", path.c_str());
-    SetDlgItemText(IDC_SMLT_PATH, m_scenarioPath);
+    m_scenarioPath = path;
+    SetDlgItemText(IDC_SMLT_PATH, m_scenarioPath.c_str());
     UpdateData(FALSE);
 }
 
@@ -267,8 +267,8 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
             problems.push_back("cannot create " + entry.workFolder);
             continue;
         }
-        pages::CopyNeeded(found, molvane, platform::joinPath(entry.workFolder, "Molvane.exe"), false);
-        pages::CopyNeeded(found, nuvestra, platform::joinPath(entry.workFolder, "Nuvestra.exe"), false);
+        pages::CopyProgram(found, molvane, platform::joinPath(entry.workFolder, "Molvane.exe"), false);
+        pages::CopyProgram(found, nuvestra, platform::joinPath(entry.workFolder, "Nuvestra.exe"), false);
         const std::string text =
             simtest::ProcessFileText(entry, middleFile, run.gpstDiff, run.utcDiff, static_cast<int>(i) + 1);
         if (const std::string notWritten = pages::WriteBatchFile(entry.batchFilePath, text); !notWritten.empty()) {

@@ -40,7 +40,7 @@ public:
     double m_utcDiff = simtest::kGpsUtcLeapSeconds;
     simtest::SimulatorLogEntry m_logs[simtest::kMaxLogs];
     int m_logCount = 0;
-    char m_scenarioPath[256] = {};
+    std::string m_scenarioPath;  // held whole, however long
     double m_startSow = 0.0;
 
     BOOL OnInitDialog() override;

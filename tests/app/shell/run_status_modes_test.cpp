@@ -25,6 +25,7 @@
 
 #include "app/shell/auto_test_config.h"
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
@@ -75,6 +76,10 @@ enum class Fault {
     UncarriedWorkingFolder,  // the working folder is named `target`, which no batch line carries whole
     Argument,            // the row's own arguments hold a number that cannot be used
     MemoryLimit,         // the address space is limited to `target` KB ("ulimit -v")
+    ProgramDanglingLink,  // `target` in EXE is a symbolic link that leads nowhere
+    LongLogFolder,        // the log `target` (a path in the logs' folder) lies in folders longer than 255 characters
+    ByteOrderMark,        // the auto-test configuration file `target` begins with a UTF-8 byte-order mark
+    ConversionFails,      // the converter `target` writes its ".BIN" and ends with 3
 };
 
 const char* FaultName(Fault f) {
@@ -96,6 +101,10 @@ const char* FaultName(Fault f) {
         case Fault::UncarriedWorkingFolder: return "UncarriedWorkingFolder";
         case Fault::Argument: return "Argument";
         case Fault::MemoryLimit: return "MemoryLimit";
+        case Fault::ProgramDanglingLink: return "ProgramDanglingLink";
+        case Fault::LongLogFolder: return "LongLogFolder";
+        case Fault::ByteOrderMark: return "ByteOrderMark";
+        case Fault::ConversionFails: return "ConversionFails";
     }
     return "";
 }
@@ -157,6 +166,14 @@ const std::vector<std::string> kStaticTail = Join({kPosition, kPosition, {"1", "
 const std::vector<std::string> kHeadingTail = Join({kPosition, kPosition, kPosition, {"heading"}});
 const std::vector<std::string> kTestHead = Join({{"0", "3", "1", "300_180", "5_6", "10_20"}, kPosition});
 const std::vector<std::string> kMfgHead = {"<logs>/a.log", "<logs>", "KE242", "7.5"};
+
+// Start-up test logs in folders longer than a fixed field of 256 or 1024
+// characters would hold (each folder name within the system's 255).
+const std::string kLongLog = std::string(200, 'd') + "/" + std::string(100, 'e') + "/TTFF3.log";
+const std::string kLongLogGiven = "<logs>/" + kLongLog;
+const std::string kLongerLog = std::string(250, 'f') + "/" + std::string(250, 'g') + "/" + std::string(250, 'h') + "/" +
+                               std::string(250, 'i') + "/" + std::string(100, 'j') + "/TTFF3.log";
+const std::string kLongerLogGiven = "<logs>/" + kLongerLog;
 
 // clang-format off
 const Cell kCells[] = {
@@ -251,14 +268,14 @@ const Cell kCells[] = {
     {Mode::RS, Fault::TemplateMissing, "Static_report.xlsx", 0, ""},
 
     // ---- logs: missing, no regular file ----
-    {Mode::Static, Fault::LogMissing, "a.log", 5, "<logs>/a.log"},
-    {Mode::Static, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log"},
-    {Mode::Continue, Fault::LogMissing, "b.log", 5, "Cannot read the log"},
+    {Mode::Static, Fault::LogMissing, "a.log", 5, "<logs>/a.log: it does not exist"},
+    {Mode::Static, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log: it is no regular file"},
+    {Mode::Continue, Fault::LogMissing, "b.log", 5, "<logs>/b.log: it does not exist"},
     {Mode::Continue, Fault::LogMissing, "b.log", 5, "Cannot read the log", {}, nullptr, "BesideAMissingProgram",
      "Jorvenna.exe"},
-    {Mode::Continue, Fault::LogNotRegular, "b.log", 5, "Cannot read the log"},
-    {Mode::Kml, Fault::LogMissing, "a.log", 5, "<logs>/a.log"},
-    {Mode::Kml, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log"},
+    {Mode::Continue, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log: it is no regular file"},
+    {Mode::Kml, Fault::LogMissing, "a.log", 5, "<logs>/a.log: it does not exist"},
+    {Mode::Kml, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log: it is no regular file"},
     {Mode::RangeSingle, Fault::LogMissing, "a.log", 1, "<logs>/a.log"},
     {Mode::RangeSingle, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log"},
     {Mode::RangeRef, Fault::LogMissing, "a.log", 1, "<logs>/a.log"},
@@ -273,16 +290,16 @@ const Cell kCells[] = {
     {Mode::Mfg, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log\" is no regular file"},
     {Mode::N, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
     {Mode::N, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
-    {Mode::RS, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
-    {Mode::RS, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
-    {Mode::CT, Fault::LogMissing, "b.log", 5, "<logs>/b.log"},
-    {Mode::CT, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
+    {Mode::RS, Fault::LogMissing, "b.log", 5, "<logs>/b.log: it does not exist"},
+    {Mode::RS, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log: it is no regular file"},
+    {Mode::CT, Fault::LogMissing, "b.log", 5, "<logs>/b.log: it does not exist"},
+    {Mode::CT, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log: it is no regular file"},
     {Mode::Auto, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log"},
 
     // ---- logs the program may not read: a loss, or refused before anything runs ----
-    {Mode::Static, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log"},
-    {Mode::Continue, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
-    {Mode::Kml, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log"},
+    {Mode::Static, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log: it cannot be read"},
+    {Mode::Continue, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log: it cannot be read"},
+    {Mode::Kml, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log: it cannot be read"},
     {Mode::RangeSingle, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log"},
     {Mode::RangeRef, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log"},
     {Mode::RangeCompare, Fault::LogUnreadable, "b.log", 1, "<logs>/b.log"},
@@ -291,8 +308,8 @@ const Cell kCells[] = {
     {Mode::Mfg, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log\" cannot be read"},
     {Mode::Mfg, Fault::LogUnreadable, "b.log", 1, "<logs>/b.log\" cannot be read", {}, nullptr, "InTheFolder"},
     {Mode::N, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log: it cannot be read"},
-    {Mode::RS, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
-    {Mode::CT, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
+    {Mode::RS, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log: it cannot be read"},
+    {Mode::CT, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log: it cannot be read"},
     {Mode::Auto, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log"},
 
     // ---- the output folder is read-only ----
@@ -686,6 +703,62 @@ const Cell kCells[] = {
     {Mode::RS, Fault::MemoryLimit, "30000", 5, "could not go on"},
     {Mode::CT, Fault::MemoryLimit, "25000", 5, "could not go on"},
     {Mode::Auto, Fault::MemoryLimit, "30000", 5, "could not go on"},
+
+    // ---- a program copied beside a tool follows the rule of a started one: a file that may not be run is
+    // there but cannot start (5, named), and so is a symbolic link that leads nowhere (something is in the
+    // program's place) ----
+    {Mode::Heading, Fault::ProgramCannotStart, "Molvane.exe", 5, "Molvane.exe", {}, nullptr, "Copied"},
+    {Mode::Test, Fault::ProgramCannotStart, "Pomerly.exe", 5, "Pomerly.exe", {}, nullptr, "Copied"},
+    {Mode::Test, Fault::ProgramCannotStart, "Molvane.exe", 5, "Molvane.exe", {}, nullptr, "CopiedToo"},
+    {Mode::Mfg, Fault::ProgramCannotStart, "Trevanik.exe", 5, "Trevanik.exe", {}, nullptr, "Processor"},
+    {Mode::Mfg, Fault::ProgramCannotStart, "Haldune.exe", 5, "Haldune.exe", {}, nullptr, "Copied"},
+    {Mode::N, Fault::ProgramCannotStart, "Trevanik.exe", 5, "Trevanik.exe", {}, nullptr, "Processor"},
+    {Mode::N, Fault::ProgramCannotStart, "Vimbrel.exe", 5, "Vimbrel.exe", {}, nullptr, "Plotter"},
+    {Mode::Static, Fault::ProgramDanglingLink, "Zembrik.exe", 5, "Zembrik.exe"},
+    {Mode::Continue, Fault::ProgramDanglingLink, "Jorvenna.exe", 5, "Jorvenna.exe"},
+    {Mode::RangeSingle, Fault::ProgramDanglingLink, "Skellard.exe", 5, "Skellard.exe"},
+    {Mode::RangeCompare, Fault::ProgramDanglingLink, "Skellwyn.exe", 5, "Skellwyn.exe"},
+    {Mode::Heading, Fault::ProgramDanglingLink, "Caskaro.exe", 5, "Caskaro.exe"},
+    {Mode::Heading, Fault::ProgramDanglingLink, "Molvane.exe", 5, "Molvane.exe", {}, nullptr, "Copied"},
+    {Mode::Test, Fault::ProgramDanglingLink, "Gristane.exe", 5, "Gristane.exe"},
+    {Mode::Test, Fault::ProgramDanglingLink, "Pomerly.exe", 5, "Pomerly.exe", {}, nullptr, "Copied"},
+    {Mode::Test, Fault::ProgramDanglingLink, "Molvane.exe", 5, "Molvane.exe", {}, nullptr, "CopiedToo"},
+    {Mode::Mfg, Fault::ProgramDanglingLink, "Vimbrel.exe", 5, "Vimbrel.exe"},
+    {Mode::Mfg, Fault::ProgramDanglingLink, "Trevanik.exe", 5, "Trevanik.exe", {}, nullptr, "Processor"},
+    {Mode::Mfg, Fault::ProgramDanglingLink, "Haldune.exe", 5, "Haldune.exe", {}, nullptr, "Copied"},
+    {Mode::N, Fault::ProgramDanglingLink, "Yandrel.exe", 5, "Yandrel.exe"},
+    {Mode::N, Fault::ProgramDanglingLink, "Vimbrel.exe", 5, "Vimbrel.exe", {}, nullptr, "Plotter"},
+    {Mode::N, Fault::ProgramDanglingLink, "Trevanik.exe", 5, "Trevanik.exe", {}, nullptr, "Processor"},
+    {Mode::RS, Fault::ProgramDanglingLink, "Zembrik.exe", 5, "Zembrik.exe"},
+    {Mode::CT, Fault::ProgramDanglingLink, "Jorvenna.exe", 5, "Jorvenna.exe"},
+    {Mode::Auto, Fault::ProgramDanglingLink, "Zembrik.exe", 5, "Zembrik.exe"},
+
+    // ---- the log past the list's 100, given relative to the working folder, is named in full ----
+    {Mode::Static, Fault::Argument, "", 1, "<logs>/a.log\"",
+     Join({std::vector<std::string>(101, "../logs/a.log"), kStaticTail}), nullptr, "The101stLog"},
+    {Mode::Continue, Fault::Argument, "", 1, "<logs>/a.log\"",
+     Join({std::vector<std::string>(101, "../logs/a.log"), {"continue"}}), nullptr, "The101stLog"},
+
+    // ---- a log in folders longer than a fixed field: the start-up program gets the whole path ----
+    {Mode::Test, Fault::LongLogFolder, kLongLog.c_str(), 0, "", Join({kTestHead, {kLongLogGiven, "test"}}),
+     kLongLogGiven.c_str(), "Past255"},
+    {Mode::Test, Fault::LongLogFolder, kLongLog.c_str(), 0, "",
+     Join({kTestHead, {kLongLogGiven, "<logs>/ttff_1.log", "test"}}), kLongLogGiven.c_str(), "Past255WithAShortLog"},
+    {Mode::Test, Fault::LongLogFolder, kLongerLog.c_str(), 0, "",
+     Join({kTestHead, {kLongerLogGiven, "<logs>/ttff_1.log", "test"}}), kLongerLogGiven.c_str(),
+     "Past1023WithAShortLog"},
+
+    // ---- an auto-test configuration saved with a UTF-8 byte-order mark (as Windows editors write it) is read
+    // as without it: the item runs (its program ran in the item's run folder) ----
+    {Mode::RS, Fault::ByteOrderMark, "mode.ini", 0, "", {}, "<logs>/RTKStatic"},
+    {Mode::RS, Fault::ByteOrderMark, "filelist.ini", 0, "", {}, "<logs>/RTKStatic", "FileList"},
+    {Mode::CT, Fault::ByteOrderMark, "filelist.ini", 0, "", {}, "<logs>/Continue"},
+    {Mode::N, Fault::ByteOrderMark, "filelist.ini", 0, ""},
+    {Mode::Auto, Fault::ByteOrderMark, "mode.ini", 0, "", {}, "<logs>/RTKStatic"},
+
+    // ---- a conversion that failed (after writing its ".BIN") leaves its log without jobs ----
+    {Mode::N, Fault::ConversionFails, "Yandrel.exe", 5, "ended with status 3"},
+    {Mode::Auto, Fault::ConversionFails, "Yandrel.exe", 5, "exit status 5"},
 };
 // clang-format on
 
@@ -781,6 +854,7 @@ struct Bench {
         unsetenv("GW_STAND_IN_RECORD");
         unsetenv(noisetest::kRecordVariable);
         unsetenv("GW_STAND_IN_STATUS");
+        unsetenv(noisetest::kFailsVariable);
     }
     // The recording stand-in under `name` in EXE.
     void Install(const std::string& name) const {
@@ -897,6 +971,20 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             ASSERT_TRUE(b.full->fill({}, {}));
             break;
         case Fault::MemoryLimit: memoryLimitKb = std::atol(cell.target); break;
+        case Fault::ProgramDanglingLink:
+            ASSERT_EQ(::unlink(exe.c_str()), 0) << exe;
+            ASSERT_EQ(::symlink((b.work + "/EXE/nowhere/" + cell.target).c_str(), exe.c_str()), 0) << exe;
+            break;
+        case Fault::LongLogFolder:
+            ASSERT_TRUE(platform::createFolderTree(platform::parentPath(log))) << log;
+            ASSERT_TRUE(platform::copyFile(b.logs + "/ttff_1.log", log, false)) << log;
+            break;
+        case Fault::ByteOrderMark: {
+            const std::string file = b.logs + "/AutoTestConfig/" + cell.target;
+            testsupport::writeWholeFile(file, "\xEF\xBB\xBF" + testsupport::readWholeFile(file));
+            break;
+        }
+        case Fault::ConversionFails: setenv(noisetest::kFailsVariable, cell.target, 1); break;
     }
     if (cell.missingToo != nullptr) {
         ASSERT_EQ(::unlink((b.work + "/EXE/" + cell.missingToo).c_str()), 0);
@@ -925,6 +1013,13 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         EXPECT_FALSE(platform::pathExists(b.dir.file("record.txt"))) << testsupport::readWholeFile(b.dir.file("record.txt"));
         EXPECT_FALSE(platform::pathExists(b.dir.file("noise.txt")));
         EXPECT_EQ(platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}).size(), logsBefore.size());
+    }
+    if (cell.fault == Fault::ConversionFails) {
+        // Standard error names the failed conversion; no job ran on the ".BIN" it left.
+        for (const noisetest::ToolRun& run : noisetest::ReadToolRuns(b.dir.file("noise.txt"))) {
+            EXPECT_TRUE(run.program.rfind("Trevanik", 0) != 0 && run.program.rfind("Vimbrel", 0) != 0)
+                << run.program << " ran in " << run.folder << "\n" << o.err;
+        }
     }
     if (cell.given != nullptr) {
         // The program got the path that leads to the log from its own folder.
@@ -1040,7 +1135,8 @@ TEST(RunStatusModes, HeadingLogsOfOneNameGetTheirOwnFolders) {
 }
 
 // "-N" for a configuration that does not ask for the noise test ends 0 at
-// once, whatever is in "EXE"; so does the "AUTO" run over it.
+// once, whatever is in "EXE", and says on standard error that nothing was
+// asked; so does the "AUTO" run over it.
 TEST(RunStatusModes, ACopyWhoseItemIsNotSetEndsZero) {
     Bench b(Fault::None);
     CAutoTestConfig config;
@@ -1052,6 +1148,9 @@ TEST(RunStatusModes, ACopyWhoseItemIsNotSetEndsZero) {
     for (const char* item : {"-RS", "-CT", "-N", "-AUTO"}) {
         const Outcome o = testsupport::RunQuorvix(b.work, {item, "-PATH", b.logs}, b.err);
         EXPECT_EQ(o.status, 0) << item << "\n" << o.err;
+        EXPECT_NE(o.err.find("the auto-test configuration " + b.logs + "/AutoTestConfig/mode.ini does not set the "),
+                  std::string::npos)
+            << item << "\n" << o.err;
     }
 }
 

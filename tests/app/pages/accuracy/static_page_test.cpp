@@ -329,7 +329,8 @@ TEST_F(StaticPageTest, ProcessTellsWhatItCouldNotDo) {
     ASSERT_TRUE(driver.waitForWorkers());
     driver.pumpUntilIdle();
     ASSERT_EQ(driver.messageTexts().size(), 1u);
-    EXPECT_EQ(driver.messageTexts()[0], "The run finished, but:\nCannot read the log " + logs + "/gone.log");
+    EXPECT_EQ(driver.messageTexts()[0],
+              "The run finished, but:\nCannot read the log " + logs + "/gone.log: it does not exist");
     EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
     EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 1u);
 }

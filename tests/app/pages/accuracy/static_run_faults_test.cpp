@@ -105,9 +105,10 @@ TEST(StaticRunFaults, ALogThatIsNoRegularFileIsUnreadableAtOnce) {
     testing::internal::CaptureStderr();
     const StaticRunResult r = RunStaticProcess(b.settings, b.Hooks(), state);
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(r.problems, (std::vector<std::string>{"Cannot read the log " + b.dir.file("logs/folder.log"),
-                                                    "Cannot read the log " + b.dir.file("logs/fifo.log"),
-                                                    "Cannot read the log /dev/null"}));
+    const std::string notRegular = ": it is no regular file";
+    EXPECT_EQ(r.problems, (std::vector<std::string>{"Cannot read the log " + b.dir.file("logs/folder.log") + notRegular,
+                                                    "Cannot read the log " + b.dir.file("logs/fifo.log") + notRegular,
+                                                    "Cannot read the log /dev/null" + notRegular}));
     EXPECT_EQ(r.message, "Status:Finished");
     for (const StaticLogRun& run : r.logs) EXPECT_FALSE(run.plotStarted);
 }

@@ -196,7 +196,7 @@ TEST(ContinuityRun, AMissingToolIsNamedAndTheTimeFilesStay) {
     EXPECT_TRUE(r.toolMissing);
     // The loss is told first and wins: the run ends with 5, not 4.
     ASSERT_EQ(r.problems.size(), 2u);
-    EXPECT_EQ(r.problems[0], "Cannot read the log " + rf.logs + "/gone.log");
+    EXPECT_EQ(r.problems[0], "Cannot read the log " + rf.logs + "/gone.log: it does not exist");
     EXPECT_EQ(r.problems[1], "Continuity tool not found: " + rf.exe + "/Jorvenna.exe");
     EXPECT_EQ(r.status, 5);
     EXPECT_EQ(testsupport::readWholeFile(r.outputRoot + "/x/RangeTime.txt"), "  2200  123456.0000 5103 2000000\r\n");
@@ -211,7 +211,7 @@ TEST(ContinuityRun, NoToolRunOnTheFolderOfALogThatCouldNotBeRead) {
     testsupport::writeWholeFile(rf.logs + "/x.log", testsupport::LongHeaderLine("RANGEA", {}, {"0"}));
     const auto r = continuity::RunContinuity(rf.Settings({rf.logs + "/x.log", rf.logs + "/gone.log"}), {});
     ASSERT_EQ(r.problems.size(), 1u);
-    EXPECT_EQ(r.problems[0], "Cannot read the log " + rf.logs + "/gone.log");
+    EXPECT_EQ(r.problems[0], "Cannot read the log " + rf.logs + "/gone.log: it does not exist");
     EXPECT_EQ(r.status, 5);
     const auto runs = ToolRuns(rf.record);
     ASSERT_EQ(runs.size(), 1u);

@@ -152,11 +152,10 @@ TEST(SimulatorRunFiles, LogsOfOneNameGetWorkFoldersOfTheirOwn) {
 
 inittest::ProcessSet Set(const char* logType, bool connected, float time) {
     inittest::ProcessSet set;
-    std::memset(&set, 0, sizeof set);
-    std::strcpy(set.fileName, "ttff_1.log");
-    std::strcpy(set.folder, "/d/logs");
-    std::strcpy(set.workFolder, "/d/logs/TTFFInitial093015/ttff_1_gga");
-    std::strcpy(set.batchFilePath, "/d/logs/TTFFInitial093015/ttff_1_gga/InitialCommamd.bat");
+    set.fileName = "ttff_1.log";
+    set.folder = "/d/logs";
+    set.workFolder = "/d/logs/TTFFInitial093015/ttff_1_gga";
+    set.batchFilePath = "/d/logs/TTFFInitial093015/ttff_1_gga/InitialCommamd.bat";
     std::strcpy(set.logType, logType);
     std::strcpy(set.processType, "TTFF");
     std::strcpy(set.chipType, "N2");
