@@ -86,6 +86,18 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileStamp stamp;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    return stamp;
+}
+
 bool createFolder(const std::string& path) {
     std::string p = withoutTrailingSeparator(path);
     if (p.empty()) return false;

@@ -38,6 +38,19 @@ FileToRead checkFileToRead(const std::string& path);
 // Size in bytes of an existing file; nothing when it cannot be examined.
 std::optional<std::uint64_t> fileSize(const std::string& path);
 
+// What tells one state of a regular file from another: which file it is,
+// its size and when it was last written. A program that writes the file
+// anew changes it; nothing when the path names no regular file.
+struct FileStamp {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
+
 // Creates one folder; true when it exists afterwards (also when it existed).
 // The parent must exist.
 bool createFolder(const std::string& path);

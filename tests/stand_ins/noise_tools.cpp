@@ -12,7 +12,8 @@
 //     by a production job (17 arguments), one result line
 //     "t,<rover name>,<verdict>,<board>\n" appended to the result file
 //     (argument 16); the verdict is GW_NOISE_STAND_IN_VERDICT (or "Yes");
-//   - Yandrel: the log (argument 1) copied to <its folder>/<name>.BIN or .ASC.
+//   - Yandrel: the log (argument 1) copied to <its folder>/<name>.BIN or .ASC,
+//     unless GW_NOISE_STAND_IN_WRITES_NOTHING names it.
 // It ends with 0, or with 3 when GW_NOISE_STAND_IN_FAILS names it (after it
 // left its files, as a program that fails half-way does).
 #include <unistd.h>
@@ -36,6 +37,11 @@ std::string RoverName(const std::string& jobFolder) {
     name = name.substr(first + 2);
     const std::size_t second = name.find("--");
     return second == std::string::npos ? name : name.substr(0, second);
+}
+
+bool WritesNothing(const std::string& program) {
+    const char* silent = std::getenv("GW_NOISE_STAND_IN_WRITES_NOTHING");
+    return silent != nullptr && program == silent;
 }
 
 }  // namespace
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
             result << "t," << RoverName(args[0]) << "," << (verdict != nullptr ? verdict : "Yes") << "," << args[1]
                    << "\r\n";
         }
-    } else if (program == "Yandrel.exe" && args.size() >= 3) {
+    } else if (program == "Yandrel.exe" && args.size() >= 3 && !WritesNothing(program)) {
         const fs::path log(args[0]);
         const std::string extension = args.back() == "-a" ? ".ASC" : ".BIN";
         fs::copy_file(log, log.parent_path() / (log.stem().string() + extension), fs::copy_options::overwrite_existing,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
@@ -95,10 +96,13 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     run.notWritten = pages::WriteBatchFile(run.batchPath, run.command);
     run.batchWritten = run.notWritten.empty();
     if (!run.batchWritten) return run;
+    const std::optional<platform::FileStamp> before = platform::fileStamp(run.resultPath);
     platform::ProcessHandle handle = platform::StartBatchFile(run.batchPath);
     run.started = handle.started();
     if (run.started) run.status = pages::WaitFor(handle);
     platform::deleteFile(run.batchPath);
+    const std::optional<platform::FileStamp> after = platform::fileStamp(run.resultPath);
+    run.resultMade = run.started && run.status == 0 && after && after != before;
     return run;
 }
 

@@ -26,6 +26,9 @@ struct ConvertRun {
     std::string notWritten;  // why the batch file was not written (pages::WriteBatchFile)
     bool started = false;
     int status = -1;  // the converter batch's status once waited for
+    // The converter ended with 0 and the result file is there, written by
+    // this run: a file that was there before and is unchanged is not its.
+    bool resultMade = false;
 };
 // Writes and runs the converter's batch file ("<working folder>/EXE/Yandrel.exe"
 // "<log>" -batch -b, or -a; both paths quoted, so the log reaches the

@@ -331,19 +331,16 @@ void GenNoise::RunAutomaticStart() {
             unconvertedLogs_.insert(converted);
             return CString(converted);
         }
-        // Only a conversion that ended with 0 and left its ".BIN" counts: a
+        // Only a conversion that ended with 0 and wrote its ".BIN" counts: a
         // ".BIN" that a failed or an earlier run left there is not this
         // log's conversion, and no job runs on it.
         const noise::ConvertRun run = noise::ConvertLog(log, true, WorkFolder.str());
         noteConversion(run, CString(log));
-        if (run.converterFound && run.batchWritten && run.started && run.status == 0 &&
-            !platform::fileExists(run.resultPath)) {
+        if (run.converterFound && run.batchWritten && run.started && run.status == 0 && !run.resultMade) {
             noteProblem("The log converter ended with 0 for " + log + " but made no " + run.resultPath,
                         kNoiseExitIncomplete);
         }
-        if (!run.converterFound || !run.batchWritten || !run.started || run.status != 0 ||
-            !platform::fileExists(run.resultPath))
-            unconvertedLogs_.insert(run.resultPath);
+        if (!run.resultMade) unconvertedLogs_.insert(run.resultPath);
         return CString(run.resultPath);
     };
     for (int m = 0; m < AutoConfig->m_fileCount && m < kMfgMaxLogs && !pages::RunsStopped(); ++m)

@@ -80,6 +80,8 @@ enum class Fault {
     LongLogFolder,        // the log `target` (a path in the logs' folder) lies in folders longer than 255 characters
     ByteOrderMark,        // the auto-test configuration file `target` begins with a UTF-8 byte-order mark
     ConversionFails,      // the converter `target` writes its ".BIN" and ends with 3
+    ConversionWritesNothing,  // the converter `target` ends with 0 and writes nothing, where an
+                              // earlier run's ".BIN" of every log lies
 };
 
 const char* FaultName(Fault f) {
@@ -105,6 +107,7 @@ const char* FaultName(Fault f) {
         case Fault::LongLogFolder: return "LongLogFolder";
         case Fault::ByteOrderMark: return "ByteOrderMark";
         case Fault::ConversionFails: return "ConversionFails";
+        case Fault::ConversionWritesNothing: return "ConversionWritesNothing";
     }
     return "";
 }
@@ -759,6 +762,7 @@ const Cell kCells[] = {
     // ---- a conversion that failed (after writing its ".BIN") leaves its log without jobs ----
     {Mode::N, Fault::ConversionFails, "Yandrel.exe", 5, "ended with status 3"},
     {Mode::Auto, Fault::ConversionFails, "Yandrel.exe", 5, "exit status 5"},
+    {Mode::N, Fault::ConversionWritesNothing, "Yandrel.exe", 5, "<logs>/a.BIN"},
 };
 // clang-format on
 
@@ -855,6 +859,7 @@ struct Bench {
         unsetenv(noisetest::kRecordVariable);
         unsetenv("GW_STAND_IN_STATUS");
         unsetenv(noisetest::kFailsVariable);
+        unsetenv(noisetest::kWritesNothingVariable);
     }
     // The recording stand-in under `name` in EXE.
     void Install(const std::string& name) const {
@@ -985,6 +990,12 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             break;
         }
         case Fault::ConversionFails: setenv(noisetest::kFailsVariable, cell.target, 1); break;
+        case Fault::ConversionWritesNothing:
+            setenv(noisetest::kWritesNothingVariable, cell.target, 1);
+            for (const platform::FolderEntry& entry : platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}))
+                if (!entry.isFolder && platform::fileExtension(entry.name) == ".log")
+                    testsupport::writeWholeFile(b.logs + "/" + platform::fileStem(entry.name) + ".BIN", "an earlier run's");
+            break;
     }
     if (cell.missingToo != nullptr) {
         ASSERT_EQ(::unlink((b.work + "/EXE/" + cell.missingToo).c_str()), 0);
@@ -1014,7 +1025,7 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         EXPECT_FALSE(platform::pathExists(b.dir.file("noise.txt")));
         EXPECT_EQ(platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}).size(), logsBefore.size());
     }
-    if (cell.fault == Fault::ConversionFails) {
+    if (cell.fault == Fault::ConversionFails || cell.fault == Fault::ConversionWritesNothing) {
         // Standard error names the failed conversion; no job ran on the ".BIN" it left.
         for (const noisetest::ToolRun& run : noisetest::ReadToolRuns(b.dir.file("noise.txt"))) {
             EXPECT_TRUE(run.program.rfind("Trevanik", 0) != 0 && run.program.rfind("Vimbrel", 0) != 0)

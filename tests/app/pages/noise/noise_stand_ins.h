@@ -11,6 +11,7 @@ namespace noisetest {
 constexpr const char* kRecordVariable = "GW_NOISE_STAND_IN_RECORD";
 constexpr const char* kVerdictVariable = "GW_NOISE_STAND_IN_VERDICT";
 constexpr const char* kFailsVariable = "GW_NOISE_STAND_IN_FAILS";  // the program that ends with 3
+constexpr const char* kWritesNothingVariable = "GW_NOISE_STAND_IN_WRITES_NOTHING";  // the program that writes no file
 
 // Puts a copy of the stand-in into `exeFolder` under every name.
 bool InstallStandIns(const std::string& exeFolder, const std::vector<std::string>& names);
