@@ -128,11 +128,13 @@ public:
             return -1;
         }
         if (!start) return -1;
-        pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
         return pages::FinishRun(outcome_, std::string(program) + " (" + path + ")", platform::StartBatchFile(path));
     }
 
+    // The run's last step, also after a stop: a stopped run ends the program
+    // here (5, the reason), before its losses would be told as failures.
     void finish() {
+        runUnderWay_.end();
         result_.problems = outcome_.Texts();
         result_.status = outcome_.Status();
         outcome_.Tell();
@@ -144,6 +146,10 @@ private:
     const HeadingRunHooks& hooks_;
     HeadingRunResult& result_;
     pages::RunStatus outcome_;
+    // The whole run is under the stop rule, not only its waits for Caskaro
+    // and Ruskell: a stop while run folders are made and programs copied
+    // ends the run after the log it is at, and no program starts after it.
+    pages::RunUnderWay runUnderWay_;
 };
 
 }  // namespace
@@ -258,11 +264,11 @@ HeadingRunResult RunHeadingStatic(const HeadingRunSettings& s, const HeadingRunH
     // The page refuses more logs than it runs; a log past them is lost.
     for (std::size_t i = n; i < s.logs.size(); ++i) run.lost("Not run (more than 32 logs): " + s.logs[i].path);
     const std::vector<std::string> names = HeadingRunFolderNames(s.logs);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && !pages::RunsStopped(); ++i) {
         const std::string folder = platform::joinPath(result.outputFolder, names[i]);
         result.runFolders.push_back(folder);
         result.statuses.push_back(-1);
-        if (!run.makeRunFolder(folder)) continue;
+        if (!run.makeRunFolder(folder) || pages::RunsStopped()) continue;
         const std::string control = platform::joinPath(folder, "HeadingControl.txt");
         if (!WriteTextFile(control, HeadingControlText(s.base, s.ant1, s.ant2))) {
             run.lost("Cannot write " + control);
@@ -318,16 +324,16 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRun
     const bool ruskell = report && run.programsThere({"Ruskell.exe"});
 
     const std::size_t n = std::min<std::size_t>(s.pairs.size(), kHeadingMaxRuns);
-    std::vector<bool> prepared(n, false);
-    for (std::size_t j = 0; j < n; ++j) {
+    std::vector<bool> prepared;
+    for (std::size_t j = 0; j < n && !pages::RunsStopped(); ++j) {
         const std::string folder = platform::joinPath(out, s.pairs[j].name);
         result.runFolders.push_back(folder);
-        prepared[j] = run.makeRunFolder(folder);
+        prepared.push_back(run.makeRunFolder(folder));
         if (list != nullptr) std::fprintf(list, "%s\n", folder.c_str());
     }
     if (list != nullptr && std::fclose(list) != 0) run.lost("Cannot write " + dirList);
 
-    for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t j = 0; j < prepared.size() && !pages::RunsStopped(); ++j) {
         result.statuses.push_back(-1);
         if (!prepared[j]) continue;
         const HeadingPair& pair = s.pairs[j];
@@ -337,7 +343,8 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRun
             HeadingDynamicBatchText(folder, pair.referencePath, pair.sourcePath, s.sourceKind, s.referenceKind),
             caskaro, "Caskaro.exe");
     }
-    if (report) {
+    // A stopped run makes no report of the pairs it did not run.
+    if (report && !pages::RunsStopped()) {
         const std::string batch = platform::joinPath(out, "Ruskell.bat");
         run.runBatch(batch, RuskellBatchText(out), ruskell, "Ruskell.exe");
         // Without the report program its inputs stay for a later try.

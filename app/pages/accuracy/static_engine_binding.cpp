@@ -24,7 +24,7 @@ ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* heade
         const ExtractionOutcome outcome =
             RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState(), {}, hooks);
         if (outcome == ExtractionOutcome::LogChanged && words.size() > 2)
-            lost.push_back("The log " + words[2] + " changed while it was read");
+            lost.push_back(LogChangedLoss(words[2]));
         return lost;
     };
 }

@@ -21,6 +21,12 @@ inline constexpr int kGenerateKindCount = 7;
 // removed), a log that changed while it was read.
 using ExtractFunction = std::function<std::vector<std::string>(const std::vector<std::string>& words, int boardType)>;
 
+// The loss an ExtractFunction names for a log (words[2]) that was cut,
+// removed or replaced while it was read: its tables hold only a part of it.
+inline std::string LogChangedLoss(const std::string& logPath) {
+    return "The log " + logPath + " changed while it was read";
+}
+
 struct GenerateRequest {
     std::string logFolder;  // folder of the first listed log
     std::string logPath;    // the first listed log; empty: no log chosen

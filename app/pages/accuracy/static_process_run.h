@@ -57,6 +57,7 @@ struct StaticLogRun {
     std::string plotBatchPath;
     std::string cleanupBatchPath;
     bool readable = false;
+    bool changed = false;  // cut, removed or replaced while it was read: not plotted
     bool plotStarted = false;
     int plotStatus = -1;
     bool cleanupRun = false;

@@ -69,9 +69,9 @@ bool EnsureFolder(const std::string& folder) {
 }
 
 // Runs a batch file and waits for it: its status, -1 when it did not start.
-// The caller tells the status: it knows whether the programs are there.
+// The caller tells the status: it knows whether the programs are there. The
+// caller holds the run under way (the whole run, not only this wait).
 int RunAndWait(const std::string& path) {
-    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     pages::RunStatus told;
     return pages::FinishRun(told, path, platform::StartBatchFile(path));
 }
@@ -497,6 +497,9 @@ void PPSReacquisition::RunPpsSets() {
         m_lastRunStatus = kInitialExitRefused;
         return;
     }
+    // From here the whole run is under the stop rule: a stop while the files
+    // are copied ends the run as one during a batch file does.
+    pages::RunUnderWay runUnderWay;
     EnableCtrl(IDC_PROCESS, FALSE);
     CString saveEdit;
     GetDlgItemText(IDC_SAVE_PATH, saveEdit);
@@ -515,7 +518,7 @@ void PPSReacquisition::RunPpsSets() {
     const bool bralmorThere = !pages::ProgramMissing(m_bralmorPath.str());
     if (!bralmorThere) runProblems_.push_back(m_bralmorPath.str() + " is missing");
     std::string proText, delText;
-    for (int row = 0; row < rows && made; ++row) {
+    for (int row = 0; row < rows && made && !pages::RunsStopped(); ++row) {
         const std::string name = m_setList.GetItemText(row, kColName).str();
         const std::string folder = m_setList.GetItemText(row, kColFilePath).str();
         const std::string stem = inittest::Stem(name);
@@ -536,9 +539,10 @@ void PPSReacquisition::RunPpsSets() {
     delText += "exit\n";
     const std::string proPath = platform::joinPath(base, "CSVPro.bat");
     const std::string delPath = platform::joinPath(base, "CSVDel.bat");
-    bool written = made;
+    const bool writing = made && !pages::RunsStopped();  // a stopped run writes no batch file
+    bool written = writing;
     for (const auto& [path, text] : {std::pair{proPath, proText}, std::pair{delPath, delText}}) {
-        if (!made) continue;
+        if (!writing) continue;
         if (const std::string notWritten = pages::WriteBatchFile(path, text); !notWritten.empty()) {
             runProblems_.push_back(notWritten);
             written = false;
@@ -549,6 +553,7 @@ void PPSReacquisition::RunPpsSets() {
     UpdateData(FALSE);
     if (written) {
         for (const std::string& path : {proPath, delPath}) {
+            if (pages::RunsStopped()) break;
             const int status = RunAndWait(path);
             if (status >= 0) platform::deleteFile(path);
             // A program that is there must start and end with 0.
@@ -556,6 +561,7 @@ void PPSReacquisition::RunPpsSets() {
                 runProblems_.push_back(pages::ProgramEndText(path, status));
         }
     }
+    runUnderWay.end();  // a stopped run ends the program here, before its losses would be told
     SetDlgItemText(IDC_STATUS, "Status: Finished");
     SetDlgItemText(IDC_CSV_PATH, "");
     SetDlgItemText(IDC_SAVE_PATH, "");
@@ -583,6 +589,10 @@ void PPSReacquisition::RunInitialSets() {
         m_lastRunStatus = kInitialExitRefused;
         return;
     }
+    // From here the whole run is under the stop rule: a stop while the set
+    // folders are made and the programs and logs copied ends the run as one
+    // during a batch file does, and no batch file starts after it.
+    pages::RunUnderWay runUnderWay;
     CString saveEdit;
     GetDlgItemText(IDC_SAVE_PATH, saveEdit);
     std::vector<std::string> processTypes;
@@ -618,7 +628,7 @@ void PPSReacquisition::RunInitialSets() {
     // later control file would replace the earlier one: the later set gets
     // "_2", "_3" ... after its folder name.
     std::map<std::string, int> folderUses;
-    for (int slot = 0; slot < inittest::kMaxSets && made; ++slot) {
+    for (int slot = 0; slot < inittest::kMaxSets && made && !pages::RunsStopped(); ++slot) {
         inittest::ProcessSet& set = m_sets[slot];
         if (set.fileName.empty()) continue;
         const std::string folderName = inittest::Stem(set.fileName) + "_" + set.logType;
@@ -634,6 +644,11 @@ void PPSReacquisition::RunInitialSets() {
             const std::string copy = platform::joinPath(work, platform::fileName(program->str()));
             pages::CopyProgram(found, program->str(), copy, false);
         }
+        // Stopped while the programs were copied: the set gets no batch file.
+        if (pages::RunsStopped()) {
+            TakeFound(found, runProblems_);
+            break;
+        }
         WriteControlFile(set);
         set.batchFilePath = platform::joinPath(work, "InitialCommamd.bat");
         WriteInitialCommandBat(set, slot);
@@ -644,6 +659,7 @@ void PPSReacquisition::RunInitialSets() {
         TakeFound(found, runProblems_);
     }
     for (inittest::ProcessSet& set : m_sets) {
+        if (pages::RunsStopped()) break;
         if (set.workFolder.empty() || set.batchFilePath.empty()) continue;
         const int status = RunAndWait(set.batchFilePath);
         // Without the programs the batch cannot start them: that is told as
@@ -651,6 +667,7 @@ void PPSReacquisition::RunInitialSets() {
         if (programsThere && status != 0)
             runProblems_.push_back(pages::ProgramEndText("Gristane.exe", status) + " (" + set.batchFilePath + ")");
     }
+    runUnderWay.end();  // a stopped run ends the program here, before its losses would be told
     CheckDlgButton(IDC_REPORT, 1);
     SetDlgItemText(IDC_STATUS, "Status: Finished");
     if (m_batchFlag == 1) {

@@ -3,6 +3,7 @@
 // Caskaro and Molvane), real receiver logs of ../shared/data/oem listed
 // through links in a folder of the test, its exit status and standard error read back.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/app/pages/quorvix_process.h"
 
 extern char** environ;
@@ -188,6 +190,59 @@ TEST(HeadingBatchMode, SigtermWhileTheProcessorRunsEndsItAndTheProgramWithFive) 
     for (const auto& [tool, helper] : runs) {
         EXPECT_TRUE(testsupport::PollUntil([tool = tool] { return testsupport::ProcessGone(tool); })) << tool;
         EXPECT_TRUE(testsupport::PollUntil([helper = helper] { return testsupport::ProcessGone(helper); })) << helper;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// SIGTERM while the run copies the programs into a log's run folder, before
+// any processor runs (between the waits for it): the run stops there as it
+// does while it waits, ending with 5 and the reason on standard error; no
+// processor starts, no batch file or control file is left for a log as if
+// it were ready, and no folder is made for the logs after it. The copy is
+// of a large program (a sparse file), and the run is held while it reads it.
+TEST(HeadingBatchMode, SigtermWhileARunFolderIsMadeEndsTheRunWithFive) {
+    testsupport::TempFolder dir;
+    const std::string work = dir.file("work");
+    const std::string logs = dir.file("logs");
+    const std::string record = dir.file("record.txt");
+    ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
+    ASSERT_TRUE(platform::createFolder(work + "/EXE"));
+    ASSERT_TRUE(platform::createFolder(logs));
+    testsupport::writeWholeFile(work + "/Config/AllRealValue.txt", "Roof,22.5,113.25,30.5\n");
+    ASSERT_TRUE(standin::InstallStandInTool(work + "/EXE", "Caskaro.exe"));
+    const std::string molvane = work + "/EXE/Molvane.exe";
+    const long long size = 512ll << 20;
+    testsupport::writeWholeFile(molvane, "#!/bin/sh\nexit 0\n");
+    if (::truncate(molvane.c_str(), static_cast<off_t>(size)) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file of 512 MiB";
+    ASSERT_EQ(::chmod(molvane.c_str(), 0755), 0);
+    for (const char* name : {"one.ASC", "two.ASC"}) testsupport::writeWholeFile(logs + "/" + name, "log\n");
+    setenv(standin::kToolRecordVariable, record.c_str(), 1);
+    std::vector<std::string> args = {logs + "/one.ASC", logs + "/two.ASC"};
+    args.insert(args.end(), kPositions.begin(), kPositions.end());
+    args.push_back("heading");
+    const std::string err = dir.file("err.txt");
+    const pid_t pid = testsupport::StartQuorvix(work, args, err);
+    unsetenv(standin::kToolRecordVariable);
+    ASSERT_GT(pid, 0);
+    const bool signalled = testsupport::SignalWhileReading(pid, molvane, size, SIGTERM);
+    const Outcome o = testsupport::WaitForQuorvix(pid, err);
+    ASSERT_TRUE(signalled) << "the run was not held while it copied the program: " << o.status << " " << o.err;
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped"), std::string::npos) << o.err;
+    EXPECT_TRUE(standin::ReadToolRuns(record).empty());
+    std::vector<std::string> outputs;
+    for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+        if (e.isFolder && e.name.rfind("Heading", 0) == 0) outputs.push_back(logs + "/" + e.name);
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_FALSE(platform::pathExists(outputs[0] + "/two"));
+    for (const auto& e : platform::listFolder(outputs[0] + "/one").value_or(std::vector<platform::FolderEntry>{})) {
+        EXPECT_NE(e.name.substr(e.name.size() >= 4 ? e.name.size() - 4 : 0), ".bat") << e.name;
+        EXPECT_NE(e.name, "HeadingControl.txt");
     }
 }
 

@@ -26,6 +26,7 @@
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/app/pages/quorvix_process.h"
 
 extern char** environ;
@@ -462,6 +463,52 @@ TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
             if (p > 0 && !testsupport::ProcessGone(p)) kill(p, SIGKILL);  // left over only when the test fails
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A log cut while the run extracts it: the run is held while it reads the
+// log, the log is cut, and the run goes on. The cut log is a loss (5,
+// named), and like a log that cannot be read it gets no plot: the plotting
+// program runs on the whole log before it only.
+TEST(StaticBatchMode, ALogCutWhileItIsReadIsNotPlotted) {
+    WorkingFolder wf;
+    const std::string big = wf.logs + "/big.log";
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += BestPosLine("40." + std::to_string(i), "116.2");
+    testsupport::writeWholeFile(big, lines);
+    // The rest of the log is a hole: no blocks on disk.
+    if (::truncate(big.c_str(), static_cast<off_t>(1ll << 30)) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file of 1 GiB";
+    const std::string err = wf.dir.file("err.txt");
+    const pid_t pid = testsupport::StartQuorvix(
+        wf.work, {wf.logs + "/a.log", big, "31.5", "121.25", "10", "31.5", "121.25", "10", "1", "static"}, err);
+    ASSERT_GT(pid, 0);
+    bool cut = false;
+    const bool gated = testsupport::PollUntil([&] {
+        if (testsupport::ProcessGone(pid)) return true;
+        // The engine reads the log through a second descriptor while its
+        // first holds the log open: with both open the reading is under way.
+        if (testsupport::OpenCountOf(pid, big) < 2) return false;
+        kill(pid, SIGSTOP);
+        testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); });
+        if (testsupport::OpenCountOf(pid, big) >= 2)
+            cut = ::truncate(big.c_str(), static_cast<off_t>(lines.size() / 2)) == 0;
+        kill(pid, SIGCONT);
+        return cut;
+    });
+    const Outcome o = testsupport::WaitForQuorvix(pid, err);
+    ASSERT_TRUE(gated && cut) << "the run ended before the log was cut: " << o.status << " " << o.err;
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("The log " + big + " changed while it was read"), std::string::npos) << o.err;
+    const auto plots = standin::ReadPlotterRuns(wf.record);
+    ASSERT_EQ(plots.size(), 1u);
+    const auto runs = wf.RunFolders();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(plots[0][2], runs[0] + "/a");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // stand-in as the start-up test programs), its exit status and standard
 // error read back.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "platform/base/paths.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/app/pages/quorvix_process.h"
 
 extern char** environ;
@@ -167,6 +169,39 @@ TEST_F(TestBatchMode, RefusalsAndMissingProgramsEndNonZero) {
     const Outcome noParameters = Run(with({logs + "/ttff_1.log", "test"}));
     EXPECT_EQ(noParameters.status, 1);
     EXPECT_NE(noParameters.err.find("parameter.txt"), std::string::npos) << noParameters.err;
+}
+
+// SIGTERM while the run copies the start-up test programs into a set's
+// folder, before any batch file runs (between the waits for them): the run
+// stops there as it does while it waits, ending with 5 and the reason on
+// standard error; no program starts, no batch file is left for a set as if
+// it were ready, and no folder is made for the sets after it. The copy is of
+// a large program (a sparse file), and the run is held while it reads it.
+TEST_F(TestBatchMode, SigtermWhileASetIsPreparedEndsTheRunWithFive) {
+    const std::string molvane = work + "/EXE/Molvane.exe";
+    const long long size = 512ll << 20;
+    ASSERT_TRUE(platform::deleteFile(molvane));
+    testsupport::writeWholeFile(molvane, "#!/bin/sh\nexit 0\n");
+    if (::truncate(molvane.c_str(), static_cast<off_t>(size)) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file of 512 MiB";
+    ASSERT_EQ(::chmod(molvane.c_str(), 0755), 0);
+    const std::string err = dir.file("err.txt");
+    const pid_t pid = testsupport::StartQuorvix(work,
+                                                {"0", "3", "1", "300_180", "5_6", "10_20", "22.5", "113.25", "30.5",
+                                                 logs + "/ttff_1.log", logs + "/rea_2.log", "test"},
+                                                err);
+    ASSERT_GT(pid, 0);
+    const bool signalled = testsupport::SignalWhileReading(pid, molvane, size, SIGTERM);
+    const Outcome o = testsupport::WaitForQuorvix(pid, err);
+    ASSERT_TRUE(signalled) << "the run was not held while it copied the program: " << o.status << " " << o.err;
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped"), std::string::npos) << o.err;
+    EXPECT_TRUE(RecordedRuns(record).empty());
+    const std::string run = OnlyFolderStartingWith(logs, "Initial");
+    ASSERT_FALSE(run.empty());
+    EXPECT_FALSE(platform::pathExists(run + "/rea_2_bestposa"));
+    EXPECT_FALSE(platform::pathExists(run + "/ttff_1_gga/InitialCommamd.bat"));
 }
 
 }  // namespace
