@@ -193,7 +193,9 @@ std::string MfgCleanupBatchText(const std::string& j, const std::vector<std::str
 }
 
 MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
-    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
+    // No run guard of its own: the production run that calls it holds one
+    // for the whole run, and a second would make a stop during the job's
+    // programs look like a stop in the middle of a line.
     MfgJobResult result;
     const auto status = [&](const std::string& text) {
         if (hooks.status) hooks.status(text);
@@ -317,7 +319,12 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     }
     result.made = true;
     platform::ProcessHandle noiseRun = platform::StartBatchFile(result.noiseBatch, inJob);
-    if (in.startPauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(in.startPauseMs));
+    if (in.startPauseMs > 0) {
+        // The pause waits while the programs run: a stop meanwhile is one
+        // during a wait, and the wait below ends them.
+        const pages::OutsideProgramWait waiting;
+        std::this_thread::sleep_for(std::chrono::milliseconds(in.startPauseMs));
+    }
     result.noiseStarted = noiseRun.started();
     if (!result.noiseStarted) {
         problem("Cannot start the batch file " + result.noiseBatch);

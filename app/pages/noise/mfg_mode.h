@@ -97,6 +97,7 @@ std::string MfgPlotBatchText(const MfgJobInput& in, const std::string& jobFolder
 std::string MfgCleanupBatchText(const std::string& jobFolder, const std::vector<std::string>& subFolders,
                                 bool sbasIrnss, const std::string& pathExt, bool deleteTxt, bool deleteFig);
 
+// The caller holds the run's guard (pages::RunUnderWay) for the whole run.
 MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks);
 
 // The verdict line of two result-line verdict words (field 3 of the

@@ -9,7 +9,6 @@
 
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
-#include "app/pages/common/run_under_way.h"
 #include "app/extraction/ins_extractors.h"
 #include "app/extraction/log_frames.h"
 #include "platform/base/batch_runner.h"
@@ -80,7 +79,8 @@ std::string ConvertedLogPath(const std::string& logPath, bool toBinary) {
 }
 
 ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::string& workFolder) {
-    pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
+    // No run guard of its own: the automatic run that converts holds one
+    // for the whole run (see noise_logs.h).
     ConvertRun run;
     const std::string folder = platform::parentPath(logPath);
     const std::string stem = platform::fileStem(logPath);

@@ -33,7 +33,8 @@ struct ConvertRun {
 // Writes and runs the converter's batch file ("<working folder>/EXE/Yandrel.exe"
 // "<log>" -batch -b, or -a; both paths quoted, so the log reaches the
 // converter as one word whatever its name), deletes it and gives the path the converter is
-// expected to write. The converter is not started when it is missing.
+// expected to write. The converter is not started when it is missing. The
+// caller holds the run's guard (pages::RunUnderWay) for the whole run.
 ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::string& workFolder);
 
 // The path the converter writes for a log: its folder + name + ".BIN" or ".ASC".

@@ -168,6 +168,7 @@ public:
     bool AddBinaryFile(const CString& path);
 
     // Production line.
+    // The caller (the automatic start) holds the run's guard for the whole run.
     void RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow);
     void RunMfgNoiseJob(const CString& folder, const CString& baseLog, const CString& roverLog, int boardRow);
     void AppendMfgVerdict(const CString& resultPath, const CString& baseLog, const CString& roverLog);

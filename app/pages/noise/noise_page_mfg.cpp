@@ -207,7 +207,9 @@ void GenNoise::OnBnClickedMfgProcess() {
 }
 
 void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow) {
-    pages::RunUnderWay runUnderWay;  // the whole run, as in OnBnClickedMfgProcess
+    // The automatic start that calls it holds the run's guard from the
+    // conversions on; a second one here would make a stop during a job's
+    // programs look like a stop in the middle of a line.
     mfgRunFolder_.clear();  // every production run makes a folder of its own
     if (MfgFolder.IsEmpty()) {
         refuse("Command line error!");
@@ -239,10 +241,7 @@ void GenNoise::RunCommandLineMfgBatch(const CString& boardName, int noiseTypeRow
     }
     unconvertedLogs_.clear();
     RemoveEmptyResultFile(MfgResultPath);
-    if (pages::RunsStopped()) {
-        runUnderWay.end();  // the program ends here, stopped
-        return;
-    }
+    if (pages::RunsStopped()) return;  // the program ends with the caller's run, stopped
     if (AutoRunFlag != 0) {
         endUnattendedRun();
         return;

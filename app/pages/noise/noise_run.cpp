@@ -43,8 +43,12 @@ bool MakeJobFolder(const std::string& path, const std::string& prefix,
 
 namespace {
 
+// A pause after a start waits while the started programs run: a stop
+// meanwhile is one during a wait, and the waits that follow end them.
 void Pause(int milliseconds) {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds <= 0) return;
+    const pages::OutsideProgramWait waiting;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace

@@ -376,3 +376,49 @@ TEST(MfgBatchMode, AStopDuringTheInsLookIsAStop) {
 }
 
 }  // namespace
+
+namespace {
+
+// SIGTERM while an "-N" run waits for its converter, and while an "mfg" run
+// waits for its noise processor: the reason names the wait and the program
+// it ended, as in every other mode, however many parts of the run hold it.
+TEST(MfgBatchMode, AStopWhileAProgramRunsNamesTheWait) {
+    const struct {
+        const char* program;
+        bool automatic;
+    } cases[] = {{"Yandrel.exe", true}, {"Trevanik.exe", true}, {"Trevanik.exe", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + (c.automatic ? " in -N" : " in mfg"));
+        WorkingFolder wf;
+        testsupport::writeWholeFile(wf.line + "/a.log", RangeLog("100.000"));
+        testsupport::writeWholeFile(wf.line + "/b.log", RangeLog("200.000"));
+        SaveConfig(wf.line, {"a.log", "b.log"}, true);
+        const std::string program = wf.work + "/EXE/" + c.program;
+        ASSERT_TRUE(platform::deleteFile(program));
+        ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, program, false));
+        const std::string pids = wf.dir.file("program pids");
+        setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+        setenv("GW_SLEEPING_TOOL_SECONDS", "600", 1);
+        const std::vector<std::string> args =
+            c.automatic ? std::vector<std::string>{"-N", "-PATH", wf.line} : wf.MfgArgs(wf.line);
+        const std::string err = wf.dir.file("err.txt");
+        const pid_t pid = testsupport::StartQuorvix(wf.work, args, err);
+        unsetenv(testsupport::kSleepingToolPidsVariable);
+        unsetenv("GW_SLEEPING_TOOL_SECONDS");
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        const Outcome o = testsupport::WaitForQuorvix(pid, err);
+
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while it waited for an outside program"),
+                  std::string::npos)
+            << o.err;
+        for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
+            EXPECT_TRUE(testsupport::ProcessGone(tool)) << tool;
+            EXPECT_TRUE(testsupport::ProcessGone(helper)) << helper;
+        }
+    }
+}
+
+}  // namespace
