@@ -173,6 +173,15 @@ void noteLeapSecondsShown(RtcmDecoderState& s, uint32_t leap, uint32_t glonassEp
     }
 }
 
+// A message of the GPS-scale epoch that came before the group's GLONASS
+// message follows it: the two are of one group, and their match shows the
+// leap seconds.
+void confirmMatchBefore(RtcmDecoderState& s) {
+    if (s.beforeLeapSeconds == kNoU32) return;
+    noteLeapSecondsShown(s, s.beforeLeapSeconds, s.groupGlonassEpochField);
+    s.beforeLeapSeconds = kNoU32;
+}
+
 // The group as seen ends.
 void endGroup(RtcmDecoderState& s) {
     s.groupGpsEpochMs = kNoU32;
@@ -229,10 +238,7 @@ void noteMsmMessage(RtcmDecoderState& s, const MsmObservationRecord& r, uint32_t
         case kSystemIndexBds:
             if (s.groupBdsEpochMs != kNoU32 && s.groupBdsEpochMs != epoch) groupEndedUnseen(s);
             s.groupBdsEpochMs = epoch;
-            if (epoch == s.groupGpsEpochMs && s.beforeLeapSeconds != kNoU32) {
-                noteLeapSecondsShown(s, s.beforeLeapSeconds, s.groupGlonassEpochField);
-                s.beforeLeapSeconds = kNoU32;
-            }
+            if (epoch == s.groupGpsEpochMs) confirmMatchBefore(s);
             break;
         default:  // GPS, Galileo, QZSS
             if (s.groupGpsEpochMs != kNoU32 && s.groupGpsEpochMs != epoch) {
@@ -244,9 +250,8 @@ void noteMsmMessage(RtcmDecoderState& s, const MsmObservationRecord& r, uint32_t
             if (s.groupGpsEpochMs == kNoU32) {
                 s.groupGpsEpochMs = epoch;
                 if (s.glonassOpened) s.openingLeapSeconds = leapSecondsBetween(s.groupGlonassEpochField, epoch);
-            } else if (s.beforeLeapSeconds != kNoU32) {
-                noteLeapSecondsShown(s, s.beforeLeapSeconds, s.groupGlonassEpochField);
-                s.beforeLeapSeconds = kNoU32;
+            } else {
+                confirmMatchBefore(s);
             }
             s.gpsAfterGlonass = true;
             break;

@@ -102,7 +102,7 @@ ConvertRun ConvertLog(const std::string& logPath, bool toBinary, const std::stri
     if (run.started) run.status = pages::WaitFor(handle);
     platform::deleteFile(run.batchPath);
     const std::optional<platform::FileStamp> after = platform::fileStamp(run.resultPath);
-    run.resultMade = run.started && run.status == 0 && after && after != before;
+    run.resultMade = run.status == 0 && after && after != before;  // a status only once started
     return run;
 }
 

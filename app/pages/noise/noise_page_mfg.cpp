@@ -335,7 +335,7 @@ void GenNoise::RunAutomaticStart() {
         // log's conversion, and no job runs on it.
         const noise::ConvertRun run = noise::ConvertLog(log, true, WorkFolder.str());
         noteConversion(run, CString(log));
-        if (run.converterFound && run.batchWritten && run.started && run.status == 0 && !run.resultMade) {
+        if (run.status == 0 && !run.resultMade) {
             noteProblem("The log converter ended with 0 for " + log + " but made no " + run.resultPath,
                         kNoiseExitIncomplete);
         }
