@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 

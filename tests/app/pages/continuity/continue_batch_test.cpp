@@ -21,6 +21,7 @@
 #include "app/shell/auto_test_config.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
@@ -137,13 +138,6 @@ long long MappedOffsetOf(int pid, const std::string& path) {
     return -1;
 }
 
-// Whether process `pid` is held (stopped by a signal).
-bool Held(int pid) {
-    const std::string stat = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
-}
-
 // A log over 1 GiB is read through mapped views. It is cut while the run
 // reads it: the run is held while it has a view of the log mapped (so its
 // reader is inside that view and has not yet made its last check), the log
@@ -181,7 +175,7 @@ TEST(ContinueBatchMode, ALogCutWhileItIsReadIsALossNotASignal) {
             if (testsupport::ProcessGone(pid)) return true;
             if (MappedOffsetOf(pid, log) < 0) return false;
             kill(pid, SIGSTOP);
-            testsupport::PollUntil([&] { return Held(pid) || testsupport::ProcessGone(pid); });
+            testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); });
             const long long at = MappedOffsetOf(pid, log);
             if (at >= 0) cut = ::truncate(log.c_str(), static_cast<off_t>(at)) == 0;
             kill(pid, SIGCONT);

@@ -22,6 +22,7 @@
 #include "tests/support/fixture_writer.h"
 #include "tests/support/receiver_log_lines.h"
 #include "tests/support/shared_data.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/pages/quorvix_process.h"
@@ -316,27 +317,6 @@ TEST(NoiseAutomaticRun, TheAutoRunGoesOnToItsNoiseItemAndEnds) {
 
 namespace {
 
-// Where the open file `path` of process `pid` is read up to; -1 when the
-// process has it not open.
-long long ReadPositionOf(int pid, const std::string& path) {
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    for (const auto& e : platform::listFolder(fds).value_or(std::vector<platform::FolderEntry>{})) {
-        char target[4096];
-        const ssize_t n = readlink((fds + "/" + e.name).c_str(), target, sizeof target);
-        if (n <= 0 || std::string(target, static_cast<std::size_t>(n)) != path) continue;
-        const std::string info = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/fdinfo/" + e.name);
-        long long position = -1;
-        if (std::sscanf(info.c_str(), "pos: %lld", &position) == 1) return position;
-    }
-    return -1;
-}
-
-bool Held(int pid) {
-    const std::string stat = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
-}
-
 // SIGTERM while "mfg" looks at a large log for INS data (the switch is 1):
 // the run is held while it is in the look (the log read past its first
 // 64 MiB and not to its end), the signal is sent, and the run goes on. It
@@ -357,10 +337,10 @@ TEST(MfgBatchMode, AStopDuringTheInsLookIsAStop) {
     bool signalled = false;
     const bool gated = testsupport::PollUntil([&] {
         if (testsupport::ProcessGone(pid)) return true;
-        if (ReadPositionOf(pid, big) < (64ll << 20)) return false;
+        if (testsupport::ReadPositionOf(pid, big) < (64ll << 20)) return false;
         kill(pid, SIGSTOP);
-        testsupport::PollUntil([&] { return Held(pid) || testsupport::ProcessGone(pid); });
-        const long long at = ReadPositionOf(pid, big);
+        testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); });
+        const long long at = testsupport::ReadPositionOf(pid, big);
         if (at >= (64ll << 20) && at < size) signalled = kill(pid, SIGTERM) == 0;
         kill(pid, SIGCONT);
         return signalled;
