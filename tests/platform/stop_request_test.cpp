@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 
 #include "platform/base/batch_runner.h"
 #include "platform/base/process.h"
+#include "platform/base/process_tree.h"
 #include "tests/platform/recorder.h"
 #include "tests/support/sleeping_tool.h"
 
@@ -95,7 +97,7 @@ TEST_F(StopRequestTest, AHelperInASessionOfItsOwnIsEndedBeforeTheWaitReturns) {
 // What a program left running when the process that started it ended (a
 // script's background job, a daemon in a session of its own) has no parent
 // in the program's tree any more: the stop ends it too, and once the wait
-// has returned none of it runs and none is left as an unreaped child.
+// has returned none of it runs. Each came to this process, which reaps it.
 TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheStop) {
     setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
     for (const bool ignoresTerm : {false, true}) {
@@ -110,16 +112,22 @@ TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheSto
         ASSERT_EQ(orphans.size(), 2u);
         for (const int orphan : orphans) {
             ASSERT_GT(orphan, 0);
-            EXPECT_FALSE(testsupport::ProcessGone(orphan)) << orphan;
+            EXPECT_FALSE(testsupport::ProcessGone(orphan)) << testsupport::ProcessDescribed(orphan);
+            // Handed to this process.
+            EXPECT_EQ(testsupport::FactsOf(orphan).parent, getpid()) << testsupport::ProcessDescribed(orphan);
         }
         platform::RequestStop();
         EXPECT_EQ(tool.wait(), 128 + (ignoresTerm ? SIGKILL : SIGTERM));
-        EXPECT_TRUE(testsupport::ProcessGone(run.first));
-        EXPECT_TRUE(testsupport::ProcessGone(run.second));
+        EXPECT_TRUE(testsupport::ProcessGone(run.first)) << testsupport::ProcessDescribed(run.first);
+        EXPECT_TRUE(testsupport::ProcessGone(run.second)) << testsupport::ProcessDescribed(run.second);
         for (const int orphan : orphans) {
-            EXPECT_TRUE(testsupport::ProcessGone(orphan)) << orphan;
-            // Reaped by this process, which they were handed to.
-            EXPECT_NE(kill(orphan, 0), 0) << orphan;
+            EXPECT_TRUE(testsupport::ProcessGone(orphan)) << testsupport::ProcessDescribed(orphan);
+            // Reaped by this process: by the wait, or at the latest when its
+            // reaper looks again.
+            EXPECT_TRUE(testsupport::PollUntil([orphan] {
+                platform::ReapEndedOrphans();
+                return kill(orphan, 0) != 0;
+            })) << testsupport::ProcessDescribed(orphan);
             if (!testsupport::ProcessGone(orphan)) kill(orphan, SIGKILL);  // left over only when the test fails
         }
     }

@@ -67,4 +67,31 @@ inline bool ProcessGone(int pid) {
     return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
 }
 
+// What the system tells of process `pid`: its state, its parent and its
+// process group (all zero when it is gone).
+struct ProcessFacts {
+    char state = 0;
+    int parent = 0;
+    int group = 0;
+};
+inline ProcessFacts FactsOf(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = all.rfind(')');
+    ProcessFacts facts;
+    if (close == std::string::npos) return facts;
+    std::istringstream fields(all.substr(close + 1));
+    fields >> facts.state >> facts.parent >> facts.group;
+    return fields ? facts : ProcessFacts{};
+}
+
+// The same, as a failure's message.
+inline std::string ProcessDescribed(int pid) {
+    const ProcessFacts facts = FactsOf(pid);
+    if (facts.state == 0) return "process " + std::to_string(pid) + ": gone";
+    return "process " + std::to_string(pid) + ": state " + facts.state + ", parent " + std::to_string(facts.parent) +
+           " (this test is " + std::to_string(getpid()) + "), group " + std::to_string(facts.group) +
+           " (this test's is " + std::to_string(getpgrp()) + ")";
+}
+
 }  // namespace testsupport
