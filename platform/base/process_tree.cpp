@@ -23,16 +23,16 @@ namespace {
 struct ProcessEntry {
     int parent = 0;
     int group = 0;
-    char state = '?';
+    char state = '?';  // of its first thread
+    long threads = 1;
     unsigned long long start = 0;  // clock ticks after boot
 };
 
-// One process's line of /proc/<pid>/stat: the name in parentheses (which
-// may hold blanks and parentheses itself), then the state, the parent and,
-// as the 20th field after the name, the start time.
-bool ReadEntry(int pid, ProcessEntry& entry) {
-    char path[48];
-    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+// One line of /proc/<pid>/stat (or of /proc/<pid>/task/<tid>/stat): the
+// name in parentheses (which may hold blanks and parentheses itself), then
+// the state, the parent, the group and, as the 18th and 20th fields after
+// the name, the number of threads and the start time.
+bool ReadEntryAt(const char* path, ProcessEntry& entry) {
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char text[1024];
@@ -54,6 +54,8 @@ bool ReadEntry(int pid, ProcessEntry& entry) {
             entry.parent = static_cast<int>(std::strtol(at, &end, 10));
         } else if (field == 2) {
             entry.group = static_cast<int>(std::strtol(at, &end, 10));
+        } else if (field == 17) {
+            entry.threads = std::strtol(at, &end, 10);
         } else if (field == 19) {
             entry.start = std::strtoull(at, &end, 10);
         } else {
@@ -63,6 +65,12 @@ bool ReadEntry(int pid, ProcessEntry& entry) {
         at = end;
     }
     return true;
+}
+
+bool ReadEntry(int pid, ProcessEntry& entry) {
+    char path[48];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+    return ReadEntryAt(path, entry);
 }
 
 std::unordered_map<int, ProcessEntry> ReadProcessTable() {
@@ -80,12 +88,49 @@ std::unordered_map<int, ProcessEntry> ReadProcessTable() {
     return table;
 }
 
-bool Ended(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+// A process has ended once all its threads have. Its first thread alone
+// can end before the others (the program ends it on its own, or the others
+// are still on their way out): it is shown as a zombie, but the process
+// still runs, and its parent cannot reap it yet.
+bool Ended(const ProcessEntry& entry) {
+    return entry.state == 'X' || entry.state == 'x' || (entry.state == 'Z' && entry.threads <= 1);
+}
 
 // True while the process that started at `start` still runs under `pid`.
 bool StillRuns(int pid, unsigned long long start) {
     ProcessEntry entry;
-    return ReadEntry(pid, entry) && entry.start == start && !Ended(entry.state);
+    return ReadEntry(pid, entry) && entry.start == start && !Ended(entry);
+}
+
+bool Stopped(char state) { return state == 'T' || state == 't'; }
+
+// True once every thread of the process that started at `start` under
+// `pid` is held (SIGSTOP) or has ended, or the process is gone.
+bool HeldOrEnded(int pid, unsigned long long start) {
+    ProcessEntry entry;
+    if (!ReadEntry(pid, entry) || entry.start != start || Ended(entry) || Stopped(entry.state)) return true;
+    if (entry.state != 'Z') return false;
+    // Its first thread has ended: the others tell.
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task", pid);
+    DIR* tasks = opendir(path);
+    if (tasks == nullptr) return true;
+    bool held = true;
+    while (const dirent* e = readdir(tasks)) {
+        char* end = nullptr;
+        const long tid = std::strtol(e->d_name, &end, 10);
+        if (tid <= 0 || *end != '\0') continue;
+        char taskPath[96];
+        std::snprintf(taskPath, sizeof taskPath, "/proc/%d/task/%ld/stat", pid, tid);
+        ProcessEntry thread;
+        if (ReadEntryAt(taskPath, thread) && thread.state != 'Z' && thread.state != 'X' && thread.state != 'x' &&
+            !Stopped(thread.state)) {
+            held = false;
+            break;
+        }
+    }
+    closedir(tasks);
+    return held;
 }
 
 // Polls `done` every millisecond until it holds or `bound` has passed.
@@ -144,7 +189,8 @@ void ReapEndedOrphans() {
     if (!lookAtAll) return;
     const int self = getpid();
     for (const auto& [pid, entry] : ReadProcessTable())
-        if (entry.parent == self && entry.state == 'Z' && IsOrphanOfOurs(pid, entry.group)) waitpid(pid, nullptr, WNOHANG);
+        if (entry.parent == self && entry.state == 'Z' && Ended(entry) && IsOrphanOfOurs(pid, entry.group))
+            waitpid(pid, nullptr, WNOHANG);
 }
 
 std::size_t ProcessTree::refresh() {
@@ -170,7 +216,7 @@ std::size_t ProcessTree::refresh() {
         const auto [from, to] = children.equal_range(self);
         for (auto c = from; c != to; ++c) {
             const ProcessEntry& entry = table.at(c->second);
-            if (!Ended(entry.state) && IsOrphanOfOurs(c->second, entry.group) &&
+            if (!Ended(entry) && IsOrphanOfOurs(c->second, entry.group) &&
                 known_.emplace(c->second, entry.start).second)
                 ++added;
         }
@@ -204,12 +250,8 @@ void ProcessTree::killAll() {
         signalAll(SIGSTOP);
         WaitBriefly(
             [this] {
-                for (const auto& [pid, start] : known_) {
-                    ProcessEntry entry;
-                    if (ReadEntry(pid, entry) && entry.start == start && !Ended(entry.state) && entry.state != 'T' &&
-                        entry.state != 't')
-                        return false;
-                }
+                for (const auto& [pid, start] : known_)
+                    if (!HeldOrEnded(pid, start)) return false;
                 return true;
             },
             milliseconds(1000));

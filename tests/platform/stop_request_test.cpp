@@ -14,7 +14,6 @@
 
 #include "platform/base/batch_runner.h"
 #include "platform/base/process.h"
-#include "platform/base/process_tree.h"
 #include "tests/platform/recorder.h"
 #include "tests/support/sleeping_tool.h"
 
@@ -33,6 +32,7 @@ protected:
         unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
         unsetenv("GW_SLEEPING_TOOL_OWN_SESSION");
         unsetenv("GW_SLEEPING_TOOL_ORPHANS");
+        unsetenv("GW_SLEEPING_TOOL_FIRST_THREAD_ENDS");
         platform::ClearStopRequest();
     }
     // Waits until the stand-in and its helper run.
@@ -96,15 +96,33 @@ TEST_F(StopRequestTest, AHelperInASessionOfItsOwnIsEndedBeforeTheWaitReturns) {
 
 // What a program left running when the process that started it ended (a
 // script's background job, a daemon in a session of its own) has no parent
-// in the program's tree any more: the stop ends it too, and once the wait
-// has returned none of it runs. Each came to this process, which reaps it.
+// in the program's tree any more: the stop ends it too, also when its first
+// thread has ended while another goes on (it is shown as a zombie, but it
+// runs). Once the wait has returned none of it runs, and none is left
+// behind as an unreaped child of this process, which they were handed to.
 TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheStop) {
     setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
-    for (const bool ignoresTerm : {false, true}) {
-        SCOPED_TRACE(ignoresTerm ? "they ignore SIGTERM" : "they end on SIGTERM");
+    struct Case {
+        bool ignoresTerm;
+        bool firstThreadEnds;
+        const char* what;
+    };
+    for (const Case c : {Case{false, false, "they end on SIGTERM"}, Case{true, false, "they ignore SIGTERM"},
+                         Case{false, true, "their first thread has ended"},
+                         Case{true, true, "their first thread has ended and they ignore SIGTERM"}}) {
+        SCOPED_TRACE(c.what);
         platform::ClearStopRequest();
         std::filesystem::remove(pids);
-        if (ignoresTerm) setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
+        if (c.ignoresTerm) {
+            setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
+        } else {
+            unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
+        }
+        if (c.firstThreadEnds) {
+            setenv("GW_SLEEPING_TOOL_FIRST_THREAD_ENDS", "1", 1);
+        } else {
+            unsetenv("GW_SLEEPING_TOOL_FIRST_THREAD_ENDS");
+        }
         platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
         ASSERT_TRUE(tool.started());
         const std::pair<int, int> run = ToolRunning();
@@ -112,22 +130,20 @@ TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheSto
         ASSERT_EQ(orphans.size(), 2u);
         for (const int orphan : orphans) {
             ASSERT_GT(orphan, 0);
+            if (c.firstThreadEnds) {
+                EXPECT_TRUE(testsupport::PollUntil([orphan] { return testsupport::FactsOf(orphan).state == 'Z'; }))
+                    << testsupport::ProcessDescribed(orphan);
+            }
             EXPECT_FALSE(testsupport::ProcessGone(orphan)) << testsupport::ProcessDescribed(orphan);
-            // Handed to this process.
             EXPECT_EQ(testsupport::FactsOf(orphan).parent, getpid()) << testsupport::ProcessDescribed(orphan);
         }
         platform::RequestStop();
-        EXPECT_EQ(tool.wait(), 128 + (ignoresTerm ? SIGKILL : SIGTERM));
+        EXPECT_EQ(tool.wait(), 128 + (c.ignoresTerm ? SIGKILL : SIGTERM));
         EXPECT_TRUE(testsupport::ProcessGone(run.first)) << testsupport::ProcessDescribed(run.first);
         EXPECT_TRUE(testsupport::ProcessGone(run.second)) << testsupport::ProcessDescribed(run.second);
         for (const int orphan : orphans) {
             EXPECT_TRUE(testsupport::ProcessGone(orphan)) << testsupport::ProcessDescribed(orphan);
-            // Reaped by this process: by the wait, or at the latest when its
-            // reaper looks again.
-            EXPECT_TRUE(testsupport::PollUntil([orphan] {
-                platform::ReapEndedOrphans();
-                return kill(orphan, 0) != 0;
-            })) << testsupport::ProcessDescribed(orphan);
+            EXPECT_NE(kill(orphan, 0), 0) << testsupport::ProcessDescribed(orphan);  // reaped
             if (!testsupport::ProcessGone(orphan)) kill(orphan, SIGKILL);  // left over only when the test fails
         }
     }

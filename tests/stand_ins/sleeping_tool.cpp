@@ -11,9 +11,14 @@
 // leaves two processes whose parent has ended, as a script's "tool &" and a
 // daemon do: a background job in its process group and one in a session of
 // its own, each started through a go-between that ends at once; their ids
-// follow on the same line. Tests wait for the line to know the tool runs,
-// and look at the process ids to see that nothing of it was left behind.
+// follow on the same line. With GW_SLEEPING_TOOL_FIRST_THREAD_ENDS set, the
+// helper and those two end their first thread and go on in a second one, as
+// a program does whose main function ends its thread alone: the system then
+// shows them as zombies while they still run. Tests wait for the line to
+// know the tool runs, and look at the process ids to see that nothing of it
+// was left behind.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +27,25 @@
 #include <string>
 
 namespace {
+
+unsigned g_seconds = 60;
+
+void* SleepThenEnd(void*) {
+    sleep(g_seconds);
+    _exit(0);
+}
+
+// Sleeps for `seconds`, then ends the process: in a second thread, the
+// first one ended, with GW_SLEEPING_TOOL_FIRST_THREAD_ENDS set.
+[[noreturn]] void SleepAndEnd(unsigned seconds) {
+    g_seconds = seconds;
+    pthread_t second;
+    if (std::getenv("GW_SLEEPING_TOOL_FIRST_THREAD_ENDS") != nullptr &&
+        pthread_create(&second, nullptr, SleepThenEnd, nullptr) == 0)
+        pthread_exit(nullptr);
+    SleepThenEnd(nullptr);
+    _exit(0);
+}
 
 // Starts a process through a go-between that ends at once, so that it is
 // left without its parent; its id once it has settled where it runs.
@@ -38,8 +62,7 @@ pid_t StartOrphan(bool ownSession, unsigned seconds) {
             const ssize_t written = write(report[1], &self, sizeof self);
             (void)written;
             close(report[1]);
-            sleep(seconds);
-            _exit(0);
+            SleepAndEnd(seconds);
         }
         _exit(0);
     }
@@ -68,8 +91,7 @@ int main() {
             setsid();
             close(settled[1]);
         }
-        sleep(seconds);
-        _exit(0);
+        SleepAndEnd(seconds);
     }
     if (ownSession) {
         close(settled[1]);

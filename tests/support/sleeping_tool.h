@@ -56,23 +56,14 @@ inline bool PollUntil(const std::function<bool()>& done, std::chrono::seconds ti
     return true;
 }
 
-// True when no process `pid` runs any more (gone, or a zombie whose new
-// parent has not reaped it yet).
-inline bool ProcessGone(int pid) {
-    if (pid <= 0) return true;
-    if (kill(pid, 0) != 0) return errno == ESRCH;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = all.rfind(')');
-    return close != std::string::npos && close + 2 < all.size() && all[close + 2] == 'Z';
-}
-
-// What the system tells of process `pid`: its state, its parent and its
-// process group (all zero when it is gone).
+// What the system tells of process `pid`: the state of its first thread,
+// its parent, its process group and its number of threads (all zero when
+// it is gone).
 struct ProcessFacts {
     char state = 0;
     int parent = 0;
     int group = 0;
+    long threads = 0;
 };
 inline ProcessFacts FactsOf(int pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
@@ -81,17 +72,30 @@ inline ProcessFacts FactsOf(int pid) {
     ProcessFacts facts;
     if (close == std::string::npos) return facts;
     std::istringstream fields(all.substr(close + 1));
+    std::string skipped;
     fields >> facts.state >> facts.parent >> facts.group;
+    for (int field = 3; field < 17; ++field) fields >> skipped;
+    fields >> facts.threads;
     return fields ? facts : ProcessFacts{};
+}
+
+// True when no process `pid` runs any more: gone, or ended and not yet
+// reaped by its parent. A process whose first thread has ended while others
+// go on is shown as a zombie too, but it still runs.
+inline bool ProcessGone(int pid) {
+    if (pid <= 0) return true;
+    if (kill(pid, 0) != 0) return errno == ESRCH;
+    const ProcessFacts facts = FactsOf(pid);
+    return facts.state == 0 || (facts.state == 'Z' && facts.threads <= 1);
 }
 
 // The same, as a failure's message.
 inline std::string ProcessDescribed(int pid) {
     const ProcessFacts facts = FactsOf(pid);
     if (facts.state == 0) return "process " + std::to_string(pid) + ": gone";
-    return "process " + std::to_string(pid) + ": state " + facts.state + ", parent " + std::to_string(facts.parent) +
-           " (this test is " + std::to_string(getpid()) + "), group " + std::to_string(facts.group) +
-           " (this test's is " + std::to_string(getpgrp()) + ")";
+    return "process " + std::to_string(pid) + ": state " + facts.state + ", " + std::to_string(facts.threads) +
+           " thread(s), parent " + std::to_string(facts.parent) + " (this test is " + std::to_string(getpid()) +
+           "), group " + std::to_string(facts.group) + " (this test's is " + std::to_string(getpgrp()) + ")";
 }
 
 }  // namespace testsupport
