@@ -162,9 +162,15 @@ TEST_F(StopRequestTest, ABatchRunEndsItsProgramAndRunsNoFurtherLine) {
     EXPECT_TRUE(session.runs().empty());
 }
 
+// The default is what this test starts from: a test program started in the
+// background by a shell finds SIGINT ignored.
 TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaultBack) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
+        struct sigaction found {};
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ASSERT_EQ(sigaction(signal, &byDefault, &found), 0);
         platform::ClearStopRequest();
         platform::CatchStopSignals();
         platform::CatchStopSignals();
@@ -178,6 +184,7 @@ TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaul
         platform::ReleaseStopSignals();
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL);
+        sigaction(signal, &found, nullptr);
     }
 }
 
