@@ -73,18 +73,29 @@ bool ReadEntry(int pid, ProcessEntry& entry) {
     return ReadEntryAt(path, entry);
 }
 
+// Calls `each` with every number that names an entry of `folder` (the
+// processes under /proc, the threads under /proc/<pid>/task) until it
+// returns false.
+template <typename Each>
+void ForEachNumberedEntry(const char* folder, Each each) {
+    DIR* entries = opendir(folder);
+    if (entries == nullptr) return;
+    while (const dirent* e = readdir(entries)) {
+        char* end = nullptr;
+        const long number = std::strtol(e->d_name, &end, 10);
+        if (number <= 0 || *end != '\0') continue;
+        if (!each(static_cast<int>(number))) break;
+    }
+    closedir(entries);
+}
+
 std::unordered_map<int, ProcessEntry> ReadProcessTable() {
     std::unordered_map<int, ProcessEntry> table;
-    DIR* folder = opendir("/proc");
-    if (folder == nullptr) return table;
-    while (const dirent* e = readdir(folder)) {
-        char* end = nullptr;
-        const long pid = std::strtol(e->d_name, &end, 10);
-        if (pid <= 0 || *end != '\0') continue;
+    ForEachNumberedEntry("/proc", [&table](int pid) {
         ProcessEntry entry;
-        if (ReadEntry(static_cast<int>(pid), entry)) table.emplace(static_cast<int>(pid), entry);
-    }
-    closedir(folder);
+        if (ReadEntry(pid, entry)) table.emplace(pid, entry);
+        return true;
+    });
     return table;
 }
 
@@ -92,9 +103,8 @@ std::unordered_map<int, ProcessEntry> ReadProcessTable() {
 // can end before the others (the program ends it on its own, or the others
 // are still on their way out): it is shown as a zombie, but the process
 // still runs, and its parent cannot reap it yet.
-bool Ended(const ProcessEntry& entry) {
-    return entry.state == 'X' || entry.state == 'x' || (entry.state == 'Z' && entry.threads <= 1);
-}
+bool Exited(char state) { return state == 'Z' || state == 'X' || state == 'x'; }
+bool Ended(const ProcessEntry& entry) { return Exited(entry.state) && (entry.state != 'Z' || entry.threads <= 1); }
 
 // True while the process that started at `start` still runs under `pid`.
 bool StillRuns(int pid, unsigned long long start) {
@@ -111,25 +121,16 @@ bool HeldOrEnded(int pid, unsigned long long start) {
     if (!ReadEntry(pid, entry) || entry.start != start || Ended(entry) || Stopped(entry.state)) return true;
     if (entry.state != 'Z') return false;
     // Its first thread has ended: the others tell.
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d/task", pid);
-    DIR* tasks = opendir(path);
-    if (tasks == nullptr) return true;
+    char tasks[64];
+    std::snprintf(tasks, sizeof tasks, "/proc/%d/task", pid);
     bool held = true;
-    while (const dirent* e = readdir(tasks)) {
-        char* end = nullptr;
-        const long tid = std::strtol(e->d_name, &end, 10);
-        if (tid <= 0 || *end != '\0') continue;
-        char taskPath[96];
-        std::snprintf(taskPath, sizeof taskPath, "/proc/%d/task/%ld/stat", pid, tid);
+    ForEachNumberedEntry(tasks, [&](int tid) {
+        char path[96];
+        std::snprintf(path, sizeof path, "/proc/%d/task/%d/stat", pid, tid);
         ProcessEntry thread;
-        if (ReadEntryAt(taskPath, thread) && thread.state != 'Z' && thread.state != 'X' && thread.state != 'x' &&
-            !Stopped(thread.state)) {
-            held = false;
-            break;
-        }
-    }
-    closedir(tasks);
+        held = !ReadEntryAt(path, thread) || Exited(thread.state) || Stopped(thread.state);
+        return held;
+    });
     return held;
 }
 

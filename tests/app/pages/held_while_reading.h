@@ -47,9 +47,8 @@ inline int OpenCountOf(int pid, const std::string& path) {
 
 // Whether process `pid` is held (stopped by a signal).
 inline bool HeldBySignal(int pid) {
-    const std::string stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && (stat[close + 2] == 'T' || stat[close + 2] == 't');
+    const char state = FactsOf(pid).state;
+    return state == 'T' || state == 't';
 }
 
 // Sends `signal` to `pid` while it is held with `path` open and read past its

@@ -323,20 +323,6 @@ TEST(StaticBatchMode, SigtermMidRunStopsAfterAWholeLineAndEndsWithFive) {
     }
 }
 
-}  // namespace
-
-namespace {
-
-// The parent of a running process, 0 when it is gone.
-int ParentOf(int pid) {
-    const std::string stat = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    char state = 0;
-    int parent = 0;
-    return std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) == 2 ? parent : 0;
-}
-
 // SIGTERM while the run only waits for its plotting program: standard error
 // says that the run was stopped while it waited and that the program was
 // ended by the stop, not that the program failed.
@@ -392,10 +378,10 @@ TEST(StaticAutomaticRun, AStoppedAutoRunLeavesNoProcessOfItsCopyRunning) {
     const int tool = runs.empty() ? 0 : runs[0].first;
     const int helper = runs.empty() ? 0 : runs[0].second;
     // The plotting program runs under the batch runner of the copy.
-    const int copy = ParentOf(tool);
+    const int copy = testsupport::FactsOf(tool).parent;
     EXPECT_TRUE(plotting);
     EXPECT_NE(copy, automatic);
-    EXPECT_EQ(ParentOf(copy), automatic);
+    EXPECT_EQ(testsupport::FactsOf(copy).parent, automatic);
     ASSERT_EQ(kill(automatic, SIGTERM), 0);
     const Outcome o = testsupport::WaitForQuorvix(automatic, err);
 
