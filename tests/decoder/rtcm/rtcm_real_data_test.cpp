@@ -532,7 +532,10 @@ void expectGlonassEpochsOfTheirGroups(const std::vector<uint8_t>& capture, const
 // lost (it went with the next group's GPS epoch, one leap second too many,
 // and stayed against the ephemeris date); the group before a UTC midnight
 // without its GLONASS and closing messages (a stale GPS epoch taken for a new
-// leap second); GLONASS first with messages lost at the stream's start.
+// leap second); GLONASS first with messages lost at the stream's start; GLONASS
+// then BDS with group 0's GLONASS and closing messages lost (group 1's BDS
+// message showed the loss and dropped group 1's GLONASS message, and group
+// 2's GLONASS epoch took 18).
 TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAfterALoss) {
     GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
     const auto bytes = readBytes(path);
@@ -560,6 +563,8 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAf
         {"losses at the start", kGlonassFirst, start, 18, false, kCaptureEpoch, {1}},
         {"losses at the start, 2012, ephemeris", kGlonassFirst, start, 16, true, kCaptureEpoch, {}},
         {"losses at the start, 2012", kGlonassFirst, start, 16, false, kCaptureEpoch, {1, 2}},
+        {"GLONASS, BDS, GPS, 2012, group 0's GLONASS and closing messages lost", kGlonassThenBds,
+         {{0, 1087}, {0, 1117}}, 16, false, kCaptureEpoch, {1}},
     };
     for (const OrderCase& c : cases) expectGlonassEpochsOfTheirGroups(bytes, c);
 }
