@@ -201,6 +201,18 @@ void groupEndedUnseen(RtcmDecoderState& s) {
     endGroup(s);
 }
 
+// A message of a new epoch (GPS scale or BDS) showed that the group as seen
+// ended unseen and begins the next one. The group's GLONASS message goes with
+// the next group, whose GPS-scale message it may well open, unless a GPS-scale
+// message of the ended group followed it or the latest closed group with a
+// GLONASS message had it after its GPS scale.
+void nextGroupAfterUnseenEnd(RtcmDecoderState& s) {
+    const uint32_t glonass = s.gpsAfterGlonass || !s.glonassOpensGroups ? kNoU32 : s.groupGlonassEpochField;
+    groupEndedUnseen(s);
+    s.groupGlonassEpochField = glonass;
+    s.glonassOpened = glonass != kNoU32;
+}
+
 // What a decoded MSM message tells of its group, for the leap seconds of later
 // GLONASS epochs.
 //
@@ -211,8 +223,9 @@ void groupEndedUnseen(RtcmDecoderState& s) {
 // next group as seen. GLONASS messages that came after the last GPS-scale
 // message of the ended group go with the new one, whose GPS-scale message
 // they may well open, unless the latest closed group with a GLONASS message
-// had it after its GPS scale. BDS epochs are compared with BDS epochs only
-// (some stations state them in GPS time).
+// had it after its GPS scale; so whether a GPS-scale or a BDS message showed
+// the end. BDS epochs are compared with BDS epochs only (some stations state
+// them in GPS time).
 //
 // A GLONASS epoch and a GPS-scale epoch are known to be of one group when the
 // GLONASS message lies between two messages of that GPS-scale epoch (a BDS
@@ -236,17 +249,12 @@ void noteMsmMessage(RtcmDecoderState& s, const MsmObservationRecord& r, uint32_t
             }
             break;
         case kSystemIndexBds:
-            if (s.groupBdsEpochMs != kNoU32 && s.groupBdsEpochMs != epoch) groupEndedUnseen(s);
+            if (s.groupBdsEpochMs != kNoU32 && s.groupBdsEpochMs != epoch) nextGroupAfterUnseenEnd(s);
             s.groupBdsEpochMs = epoch;
             if (epoch == s.groupGpsEpochMs) confirmMatchBefore(s);
             break;
         default:  // GPS, Galileo, QZSS
-            if (s.groupGpsEpochMs != kNoU32 && s.groupGpsEpochMs != epoch) {
-                const uint32_t glonass = s.gpsAfterGlonass || !s.glonassOpensGroups ? kNoU32 : s.groupGlonassEpochField;
-                groupEndedUnseen(s);
-                s.groupGlonassEpochField = glonass;
-                s.glonassOpened = glonass != kNoU32;
-            }
+            if (s.groupGpsEpochMs != kNoU32 && s.groupGpsEpochMs != epoch) nextGroupAfterUnseenEnd(s);
             if (s.groupGpsEpochMs == kNoU32) {
                 s.groupGpsEpochMs = epoch;
                 if (s.glonassOpened) s.openingLeapSeconds = leapSecondsBetween(s.groupGlonassEpochField, epoch);

@@ -439,23 +439,40 @@ struct SentStream {
     std::vector<uint32_t> groups;  // per message sent, its group
 };
 
-SentStream sendGroups(const std::vector<uint8_t>& capture, const std::vector<uint32_t>& order, uint32_t groups,
-                      uint32_t firstMs, uint32_t stepMs, uint32_t leap, const std::vector<uint8_t>& ephemeris,
-                      const std::function<bool(uint32_t group, uint32_t number)>& lost) {
-    const auto group = firstFramesOf(capture, order);
-    EXPECT_EQ(group.size(), order.size());
+// How a stream is sent, group by group: the order of each group's messages,
+// its GPS epoch (ms of week), the leap seconds of its date, the messages lost,
+// and GPS ephemerides (1019) sent before given groups.
+struct GroupPlan {
+    uint32_t groups;
+    std::function<const std::vector<uint32_t>&(uint32_t group)> orderOf;
+    std::function<uint32_t(uint32_t group)> epochOf;
+    std::function<uint32_t(uint32_t group)> leapOf;
+    bool bdsInGpsTime;
+    std::function<bool(uint32_t group, uint32_t number)> lost;
+    std::map<uint32_t, std::vector<uint8_t>> ephemerisBefore;
+};
+
+SentStream sendPlannedGroups(const std::vector<uint8_t>& capture, const GroupPlan& plan) {
     SentStream st;
-    if (!ephemeris.empty()) {
-        st.bytes = ephemeris;
-        st.ids.push_back(55);
-        st.epochs.push_back(0xFFFFFFFFu);
-        st.groups.push_back(0xFFFFFFFFu);
-    }
-    for (uint32_t g = 0; g < groups && group.size() == order.size(); ++g) {
-        const uint32_t epoch = (firstMs + g * stepMs) % kWeekMs;
+    std::map<std::vector<uint32_t>, std::vector<std::vector<uint8_t>>> framesOf;  // per order
+    for (uint32_t g = 0; g < plan.groups; ++g) {
+        const auto ephemeris = plan.ephemerisBefore.find(g);
+        if (ephemeris != plan.ephemerisBefore.end()) {
+            st.bytes.insert(st.bytes.end(), ephemeris->second.begin(), ephemeris->second.end());
+            st.ids.push_back(55);
+            st.epochs.push_back(0xFFFFFFFFu);
+            st.groups.push_back(0xFFFFFFFFu);
+        }
+        const std::vector<uint32_t>& order = plan.orderOf(g);
+        auto known = framesOf.find(order);
+        if (known == framesOf.end()) known = framesOf.emplace(order, firstFramesOf(capture, order)).first;
+        const auto& group = known->second;
+        EXPECT_EQ(group.size(), order.size());
+        if (group.size() != order.size()) break;
+        const uint32_t epoch = plan.epochOf(g);
         for (size_t m = 0; m < order.size(); ++m) {
-            if (lost(g, order[m])) continue;
-            const auto f = sentAt(group[m], epoch, m + 1 == order.size(), leap, leap != 18);
+            if (plan.lost(g, order[m])) continue;
+            const auto f = sentAt(group[m], epoch, m + 1 == order.size(), plan.leapOf(g), plan.bdsInGpsTime);
             st.bytes.insert(st.bytes.end(), f.begin(), f.end());
             st.ids.push_back(expectedId(f.data(), static_cast<uint32_t>(f.size())));
             st.epochs.push_back(epoch);
@@ -463,6 +480,20 @@ SentStream sendGroups(const std::vector<uint8_t>& capture, const std::vector<uin
         }
     }
     return st;
+}
+
+SentStream sendGroups(const std::vector<uint8_t>& capture, const std::vector<uint32_t>& order, uint32_t groups,
+                      uint32_t firstMs, uint32_t stepMs, uint32_t leap, const std::vector<uint8_t>& ephemeris,
+                      const std::function<bool(uint32_t group, uint32_t number)>& lost) {
+    GroupPlan plan{.groups = groups,
+                   .orderOf = [&](uint32_t) -> const std::vector<uint32_t>& { return order; },
+                   .epochOf = [&](uint32_t g) { return (firstMs + g * stepMs) % kWeekMs; },
+                   .leapOf = [&](uint32_t) { return leap; },
+                   .bdsInGpsTime = leap != 18,
+                   .lost = lost,
+                   .ephemerisBefore = {}};
+    if (!ephemeris.empty()) plan.ephemerisBefore[0] = ephemeris;
+    return sendPlannedGroups(capture, plan);
 }
 
 // Decodes without a week (the present pinned at GPS week 2400, 2026, for the
@@ -532,7 +563,10 @@ void expectGlonassEpochsOfTheirGroups(const std::vector<uint8_t>& capture, const
 // lost (it went with the next group's GPS epoch, one leap second too many,
 // and stayed against the ephemeris date); the group before a UTC midnight
 // without its GLONASS and closing messages (a stale GPS epoch taken for a new
-// leap second); GLONASS first with messages lost at the stream's start.
+// leap second); GLONASS first with messages lost at the stream's start; GLONASS
+// then BDS with group 0's GLONASS and closing messages lost (group 1's BDS
+// message showed the loss and dropped group 1's GLONASS message, and group
+// 2's GLONASS epoch took 18).
 TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAfterALoss) {
     GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
     const auto bytes = readBytes(path);
@@ -560,6 +594,8 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAf
         {"losses at the start", kGlonassFirst, start, 18, false, kCaptureEpoch, {1}},
         {"losses at the start, 2012, ephemeris", kGlonassFirst, start, 16, true, kCaptureEpoch, {}},
         {"losses at the start, 2012", kGlonassFirst, start, 16, false, kCaptureEpoch, {1, 2}},
+        {"GLONASS, BDS, GPS, 2012, group 0's GLONASS and closing messages lost", kGlonassThenBds,
+         {{0, 1087}, {0, 1117}}, 16, false, kCaptureEpoch, {1}},
     };
     for (const OrderCase& c : cases) expectGlonassEpochsOfTheirGroups(bytes, c);
 }
@@ -652,6 +688,128 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekHealsAfterRandomLoss) {
                 }
             }
         }
+    }
+}
+
+// Per GLONASS message of a stream decoded without a week, its group and how
+// far its epoch came out from its group's GPS epoch (ms); the stream decodes
+// alike at every chunking, and its GPS and Galileo epochs are their group's.
+struct GlonassOffset {
+    uint32_t group;
+    int32_t ms;
+    bool operator==(const GlonassOffset&) const = default;
+};
+
+void PrintTo(const GlonassOffset& o, std::ostream* out) { *out << "group " << o.group << ": " << o.ms << " ms"; }
+
+std::vector<GlonassOffset> glonassOffsets(const SentStream& st, const std::string& what) {
+    std::vector<GlonassOffset> whole;
+    for (const size_t chunk : {st.bytes.size(), size_t{1}, size_t{7}, size_t{4096}}) {
+        const auto records = decodeWithoutWeek(st.bytes, chunk);
+        std::vector<uint32_t> ids;
+        for (const Taken& t : records) ids.push_back(t.id);
+        EXPECT_EQ(ids, st.ids) << what << ", chunk " << chunk;
+        if (ids != st.ids) return {};
+        std::vector<GlonassOffset> offsets;
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (ids[i] != 61 && ids[i] != 62 && ids[i] != 63) continue;
+            const uint32_t tow = records[i].as<MsmObservationRecord>().timeOfWeekMs;
+            if (ids[i] != 62) {
+                EXPECT_EQ(tow, st.epochs[i]) << what << ", chunk " << chunk;
+                continue;
+            }
+            int64_t off = int64_t{tow} - int64_t{st.epochs[i]};
+            if (off > kWeekMs / 2) off -= kWeekMs;
+            if (off < -int64_t{kWeekMs / 2}) off += kWeekMs;
+            offsets.push_back({st.groups[i], static_cast<int32_t>(off)});
+        }
+        if (chunk == st.bytes.size()) {
+            whole = offsets;
+        } else {
+            EXPECT_EQ(offsets, whole) << what << ", chunk " << chunk;
+        }
+    }
+    return whole;
+}
+
+// Where a GLONASS epoch of a stream without a week may be whole seconds off,
+// as the README states it, one case per limit: each stream is decoded at every
+// chunking, and its GLONASS epochs are off by exactly the given amounts at the
+// given groups and right at every other. Dates: 2012 (16 leap seconds, the
+// BDS epochs stated in GPS time), and the leap second of 2017-01-01 00:00:00
+// UTC (17 leap seconds before, 18 from then; GPS week 1930 begins 18 s before
+// it), where group 4 is the midnight one and no group is sent in the leap
+// second itself, its GLONASS epoch being the midnight's as well.
+TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsOffOnlyWhereTheReadmeSays) {
+    GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
+    const auto bytes = readBytes(path);
+    const auto gpsEphemeris = firstFramesOf(bytes, {1019}).at(0);
+    const std::vector<uint32_t> bdsFirst = {1127, 1087, 1077, 1097, 1117};
+    const std::vector<uint32_t> glonassLast = {1077, 1097, 1117, 1127, 1087};
+    constexpr uint32_t kLeapMidnightMs = 18000;  // 2017-01-01 00:00:00 UTC in GPS week 1930
+    struct Case {
+        const char* what;
+        std::function<const std::vector<uint32_t>&(uint32_t group)> orderOf;
+        std::vector<LostMessage> lost;
+        bool leapSecond;  // 2017-01-01, else 2012
+        std::map<uint32_t, std::vector<uint8_t>> ephemerisBefore;
+        std::map<uint32_t, int32_t> offMs;  // per group
+    };
+    const auto always = [](const std::vector<uint32_t>& order) {
+        return [&order](uint32_t) -> const std::vector<uint32_t>& { return order; };
+    };
+    const Case cases[] = {
+        // The first epoch, before any GPS-scale message, also after a BDS one:
+        // it takes 18.
+        {"BDS first, 2012", always(bdsFirst), {}, false, {}, {{0, 2000}}},
+        // Right after lost messages, until a whole group has arrived: group 0
+        // without its GLONASS and closing messages, group 1 without its
+        // closing message; group 2 is whole.
+        {"GLONASS, BDS, GPS, 2012, losses in groups 0 and 1", always(kGlonassThenBds),
+         {{0, 1087}, {0, 1117}, {1, 1117}}, false, {}, {{1, -1000}, {2, 2000}}},
+        // The order changes: GLONASS closes group 0 and opens the next ones.
+        {"GLONASS last, then first, 2012",
+         [&](uint32_t g) -> const std::vector<uint32_t>& { return g == 0 ? glonassLast : kGlonassFirst; }, {},
+         false, {}, {{1, 2000}}},
+        // At a leap second, GLONASS before every GPS-scale message of its
+        // group: the midnight epoch and the next keep the old value, with an
+        // ephemeris from before the leap second too.
+        {"GLONASS first, leap second, ephemeris before it", always(kGlonassFirst), {}, true,
+         {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}}, {{4, -1000}, {5, -1000}}},
+        // No GPS-scale message after GLONASS in its group and an ephemeris
+        // from before the leap second: every epoch after the midnight one
+        // keeps the old value until an ephemeris from after it came (before
+        // group 10).
+        {"GLONASS last, leap second, ephemerides before and after it", always(glonassLast), {}, true,
+         {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}, {10, ephemerisOf(gpsEphemeris, 1930, 7200)}},
+         {{5, -1000}, {6, -1000}, {7, -1000}, {8, -1000}, {9, -1000}}},
+    };
+    for (const Case& c : cases) {
+        const GroupPlan plan{
+            .groups = 14,
+            .orderOf = c.orderOf,
+            .epochOf =
+                [&](uint32_t g) {
+                    if (!c.leapSecond) return kCaptureEpoch + g * 1000;
+                    return g < 4 ? kLeapMidnightMs - (5 - g) * 1000 : kLeapMidnightMs + (g - 4) * 1000;
+                },
+            .leapOf = [&](uint32_t g) { return !c.leapSecond ? 16u : g < 4 ? 17u : 18u; },
+            .bdsInGpsTime = !c.leapSecond,
+            .lost =
+                [&](uint32_t g, uint32_t number) {
+                    for (const LostMessage& l : c.lost)
+                        if (l.group == g && l.number == number) return true;
+                    return false;
+                },
+            .ephemerisBefore = c.ephemerisBefore};
+        const SentStream st = sendPlannedGroups(bytes, plan);
+        std::vector<GlonassOffset> expected;
+        for (size_t i = 0; i < st.ids.size(); ++i) {
+            if (st.ids[i] != 62) continue;
+            const auto off = c.offMs.find(st.groups[i]);
+            expected.push_back({st.groups[i], off == c.offMs.end() ? 0 : off->second});
+        }
+        EXPECT_EQ(glonassOffsets(st, c.what), expected) << c.what;
     }
 }
 
