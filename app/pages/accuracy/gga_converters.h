@@ -18,8 +18,14 @@ std::string GgaTablePath(const std::string& logPath);
 // never emptied by its own conversion.
 int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag);
 
+// The day numbers the Static page's "DayOfWeek" field takes (Monday 0 to
+// Sunday 6); the page refuses any other text before a run.
+constexpr int kFirstDayOfWeek = 0;
+constexpr int kLastDayOfWeek = 6;
+
 // GGA alone ($GNGGA, $GPGGA, $BDGGA); the line carries the caller's day
-// number and the UTC seconds of day. Results as above.
+// number (kFirstDayOfWeek to kLastDayOfWeek) and the UTC seconds of day.
+// Results as above.
 int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber);
 
 // The ".dat" table of a log: same folder and base name, ".dat".

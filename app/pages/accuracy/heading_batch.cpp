@@ -49,7 +49,7 @@ void RunHeadingBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
             return;
         }
         if (!page->AddSourceLog(CString(log))) {
-            refuse("cannot list the log \"" + log + "\"");
+            refuse(pages::CannotListLogText(log));
             return;
         }
     }

@@ -67,7 +67,7 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     for (std::size_t i = 0; i < logCount; ++i) {
         const std::string log = pages::AbsoluteArgumentPath(args[i]);
         if (!page->AddLogFile(CString(log))) {
-            refuse("cannot list the log \"" + log + "\"");
+            refuse(pages::CannotListLogText(log));
             return;
         }
     }

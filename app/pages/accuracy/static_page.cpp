@@ -10,6 +10,7 @@
 
 #include "app/extraction/extraction_state.h"
 #include "app/pages/accuracy/ephemeris_compare.h"
+#include "app/pages/accuracy/gga_converters.h"
 #include "app/pages/accuracy/reference_positions.h"
 #include "app/pages/accuracy/static_engine_binding.h"
 #include "app/pages/accuracy/static_generate.h"
@@ -578,7 +579,7 @@ accuracy::StaticRunSettings llherroRTKStatic::runSettings() {
     settings.saveFolderEdit = ControlText(this, IDC_SAVE_PATH).str();
     settings.changePath = ControlText(this, IDC_CHANGE_PATH).str();
     settings.editLatitudeText = ControlText(this, IDC_EDIT_LAT).str();
-    settings.dayOfWeekText = ControlText(this, IDC_DAY_OF_WEEK).str();
+    settings.dayOfWeek = m_dayOfWeek;
     settings.timeText = m_timeText;
     settings.plotToolPath = m_plotToolPath.str();
     settings.reportTemplatePath = m_reportTemplatePath.str();
@@ -598,6 +599,13 @@ void llherroRTKStatic::OnProcess() {
     // A position the exchange refused has been named by its message, and the
     // focus is on its edit: nothing is run or written.
     if (!UpdateData(TRUE)) {
+        refuseProcess(nullptr);
+        return;
+    }
+    // The day a GGA-only log's table carries. It is no part of the exchange,
+    // which would write it back over what was typed whenever a log is listed.
+    if (!pages::TakeWholeNumber(*this, IDC_DAY_OF_WEEK, m_dayOfWeek, accuracy::kFirstDayOfWeek,
+                                accuracy::kLastDayOfWeek, "DayOfWeek", "day of week")) {
         refuseProcess(nullptr);
         return;
     }

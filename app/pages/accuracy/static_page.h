@@ -104,6 +104,7 @@ public:
     int m_nmeaCrcCheck = 1;
     int m_genRtkPos = 0, m_genBestPos = 0, m_genPppPos = 0, m_genGga = 0, m_genMatchH = 0;
     int m_reportWanted = 0;
+    int m_dayOfWeek = 0;  // "DayOfWeek" as the last "Process" took it
     char m_timeText[20] = {};
     double m_masterLat = 0, m_masterHeight = 0, m_masterLon = 0;
     double m_slaveLat = 0, m_slaveHeight = 0, m_slaveLon = 0;

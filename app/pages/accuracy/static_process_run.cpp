@@ -1,7 +1,6 @@
 #include "app/pages/accuracy/static_process_run.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "app/pages/accuracy/gga_converters.h"
 #include "app/pages/accuracy/process_options.h"
@@ -144,7 +143,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
             if (ConvertGgaZdaToTxt(run.copyPath, s.nmeaCrcCheck) != 1)
                 result.problems.push_back("Cannot convert the log " + run.copyPath + " into " + GgaTablePath(run.copyPath));
         } else if (log.boardType == kBoardGga) {
-            if (ConvertGgaToTxt(run.copyPath, s.nmeaCrcCheck, std::atoi(s.dayOfWeekText.c_str())) != 1)
+            if (ConvertGgaToTxt(run.copyPath, s.nmeaCrcCheck, s.dayOfWeek) != 1)
                 result.problems.push_back("Cannot convert the log " + run.copyPath + " into " + GgaTablePath(run.copyPath));
         } else if (hooks.extract) {
             std::vector<std::string> words = {run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path};

@@ -44,7 +44,7 @@ struct StaticRunSettings {
     // 1 while the position edits hold the degrees-minutes-seconds form
     // ("Transfer"); the ephemeris comparison refuses to run then.
     int transferState = 0;
-    std::string dayOfWeekText;
+    int dayOfWeek = 0;  // the page's "DayOfWeek", as it took it
     std::string timeText;
     std::string plotToolPath;        // <working folder>/EXE/Zembrik.exe
     std::string reportTemplatePath;  // <working folder>/Config/Static_report.xlsx

@@ -69,7 +69,11 @@ AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const
         }
     }
     for (int i = 0; i < config.m_fileCount; ++i) {
-        if (!add(CString(platform::joinPath(folder.str(), config.m_fileNames[i].str())))) return AutoStartLogs::Refused;
+        const std::string log = platform::joinPath(folder.str(), config.m_fileNames[i].str());
+        if (!add(CString(log))) {
+            page.MessageBox(CannotListLogText(log).c_str());
+            return AutoStartLogs::Refused;
+        }
     }
     return AutoStartLogs::Listed;
 }

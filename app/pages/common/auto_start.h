@@ -58,7 +58,7 @@ enum class AutoStartLogs {
 void TellNothingAsked(const char* item, const CString& folder);
 
 // Hands every log `config` names (a path in `folder`) to `add` until it
-// refuses one; `asked` is the configuration's flag for this page, whose
+// refuses one, which a message then names in full; `asked` is the configuration's flag for this page, whose
 // item of "mode.ini" is `item` (a configuration that does not set it is
 // said on standard error). A
 // configuration file that is no regular file, a name that would leave the

@@ -67,4 +67,14 @@ void DDX_WholeNumber(CDataExchange* dx, int id, int& value, int low, int high, c
     if (EditText(dx, id, text)) Take(dx, value, ReadWholeNumberField(field, text, low, high, what));
 }
 
+bool TakeWholeNumber(CWnd& page, int id, int& value, int low, int high, const char* field, const char* what) {
+    CDataExchange dx(&page, TRUE);
+    try {
+        DDX_WholeNumber(&dx, id, value, low, high, field, what);
+    } catch (const DataExchangeFailure&) {
+        return false;
+    }
+    return true;
+}
+
 }  // namespace pages

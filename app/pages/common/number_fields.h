@@ -25,6 +25,11 @@ void DDX_NumberInRange(CDataExchange* dx, int id, float& value, double low, doub
 // A whole number in decimal digits from `low` to `high`.
 void DDX_WholeNumber(CDataExchange* dx, int id, int& value, int low, int high, const char* field, const char* what);
 
+// A whole number field that a page reads only when it runs, outside its
+// exchange (which would write the member back over what was typed): read and
+// refused as DDX_WholeNumber does, the focus on the field. False when refused.
+bool TakeWholeNumber(CWnd& page, int id, int& value, int low, int high, const char* field, const char* what);
+
 // Shows the reason a field's number cannot be used and ends the exchange
 // with the focus on the field.
 [[noreturn]] void RefuseNumberField(CDataExchange* dx, const std::string& refusal);

@@ -82,4 +82,6 @@ std::string AbsoluteArgumentPath(const std::string& path) {
     return std::filesystem::path(platform::joinPath(platform::currentFolder(), path)).lexically_normal().string();
 }
 
+std::string CannotListLogText(const std::string& log) { return "cannot list the log \"" + log + "\""; }
+
 }  // namespace pages

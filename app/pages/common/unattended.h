@@ -41,4 +41,9 @@ bool RefuseUncarriableWorkingFolder();
 // refused (1), named on standard error, before anything is written or run.
 std::string AbsoluteArgumentPath(const std::string& path);
 
+// Why a batch or automatic run ends refused when its page does not take a
+// log into its list (the list is full, or the path is too long for it, which
+// the page has said): the log, absolute, in full.
+std::string CannotListLogText(const std::string& log);
+
 }  // namespace pages

@@ -18,9 +18,7 @@ void RunContinueBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     for (std::size_t i = 0; i + 1 < args.size(); ++i) {
         const std::string log = pages::AbsoluteArgumentPath(args[i]);
         if (!page->AddLogFile(CString(log))) {
-            std::fprintf(stderr, "quorvix: cannot list the log \"%s\"\n", log.c_str());
-            std::fflush(stderr);
-            platform::EndProcess(kContinueExitRefused);
+            pages::RefuseUnattendedRun(kContinueExitRefused, pages::CannotListLogText(log));
             return;
         }
     }

@@ -602,6 +602,15 @@ void GenNoise::OnBnClickedProcess() {
     controlTimeLog_.clear();
     if (result.refused) {
         refuse(result.message);
+        // A PRN out of its range is typed again where it was typed.
+        const struct {
+            noise::ReferencePrn prn;
+            int id;
+        } prnFields[] = {{noise::ReferencePrn::Gps, IDC_GPS_PRN},
+                         {noise::ReferencePrn::Glonass, IDC_GLO_PRN},
+                         {noise::ReferencePrn::Bd2, IDC_BD2_PRN}};
+        for (const auto& f : prnFields)
+            if (f.prn == result.refusedPrn) GotoDlgCtrl(GetDlgItem(f.id));
         return;
     }
     ProcessorExe = result.processorExe.c_str();

@@ -160,11 +160,16 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         if (hooks.message) hooks.message(text);
     };
     if (in.filePaths.empty() || in.filePaths[0].empty()) return refuse("Please Choose Binary File Firstly!");
-    if (in.gpsRefPrn != 0 && (in.gpsRefPrn < 1 || in.gpsRefPrn > 32)) return refuse("Please Check GPS Ref PRN , 1~37");
+    const auto refusePrn = [&](ReferencePrn prn, const char* text) {
+        result.refusedPrn = prn;
+        return refuse(text);
+    };
+    if (in.gpsRefPrn != 0 && (in.gpsRefPrn < 1 || in.gpsRefPrn > 32))
+        return refusePrn(ReferencePrn::Gps, "Please Check GPS Ref PRN , 1~37");
     if (in.gloRefPrn != 0 && (in.gloRefPrn < 38 || in.gloRefPrn > 61))
-        return refuse("Please Check GLONASS PRN, 38~69");
+        return refusePrn(ReferencePrn::Glonass, "Please Check GLONASS PRN, 38~69");
     if (in.bd2RefPrn != 0 && (in.bd2RefPrn < 161 || in.bd2RefPrn > 223))
-        return refuse("Please Check BD2 Ref PRN, 161-223");
+        return refusePrn(ReferencePrn::Bd2, "Please Check BD2 Ref PRN, 161-223");
 
     const bool selfCommand = in.brR || in.rhR;
     result.processorExe = NoiseProcessorExe(in.noiseTypeRow, in.sbasIrnss, in.previousProcessorExe);

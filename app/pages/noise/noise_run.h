@@ -51,9 +51,13 @@ struct NoiseJobRun {
     bool cleanupRun = false;
 };
 
+// A reference PRN of the page.
+enum class ReferencePrn { None, Gps, Glonass, Bd2 };
+
 struct NoiseRunResult {
     bool refused = false;
     std::string message;  // refusal text or the last status text
+    ReferencePrn refusedPrn = ReferencePrn::None;  // the PRN a refusal is about
     bool selfMode = false;
     std::string runFolder;
     std::string processorExe, processorPath, plotterPath, boardText;

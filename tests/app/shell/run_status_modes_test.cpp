@@ -75,6 +75,7 @@ enum class Fault {
     RefusedBatchLine,    // the logs' folder is named so that a batch line is refused
     UncarriedWorkingFolder,  // the working folder is named `target`, which no batch line carries whole
     Argument,            // the row's own arguments hold a number that cannot be used
+    LongLogList,         // the auto-test configuration lists `target` logs, each "a.log"
     MemoryLimit,         // the address space is limited to `target` KB ("ulimit -v")
     ProgramDanglingLink,  // `target` in EXE is a symbolic link that leads nowhere
     LongLogFolder,        // the log `target` (a path in the logs' folder) lies in folders longer than 255 characters
@@ -102,6 +103,7 @@ const char* FaultName(Fault f) {
         case Fault::RefusedBatchLine: return "RefusedBatchLine";
         case Fault::UncarriedWorkingFolder: return "UncarriedWorkingFolder";
         case Fault::Argument: return "Argument";
+        case Fault::LongLogList: return "LongLogList";
         case Fault::MemoryLimit: return "MemoryLimit";
         case Fault::ProgramDanglingLink: return "ProgramDanglingLink";
         case Fault::LongLogFolder: return "LongLogFolder";
@@ -741,6 +743,8 @@ const Cell kCells[] = {
      Join({std::vector<std::string>(101, "../logs/a.log"), kStaticTail}), nullptr, "The101stLog"},
     {Mode::Continue, Fault::Argument, "", 1, "<logs>/a.log\"",
      Join({std::vector<std::string>(101, "../logs/a.log"), {"continue"}}), nullptr, "The101stLog"},
+    {Mode::RS, Fault::LongLogList, "101", 1, "<logs>/a.log\"", {"-RS", "-PATH", "../logs"}, nullptr, "The101stLog"},
+    {Mode::CT, Fault::LongLogList, "101", 1, "<logs>/a.log\"", {"-CT", "-PATH", "../logs"}, nullptr, "The101stLog"},
 
     // ---- a log in folders longer than a fixed field: the start-up program gets the whole path ----
     {Mode::Test, Fault::LongLogFolder, kLongLog.c_str(), 0, "", Join({kTestHead, {kLongLogGiven, "test"}}),
@@ -976,6 +980,12 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             ASSERT_TRUE(b.full->fill({}, {}));
             break;
         case Fault::MemoryLimit: memoryLimitKb = std::atol(cell.target); break;
+        case Fault::LongLogList: {
+            std::string list = std::string("FileList:") + cell.target + "\r\r\n";
+            for (int i = 0; i < std::atoi(cell.target); ++i) list += "a.log\r\r\n";
+            testsupport::writeWholeFile(b.logs + "/AutoTestConfig/filelist.ini", list + "\r\r\n");
+            break;
+        }
         case Fault::ProgramDanglingLink:
             ASSERT_EQ(::unlink(exe.c_str()), 0) << exe;
             ASSERT_EQ(::symlink((b.work + "/EXE/nowhere/" + cell.target).c_str(), exe.c_str()), 0) << exe;

@@ -537,13 +537,15 @@ TEST_F(StaticPageTest, ClosingTheWindowDuringAPlotEndsThePlotterAndTheProgram) {
 
 }  // namespace
 
-// A position the page cannot read stops "Process": the message names the
-// field, its edit gets the focus, no folder is made and nothing is run; the
-// same values typed right run.
-TEST_F(StaticPageTest, APositionThatIsNoNumberStopsTheRun) {
+// A position or day the page cannot read stops "Process": the message names
+// the field, its edit gets the focus, no folder is made and nothing is run;
+// the same values typed right run, and a GGA-only log's table carries the day.
+TEST_F(StaticPageTest, ANumberThatIsNoNumberStopsTheRun) {
     AddLogs({logs + "/a.log"});
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 4));  // "GGA"
+    AddLogs({logs + "/b.log"});
     // The refused texts beyond a field's range: none for a height, which may
-    // be any finite number.
+    // be any finite number; a day from Monday (0) to Sunday (6).
     const pagetest::NumberField fields[] = {
         {Page::IDC_EDIT_LAT, "Real Value Lat", "22.5", "90.5"},
         {Page::IDC_MASTER_LAT, "Master Lat", "30.25", "-91"},
@@ -554,6 +556,9 @@ TEST_F(StaticPageTest, APositionThatIsNoNumberStopsTheRun) {
         {Page::IDC_EDIT_HEIGHT, "Real Value Height", "30.5", nullptr},
         {Page::IDC_MASTER_HEIGHT, "Master Height", "-12.5", nullptr},
         {Page::IDC_SLAVE_HEIGHT, "Slave Height", "1e3", nullptr},
+        {Page::IDC_DAY_OF_WEEK, "DayOfWeek", "3", "7"},
+        {Page::IDC_DAY_OF_WEEK, "DayOfWeek", "3", "-1"},
+        {Page::IDC_DAY_OF_WEEK, "DayOfWeek", "3", "2.5"},
     };
     for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
     const auto process = [&] {
@@ -565,7 +570,7 @@ TEST_F(StaticPageTest, APositionThatIsNoNumberStopsTheRun) {
         ASSERT_NO_FATAL_FAILURE(pagetest::ExpectFieldRefusesNonNumbers(driver, page, f, process, [&] {
             EXPECT_FALSE(platform::folderExists(logs + "/RTKStatic101500"));
             EXPECT_TRUE(standin::ReadPlotterRuns(record).empty());
-            EXPECT_EQ(List().GetItemCount(), 1);
+            EXPECT_EQ(List().GetItemCount(), 2);
             EXPECT_TRUE(Enabled(Page::IDC_PROCESS));
         }));
     }
@@ -576,5 +581,7 @@ TEST_F(StaticPageTest, APositionThatIsNoNumberStopsTheRun) {
     EXPECT_EQ(driver.messageTexts().size(), told);
     EXPECT_EQ(testsupport::readWholeFile(logs + "/RTKStatic101500/a/realvalue.txt"),
               "30.25000000000,114.50000000000,-12.500000\n31.75000000000,-115.12500000000,1000.000000\n");
-    EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 1u);
+    EXPECT_EQ(testsupport::readWholeFile(logs + "/RTKStatic101500/b/b.txt"),
+              "43200.000   30.000000000   120.000000000   6.000000    10   1.000\t  4\t  2    3     43200.0 \r\n");
+    EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 2u);
 }

@@ -67,7 +67,7 @@ struct Workbench {
         settings.timeText = "101500";
         settings.plotToolPath = dir.file("EXE/Zembrik.exe");
         settings.reportTemplatePath = dir.file("Config/Static_report.xlsx");
-        settings.dayOfWeekText = "1";
+        settings.dayOfWeek = 1;
     }
     ~Workbench() { unsetenv(kRecordVariable); }
 

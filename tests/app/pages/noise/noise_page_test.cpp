@@ -336,4 +336,39 @@ TEST_F(NoisePageTest, ANumberThatIsNoNumberStopsTheRun) {
     EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished");
 }
 
+// A reference PRN out of its system's range is refused in the run's own
+// words, its field gets the focus, and nothing is made or run.
+TEST_F(NoisePageTest, AReferencePrnOutOfItsRangeGetsTheFocus) {
+    AddLogs({"base", "rover"});
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
+    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
+    LRESULT result = 1;
+    page->OnDblclkFileList(nullptr, &result);
+    ASSERT_EQ(page->PairNames[0], "base-rover");
+    const struct {
+        int id;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {Page::IDC_GPS_PRN, "99", "Please Check GPS Ref PRN , 1~37"},
+        {Page::IDC_GLO_PRN, "62", "Please Check GLONASS PRN, 38~69"},
+        {Page::IDC_BD2_PRN, "160", "Please Check BD2 Ref PRN, 161-223"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const CString good = Text(c.id);
+        ASSERT_TRUE(driver.type(page, c.id, c.typed));
+        const std::size_t told = driver.messageTexts().size();
+        ASSERT_TRUE(driver.click(page, IDOK));
+        ASSERT_EQ(driver.messageTexts().size(), told + 1);
+        EXPECT_EQ(driver.messageTexts().back(), c.message);
+        EXPECT_EQ(CWnd::GetFocus(), page->GetDlgItem(c.id));
+        EXPECT_TRUE(noisetest::ReadToolRuns(record).empty());
+        for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+            EXPECT_FALSE(e.isFolder) << e.name;
+        EXPECT_EQ(page->PairList.GetItemCount(), 1);
+        ASSERT_TRUE(driver.type(page, c.id, good.GetString()));
+    }
+}
+
 }  // namespace
