@@ -94,8 +94,11 @@ void NoteProgramCopyStopped() { g_stoppedWhileCopying.store(true); }
 
 void EndStoppedRun() {
     // What the run's programs left running and no wait ended (a daemon of a
-    // program that had ended before the stop) ends with the run.
+    // program that had ended before the stop) ends with the run; another
+    // stop signal meanwhile does not cut that short.
+    platform::CatchStopSignals();
     platform::EndProcessesOfRun();
+    platform::ReleaseStopSignals();
     // A standard error that has gone (a hang-up closed the terminal) fails
     // the writes below; it does not end the program with another status.
     std::signal(SIGPIPE, SIG_IGN);

@@ -406,18 +406,21 @@ namespace {
 // its own, both without their parent, as a script's "tool &" and a daemon
 // do: once the program has ended (5), none of the recorded processes runs,
 // in "static" and in "-AUTO" (whose copy runs "static"), on SIGTERM and on
-// a hang-up (SIGHUP), also when standard error has gone with the terminal
-// (its reader has ended: a write to it fails and raises SIGPIPE).
+// a hang-up (SIGHUP), also one that comes while the SIGTERM stop ends the
+// programs, and also when standard error has gone with the terminal (its
+// reader has ended: a write to it fails and raises SIGPIPE).
 TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
     struct Case {
         int signal;
+        int then;  // a second signal, 0: none
         bool automatic;
         bool errorGone;
     };
-    for (const Case c : {Case{SIGTERM, false, false}, Case{SIGTERM, true, false}, Case{SIGHUP, false, false},
-                         Case{SIGHUP, false, true}, Case{SIGHUP, true, true}}) {
+    for (const Case c : {Case{SIGTERM, 0, false, false}, Case{SIGTERM, 0, true, false},
+                         Case{SIGHUP, 0, false, false}, Case{SIGTERM, SIGHUP, false, false},
+                         Case{SIGHUP, 0, false, true}, Case{SIGHUP, 0, true, true}}) {
         SCOPED_TRACE(std::string(c.automatic ? "-AUTO" : "static") + (c.signal == SIGHUP ? ", SIGHUP" : ", SIGTERM") +
-                     (c.errorGone ? ", standard error gone" : ""));
+                     (c.then == SIGHUP ? " then SIGHUP" : "") + (c.errorGone ? ", standard error gone" : ""));
         WorkingFolder wf(false);
         ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
         const std::string pids = wf.dir.file("plotter pids");
@@ -458,14 +461,16 @@ TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
         for (const int p : recorded) EXPECT_FALSE(testsupport::ProcessGone(p)) << p;
         if (reader >= 0) ::close(reader);
         ASSERT_EQ(kill(pid, c.signal), 0);
+        if (c.then != 0) {
+            ASSERT_EQ(kill(pid, c.then), 0);
+        }
         const Outcome o = testsupport::WaitForQuorvix(pid, err);
 
         EXPECT_EQ(o.status, 5) << o.err;
+        // Two signals at once: the system may hand on either first.
         if (!c.errorGone) {
-            EXPECT_NE(o.err.find(std::string("quorvix: ") + (c.signal == SIGHUP ? "SIGHUP" : "SIGTERM") +
-                                 ": the run was stopped"),
-                      std::string::npos)
-                << o.err;
+            const std::string named = c.then != 0 ? "" : (c.signal == SIGHUP ? "quorvix: SIGHUP" : "quorvix: SIGTERM");
+            EXPECT_NE(o.err.find(named + ": the run was stopped"), std::string::npos) << o.err;
         }
         for (const int p : recorded) {
             EXPECT_GT(p, 0);
