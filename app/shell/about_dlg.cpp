@@ -52,7 +52,12 @@ BOOL CAboutDlg::OnInitDialog() {
 
 void CAboutDlg::OnGoToDocument() {
     const std::vector<std::string> command = DocumentOpenerCommand(DocumentAddress());
-    platform::ProcessHandle opener = command.empty() ? platform::ProcessHandle() : platform::StartProgram(command);
+    // The opener and the viewer it leaves are the person's, not a run's: a
+    // later stop leaves them alone.
+    platform::StartOptions options;
+    options.partOfRun = false;
+    platform::ProcessHandle opener =
+        command.empty() ? platform::ProcessHandle() : platform::StartProgram(command, options);
     if (!opener.started())
         AfxMessageBox("IE Address Error, you need to copy the link to your browser to get document");
 }

@@ -33,9 +33,11 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
-bool copyDescriptor(int in, int out) {
+// Copies in pieces; false, without copying further, once `stop` is set.
+bool copyDescriptor(int in, int out, const std::atomic<bool>* stop) {
     std::vector<char> buffer(1 << 20);
     for (;;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
         ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -149,7 +151,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
     return entries;
 }
 
-bool copyFile(const std::string& source, const std::string& target, bool overwrite) {
+bool copyFile(const std::string& source, const std::string& target, bool overwrite, const std::atomic<bool>* stop) {
     if (source.empty() || target.empty()) return false;
     int in = openFileDescriptor(source, O_RDONLY);
     if (in < 0) return false;
@@ -172,7 +174,7 @@ bool copyFile(const std::string& source, const std::string& target, bool overwri
         ::close(in);
         return false;
     }
-    bool ok = copyDescriptor(in, out);
+    bool ok = copyDescriptor(in, out, stop);
     ok = (::fchmod(out, st.st_mode & 0777) == 0) && ok;
     ok = (::close(out) == 0) && ok;
     ::close(in);

@@ -3,6 +3,7 @@
 // All functions report failure by their result and never throw.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -77,8 +78,10 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 // Copies one file. With overwrite false an existing target makes the copy
 // fail and stay untouched. The copy goes to a temporary name in the target
 // folder first and is renamed into place, so a failed copy leaves no half
-// file under the target's name.
-bool copyFile(const std::string& source, const std::string& target, bool overwrite);
+// file under the target's name. Once `stop` is set (a stop request) the copy
+// ends after the piece it is copying, fails and leaves nothing.
+bool copyFile(const std::string& source, const std::string& target, bool overwrite,
+              const std::atomic<bool>* stop = nullptr);
 
 // Renames or moves a file (replacing an existing target).
 bool moveFile(const std::string& source, const std::string& target);

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -72,6 +73,37 @@ bool ProcessHandle::hasEnded() { return state_ ? state_->hasEnded() : true; }
 
 namespace {
 
+// Children whose handle went before they ended (the About box's document
+// opener is started and let go): each is reaped once it has ended. Only
+// these ids are waited for here, so no other wait in this process loses
+// the status of a child it started itself.
+struct AbandonedChildren {
+    std::mutex mutex;
+    std::vector<pid_t> pids;
+};
+
+AbandonedChildren& abandonedChildren() {
+    static auto* children = new AbandonedChildren;  // outlives every static destructor
+    return *children;
+}
+
+void ReapAbandonedChildren() {
+    AbandonedChildren& a = abandonedChildren();
+    std::lock_guard lock(a.mutex);
+    a.pids.erase(std::remove_if(a.pids.begin(), a.pids.end(),
+                                [](pid_t pid) {
+                                    const pid_t r = waitpid(pid, nullptr, WNOHANG);
+                                    return r == pid || (r < 0 && errno != EINTR);
+                                }),
+                 a.pids.end());
+}
+
+void Abandon(pid_t pid) {
+    AbandonedChildren& a = abandonedChildren();
+    std::lock_guard lock(a.mutex);
+    a.pids.push_back(pid);
+}
+
 int statusFromWait(int raw) {
     if (WIFEXITED(raw)) return WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
@@ -90,12 +122,8 @@ public:
     }
     ~ChildProcess() override {
         // Reap a child that nobody waited for, if it has ended already; one
-        // that still runs is reaped as an orphan once it ends.
-        if (!done_) {
-            int raw = 0;
-            waitpid(pid_, &raw, WNOHANG);
-            ForgetStartedChild(pid_);
-        }
+        // that still runs is reaped once it ends.
+        if (!done_ && waitpid(pid_, nullptr, WNOHANG) == 0) Abandon(pid_);
         if (endFd_ >= 0) close(endFd_);
     }
     int pid() const override { return pid_; }
@@ -110,16 +138,16 @@ public:
         Clock::time_point askedAt;
         // What the child started, however deep: a helper in a group or
         // session of its own, or one whose parent (a copy of this program
-        // that is itself being ended) ends before it, is ended too.
+        // that is itself being ended) ends before it, is ended too, with
+        // every other process of the run.
         std::optional<ProcessTree> tree;
         int pollMs = 1;
         while (!reap(WNOHANG)) {
-            // What the child's own children left behind and has ended is reaped here.
-            ReapEndedOrphans();
+            ReapAbandonedChildren();
             if (StopRequested()) {
                 const Clock::time_point now = Clock::now();
                 if (!endAsked) {
-                    tree.emplace(pid_);
+                    tree.emplace(pid_, CurrentRunMark());
                     tree->refresh();
                     kill(-pid_, SIGTERM);
                     tree->signalAll(SIGTERM);
@@ -142,7 +170,6 @@ public:
             kill(-pid_, SIGKILL);
             tree->killAll();
         }
-        ReapEndedOrphans();
         return status_;
     }
     bool hasEnded() override {
@@ -163,7 +190,6 @@ private:
             status_ = -1;
             done_ = true;
         }
-        if (done_) ForgetStartedChild(pid_);
         return done_;
     }
 
@@ -226,9 +252,18 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     // A descriptor duplicated onto itself loses its close-on-exec flag in the child only.
     for (const int fd : options.inheritedDescriptors) posix_spawn_file_actions_adddup2(&actions, fd, fd);
-    // What the program leaves behind when its parent ends comes to this
-    // process, so that a stop finds it (process_tree.h).
-    BecomeReaperOfDescendants();
+    ReapAbandonedChildren();
+    // The program gets the mark of the run under way (process_tree.h): a stop
+    // finds by it what the program leaves running without its parent.
+    const std::string mark = options.partOfRun ? RunMarkEntry() : std::string();
+    std::vector<char*> environment;
+    const std::size_t nameLength = std::strlen(RunMarkVariable());
+    for (char** e = environ; *e != nullptr; ++e) {
+        const bool markEntry = std::strncmp(*e, RunMarkVariable(), nameLength) == 0 && (*e)[nameLength] == '=';
+        if (!markEntry || mark.empty()) environment.push_back(*e);
+    }
+    if (!mark.empty()) environment.push_back(const_cast<char*>(mark.c_str()));
+    environment.push_back(nullptr);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The child starts with default signal handling and an empty signal mask,
@@ -248,21 +283,28 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     // system then refuses to run the file ("text file busy"). Such a start is
     // tried again for up to about a second.
     pid_t pid = 0;
-    int rc = 0;
-    {
-        // The child is noted before the orphan reaper can see it end.
-        std::lock_guard started(StartedChildrenLock());
-        rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
-        for (int retry = 0; rc == ETXTBSY && retry < 100; ++retry) {
-            usleep(10000);
-            rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environ);
-        }
-        if (rc == 0) NoteStartedChild(pid);
+    int rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environment.data());
+    for (int retry = 0; rc == ETXTBSY && retry < 100; ++retry) {
+        usleep(10000);
+        rc = posix_spawn(&pid, program.c_str(), &actions, &attr, args.data(), environment.data());
     }
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) return {};
     return ProcessHandle(std::make_shared<ChildProcess>(pid));
+}
+
+void EndProcessesOfRun() {
+    ProcessTree run(0, CurrentRunMark());
+    if (run.refresh() == 0) return;
+    run.signalAll(SIGTERM);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGraceMilliseconds);
+    while (!run.allEnded() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        // What they start meanwhile had no request yet.
+        if (run.refresh() > 0) run.signalAll(SIGTERM);
+    }
+    run.killAll();
 }
 
 int RunProgram(const std::vector<std::string>& argv, const StartOptions& options) {

@@ -18,6 +18,10 @@ struct StartOptions {
     // Descriptors of this process the program gets under the same numbers
     // (this process opens every descriptor close-on-exec).
     std::vector<int> inheritedDescriptors;
+    // False for a program the person asked for that is no part of any run
+    // (the About box's document opener): it does not get the run's mark, so
+    // no stop ends it or what it leaves running.
+    bool partOfRun = true;
 };
 
 // A started program (or a batch run, see batch_runner.h). Copies of a handle
@@ -37,7 +41,8 @@ public:
     // -1 when nothing was started. Waiting again returns the same status.
     // Once a stop is requested (stop_request.h) a waited-for program is
     // ended with every process it started, however deep (also one in a
-    // group of its own, or one whose parent has ended meanwhile): SIGTERM to
+    // group of its own, or one whose parent has ended meanwhile), and with
+    // every other process of the run under way (process_tree.h): SIGTERM to
     // its process group and to each of them, SIGKILL when it is still there
     // after the grace period; what is left of them once it has ended is
     // killed, and the wait returns only when none of them runs any more.
@@ -70,6 +75,17 @@ ProgramFile InspectProgram(const std::string& path);
 // not started. The program leads a process group of its own. Once a stop is
 // requested nothing more is started.
 ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options = {});
+
+// A run begins: the programs started from here on carry a mark of their own
+// (process_tree.h), so that a stop ends what they start and nothing that an
+// earlier run left running.
+void NewRunMark();
+
+// Ends what the run under way left running and no wait has ended (a daemon
+// that a program of the run left when it ended): SIGTERM to each process
+// that carries the run's mark, SIGKILL to what is left after the grace
+// period; returns once none of them runs any more. For a stopped run.
+void EndProcessesOfRun();
 
 // Starts the program and waits for it; its exit status, or -1 when it could
 // not be started.

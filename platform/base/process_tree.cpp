@@ -3,18 +3,21 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <thread>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
+
+#include "platform/base/process.h"
 
 namespace platform {
 
@@ -141,57 +144,116 @@ void WaitBriefly(Done done, std::chrono::milliseconds bound) {
     while (!done() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
-std::unordered_set<int>& startedChildren() {
-    static auto* started = new std::unordered_set<int>;  // outlives every static destructor
-    return *started;
+// What `pid` was started with as its environment: read from its first
+// thread, or, once that has ended while others go on, from another thread
+// (the first one no longer holds the process's memory). Empty when it
+// cannot be read (gone, or not this user's).
+std::string ReadEnvironment(int pid, const ProcessEntry& entry) {
+    const auto readAt = [](const char* path) {
+        std::string text;
+        const int fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return text;
+        char piece[16384];
+        for (;;) {
+            const ssize_t n = read(fd, piece, sizeof piece);
+            if (n > 0) {
+                text.append(piece, static_cast<std::size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                break;
+            }
+        }
+        close(fd);
+        return text;
+    };
+    char path[96];
+    std::snprintf(path, sizeof path, "/proc/%d/environ", pid);
+    std::string text = readAt(path);
+    if (!text.empty() || entry.state != 'Z' || entry.threads <= 1) return text;
+    char tasks[64];
+    std::snprintf(tasks, sizeof tasks, "/proc/%d/task", pid);
+    ForEachNumberedEntry(tasks, [&](int tid) {
+        if (tid == pid) return true;
+        std::snprintf(path, sizeof path, "/proc/%d/task/%d/environ", pid, tid);
+        text = readAt(path);
+        return text.empty();
+    });
+    return text;
 }
 
-// An orphan handed to this process: a child it did not start itself and
-// that runs outside its process group.
-bool IsOrphanOfOurs(int pid, int group) {
-    return group != getpgrp() && startedChildren().count(pid) == 0;
+// True when the entry of the run marks in `environment` (entries ended by
+// a zero byte) holds `mark` as one of its comma-separated marks.
+bool HoldsMark(const std::string& environment, const std::string& mark) {
+    const std::string name = std::string(RunMarkVariable()) + "=";
+    std::size_t at = 0;
+    while (at < environment.size()) {
+        std::size_t end = environment.find('\0', at);
+        if (end == std::string::npos) end = environment.size();
+        if (environment.compare(at, name.size(), name) == 0) {
+            std::size_t from = at + name.size();
+            while (from <= end) {
+                std::size_t to = environment.find(',', from);
+                if (to == std::string::npos || to > end) to = end;
+                if (environment.compare(from, to - from, mark) == 0) return true;
+                from = to + 1;
+            }
+        }
+        at = end + 1;
+    }
+    return false;
+}
+
+// True when the process that started at `entry.start` under `pid` carries
+// `mark`, read while it is certainly that process.
+bool CarriesMark(int pid, const ProcessEntry& entry, const std::string& mark) {
+    if (!HoldsMark(ReadEnvironment(pid, entry), mark)) return false;
+    ProcessEntry now;
+    return ReadEntry(pid, now) && now.start == entry.start;
+}
+
+std::atomic<unsigned> g_runNumber{1};
+std::atomic<unsigned long long> g_runBegan{0};
+
+// This process's part of every mark: its id and start time, which no other
+// process shares, even after this one has ended.
+const std::string& OwnMarkBase() {
+    static const std::string base = [] {
+        ProcessEntry self;
+        ReadEntry(getpid(), self);
+        return std::to_string(getpid()) + "-" + std::to_string(self.start);
+    }();
+    return base;
 }
 
 }  // namespace
 
-void BecomeReaperOfDescendants() {
-    static const bool on = [] { return prctl(PR_SET_CHILD_SUBREAPER, 1L, 0L, 0L, 0L) == 0; }();
-    (void)on;
+const char* RunMarkVariable() { return "QUORVIX_RUN_MARKS"; }
+
+RunMark CurrentRunMark() {
+    RunMark mark;
+    mark.began = g_runBegan.load();
+    mark.text = OwnMarkBase() + "-" + std::to_string(g_runNumber.load());
+    return mark;
 }
 
-std::mutex& StartedChildrenLock() {
-    static auto* lock = new std::mutex;  // outlives every static destructor
-    return *lock;
+void NewRunMark() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const auto ticks = static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+    const unsigned long long began = static_cast<unsigned long long>(now.tv_sec) * ticks +
+                                     static_cast<unsigned long long>(now.tv_nsec) * ticks / 1000000000ull;
+    // A tick early: the process table rounds start times down.
+    g_runBegan.store(began > 0 ? began - 1 : 0);
+    g_runNumber.fetch_add(1);
 }
 
-void NoteStartedChild(int pid) { startedChildren().insert(pid); }
-
-void ForgetStartedChild(int pid) {
-    std::lock_guard lock(StartedChildrenLock());
-    startedChildren().erase(pid);
-}
-
-void ReapEndedOrphans() {
-    std::lock_guard lock(StartedChildrenLock());
-    // Looked at without reaping: the first ended child, if any. Most often
-    // there is none, and that costs one call.
-    bool lookAtAll = false;
-    for (;;) {
-        siginfo_t info{};
-        if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) return;
-        const int group = getpgid(info.si_pid);
-        if (group < 0 || !IsOrphanOfOurs(info.si_pid, group)) {
-            // Another wait expects this one: the rest are found in the table.
-            lookAtAll = true;
-            break;
-        }
-        waitpid(info.si_pid, nullptr, WNOHANG);
-    }
-    if (!lookAtAll) return;
-    const int self = getpid();
-    for (const auto& [pid, entry] : ReadProcessTable())
-        if (entry.parent == self && entry.state == 'Z' && Ended(entry) && IsOrphanOfOurs(pid, entry.group))
-            waitpid(pid, nullptr, WNOHANG);
+std::string RunMarkEntry() {
+    // The marks this process was started with: read once, as the system
+    // gave them, whatever this process does with its environment later.
+    static const std::string inherited = [] {
+        const char* marks = std::getenv(RunMarkVariable());
+        return std::string(marks != nullptr ? marks : "");
+    }();
+    return std::string(RunMarkVariable()) + "=" + inherited + (inherited.empty() ? "" : ",") + CurrentRunMark().text;
 }
 
 std::size_t ProcessTree::refresh() {
@@ -210,16 +272,16 @@ std::size_t ProcessTree::refresh() {
     std::unordered_multimap<int, int> children;
     for (const auto& [pid, entry] : table) children.emplace(entry.parent, pid);
     std::size_t added = 0;
-    {
-        // What the run started and whose parent has ended came to this process.
+    // What carries the run's mark, wherever it went when its parent ended.
+    // Only what started since the run began is read.
+    if (!mark_.text.empty()) {
         const int self = getpid();
-        std::lock_guard lock(StartedChildrenLock());
-        const auto [from, to] = children.equal_range(self);
-        for (auto c = from; c != to; ++c) {
-            const ProcessEntry& entry = table.at(c->second);
-            if (!Ended(entry) && IsOrphanOfOurs(c->second, entry.group) &&
-                known_.emplace(c->second, entry.start).second)
-                ++added;
+        for (const auto& [pid, entry] : table) {
+            if (pid == self || entry.start < mark_.began || Ended(entry) || known_.count(pid) != 0 ||
+                !CarriesMark(pid, entry, mark_.text))
+                continue;
+            known_.emplace(pid, entry.start);
+            ++added;
         }
     }
     std::vector<int> pending;
@@ -235,6 +297,12 @@ std::size_t ProcessTree::refresh() {
         }
     }
     return added;
+}
+
+bool ProcessTree::allEnded() const {
+    for (const auto& [pid, start] : known_)
+        if (StillRuns(pid, start)) return false;
+    return true;
 }
 
 void ProcessTree::signalAll(int signal) {
@@ -259,13 +327,7 @@ void ProcessTree::killAll() {
         if (refresh() == 0) break;
     }
     signalAll(SIGKILL);
-    WaitBriefly(
-        [this] {
-            for (const auto& [pid, start] : known_)
-                if (StillRuns(pid, start)) return false;
-            return true;
-        },
-        milliseconds(10000));
+    WaitBriefly([this] { return allEnded(); }, milliseconds(10000));
 }
 
 }  // namespace platform

@@ -1,8 +1,18 @@
-// The processes a started program has started in turn, however deep, so
-// that a stopped run can end every one of them: also a helper that left its
-// process group, and one whose parent has already ended (the system hands it
-// to another parent, but it is still known here by its process id and the
-// time it started, so a later process with the same id is never touched).
+// The processes a run has started, however deep, so that a stopped run can
+// end every one of them: also a helper that left its process group, and one
+// whose parent has already ended (the system hands it to another parent).
+//
+// A process is the run's when it descends from a program the run started,
+// or when it carries the run's mark: an entry of its environment (below)
+// that every program a run starts gets, and that what it starts in turn
+// inherits, wherever it is handed when its parent ends. Nothing else is
+// taken in: not a process an earlier run left running (it carries that
+// run's mark), not one started outside any run (the About box's document
+// opener and what it leaves), not a child this process started by other
+// means. A process that drops its environment and also leaves its parent
+// cannot be told from the person's own processes, and is left alone.
+// Processes are known by id and start time, so a later process with the
+// same id is never touched.
 //
 // Used on the stop path only (process.cpp): it reads the system's process
 // table under /proc, which costs a few milliseconds.
@@ -10,38 +20,38 @@
 
 #include <cstddef>
 #include <map>
-#include <mutex>
+#include <string>
 
 namespace platform {
 
-// While a run is under way this process is the reaper of its descendants:
-// a process whose parent ends (a script's background job, a daemon that
-// left its session) is handed to this process instead of the system's
-// first process, so a stop still finds it. Called before the first program
-// starts; once on, it stays on.
-void BecomeReaperOfDescendants();
-
-// The children this process started itself and waits for by their ids
-// (process.cpp). A start notes its child while it holds the lock, so that
-// the orphan reaper never takes the status of a child another wait expects.
-std::mutex& StartedChildrenLock();
-void NoteStartedChild(int pid);  // the caller holds StartedChildrenLock()
-void ForgetStartedChild(int pid);
-
-// Reaps the orphans handed to this process that have ended: children it did
-// not start itself, outside its own process group (a child of this process
-// in its group was started by someone else, who waits for it).
-void ReapEndedOrphans();
+// The environment entry of the run under way ("NAME=marks"): the marks of
+// the runs this process itself belongs to (a copy of this program started by
+// an -AUTO run), followed by the mark of its own run under way, so that a
+// stop of the outer run also finds what the copy's programs left.
+std::string RunMarkEntry();
+// The mark of this process's run under way, as it stands in the entry, and
+// when the run began (clock ticks after boot, as the process table counts
+// them): no process that started before can carry it.
+struct RunMark {
+    std::string text;
+    unsigned long long began = 0;
+};
+RunMark CurrentRunMark();
+// The name of the entry ("QUORVIX_RUN_MARKS").
+const char* RunMarkVariable();
 
 class ProcessTree {
 public:
-    explicit ProcessTree(int root) : root_(root) {}
+    // `root`: a started program (0: none); `mark`: the run whose marked
+    // processes are taken in too.
+    ProcessTree(int root, RunMark mark) : root_(root), mark_(std::move(mark)) {}
 
     // Takes in every process that now descends from the root or from one
-    // taken in before, and every orphan handed to this process (see
-    // ReapEndedOrphans): a stop ends all that the run started; how many were
-    // new.
+    // taken in before, and every process that carries the mark; how many
+    // were new.
     std::size_t refresh();
+    // True while none taken in runs.
+    bool allEnded() const;
     // Sends `signal` to every process taken in that still runs.
     void signalAll(int signal);
     // Holds every process taken in (SIGSTOP) until a look at the table
@@ -53,6 +63,7 @@ public:
 
 private:
     int root_;
+    RunMark mark_;
     bool rootTaken_ = false;
     std::map<int, unsigned long long> known_;  // process id -> its start time
 };

@@ -19,6 +19,8 @@ std::mutex g_catchMutex;
 int g_catchCount = 0;
 struct sigaction g_previousTerm {};
 struct sigaction g_previousInt {};
+struct sigaction g_previousHup {};
+struct sigaction g_previousPipe {};
 
 void Observe() {
     if (g_observed.exchange(true)) return;
@@ -58,6 +60,14 @@ void CatchStopSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &g_previousTerm);
     sigaction(SIGINT, &action, &g_previousInt);
+    sigaction(SIGHUP, &action, &g_previousHup);
+    // A standard error that has gone (the terminal closed with the hang-up,
+    // the reader of its pipe ended) makes a write fail, and must not end the
+    // run before it has stopped.
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    sigemptyset(&ignored.sa_mask);
+    sigaction(SIGPIPE, &ignored, &g_previousPipe);
 }
 
 void ReleaseStopSignals() {
@@ -65,6 +75,8 @@ void ReleaseStopSignals() {
     if (g_catchCount == 0 || --g_catchCount > 0) return;
     sigaction(SIGTERM, &g_previousTerm, nullptr);
     sigaction(SIGINT, &g_previousInt, nullptr);
+    sigaction(SIGHUP, &g_previousHup, nullptr);
+    sigaction(SIGPIPE, &g_previousPipe, nullptr);
 }
 
 }  // namespace platform

@@ -2,10 +2,11 @@
 // log and by every wait for an outside program (process.h, batch_runner.h).
 //
 // It is asked for in two ways: by normal code (the window closes during a
-// run) and by SIGTERM or SIGINT while the handlers below are installed; the
-// signal handler only sets the flag, the loops and waits that look at it do
-// the work. Once asked for it stays asked for: the program ends after the
-// run has stopped. Process-wide state; ClearStopRequest() is for tests.
+// run) and by SIGTERM, SIGINT or SIGHUP while the handlers below are
+// installed; the signal handler only sets the flag, the loops and waits that
+// look at it do the work. Once asked for it stays asked for: the program
+// ends after the run has stopped. Process-wide state; ClearStopRequest() is
+// for tests.
 #pragma once
 
 #include <atomic>
@@ -17,7 +18,7 @@ void RequestStop();
 bool StopRequested();
 // The flag itself, for code that takes a pointer to the flag it polls.
 const std::atomic<bool>& StopFlag();
-// The signal that asked for the stop (SIGTERM, SIGINT), 0 when none did.
+// The signal that asked for the stop (SIGTERM, SIGINT, SIGHUP), 0 when none did.
 int StopSignal();
 // Forgets the request (tests; a program that stops never takes it back).
 void ClearStopRequest();
@@ -28,9 +29,11 @@ void ClearStopRequest();
 using StopObserver = void (*)();
 void SetStopObserver(StopObserver observer);
 
-// While caught, SIGTERM and SIGINT ask for the stop instead of ending the
-// program at once. Catching is counted: each CatchStopSignals() is matched by
-// one ReleaseStopSignals(), and the last release puts the default back.
+// While caught, SIGTERM, SIGINT and SIGHUP ask for the stop instead of
+// ending the program at once, and SIGPIPE is ignored (a write to a standard
+// error that has gone fails instead of ending the program). Catching is
+// counted: each CatchStopSignals() is matched by one ReleaseStopSignals(),
+// and the last release puts back what was there before.
 void CatchStopSignals();
 void ReleaseStopSignals();
 

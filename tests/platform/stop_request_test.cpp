@@ -1,11 +1,14 @@
 // A stop request ends the outside programs a run waits for (with what they
 // started in their process group), starts nothing more and runs no further
-// batch line; SIGTERM and SIGINT ask for it while they are caught.
+// batch line; SIGTERM, SIGINT and SIGHUP ask for it while they are caught.
 #include "platform/base/stop_request.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +19,8 @@
 #include "platform/base/process.h"
 #include "tests/platform/recorder.h"
 #include "tests/support/sleeping_tool.h"
+
+extern char** environ;
 
 using namespace platformtest;
 
@@ -33,6 +38,7 @@ protected:
         unsetenv("GW_SLEEPING_TOOL_OWN_SESSION");
         unsetenv("GW_SLEEPING_TOOL_ORPHANS");
         unsetenv("GW_SLEEPING_TOOL_FIRST_THREAD_ENDS");
+        unsetenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE");
         platform::ClearStopRequest();
     }
     // Waits until the stand-in and its helper run.
@@ -96,10 +102,10 @@ TEST_F(StopRequestTest, AHelperInASessionOfItsOwnIsEndedBeforeTheWaitReturns) {
 
 // What a program left running when the process that started it ended (a
 // script's background job, a daemon in a session of its own) has no parent
-// in the program's tree any more: the stop ends it too, also when its first
+// in the program's tree any more, nor is it handed to this process: the
+// stop finds it by the run's mark and ends it too, also when its first
 // thread has ended while another goes on (it is shown as a zombie, but it
-// runs). Once the wait has returned none of it runs, and none is left
-// behind as an unreaped child of this process, which they were handed to.
+// runs). Once the wait has returned none of it runs.
 TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheStop) {
     setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
     struct Case {
@@ -135,7 +141,7 @@ TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheSto
                     << testsupport::ProcessDescribed(orphan);
             }
             EXPECT_FALSE(testsupport::ProcessGone(orphan)) << testsupport::ProcessDescribed(orphan);
-            EXPECT_EQ(testsupport::FactsOf(orphan).parent, getpid()) << testsupport::ProcessDescribed(orphan);
+            EXPECT_NE(testsupport::FactsOf(orphan).parent, getpid()) << testsupport::ProcessDescribed(orphan);
         }
         platform::RequestStop();
         EXPECT_EQ(tool.wait(), 128 + (c.ignoresTerm ? SIGKILL : SIGTERM));
@@ -143,9 +149,88 @@ TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheSto
         EXPECT_TRUE(testsupport::ProcessGone(run.second)) << testsupport::ProcessDescribed(run.second);
         for (const int orphan : orphans) {
             EXPECT_TRUE(testsupport::ProcessGone(orphan)) << testsupport::ProcessDescribed(orphan);
-            EXPECT_NE(kill(orphan, 0), 0) << testsupport::ProcessDescribed(orphan);  // reaped
             if (!testsupport::ProcessGone(orphan)) kill(orphan, SIGKILL);  // left over only when the test fails
         }
+    }
+}
+
+// A tool of a run ends with 0 and leaves a background job and a daemon
+// running (a plotter's viewer). A stop of a later run leaves them alone
+// while it ends that run's own program; a stop of the same run ends them
+// with the run, once no program of it is waited for any more.
+TEST_F(StopRequestTest, AStopEndsWhatItsOwnRunLeftRunningAndNothingAnEarlierRunLeft) {
+    for (const bool laterRun : {true, false}) {
+        SCOPED_TRACE(laterRun ? "a later run is stopped" : "the same run is stopped");
+        platform::ClearStopRequest();
+        std::filesystem::remove(pids);
+        setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
+        setenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE", "1", 1);
+        platform::NewRunMark();
+        EXPECT_EQ(platform::RunProgram({GW_SLEEPING_TOOL_PATH}), 0);
+        unsetenv("GW_SLEEPING_TOOL_ORPHANS");
+        unsetenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE");
+        const std::vector<int> left = testsupport::SleepingToolOrphans(pids);
+        ASSERT_EQ(left.size(), 2u);
+        for (const int p : left) EXPECT_FALSE(testsupport::ProcessGone(p)) << testsupport::ProcessDescribed(p);
+        std::filesystem::remove(pids);
+        if (laterRun) platform::NewRunMark();
+        platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+        ASSERT_TRUE(tool.started());
+        const auto [pid, helper] = ToolRunning();
+        platform::RequestStop();
+        EXPECT_EQ(tool.wait(), 128 + SIGTERM);
+        platform::EndProcessesOfRun();
+        EXPECT_TRUE(testsupport::ProcessGone(pid)) << testsupport::ProcessDescribed(pid);
+        EXPECT_TRUE(testsupport::ProcessGone(helper)) << testsupport::ProcessDescribed(helper);
+        for (const int p : left) {
+            EXPECT_EQ(testsupport::ProcessGone(p), !laterRun) << testsupport::ProcessDescribed(p);
+            if (!testsupport::ProcessGone(p)) kill(p, SIGKILL);
+        }
+    }
+}
+
+// A child this process started by other means than StartProgram, in a
+// process group of its own, is no part of any run: a stop leaves it running,
+// and its status is kept for its own wait, whether it ended before the run
+// or ends after the stop.
+TEST_F(StopRequestTest, AChildStartedByOtherMeansKeepsRunningAndKeepsItsStatus) {
+    EXPECT_EQ(platform::RunProgram({"/bin/true"}), 0);
+    int input[2] = {-1, -1};
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    const auto spawnInOwnGroup = [&input](const char* script, bool readsInput) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (readsInput) posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+        const char* argv[] = {"/bin/sh", "-c", script, nullptr};
+        pid_t child = 0;
+        if (posix_spawn(&child, "/bin/sh", &actions, &attr, const_cast<char* const*>(argv), environ) != 0) child = 0;
+        posix_spawnattr_destroy(&attr);
+        posix_spawn_file_actions_destroy(&actions);
+        return child;
+    };
+    const pid_t ended = spawnInOwnGroup("exit 7", false);
+    const pid_t running = spawnInOwnGroup("read line; exit 7", true);
+    close(input[0]);
+    ASSERT_GT(ended, 0);
+    ASSERT_GT(running, 0);
+    siginfo_t info{};
+    ASSERT_EQ(waitid(P_PID, static_cast<id_t>(ended), &info, WEXITED | WNOWAIT), 0);  // ended, not yet waited for
+    platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+    ASSERT_TRUE(tool.started());
+    ToolRunning();
+    platform::RequestStop();
+    EXPECT_EQ(tool.wait(), 128 + SIGTERM);
+    platform::EndProcessesOfRun();
+    EXPECT_FALSE(testsupport::ProcessGone(running)) << testsupport::ProcessDescribed(running);
+    close(input[1]);
+    for (const pid_t child : {ended, running}) {
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child) << child;
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 7) << child << " " << raw;
     }
 }
 
@@ -163,17 +248,24 @@ TEST_F(StopRequestTest, ABatchRunEndsItsProgramAndRunsNoFurtherLine) {
 }
 
 // The default is what this test starts from: a test program started in the
-// background by a shell finds SIGINT ignored.
+// background by a shell finds SIGINT ignored. While they are caught, a
+// write to a standard error that has gone does not end the program
+// (SIGPIPE is ignored); the last release puts back what was there.
 TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaultBack) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(signal);
         struct sigaction found {};
         struct sigaction byDefault {};
         byDefault.sa_handler = SIG_DFL;
         ASSERT_EQ(sigaction(signal, &byDefault, &found), 0);
         platform::ClearStopRequest();
+        struct sigaction pipeFound {};
+        ASSERT_EQ(sigaction(SIGPIPE, &byDefault, &pipeFound), 0);
         platform::CatchStopSignals();
         platform::CatchStopSignals();
+        struct sigaction pipeNow {};
+        sigaction(SIGPIPE, nullptr, &pipeNow);
+        EXPECT_EQ(pipeNow.sa_handler, SIG_IGN);
         ASSERT_EQ(raise(signal), 0);
         EXPECT_TRUE(platform::StopRequested());
         EXPECT_EQ(platform::StopSignal(), signal);
@@ -184,7 +276,10 @@ TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaul
         platform::ReleaseStopSignals();
         sigaction(signal, nullptr, &now);
         EXPECT_EQ(now.sa_handler, SIG_DFL);
+        sigaction(SIGPIPE, nullptr, &pipeNow);
+        EXPECT_EQ(pipeNow.sa_handler, SIG_DFL);
         sigaction(signal, &found, nullptr);
+        sigaction(SIGPIPE, &pipeFound, nullptr);
     }
 }
 

@@ -14,7 +14,10 @@
 // follow on the same line. With GW_SLEEPING_TOOL_FIRST_THREAD_ENDS set, the
 // helper and those two end their first thread and go on in a second one, as
 // a program does whose main function ends its thread alone: the system then
-// shows them as zombies while they still run. Tests wait for the line to
+// shows them as zombies while they still run. With
+// GW_SLEEPING_TOOL_ENDS_AT_ONCE set, the tool and its helper end with 0 once
+// the line is written, and only those two sleep on, as a plotter that leaves
+// a viewer, or a document opener, does. Tests wait for the line to
 // know the tool runs, and look at the process ids to see that nothing of it
 // was left behind.
 #include <fcntl.h>
@@ -80,6 +83,7 @@ pid_t StartOrphan(bool ownSession, unsigned seconds) {
 int main() {
     const char* secondsText = std::getenv("GW_SLEEPING_TOOL_SECONDS");
     const unsigned seconds = secondsText != nullptr ? static_cast<unsigned>(std::atoi(secondsText)) : 60u;
+    const unsigned own = std::getenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE") != nullptr ? 0u : seconds;
     if (std::getenv("GW_SLEEPING_TOOL_IGNORE_TERM") != nullptr) signal(SIGTERM, SIG_IGN);
     // The line below is written once the helper has settled where it runs.
     int settled[2] = {-1, -1};
@@ -91,7 +95,7 @@ int main() {
             setsid();
             close(settled[1]);
         }
-        SleepAndEnd(seconds);
+        SleepAndEnd(own);
     }
     if (ownSession) {
         close(settled[1]);
@@ -113,7 +117,7 @@ int main() {
             close(fd);
         }
     }
-    sleep(seconds);
+    sleep(own);
     if (helper > 0) waitpid(helper, nullptr, 0);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "app/pages/common/run_under_way.h"
 #include "platform/base/files.h"
+#include "platform/base/stop_request.h"
 
 namespace pages {
 
@@ -46,7 +47,20 @@ bool CopyProgram(RunStatus& status, const std::string& from, const std::string& 
             return false;
         case platform::ProgramFile::Startable: break;
     }
-    return CopyNeeded(status, from, target, overwrite);
+    if (!overwrite && platform::fileExists(target)) return true;
+    // A stopped run copies nothing more.
+    if (platform::StopRequested()) return false;
+    // A large program takes a while to copy: a stop meanwhile ends the copy
+    // (its partial file is removed) instead of waiting for its end.
+    if (!platform::copyFile(from, target, overwrite, &platform::StopFlag())) {
+        if (platform::StopRequested()) {
+            NoteProgramCopyStopped();
+        } else {
+            status.Lost("Cannot copy " + from + " to " + target);
+        }
+        return false;
+    }
+    return true;
 }
 
 int WaitFor(platform::ProcessHandle& run) {

@@ -48,7 +48,9 @@ bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& t
 // started (a folder, a FIFO, a file that may not be run, a link that leads
 // nowhere) is not copied and is a loss named by its path, as a copy that
 // cannot be made is. A copy already in place is kept unless `overwrite`.
-// True when the target holds a copy.
+// A stop requested before or during the copy ends it, leaving nothing at
+// `target`, and is no loss of its own (the stop is named). True when the
+// target holds a copy.
 bool CopyProgram(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
 
 // Waits for a started program or batch run (counted as a wait for an outside

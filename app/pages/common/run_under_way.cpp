@@ -24,6 +24,8 @@ constexpr std::uint32_t kOneWait = 1u << 16;
 std::atomic<bool> g_stopNamed{false};
 // Whether the stop found every run waiting for an outside program.
 std::atomic<bool> g_stoppedWhileWaiting{false};
+// Whether the stop cut the copy of a program into a run folder.
+std::atomic<bool> g_stoppedWhileCopying{false};
 
 bool OnlyWaiting(std::uint32_t counts) {
     const std::uint32_t runs = counts & 0xffffu;
@@ -36,6 +38,7 @@ const char* SignalName(int signal) {
     switch (signal) {
         case SIGTERM: return "SIGTERM";
         case SIGINT: return "SIGINT";
+        case SIGHUP: return "SIGHUP";
         default: return "a signal";
     }
 }
@@ -46,6 +49,8 @@ RunUnderWay::RunUnderWay() {
     std::lock_guard lock(g_runsMutex);
     g_counts.fetch_add(kOneRun);
     if (g_runs++ == 0) {
+        // What this run starts is told from what an earlier one left running.
+        platform::NewRunMark();
         platform::SetStopObserver(&NoteWhatTheStopFound);
         platform::CatchStopSignals();
     }
@@ -85,11 +90,24 @@ bool StopRunsAndEndProgram() {
 
 bool RunsStopped() { return platform::StopRequested(); }
 
+void NoteProgramCopyStopped() { g_stoppedWhileCopying.store(true); }
+
 void EndStoppedRun() {
+    // What the run's programs left running and no wait ended (a daemon of a
+    // program that had ended before the stop) ends with the run; another
+    // stop signal meanwhile does not cut that short.
+    platform::CatchStopSignals();
+    platform::EndProcessesOfRun();
+    platform::ReleaseStopSignals();
+    // A standard error that has gone (a hang-up closed the terminal) fails
+    // the writes below; it does not end the program with another status.
+    std::signal(SIGPIPE, SIG_IGN);
     if (!g_stopNamed.exchange(true)) {
         const int signal = platform::StopSignal();
         // A run that only waited read no line: what was ended is the program.
-        const char* what = g_stoppedWhileWaiting.load()
+        const char* what = g_stoppedWhileCopying.load()
+                               ? "while a program was copied into its run folder; the partial copy is removed"
+                           : g_stoppedWhileWaiting.load()
                                ? "while it waited for an outside program; that program was ended with what it had "
                                  "started, no more were started"
                                : "after the line it was reading; its tables are closed";
@@ -112,6 +130,7 @@ void ClearRunStop() {
     platform::ClearStopRequest();
     g_stopNamed = false;
     g_stoppedWhileWaiting = false;
+    g_stoppedWhileCopying = false;
 }
 
 }  // namespace pages

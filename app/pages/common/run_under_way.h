@@ -2,12 +2,15 @@
 //
 // Every page that runs a worker or waits for an outside program holds a
 // RunUnderWay for as long as its run lasts. While one is held, closing the
-// window asks first (CPelmoraDlg), and SIGTERM or SIGINT stop the run as a
-// confirmed close does: the loops and the waits for outside programs look at
-// the one stop request (platform/base/stop_request.h), the run stops after
-// the line it is reading, its tables are closed, the outside program it
-// waits for is ended, and when the last run has ended the program ends with
-// kStoppedRunStatus, the reason on standard error.
+// window asks first (CPelmoraDlg), and SIGTERM, SIGINT or SIGHUP stop the
+// run as a confirmed close does: the loops and the waits for outside
+// programs look at the one stop request (platform/base/stop_request.h), the
+// run stops after the line it is reading, its tables are closed, the outside
+// program it waits for is ended, and when the last run has ended the
+// program ends with kStoppedRunStatus, the reason on standard error, once
+// every process the run's programs started has ended. The programs started
+// while runs are under way carry their mark (platform/base/process_tree.h);
+// the first run after none was under way takes a new one.
 #pragma once
 
 namespace pages {
@@ -58,8 +61,13 @@ bool StopRunsAndEndProgram();
 // looks at it to end with kStoppedRunStatus instead of its own status.
 bool RunsStopped();
 
-// Names why the run was stopped on standard error (once) and ends the program
-// with kStoppedRunStatus. Under an end-process handler (tests) it returns.
+// The stop cut the copy of a program into a run folder (CopyProgram): the
+// reason named says so.
+void NoteProgramCopyStopped();
+
+// Ends what the run's programs left running, names why the run was stopped
+// on standard error (once) and ends the program with kStoppedRunStatus.
+// Under an end-process handler (tests) it returns.
 void EndStoppedRun();
 
 // Forgets the stop request and that its reason was named (tests).

@@ -2,13 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/resources/resources.h"
 #include "platform/base/files.h"
+#include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 #include "platform/ui/driver.h"
+#include "tests/support/sleeping_tool.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -61,6 +68,58 @@ TEST(AboutDlgTest, TheOpenerGetsTheAddressAsOneArgumentAndItsFailureIsShown) {
                   c.fails ? std::vector<std::string>{"IE Address Error, you need to copy the link to your browser to get document"}
                           : std::vector<std::string>{})
             << c.opener;
+    }
+}
+
+// The opener starts a viewer and ends; the viewer is the person's, not a
+// run's: a run started later and stopped ends its own program and what that
+// started, and leaves the viewer (and the job the opener left in its own
+// session) running.
+TEST(AboutDlgTest, AViewerTheOpenerLeftOutlivesTheStopOfALaterRun) {
+    resources::RegisterResources();
+    testsupport::TempFolder dir;
+    const std::string openerPids = dir.file("opener pids");
+    std::vector<int> viewers;
+    {
+        ScopedEnv opener("QUORVIX_DOCUMENT_OPENER", GW_SLEEPING_TOOL_PATH);
+        ScopedEnv pids(testsupport::kSleepingToolPidsVariable, openerPids.c_str());
+        ScopedEnv leaves("GW_SLEEPING_TOOL_ORPHANS", "1");
+        ScopedEnv ends("GW_SLEEPING_TOOL_ENDS_AT_ONCE", "1");
+        platform::HeadlessDriver driver;
+        driver.onModalDialog([&](CDialog& box) { driver.click(&box, 1087); });
+        CAboutDlg about;
+        about.DoModal();
+        EXPECT_TRUE(driver.messageTexts().empty());
+        ASSERT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(openerPids).empty(); }));
+        const auto [openerPid, helper] = testsupport::SleepingToolRuns(openerPids)[0];
+        EXPECT_TRUE(testsupport::PollUntil([openerPid = openerPid] { return testsupport::ProcessGone(openerPid); }));
+        viewers = testsupport::SleepingToolOrphans(openerPids);
+    }
+    ASSERT_EQ(viewers.size(), 2u);
+    for (const int v : viewers) EXPECT_FALSE(testsupport::ProcessGone(v)) << testsupport::ProcessDescribed(v);
+
+    const std::string runPids = dir.file("run pids");
+    int ended = -1;
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&ended](int status) { ended = status; });
+    std::pair<int, int> tool{0, 0};
+    {
+        ScopedEnv pids(testsupport::kSleepingToolPidsVariable, runPids.c_str());
+        pages::RunUnderWay run;
+        platform::ProcessHandle program = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+        ASSERT_TRUE(program.started());
+        EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(runPids).empty(); }));
+        tool = testsupport::SleepingToolRuns(runPids).at(0);
+        platform::RequestStop();
+        EXPECT_EQ(program.wait(), 128 + SIGTERM);
+    }
+    platform::SetEndProcessHandler(before);
+    pages::ClearRunStop();
+    EXPECT_EQ(ended, pages::kStoppedRunStatus);
+    EXPECT_TRUE(testsupport::ProcessGone(tool.first)) << testsupport::ProcessDescribed(tool.first);
+    EXPECT_TRUE(testsupport::ProcessGone(tool.second)) << testsupport::ProcessDescribed(tool.second);
+    for (const int v : viewers) {
+        EXPECT_FALSE(testsupport::ProcessGone(v)) << testsupport::ProcessDescribed(v);
+        if (!testsupport::ProcessGone(v)) kill(v, SIGKILL);
     }
 }
 

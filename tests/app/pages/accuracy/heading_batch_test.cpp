@@ -198,11 +198,12 @@ TEST(HeadingBatchMode, SigtermWhileTheProcessorRunsEndsItAndTheProgramWithFive) 
 namespace {
 
 // SIGTERM while the run copies the programs into a log's run folder, before
-// any processor runs (between the waits for it): the run stops there as it
-// does while it waits, ending with 5 and the reason on standard error; no
-// processor starts, no batch file or control file is left for a log as if
-// it were ready, and no folder is made for the logs after it. The copy is
-// of a large program (a sparse file), and the run is held while it reads it.
+// any processor runs (between the waits for it): the copy stops with the
+// piece it is copying and its partial file is removed, the run ends with 5
+// and names the stop as one while a program was copied; no processor
+// starts, no batch file or control file is left for a log as if it were
+// ready, and no folder is made for the logs after it. The copy is of a large
+// program (a sparse file), and the run is held while it reads it.
 TEST(HeadingBatchMode, SigtermWhileARunFolderIsMadeEndsTheRunWithFive) {
     testsupport::TempFolder dir;
     const std::string work = dir.file("work");
@@ -233,7 +234,9 @@ TEST(HeadingBatchMode, SigtermWhileARunFolderIsMadeEndsTheRunWithFive) {
     ASSERT_TRUE(signalled) << "the run was not held while it copied the program: " << o.status << " " << o.err;
 
     EXPECT_EQ(o.status, 5) << o.err;
-    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while a program was copied into its run folder"),
+              std::string::npos)
+        << o.err;
     EXPECT_TRUE(standin::ReadToolRuns(record).empty());
     std::vector<std::string> outputs;
     for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
@@ -243,6 +246,7 @@ TEST(HeadingBatchMode, SigtermWhileARunFolderIsMadeEndsTheRunWithFive) {
     for (const auto& e : platform::listFolder(outputs[0] + "/one").value_or(std::vector<platform::FolderEntry>{})) {
         EXPECT_NE(e.name.substr(e.name.size() >= 4 ? e.name.size() - 4 : 0), ".bat") << e.name;
         EXPECT_NE(e.name, "HeadingControl.txt");
+        EXPECT_EQ(e.name.find("Molvane"), std::string::npos) << e.name;  // no copy, whole or partial
     }
 }
 

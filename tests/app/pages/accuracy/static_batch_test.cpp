@@ -4,6 +4,7 @@
 // status and standard error read back.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -400,14 +401,26 @@ TEST(StaticAutomaticRun, AStoppedAutoRunLeavesNoProcessOfItsCopyRunning) {
 
 namespace {
 
-// SIGTERM while the plotting program runs, when that program (which ignores
+// A stop while the plotting program runs, when that program (which ignores
 // SIGTERM) has left behind a background job and a process in a session of
 // its own, both without their parent, as a script's "tool &" and a daemon
 // do: once the program has ended (5), none of the recorded processes runs,
-// in "static" and in "-AUTO" (whose copy runs "static").
+// in "static" and in "-AUTO" (whose copy runs "static"), on SIGTERM and on
+// a hang-up (SIGHUP), also one that comes while the SIGTERM stop ends the
+// programs, and also when standard error has gone with the terminal (its
+// reader has ended: a write to it fails and raises SIGPIPE).
 TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
-    for (const bool automatic : {false, true}) {
-        SCOPED_TRACE(automatic ? "-AUTO" : "static");
+    struct Case {
+        int signal;
+        int then;  // a second signal, 0: none
+        bool automatic;
+        bool errorGone;
+    };
+    for (const Case c : {Case{SIGTERM, 0, false, false}, Case{SIGTERM, 0, true, false},
+                         Case{SIGHUP, 0, false, false}, Case{SIGTERM, SIGHUP, false, false},
+                         Case{SIGHUP, 0, false, true}, Case{SIGHUP, 0, true, true}}) {
+        SCOPED_TRACE(std::string(c.automatic ? "-AUTO" : "static") + (c.signal == SIGHUP ? ", SIGHUP" : ", SIGTERM") +
+                     (c.then == SIGHUP ? " then SIGHUP" : "") + (c.errorGone ? ", standard error gone" : ""));
         WorkingFolder wf(false);
         ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
         const std::string pids = wf.dir.file("plotter pids");
@@ -416,7 +429,7 @@ TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
         setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
         std::vector<std::string> args = {wf.logs + "/b.log", "31.5", "121.25", "10", "-33.5", "-70.25", "-2.5", "1",
                                          "static"};
-        if (automatic) {
+        if (c.automatic) {
             CAutoTestConfig config;
             config.m_folder = wf.logs.c_str();
             config.m_runStatic = true;
@@ -425,7 +438,14 @@ TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
             ASSERT_TRUE(config.Save());
             args = {"-AUTO", "-PATH", wf.logs};
         }
+        // With standard error gone, it is a pipe whose reader the test ends before the signal.
         const std::string err = wf.dir.file("err.txt");
+        int reader = -1;
+        if (c.errorGone) {
+            ASSERT_EQ(::mkfifo(err.c_str(), 0600), 0);
+            reader = ::open(err.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(reader, 0);
+        }
         const pid_t pid = testsupport::StartQuorvix(wf.work, args, err);
         unsetenv(testsupport::kSleepingToolPidsVariable);
         unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
@@ -439,10 +459,19 @@ TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
             recorded.push_back(helper);
         }
         for (const int p : recorded) EXPECT_FALSE(testsupport::ProcessGone(p)) << p;
-        ASSERT_EQ(kill(pid, SIGTERM), 0);
+        if (reader >= 0) ::close(reader);
+        ASSERT_EQ(kill(pid, c.signal), 0);
+        if (c.then != 0) {
+            ASSERT_EQ(kill(pid, c.then), 0);
+        }
         const Outcome o = testsupport::WaitForQuorvix(pid, err);
 
         EXPECT_EQ(o.status, 5) << o.err;
+        // Two signals at once: the system may hand on either first.
+        if (!c.errorGone) {
+            const std::string named = c.then != 0 ? "" : (c.signal == SIGHUP ? "quorvix: SIGHUP" : "quorvix: SIGTERM");
+            EXPECT_NE(o.err.find(named + ": the run was stopped"), std::string::npos) << o.err;
+        }
         for (const int p : recorded) {
             EXPECT_GT(p, 0);
             EXPECT_TRUE(testsupport::ProcessGone(p)) << p;

@@ -172,11 +172,12 @@ TEST_F(TestBatchMode, RefusalsAndMissingProgramsEndNonZero) {
 }
 
 // SIGTERM while the run copies the start-up test programs into a set's
-// folder, before any batch file runs (between the waits for them): the run
-// stops there as it does while it waits, ending with 5 and the reason on
-// standard error; no program starts, no batch file is left for a set as if
-// it were ready, and no folder is made for the sets after it. The copy is of
-// a large program (a sparse file), and the run is held while it reads it.
+// folder, before any batch file runs (between the waits for them): the copy
+// stops with the piece it is copying and its partial file is removed, the
+// run ends with 5 and names the stop as one while a program was copied; no
+// program starts, no batch file is left for a set as if it were ready, and
+// no folder is made for the sets after it. The copy is of a large program
+// (a sparse file), and the run is held while it reads it.
 TEST_F(TestBatchMode, SigtermWhileASetIsPreparedEndsTheRunWithFive) {
     const std::string molvane = work + "/EXE/Molvane.exe";
     const long long size = 512ll << 20;
@@ -196,12 +197,16 @@ TEST_F(TestBatchMode, SigtermWhileASetIsPreparedEndsTheRunWithFive) {
     ASSERT_TRUE(signalled) << "the run was not held while it copied the program: " << o.status << " " << o.err;
 
     EXPECT_EQ(o.status, 5) << o.err;
-    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while a program was copied into its run folder"),
+              std::string::npos)
+        << o.err;
     EXPECT_TRUE(RecordedRuns(record).empty());
     const std::string run = OnlyFolderStartingWith(logs, "Initial");
     ASSERT_FALSE(run.empty());
     EXPECT_FALSE(platform::pathExists(run + "/rea_2_bestposa"));
     EXPECT_FALSE(platform::pathExists(run + "/ttff_1_gga/InitialCommamd.bat"));
+    for (const auto& e : platform::listFolder(run + "/ttff_1_gga").value_or(std::vector<platform::FolderEntry>{}))
+        EXPECT_EQ(e.name.find("Molvane"), std::string::npos) << e.name;  // no copy, whole or partial
 }
 
 }  // namespace
