@@ -334,13 +334,20 @@ bool ReadWhole(const MixLogJob& job, const TextLineReader& log) {
 
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog) {
     int result = 0;
-    if (kind.layout == Layout::PosT) result = WritePosTKml(mixLog, job.lineWidth, job.stop);
-    else if (kind.insKind >= 0)
+    std::string_view suffix;
+    if (kind.layout == Layout::PosT) {
+        suffix = "_PosT";
+        result = WritePosTKml(mixLog, job.lineWidth, job.stop);
+    } else if (kind.insKind >= 0) {
+        suffix = InsTrackSuffix(kind.insKind);
         result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop);
-    else result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop);
+    } else {
+        suffix = PositionTrackSuffix(job.trackKind);
+        result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop);
+    }
     if (result == kTrackStopped) return kMixLogStopped;
     if (result == kTrackEmpty) return kMixLogNoPosition;
-    if (result != 1) Lose(job, "Cannot write a KML track of the mix log " + mixLog);
+    if (result != 1) Lose(job, "Cannot write the KML track " + KmlPathFor(mixLog, suffix));
     return result == 1 ? 1 : 0;
 }
 
