@@ -35,14 +35,20 @@ struct sigaction g_previousBusAction {};
 
 std::uintptr_t PageSize() { return static_cast<std::uintptr_t>(FileMapping::allocationGranularity()); }
 
-// A read of a mapped page past the end of its file raises SIGBUS. Inside a
-// live view the pages from there to the view's end are replaced by zeros
-// and the view is marked cut: the reader goes on over zeros and asks the
-// view afterwards. Anything else is handled as before this handler came.
+// A read of a mapped page past the end of its file raises SIGBUS (so does
+// a page the disk cannot give: an input/output error). Inside a live view
+// the pages from there to the view's end are replaced by zeros and the view
+// is marked cut: the reader goes on over zeros and asks the view afterwards.
+// Any other SIGBUS (a fault elsewhere, or one sent by kill or raise) has the
+// meaning it had before this handler came, and the handler stays for the
+// views of the rest of the run unless that meaning is the program's end.
 extern "C" void OnBusError(int signal, siginfo_t* info, void* context) {
     const int savedErrno = errno;  // the interrupted code may be looking at it
     const auto address = reinterpret_cast<std::uintptr_t>(info != nullptr ? info->si_addr : nullptr);
-    if (info != nullptr && info->si_code == BUS_ADRERR) {
+    // Sent by a process (kill, raise, sigqueue: a code of 0 or below) or by
+    // the kernel for no fault of this thread: no address of a view.
+    const bool sent = info == nullptr || info->si_code <= 0 || info->si_code == SI_KERNEL;
+    if (!sent && info->si_code == BUS_ADRERR) {
         for (LiveView& view : g_liveViews) {
             if (view.state.load(std::memory_order_acquire) != kLive) continue;
             const std::uintptr_t begin = view.begin.load(std::memory_order_relaxed);
@@ -57,8 +63,8 @@ extern "C" void OnBusError(int signal, siginfo_t* info, void* context) {
             return;
         }
     }
-    // Not ours: the handling from before, which sees the fault again when
-    // the faulting instruction runs again.
+    errno = savedErrno;
+    // Not ours: the handling from before.
     if ((g_previousBusAction.sa_flags & SA_SIGINFO) != 0 && g_previousBusAction.sa_sigaction != nullptr) {
         g_previousBusAction.sa_sigaction(signal, info, context);
         return;
@@ -68,10 +74,17 @@ extern "C" void OnBusError(int signal, siginfo_t* info, void* context) {
         g_previousBusAction.sa_handler(signal);
         return;
     }
+    // An ignored signal that was sent stays ignored; a fault cannot be
+    // ignored (its instruction would fault for ever) and ends the program.
+    if (g_previousBusAction.sa_handler == SIG_IGN && sent) return;
+    // The default: the end of the program by this signal. A fault sees it
+    // again when its instruction runs again; a sent signal is sent once
+    // more, and comes once this handler has returned.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(SIGBUS, &fallback, nullptr);
+    if (sent) ::raise(SIGBUS);
 }
 
 void InstallBusErrorHandler() {
@@ -142,8 +155,7 @@ FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         size_ = std::exchange(other.size_, 0);
         path_ = std::move(other.path_);
-        device_ = other.device_;
-        inode_ = other.inode_;
+        state_ = other.state_;
     }
     return *this;
 }
@@ -153,16 +165,15 @@ bool FileMapping::open(const std::string& path) {
     if (path.empty()) return false;
     int fd = openFileDescriptor(path, O_RDONLY);
     if (fd < 0) return false;
-    struct stat st;
-    if (::fstat(fd, &st) != 0) {
+    const std::optional<OpenedFileState> state = openedFileState(fd);
+    if (!state) {
         ::close(fd);
         return false;
     }
     fd_ = fd;
-    size_ = static_cast<std::uint64_t>(st.st_size);
+    size_ = state->size;
     path_ = path;
-    device_ = static_cast<std::uint64_t>(st.st_dev);
-    inode_ = static_cast<std::uint64_t>(st.st_ino);
+    state_ = *state;
     return true;
 }
 
@@ -171,15 +182,10 @@ void FileMapping::close() {
     fd_ = -1;
     size_ = 0;
     path_.clear();
+    state_ = {};
 }
 
-bool FileMapping::changed() const {
-    if (fd_ < 0) return false;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || static_cast<std::uint64_t>(st.st_size) < size_) return true;
-    if (::stat(path_.c_str(), &st) != 0) return true;
-    return static_cast<std::uint64_t>(st.st_dev) != device_ || static_cast<std::uint64_t>(st.st_ino) != inode_;
-}
+bool FileMapping::changed() const { return fd_ >= 0 && fileChangedSince(fd_, path_, state_); }
 
 std::uint64_t FileMapping::allocationGranularity() {
     static const std::uint64_t page = [] {
@@ -189,13 +195,15 @@ std::uint64_t FileMapping::allocationGranularity() {
     return page;
 }
 
-std::size_t FileMapping::read(std::uint64_t offset, void* buffer, std::size_t length) const {
+std::size_t FileMapping::read(std::uint64_t offset, void* buffer, std::size_t length, int* error) const {
+    if (error != nullptr) *error = 0;
     if (fd_ < 0 || buffer == nullptr) return 0;
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < length) {
         const ssize_t got = ::pread(fd_, out + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && error != nullptr) *error = errno != 0 ? errno : EIO;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);
     }

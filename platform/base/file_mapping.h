@@ -22,6 +22,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/whole_read.h"
+
 namespace platform {
 
 class MappedView {
@@ -73,8 +75,9 @@ public:
     // Size of the file in bytes, taken when it was opened.
     std::uint64_t size() const { return size_; }
 
-    // True when the file no longer is what was opened: it is shorter than
-    // it was, or its path is gone or names another file.
+    // True when the file no longer is what was opened: its size or its
+    // times moved (cut, grown, written anew in place with the same size), or
+    // its path is gone or names another file. One fstat and one stat.
     bool changed() const;
 
     // Granularity that view offsets are best aligned to (the page size);
@@ -89,15 +92,15 @@ public:
     // Copies up to `length` bytes from `offset` into `buffer`: the count
     // copied, less than `length` only at the end of the file or on a read
     // error. For bytes that are looked at once this costs less than a view,
-    // which takes a page fault every few pages it touches.
-    std::size_t read(std::uint64_t offset, void* buffer, std::size_t length) const;
+    // which takes a page fault every few pages it touches. `error`, when
+    // given, gets the errno of a read that failed (0 when none did).
+    std::size_t read(std::uint64_t offset, void* buffer, std::size_t length, int* error = nullptr) const;
 
 private:
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::string path_;
-    std::uint64_t device_ = 0;
-    std::uint64_t inode_ = 0;
+    OpenedFileState state_;
 };
 
 }  // namespace platform

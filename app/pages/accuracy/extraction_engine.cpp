@@ -1,6 +1,7 @@
 #include "app/pages/accuracy/extraction_engine.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "app/extraction/number_format.h"
 #include "app/extraction/text_reader.h"
 #include "app/pages/accuracy/engine_run.h"
+#include "app/pages/common/log_reading.h"
 #include "platform/base/file_mapping.h"
 
 namespace engine {
@@ -616,10 +618,11 @@ bool IsRegularFileOrAbsent(const std::string& path) {
     return S_ISREG(st.st_mode);
 }
 
-// False when the log cannot be opened; `changed` is set when it was cut,
-// removed or replaced while it was read.
+// False when the log cannot be opened; `end` tells whether it was read
+// whole, a read failed partway (`error` its errno), or it was cut, grown,
+// written anew, removed or replaced while it was read.
 bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferSizes& sizes,
-             const ExtractionHooks& hooks, bool& changed) {
+             const ExtractionHooks& hooks, platform::ReadEnd& end, int& error) {
     platform::FileMapping mapping;
     if (!mapping.open(logPath)) return false;
     const std::uint64_t fileSize = mapping.size();
@@ -629,29 +632,36 @@ bool ReadLog(EngineRun& run, const std::string& logPath, const ExtractionBufferS
     // The log is taken a view at a time, each view in pieces that are read
     // straight into the cutter's buffer: every byte is copied once and looked
     // at once, and reading costs less than mapping it.
-    bool whole = true;
-    for (std::uint64_t offset = 0; offset < fileSize && whole && !cutter.stopped(); offset += viewBytes) {
+    end = platform::ReadEnd::Whole;
+    bool shortRead = false;
+    for (std::uint64_t offset = 0; offset < fileSize && !shortRead && !cutter.stopped(); offset += viewBytes) {
         const std::uint64_t viewLength = std::min(viewBytes, fileSize - offset);
         for (std::uint64_t within = 0; within < viewLength; within += cutter.pieceBytes()) {
             if (cutter.stopped()) break;
             const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(cutter.pieceBytes(), viewLength - within));
-            const std::size_t got = mapping.read(offset + within, cutter.room(piece), piece);
+            const std::size_t got = mapping.read(offset + within, cutter.room(piece), piece, &error);
             if (got > 0) cutter.filled(got);
             if (got != piece) {
-                whole = false;  // a piece that cannot be read ends the reading
+                shortRead = true;  // a piece that cannot be read ends the reading
                 break;
             }
         }
         // Also a cut the reading has not reached yet, and a file that was
         // removed or replaced: what follows would not be the log's.
         if (mapping.changed()) {
-            changed = true;
-            whole = false;
+            end = platform::ReadEnd::Changed;
+            break;
         }
     }
-    if (!changed && mapping.changed()) changed = true;
-    // The last line of a log cut short is not completed as if it ended there.
-    if (!changed) cutter.finish();
+    if (end == platform::ReadEnd::Whole && mapping.changed()) end = platform::ReadEnd::Changed;
+    // A short read of a file that did not change is a read that failed (the
+    // file ended before the size it had is one that changed).
+    if (end == platform::ReadEnd::Whole && shortRead) {
+        end = platform::ReadEnd::Failed;
+        if (error == 0) error = EIO;
+    }
+    // The last line of a log not read whole is not completed as if it ended there.
+    if (end == platform::ReadEnd::Whole) cutter.finish();
     return true;
 }
 
@@ -680,13 +690,17 @@ ExtractionOutcome RunExtractionEngine(int argc, const char* const* argv, const E
     if (IsRegularFileOrAbsent(logPath)) OpenDataFile(0, logPath, inputTest);
     OpenOptionTables(run, argv[0], state.GenerateFlag != 0);
 
-    bool changed = false;
-    const bool read = inputTest != nullptr && ReadLog(run, logPath, sizes, hooks, changed);
+    platform::ReadEnd end = platform::ReadEnd::Whole;
+    int readError = 0;
+    const bool read = inputTest != nullptr && ReadLog(run, logPath, sizes, hooks, end, readError);
     if (read) *run.headerPendingFlag() = 1;
 
     if (inputTest != nullptr) std::fclose(inputTest);
     CloseAll(run, hooks);
-    if (changed) return ExtractionOutcome::LogChanged;
+    if (read && end != platform::ReadEnd::Whole) {
+        if (hooks.onLogNotReadWhole) hooks.onLogNotReadWhole(pages::LogReadLoss(logPath, end, readError));
+        return end == platform::ReadEnd::Changed ? ExtractionOutcome::LogChanged : ExtractionOutcome::LogReadFailed;
+    }
     if (read && hooks.stop != nullptr && hooks.stop->load()) return ExtractionOutcome::Stopped;
     return read ? ExtractionOutcome::Extracted : ExtractionOutcome::LogNotReadable;
 }

@@ -40,6 +40,7 @@ enum class ExtractionOutcome {
     LogNotReadable,  // the log could not be opened or mapped (or is no regular file); tables closed empty
     Stopped,         // the caller asked the run to stop: it ended at a line boundary, tables closed
     LogChanged,      // the log was cut, removed or replaced while it was read; tables closed
+    LogReadFailed,   // a read of the log failed partway (an input/output error); tables closed
 };
 
 // Sizes of the read loop. Defaults are the engine's own; tests make them
@@ -58,6 +59,9 @@ struct ExtractionHooks {
     // Set from another thread to stop the run: it is read between pieces of
     // the log, so the run ends after a whole line and closes its tables.
     const std::atomic<bool>* stop = nullptr;
+    // Called once for a log that was opened but not read whole (LogChanged,
+    // LogReadFailed) with the loss in the words every mode uses.
+    std::function<void(const std::string& loss)> onLogNotReadWhole;
 };
 
 // Runs the engine over the vector `argv[0 .. argc-1]`. Messages go to

@@ -21,10 +21,8 @@ ExtractFunction EngineExtractFunction(int crcCheck, int nmeaCrcCheck, int* heade
         ExtractionHooks hooks;
         hooks.stop = stop;
         hooks.onTableNotWritten = [&lost](const std::string& table) { lost.push_back("Cannot write the table " + table); };
-        const ExtractionOutcome outcome =
-            RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState(), {}, hooks);
-        if (outcome == ExtractionOutcome::LogChanged && words.size() > 2)
-            lost.push_back(LogChangedLoss(words[2]));
+        hooks.onLogNotReadWhole = [&lost](const std::string& loss) { lost.push_back(loss); };
+        RunExtractionEngine(static_cast<int>(argv.size()), argv.data(), settings, TheExtractionState(), {}, hooks);
         return lost;
     };
 }

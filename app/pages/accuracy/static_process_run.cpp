@@ -148,17 +148,17 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         } else if (hooks.extract) {
             std::vector<std::string> words = {run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path};
             for (auto& w : ExtractionOptionWords(log.processType)) words.push_back(std::move(w));
-            const std::string changed = LogChangedLoss(words[2]);
             for (const std::string& lost : hooks.extract(words, log.boardType)) {
                 result.problems.push_back(lost);
-                if (lost == changed) run.changed = true;
+                run.incomplete = true;
             }
         }
         state.NmeaDayState.Reset();
         if (stopped()) break;  // the log's tables are closed; no plot is started
-        // The tables of a part of the log are not plotted, as those of a log
-        // that could not be read are not: its loss is named above.
-        if (run.changed) continue;
+        // The tables of a part of the log (not read whole) or an incomplete
+        // set of them (a full disk) are not plotted, as those of a log that
+        // could not be read are not: the loss is named above.
+        if (run.incomplete) continue;
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");
         PlotCommand cmd;
         cmd.outFolder = run.outFolder;

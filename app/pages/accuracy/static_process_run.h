@@ -57,7 +57,9 @@ struct StaticLogRun {
     std::string plotBatchPath;
     std::string cleanupBatchPath;
     bool readable = false;
-    bool changed = false;  // cut, removed or replaced while it was read: not plotted
+    // Its extraction lost something (the log not read whole, a table not
+    // written whole): its tables are an incomplete set and are not plotted.
+    bool incomplete = false;
     bool plotStarted = false;
     int plotStatus = -1;
     bool cleanupRun = false;

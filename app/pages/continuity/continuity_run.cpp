@@ -5,6 +5,7 @@
 
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_status.h"
 #include "app/shell/file_util.h"
@@ -93,13 +94,14 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
             for (const std::string& path : files.notWritten()) outcome.Lost("Cannot write the time file " + path);
         }
         if (run.readResult == kCannotOpen) outcome.Lost(pages::CannotReadLogText(log.path));
-        if (run.readResult == kReadFailed) outcome.Lost("Could not read all of the log " + log.path);
-        if (run.readResult == kReadChanged) outcome.Lost("The log " + log.path + " changed while it was read");
+        if (run.readResult == kReadFailed) outcome.Lost(pages::CannotReadAllText(log.path, reader.readError()));
+        if (run.readResult == kReadChanged) outcome.Lost(pages::LogChangedText(log.path));
         if (stopped()) break;  // the log's files are closed; its tool is not started
         // A log that could not be opened left nothing for the tool to look at;
-        // one that changed under the reader left time files of a part of it,
-        // which no tool looks at as if they were the log's.
-        if (run.readResult == kCannotOpen || run.readResult == kReadChanged) continue;
+        // one not read whole (a read that failed, a change under the reader)
+        // left time files of a part of it, which no tool looks at as if they
+        // were the log's.
+        if (run.readResult == kCannotOpen || run.readResult == kReadFailed || run.readResult == kReadChanged) continue;
 
         // A copy already in the folder is kept.
         pages::CopyProgram(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false);

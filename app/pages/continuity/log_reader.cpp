@@ -1,12 +1,12 @@
 #include "app/pages/continuity/log_reader.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "app/extraction/log_frames.h"
 #include "platform/base/file_mapping.h"
-#include "platform/base/files.h"
+#include "platform/base/whole_read.h"
 
 namespace continuity {
 
@@ -80,36 +80,35 @@ void LogLineReader::finish(unsigned char* buffer, std::size_t tail, const LineSi
 }
 
 int LogLineReader::ReadLogFile(const std::string& path, const LineSink& sink) {
-    std::FILE* log = platform::openFile(path, "rb");
-    if (log == nullptr) return kCannotOpen;
-    const std::uint64_t size = platform::fileSize(path).value_or(0);
-    if (size > sizes_.bufferedLimit) {
-        std::fclose(log);
+    error_ = 0;
+    platform::WholeFileReader log;
+    if (!log.open(path)) return kCannotOpen;
+    if (log.size() > sizes_.bufferedLimit) {
+        log.close();
         return ReadLogFileMapped(path, sink);
     }
     // Room for the longest unfinished line and one read behind it.
     std::vector<unsigned char> buffer(line_.size() + sizes_.readChunk);
     std::size_t tail = 0;
-    int result = kReadDone;
     for (;;) {
-        const std::size_t got = std::fread(buffer.data() + tail, 1, sizes_.readChunk, log);
-        if (got == 0) {
-            if (std::ferror(log)) result = kReadFailed;
-            break;
-        }
+        const std::size_t got = log.read(buffer.data() + tail, sizes_.readChunk);
+        if (got == 0) break;
         ProcessLogBlock(buffer.data(), tail + got, tail, sink);
-        if (stopped()) break;
+        if (stopped()) return kReadStopped;
     }
-    if (stopped()) {
-        std::fclose(log);
-        return kReadStopped;
+    // A log not read whole (a read that failed, a change meanwhile) is not
+    // completed as if it ended where the reading did.
+    switch (log.end()) {
+        case platform::ReadEnd::Changed: return kReadChanged;
+        case platform::ReadEnd::Failed: error_ = log.error(); return kReadFailed;
+        case platform::ReadEnd::Whole: break;
     }
     finish(buffer.data(), tail, sink);
-    std::fclose(log);
-    return result;
+    return kReadDone;
 }
 
 int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& sink) {
+    error_ = 0;
     platform::FileMapping mapping;
     if (!mapping.open(path)) return kCannotOpen;
     const std::uint64_t size = mapping.size();
@@ -120,7 +119,10 @@ int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& si
     for (std::uint64_t offset = 0; offset < size;) {
         const std::size_t length = static_cast<std::size_t>(std::min(viewSize, size - offset));
         const platform::MappedView view = mapping.mapView(offset, length);
-        if (!view.valid()) return kReadFailed;
+        if (!view.valid()) {
+            error_ = errno != 0 ? errno : EIO;
+            return mapping.changed() ? kReadChanged : kReadFailed;
+        }
         for (std::size_t at = 0; at < view.size();) {
             if (tail == 0) {
                 // No unfinished line: the view's lines are cut where they are.
@@ -133,8 +135,13 @@ int LogLineReader::ReadLogFileMapped(const std::string& path, const LineSink& si
             ProcessLogBlock(buffer.data(), tail + piece, tail, sink);
             at += piece;
         }
-        // A cut view read zeros from where the file ended: nothing after it is the log.
-        if (view.cut() || mapping.changed()) return kReadChanged;
+        if (mapping.changed()) return kReadChanged;
+        // A cut view read zeros from a page the file could not give: past
+        // its end (a change, told above) or a page the disk could not read.
+        if (view.cut()) {
+            error_ = EIO;
+            return kReadFailed;
+        }
         if (stopped()) return kReadStopped;
         offset += view.size();
     }

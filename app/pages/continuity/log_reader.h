@@ -39,7 +39,7 @@ enum ReadResult : int {
     kCannotOpen = 0,   // the log could not be opened (or mapped)
     kReadDone = 1,
     kReadStopped = 2,  // the stop flag was set: the log was read up to a whole line
-    kReadChanged = 3,  // the log was cut, removed or replaced while it was read through views
+    kReadChanged = 3,  // the log changed while it was read (cut, grown, written anew, removed or replaced)
 };
 
 class LogLineReader {
@@ -62,6 +62,8 @@ public:
     int ProcessLogBlock(unsigned char* buffer, std::size_t valid, std::size_t& tail, const LineSink& sink);
 
     const LogReadSizes& sizes() const { return sizes_; }
+    // The errno of the reading that last ended kReadFailed.
+    int readError() const { return error_; }
 
 private:
     // The end of the log: a last line ending in a lone line feed is cut too.
@@ -74,6 +76,7 @@ private:
     const std::atomic<bool>* stop_ = nullptr;
     std::vector<unsigned char> line_;
     std::size_t lineUsed_ = 0;  // bytes of the line buffer written since it was last cleared
+    int error_ = 0;
 };
 
 }  // namespace continuity

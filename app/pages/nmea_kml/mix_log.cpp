@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "app/extraction/log_checks.h"
 #include "app/extraction/number_format.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/mix_log_rows.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
@@ -317,14 +319,35 @@ void AppendPosTRow(std::string& out, const PosTEpoch& e) {
 
 bool Stopped(const MixLogJob& job) { return job.stop != nullptr && job.stop->load(std::memory_order_relaxed); }
 
+void Lose(const MixLogJob& job, std::string text) {
+    if (job.losses != nullptr) job.losses->push_back(std::move(text));
+}
+
+// After the last line of the log: false (and the loss told) when it was not
+// read whole as it was opened.
+bool ReadWhole(const MixLogJob& job, const TextLineReader& log) {
+    const std::string loss = pages::LogReadLoss(job.logPath, log.end(), log.error());
+    if (loss.empty()) return true;
+    Lose(job, loss);
+    return false;
+}
+
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog) {
     int result = 0;
-    if (kind.layout == Layout::PosT) result = WritePosTKml(mixLog, job.lineWidth, job.stop);
-    else if (kind.insKind >= 0)
+    std::string_view suffix;
+    if (kind.layout == Layout::PosT) {
+        suffix = "_PosT";
+        result = WritePosTKml(mixLog, job.lineWidth, job.stop);
+    } else if (kind.insKind >= 0) {
+        suffix = InsTrackSuffix(kind.insKind);
         result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop);
-    else result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop);
+    } else {
+        suffix = PositionTrackSuffix(job.trackKind);
+        result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop);
+    }
     if (result == kTrackStopped) return kMixLogStopped;
     if (result == kTrackEmpty) return kMixLogNoPosition;
+    if (result != 1) Lose(job, "Cannot write the KML track " + KmlPathFor(mixLog, suffix));
     return result == 1 ? 1 : 0;
 }
 
@@ -453,7 +476,10 @@ int BuildMixLog(const MixLogJob& job) {
     if (!log.open(job.logPath)) return -1;
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
-    if (!mix.open(mixLogPath, "w")) return -1;
+    if (!mix.open(mixLogPath, "w")) {
+        Lose(job, "Cannot make the mix log " + mixLogPath);
+        return -1;
+    }
     std::string& out = mix.buffer();
     out.append(kMixLogHeader);
     mix.lineEnd();
@@ -531,8 +557,18 @@ int BuildMixLog(const MixLogJob& job) {
             }
         }
     }
+    const bool whole = stopped || ReadWhole(job, log);
     log.close();
-    if (!mix.close()) return -1;
+    if (!whole) {
+        // The mix log of a part of the log is no track's source.
+        mix.close();
+        platform::deleteFile(mixLogPath);
+        return kMixLogLost;
+    }
+    if (!mix.close()) {
+        Lose(job, "Cannot write the mix log " + mixLogPath);
+        return -1;
+    }
     if (stopped) return kMixLogStopped;
     return RunWriter(*kind, job, mixLogPath);
 }
@@ -687,7 +723,10 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     const std::string rowsPath = scratch.file(name + std::string(kind->rowsFile));
     const std::string rangePath = scratch.file(name + "_Range.log");
     TextModeWriter rows, ranges;
-    if (!rows.open(rowsPath, "w") || !ranges.open(rangePath, "w")) return -1;
+    if (!rows.open(rowsPath, "w") || !ranges.open(rangePath, "w")) {
+        Lose(job, "Cannot make the intermediate table " + (rows.isOpen() ? rangePath : rowsPath));
+        return -1;
+    }
 
     const bool gga = kind->layout == Layout::Gga;
     LogLine fields;
@@ -740,16 +779,24 @@ int BuildMixLogWithRange(const MixLogJob& job) {
             ranges.lineEnd();
         }
     }
+    const bool whole = Stopped(job) || ReadWhole(job, log);
     log.close();
     const bool rowsWritten = rows.close();
     const bool rangesWritten = ranges.close();
-    if (!rowsWritten || !rangesWritten) return -1;
+    if (!whole) return kMixLogLost;
+    if (!rowsWritten || !rangesWritten) {
+        Lose(job, "Cannot write the intermediate table " + (rowsWritten ? rangePath : rowsPath));
+        return -1;
+    }
     // Stopped in the log: no MixLog is begun.
     if (Stopped(job)) return kMixLogStopped;
 
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
-    if (!mix.open(mixLogPath, "w")) return -1;
+    if (!mix.open(mixLogPath, "w")) {
+        Lose(job, "Cannot make the mix log " + mixLogPath);
+        return -1;
+    }
     TextLineReader positions, counts;
     if (!positions.open(rowsPath) || !counts.open(rangePath)) return -1;
     std::string& out = mix.buffer();
@@ -813,7 +860,10 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     }
     positions.close();
     counts.close();
-    if (!mix.close()) return -1;
+    if (!mix.close()) {
+        Lose(job, "Cannot write the mix log " + mixLogPath);
+        return -1;
+    }
     if (stopped) return kMixLogStopped;
     return RunWriter(*kind, job, mixLogPath);
 }

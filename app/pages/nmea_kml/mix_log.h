@@ -14,12 +14,16 @@
 // written), and kMixLogStopped when the job's stop flag was set: the job
 // ended after the line it was reading, the MixLog is closed on a whole row,
 // no track is written (one begun is removed) and the intermediate files are
-// gone.
+// gone. A log that was opened but not read whole (a read that failed, a
+// change while it was read) gives kMixLogLost: no track is made of a part
+// of it. Every file that could not be read whole, made or written is named
+// in `losses`.
 #pragma once
 
 #include <atomic>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nemakml {
 
@@ -37,10 +41,13 @@ struct MixLogJob {
     const char* const* colorNames = nullptr;  // the eleven icon colour names
     // Looked at before every line (of the log and of the merge); null: never stops.
     const std::atomic<bool>* stop = nullptr;
+    // What the job lost, each in full words with its path; null: not told.
+    std::vector<std::string>* losses = nullptr;
 };
 
 inline constexpr int kMixLogStopped = 2;
 inline constexpr int kMixLogNoPosition = 3;
+inline constexpr int kMixLogLost = 4;
 
 int BuildMixLog(const MixLogJob& job);
 int BuildMixLogWithRange(const MixLogJob& job);

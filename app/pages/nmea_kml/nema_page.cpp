@@ -366,7 +366,11 @@ void Nema::runKmlJob() {
         job.frequency = row.pageFrequency ? m_frequency : 0;
         job.colorNames = m_kmlTools.m_colorNames;
         job.stop = &platform::StopFlag();
+        std::vector<std::string> losses;
+        job.losses = &losses;
         const int result = row.withRange ? nemakml::BuildMixLogWithRange(job) : nemakml::BuildMixLog(job);
+        // A log not read whole, a file that could not be made or written: each named.
+        for (const std::string& loss : losses) m_lastRunLosses.Lost(loss);
         if (result == nemakml::kMixLogStopped) break;
         // A log without a position of its kind makes no track, rather than
         // one at latitude 0, longitude 0.
@@ -374,7 +378,8 @@ void Nema::runKmlJob() {
             m_lastRunLosses.Lost(std::string("The log ") + m_logPath[i] + " holds no " + row.kindName +
                                  " position: no KML track was made of it");
         // A log that could not be read is named with the reason, as every mode names it.
-        if (result != 1 && result != nemakml::kMixLogNoPosition && !pages::LogReadProblem(m_logPath[i]).empty())
+        if (result != 1 && result != nemakml::kMixLogNoPosition && result != nemakml::kMixLogLost &&
+            !pages::LogReadProblem(m_logPath[i]).empty())
             m_lastRunLosses.Lost(pages::CannotReadLogText(m_logPath[i]));
         if (result != 1) {
             ++failures;

@@ -56,28 +56,27 @@ TextLineReader::~TextLineReader() { close(); }
 
 bool TextLineReader::open(const std::string& path) {
     close();
-    file_ = platform::openFile(path, "rb");
+    const bool opened = file_.open(path);
     size_ = begin_ = 0;
-    eof_ = false;
-    return file_ != nullptr;
+    eof_ = !opened;
+    return opened;
 }
 
 void TextLineReader::rewind() {
-    if (file_ == nullptr) return;
-    std::rewind(file_);
+    if (!file_.isOpen()) return;
+    file_.rewind();
     size_ = begin_ = 0;
     eof_ = false;
 }
 
 void TextLineReader::close() {
-    if (file_ != nullptr) std::fclose(file_);
-    file_ = nullptr;
+    file_.close();
     size_ = begin_ = 0;
     eof_ = true;
 }
 
 bool TextLineReader::refill() {
-    if (eof_ || file_ == nullptr) return false;
+    if (eof_ || !file_.isOpen()) return false;
     constexpr std::size_t kBlock = 1 << 20;
     const std::size_t held = size_ - begin_;
     if (capacity_ < held + kBlock) {
@@ -91,14 +90,21 @@ bool TextLineReader::refill() {
     }
     begin_ = 0;
     size_ = held;
-    const std::size_t got = std::fread(block_.get() + size_, 1, capacity_ - size_, file_);
-    size_ += got;
-    if (got < capacity_ - held) eof_ = true;
+    std::size_t got = 0;
+    while (size_ < capacity_) {
+        const std::size_t more = file_.read(block_.get() + size_, capacity_ - size_);
+        if (more == 0) {
+            eof_ = true;  // the end of the file, or a read that failed
+            break;
+        }
+        size_ += more;
+        got += more;
+    }
     return got > 0;
 }
 
 bool TextLineReader::next(std::string_view& line, bool& ended) {
-    if (file_ == nullptr) return false;
+    if (!file_.isOpen()) return false;
     for (;;) {
         const char* start = block_.get() + begin_;
         const std::size_t left = size_ - begin_;

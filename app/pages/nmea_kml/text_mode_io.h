@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/whole_read.h"
+
 namespace nemakml {
 
 class TextModeWriter {
@@ -52,7 +54,8 @@ private:
 // Reads a file line by line. A line is handed out without its line end
 // ("\n", or CR LF); `ended` says whether a line feed ended it (the last line
 // of a file may have none). Lines longer than the limit are handed out in
-// pieces of `limit` bytes, the last piece with the line's end.
+// pieces of `limit` bytes, the last piece with the line's end. A read that
+// fails ends the lines as the end of the file does: end() tells them apart.
 class TextLineReader {
 public:
     explicit TextLineReader(std::size_t limit = kDefaultLimit) : limit_(limit) {}
@@ -61,11 +64,15 @@ public:
     TextLineReader& operator=(const TextLineReader&) = delete;
 
     bool open(const std::string& path);
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     // Rewinds to the first line.
     void rewind();
     // False at the end of the file.
     bool next(std::string_view& line, bool& ended);
+    // Once next() said false: whether the file was read whole as it was
+    // opened (see whole_read.h), and the errno of a read that failed.
+    platform::ReadEnd end() const { return file_.end(); }
+    int error() const { return file_.error(); }
     void close();
 
     static constexpr std::size_t kDefaultLimit = 1 << 16;
@@ -73,7 +80,7 @@ public:
 private:
     bool refill();
     std::size_t limit_;
-    std::FILE* file_ = nullptr;
+    platform::WholeFileReader file_;
     std::unique_ptr<char[]> block_;
     std::size_t capacity_ = 0;
     std::size_t size_ = 0;   // bytes held in block_

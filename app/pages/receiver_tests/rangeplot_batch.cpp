@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/run_arguments.h"
 #include "app/pages/common/unattended.h"
 #include "app/pages/receiver_tests/rangeplot_page.h"
@@ -116,12 +117,12 @@ void RunRangePlotBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     std::vector<std::string> logsToOpen = {sourcePath};
     if (compare) logsToOpen.push_back(pages::AbsoluteArgumentPath(args[1]));
     for (const std::string& log : logsToOpen) {
-        std::FILE* f = platform::fileExists(log) ? platform::openFile(log, "rb") : nullptr;
-        if (f == nullptr) {
-            refuse(kRangeExitRefused, "Open " + log + " is Failed!");
+        // Only a regular file this program may read is a log; the reason is
+        // told as every mode tells it.
+        if (!pages::LogReadProblem(log).empty()) {
+            refuse(kRangeExitRefused, "Open " + log + " is Failed! " + pages::CannotReadLogText(log));
             return;
         }
-        std::fclose(f);
     }
     CString sourceName = name.c_str();
     std::string saveFolder;

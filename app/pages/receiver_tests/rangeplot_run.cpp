@@ -5,14 +5,17 @@
 #include <cstring>
 #include <memory>
 
-#include "app/pages/common/batch_lines.h"
-#include "app/extraction/text_reader.h"
 #include "app/extraction/log_checks.h"
+#include "app/extraction/text_reader.h"
+#include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_list.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_status.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/whole_read.h"
 
 namespace rangeplot {
 
@@ -47,10 +50,11 @@ bool Contains(std::string_view line, std::string_view word) {
 // Lines of a log as the C library's fgets gives them with a 65535-character
 // buffer: up to and including the line feed, a longer line in pieces of
 // 65534 characters. One fixed read buffer; the piece is copied, with a
-// terminating zero, into the caller's line buffer.
+// terminating zero, into the caller's line buffer. A read that fails ends
+// the lines as the end of the log does: the file tells them apart.
 class LogLineReader {
 public:
-    explicit LogLineReader(std::FILE* file) : file_(file), buffer_(new char[kBufferSize]) {}
+    explicit LogLineReader(platform::WholeFileReader& file) : file_(file), buffer_(new char[kBufferSize]) {}
 
     // Length of the next piece (0 at the end of the log).
     std::size_t next(char* line) {
@@ -85,12 +89,12 @@ private:
         std::memmove(buffer_.get(), buffer_.get() + begin_, keep);
         begin_ = 0;
         end_ = keep;
-        const std::size_t got = std::fread(buffer_.get() + end_, 1, kBufferSize - end_, file_);
+        const std::size_t got = file_.read(buffer_.get() + end_, kBufferSize - end_);
         end_ += got;
         if (got == 0) eof_ = true;
     }
 
-    std::FILE* file_;
+    platform::WholeFileReader& file_;
     std::unique_ptr<char[]> buffer_;
     std::size_t begin_ = 0;
     std::size_t end_ = 0;
@@ -123,14 +127,16 @@ struct PassInput {
     int boardType = 0;
 };
 
-// One pass over one log. Returns false when the log could not be opened.
+// One pass over one log. Returns false when the log could not be opened or
+// was not read whole (a read that failed, a change while it was read): the
+// loss is among the problems, and the series of a part of it are not plotted.
 bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, RangeSeriesWriter& writer,
              const RangeRunHooks& hooks, RangeRunResult& result) {
     st.vis.Reset();
     int satelliteCount = 0;
-    std::FILE* file = platform::openFile(in.path, "rb");
-    if (file == nullptr) {
-        result.problems.push_back("cannot open " + in.path);
+    platform::WholeFileReader file;
+    if (!file.open(in.path)) {
+        result.problems.push_back(pages::CannotReadLogText(in.path));
         return false;
     }
     const int totalMb = static_cast<int>((in.size + kMegabyte / 2) / kMegabyte);
@@ -216,8 +222,9 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
             if (hooks.progress) hooks.progress(percent);
         }
     }
+    const std::string loss = result.stopped ? std::string() : pages::LogReadLoss(in.path, file.end(), file.error());
     writer.ClosePtObsInfo();
-    std::fclose(file);
+    file.close();
     writer.WriteEpochSummary(t, 0, st.lists, st.counts, st.stats, true, pass, 0);
     writer.WriteSatelliteSeries(st.records, 0, true, st.vis, pass);
     if (hooks.progress) hooks.progress(0);
@@ -225,6 +232,10 @@ bool RunPass(int pass, const PassInput& in, EpochClock& clock, PassState& st, Ra
     st.counts.fill(0);
     st.stats = RangeObsStats{};
     st.vis.Reset();
+    if (!loss.empty()) {
+        result.problems.push_back(loss);
+        return false;
+    }
     return true;
 }
 
@@ -372,7 +383,11 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
     auto state = std::make_unique<PassState>();
     for (int sweep = 0; sweep < 2; ++sweep) {
         for (int pass = 0; pass < clock.passes; ++pass) {
-            if (!RunPass(pass, inputs[pass], clock, *state, writer, hooks, result)) return;
+            if (!RunPass(pass, inputs[pass], clock, *state, writer, hooks, result)) {
+                for (const std::string& problem : writer.problems()) result.problems.push_back(problem);
+                writer.ClearProblems();
+                return;
+            }
             if (result.stopped) break;
         }
         if (result.stopped || !clock.NeedsSecondSweep()) break;
@@ -458,15 +473,13 @@ RangeRunResult RunRangePlot(const RangeRunSettings& settings, RangeSeriesWriter&
         for (const std::string* path : {&entry.sourcePath, &entry.refPath}) {
             if (path == &entry.refPath && settings.mode != kModeCompare) break;
             // A folder opens for reading here but is no log.
-            std::FILE* f = platform::fileExists(*path) ? platform::openFile(*path, "rb") : nullptr;
-            if (f == nullptr) {
+            if (!pages::LogReadProblem(*path).empty()) {
                 if (hooks.message) hooks.message("Open " + *path + " is Failed!");
                 if (hooks.status) hooks.status("status:");
-                result.problems.push_back("cannot open " + *path);
+                result.problems.push_back(pages::CannotReadLogText(*path));
                 opened = false;
                 break;
             }
-            std::fclose(f);
         }
         if (!opened) {
             result.openFailed = true;

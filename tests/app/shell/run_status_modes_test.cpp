@@ -9,6 +9,8 @@
 // of "Config", a log of the logs' folder), the status the program must end
 // with and a word standard error must hold. Rows are grouped by fault
 // family; a cell that cannot apply to a mode is left out, not filled.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,6 +28,7 @@
 #include "app/shell/auto_test_config.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
@@ -83,6 +86,9 @@ enum class Fault {
     ConversionFails,      // the converter `target` writes its ".BIN" and ends with 3
     ConversionWritesNothing,  // the converter `target` ends with 0 and writes nothing, where an
                               // earlier run's ".BIN" of every log lies
+    LogReadFails,             // reads of `target` in the logs' folder fail (EIO) past its first half
+    LogCutWhileRead,          // `target`, a long log, is cut to its first lines while the program reads it
+    LogRewrittenWhileRead,    // `target`, a long log, is written anew in place (its size kept) while it is read
 };
 
 const char* FaultName(Fault f) {
@@ -110,6 +116,9 @@ const char* FaultName(Fault f) {
         case Fault::ByteOrderMark: return "ByteOrderMark";
         case Fault::ConversionFails: return "ConversionFails";
         case Fault::ConversionWritesNothing: return "ConversionWritesNothing";
+        case Fault::LogReadFails: return "LogReadFails";
+        case Fault::LogCutWhileRead: return "LogCutWhileRead";
+        case Fault::LogRewrittenWhileRead: return "LogRewrittenWhileRead";
     }
     return "";
 }
@@ -281,12 +290,12 @@ const Cell kCells[] = {
     {Mode::Continue, Fault::LogNotRegular, "b.log", 5, "<logs>/b.log: it is no regular file"},
     {Mode::Kml, Fault::LogMissing, "a.log", 5, "<logs>/a.log: it does not exist"},
     {Mode::Kml, Fault::LogNotRegular, "a.log", 5, "<logs>/a.log: it is no regular file"},
-    {Mode::RangeSingle, Fault::LogMissing, "a.log", 1, "<logs>/a.log"},
-    {Mode::RangeSingle, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log"},
-    {Mode::RangeRef, Fault::LogMissing, "a.log", 1, "<logs>/a.log"},
-    {Mode::RangeRef, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log"},
-    {Mode::RangeCompare, Fault::LogMissing, "b.log", 1, "<logs>/b.log"},
-    {Mode::RangeCompare, Fault::LogNotRegular, "b.log", 1, "<logs>/b.log"},
+    {Mode::RangeSingle, Fault::LogMissing, "a.log", 1, "<logs>/a.log: it does not exist"},
+    {Mode::RangeSingle, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log: it is no regular file"},
+    {Mode::RangeRef, Fault::LogMissing, "a.log", 1, "<logs>/a.log: it does not exist"},
+    {Mode::RangeRef, Fault::LogNotRegular, "a.log", 1, "<logs>/a.log: it is no regular file"},
+    {Mode::RangeCompare, Fault::LogMissing, "b.log", 1, "<logs>/b.log: it does not exist"},
+    {Mode::RangeCompare, Fault::LogNotRegular, "b.log", 1, "<logs>/b.log: it is no regular file"},
     {Mode::Heading, Fault::LogMissing, "a.log", 1, "<logs>/a.log\" does not exist"},
     {Mode::Heading, Fault::LogNotRegular, "a.log", 1, "no regular file"},
     {Mode::Test, Fault::LogMissing, "ttff_1.log", 1, "<logs>/ttff_1.log\" does not exist"},
@@ -305,9 +314,9 @@ const Cell kCells[] = {
     {Mode::Static, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log: it cannot be read"},
     {Mode::Continue, Fault::LogUnreadable, "b.log", 5, "<logs>/b.log: it cannot be read"},
     {Mode::Kml, Fault::LogUnreadable, "a.log", 5, "<logs>/a.log: it cannot be read"},
-    {Mode::RangeSingle, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log"},
-    {Mode::RangeRef, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log"},
-    {Mode::RangeCompare, Fault::LogUnreadable, "b.log", 1, "<logs>/b.log"},
+    {Mode::RangeSingle, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log: it cannot be read"},
+    {Mode::RangeRef, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log: it cannot be read"},
+    {Mode::RangeCompare, Fault::LogUnreadable, "b.log", 1, "<logs>/b.log: it cannot be read"},
     {Mode::Heading, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log\" cannot be read"},
     {Mode::Test, Fault::LogUnreadable, "ttff_1.log", 1, "<logs>/ttff_1.log\" cannot be read"},
     {Mode::Mfg, Fault::LogUnreadable, "a.log", 1, "<logs>/a.log\" cannot be read"},
@@ -767,6 +776,34 @@ const Cell kCells[] = {
     {Mode::N, Fault::ConversionFails, "Yandrel.exe", 5, "ended with status 3"},
     {Mode::Auto, Fault::ConversionFails, "Yandrel.exe", 5, "exit status 5"},
     {Mode::N, Fault::ConversionWritesNothing, "Yandrel.exe", 5, "<logs>/a.BIN"},
+
+    // ---- a log that cannot be read to its end, or changes while it is read: a loss in every reader, and no
+    // outside program runs on what was made of a part of it ----
+    {Mode::Static, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::RS, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::Continue, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::CT, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::Kml, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::RangeSingle, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::RangeRef, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::RangeCompare, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    {Mode::Auto, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error"},
+    // (The extraction engine of static, -RS and -AUTO's Static item has always told a cut log.)
+    {Mode::Continue, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::CT, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::Kml, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::RangeSingle, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::RangeRef, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::RangeCompare, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::Static, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::RS, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::Continue, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::CT, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::Kml, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::RangeSingle, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::RangeRef, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::RangeCompare, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    {Mode::Auto, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
 };
 // clang-format on
 
@@ -912,6 +949,65 @@ bool RanFor(const std::string& runs, const Bench& b, const std::string& target) 
     return false;
 }
 
+// The process that has `path` open (the program, or a copy of it that it
+// started); 0 when none has.
+pid_t ReaderOf(const std::string& path) {
+    for (const auto& e : platform::listFolder("/proc").value_or(std::vector<platform::FolderEntry>{})) {
+        if (e.name.empty() || e.name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int pid = std::atoi(e.name.c_str());
+        if (testsupport::OpenCountOf(pid, path) > 0) return pid;
+    }
+    return 0;
+}
+
+// The bytes process `pid` has read so far, through any call; -1 when unknown.
+long long ReadBytesOf(pid_t pid) {
+    const std::string io = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/io");
+    const std::size_t at = io.find("rchar: ");
+    return at == std::string::npos ? -1 : std::atoll(io.c_str() + at + 7);
+}
+
+// Changes the log `path` of `size` bytes (cuts it to `keep` bytes, or writes
+// its first byte anew) while a program reads it: the reader is held
+// (SIGSTOP) once it is partway through, the change is made, and it goes on.
+// Partway: a reader by read calls is past the start and short of the end;
+// the extraction engine (two descriptors, reads at offsets) has read more
+// than one piece since it opened the log. False when no reader was held
+// partway before the program ended.
+bool ChangeWhileRead(pid_t program, const std::string& path, long long size, long long keep, bool cut) {
+    bool changed = false;
+    long long engineStart = -1;
+    const bool ended = testsupport::PollUntil([&] {
+        if (testsupport::ProcessGone(program)) return true;
+        const pid_t reader = ReaderOf(path);
+        if (reader == 0) return false;
+        const auto partway = [&] {
+            if (testsupport::OpenCountOf(reader, path) >= 2) {
+                const long long read = ReadBytesOf(reader);
+                if (engineStart < 0) engineStart = read;
+                return read > engineStart + 204800 && read < engineStart + size;
+            }
+            const long long at = testsupport::ReadPositionOf(reader, path);
+            return at > 0 && at < size;
+        };
+        if (!partway()) return false;
+        ::kill(reader, SIGSTOP);
+        testsupport::PollUntil([&] { return testsupport::HeldBySignal(reader) || testsupport::ProcessGone(reader); });
+        if (!testsupport::ProcessGone(reader) && partway()) {
+            if (cut) {
+                changed = ::truncate(path.c_str(), static_cast<off_t>(keep)) == 0;
+            } else {
+                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+                changed = fd >= 0 && ::pwrite(fd, "%", 1, 0) == 1;
+                if (fd >= 0) ::close(fd);
+            }
+        }
+        ::kill(reader, SIGCONT);
+        return changed;
+    });
+    return ended && changed;
+}
+
 std::string CellName(const Cell& c) { return std::string(ModeName(c.mode)) + FaultName(c.fault) + c.tag; }
 
 void PrintTo(const Cell& c, std::ostream* out) { *out << CellName(c); }
@@ -932,6 +1028,17 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     const std::string log = b.logs + "/" + cell.target;
     std::unique_ptr<ReadOnlyFolder> readOnly;
     long memoryLimitKb = 0;
+    std::vector<std::string> environment;
+    long long logLines = 0;
+    long long logSize = 0;
+    const bool whileRead = cell.fault == Fault::LogCutWhileRead || cell.fault == Fault::LogRewrittenWhileRead;
+    const bool notReadWhole = whileRead || cell.fault == Fault::LogReadFails;
+    if (notReadWhole && cell.mode == Mode::Auto) {
+        // The Static item alone: the copy that reads the log with the extraction engine.
+        testsupport::writeWholeFile(b.logs + "/AutoTestConfig/mode.ini",
+                                    "Static,1\r\r\nDynamic,0\r\r\nNoise,0\r\r\nInitial,0\r\r\nContinue,0\r\r\n"
+                                    "Nmea,0\r\r\nRangePlot,0\r\r\n");
+    }
     switch (cell.fault) {
         case Fault::None:
         case Fault::Argument:
@@ -999,6 +1106,29 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             testsupport::writeWholeFile(file, "\xEF\xBB\xBF" + testsupport::readWholeFile(file));
             break;
         }
+        case Fault::LogReadFails: {
+            const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+            // A sanitizer's runtime wants to come first; the preloaded
+            // library wraps nothing it needs.
+            environment = {std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH, "GW_FAIL_READS_OF=" + log,
+                           "GW_FAIL_READS_PAST=" + std::to_string(platform::fileSize(log).value_or(0) / 2),
+                           "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+            break;
+        }
+        case Fault::LogCutWhileRead:
+        case Fault::LogRewrittenWhileRead:
+            // The log's lines, then a long hole (no blocks on disk) that keeps its reader busy.
+            logLines = static_cast<long long>(platform::fileSize(log).value_or(0));
+            logSize = 256ll << 20;
+            if (::truncate(log.c_str(), static_cast<off_t>(logSize)) != 0)
+                GTEST_SKIP() << "the build folder cannot hold a sparse file of 256 MiB";
+            {
+                // Written long ago: the change moves its times, however coarse
+                // the system's clock for file times is.
+                const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), longAgo, 0), 0);
+            }
+            break;
         case Fault::ConversionFails: setenv(noisetest::kFailsVariable, cell.target, 1); break;
         case Fault::ConversionWritesNothing:
             setenv(noisetest::kWritesNothingVariable, cell.target, 1);
@@ -1013,10 +1143,19 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     const std::vector<std::string> args = b.Arguments(cell.args.empty() ? UsualArguments(cell.mode) : cell.args);
     const std::vector<platform::FolderEntry> logsBefore = platform::listFolder(b.logs).value_or(
         std::vector<platform::FolderEntry>{});
-    const Outcome o = testsupport::WaitForQuorvix(
-        testsupport::StartQuorvix(b.work, args, b.err, {}, memoryLimitKb, cell.fault == Fault::LogUnreadable), b.err);
+    const pid_t program =
+        testsupport::StartQuorvix(b.work, args, b.err, environment, memoryLimitKb, cell.fault == Fault::LogUnreadable);
+    ASSERT_GT(program, 0);
+    const bool changed = whileRead && ChangeWhileRead(program, log, logSize, logLines, cell.fault == Fault::LogCutWhileRead);
+    const Outcome o = testsupport::WaitForQuorvix(program, b.err);
+    if (whileRead) {
+        ASSERT_TRUE(changed) << "the run ended before the log was changed: " << o.status << " " << o.err;
+    }
     EXPECT_EQ(o.status, cell.status) << o.err;
-    EXPECT_NE(o.err.find(b.Arguments({cell.word})[0]), std::string::npos) << o.err;
+    // "<logs>" stands for the logs' folder wherever it is in the word.
+    std::string word = cell.word;
+    if (const std::size_t at = word.find("<logs>"); at != std::string::npos) word.replace(at, 6, b.logs);
+    EXPECT_NE(o.err.find(word), std::string::npos) << o.err;
     if (cell.fault == Fault::LogUnreadable) {
         // A log the program may not read reaches no outside program: a
         // refused run starts none, a run that lost it plots nothing for it.
@@ -1025,6 +1164,14 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             EXPECT_EQ(runs, "");
         }
         EXPECT_FALSE(RanFor(runs, b, cell.target)) << runs;
+    }
+    if (notReadWhole) {
+        // Nothing made of a part of the log reaches an outside program.
+        const std::string runs = RecordedRuns(b);
+        EXPECT_FALSE(RanFor(runs, b, cell.target)) << runs;
+        if (cell.mode == Mode::RangeCompare) {
+            EXPECT_EQ(runs, "");
+        }
     }
     if (cell.fault == Fault::UncarriedWorkingFolder) {
         // Named in full (line breaks shown as \r and \n); nothing ran and nothing was written.
@@ -1103,6 +1250,8 @@ TEST_P(CutByAFullDisk, EachProblemIsSaidOnceAndNoCutFileStays) {
         at = end + 1;
     }
     if (GetParam() == Mode::Static) {
+        // An incomplete set of tables is not plotted.
+        EXPECT_EQ(RecordedRuns(b), "") << o.err;
         // The tables are named one by one, not once more in a count.
         EXPECT_EQ(o.err.find("table(s)"), std::string::npos) << o.err;
         // Each table named as not written is gone, not left cut.
@@ -1113,6 +1262,8 @@ TEST_P(CutByAFullDisk, EachProblemIsSaidOnceAndNoCutFileStays) {
             }
         }
     } else {
+        // The file that could not be written is named.
+        EXPECT_NE(o.err.find("the mix log " + disk + "/a_Mix.log"), std::string::npos) << o.err;
         // No track was made: no cut track or mix log stays beside the log.
         for (const auto& e : platform::listFolder(disk).value_or(std::vector<platform::FolderEntry>{})) {
             const bool made = e.name.size() > 4 && (e.name.substr(e.name.size() - 4) == ".kml" ||

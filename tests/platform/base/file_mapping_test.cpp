@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -154,9 +155,9 @@ TEST(FileMapping, AFileCutUnderLiveViewsIsToldNotASignal) {
     EXPECT_TRUE(late.cut());
 }
 
-// What the mapping tells of its file: changed once the file is shorter,
-// removed, or replaced by another one under its name; not when it grew or
-// was read as it was.
+// What the mapping tells of its file: changed once the file is shorter or
+// longer, written anew in place (its size kept), removed, or replaced by
+// another one under its name; not when it was read as it was.
 TEST(FileMapping, TheMappingSaysWhetherItsFileChanged) {
     const std::size_t page = platform::FileMapping::allocationGranularity();
     struct Case {
@@ -166,7 +167,7 @@ TEST(FileMapping, TheMappingSaysWhetherItsFileChanged) {
     };
     const Case cases[] = {
         {"left alone", false, [](const std::string&, const std::string&) {}},
-        {"grown", false,
+        {"grown", true,
          [](const std::string& path, const std::string&) {
              std::FILE* f = std::fopen(path.c_str(), "ab");
              std::fputs("more", f);
@@ -175,6 +176,17 @@ TEST(FileMapping, TheMappingSaysWhetherItsFileChanged) {
         {"cut by one byte", true,
          [](const std::string& path, const std::string&) {
              ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(3 * platform::FileMapping::allocationGranularity() - 1)), 0);
+         }},
+        {"written anew in place", true,
+         [](const std::string& path, const std::string& other) {
+             // As "cp other log" leaves it: the same file, the same size, other bytes from the second page on.
+             const std::string bytes = testsupport::readWholeFile(other);
+             const int fd = ::open(path.c_str(), O_WRONLY);
+             ASSERT_GE(fd, 0);
+             const std::size_t page = platform::FileMapping::allocationGranularity();
+             ASSERT_EQ(::pwrite(fd, bytes.data() + 2 * page, page, static_cast<off_t>(2 * page)),
+                       static_cast<ssize_t>(page));
+             ::close(fd);
          }},
         {"removed", true, [](const std::string& path, const std::string&) { ASSERT_EQ(::unlink(path.c_str()), 0); }},
         {"replaced", true,
@@ -185,6 +197,10 @@ TEST(FileMapping, TheMappingSaysWhetherItsFileChanged) {
         TempFolder dir;
         const std::string path = PagedFile(dir, "log", 3);
         const std::string other = PagedFile(dir, "other", 3);
+        // Written long ago: a change now moves its times, however coarse the
+        // system's clock for file times is.
+        const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
         platform::FileMapping map;
         ASSERT_TRUE(map.open(path));
         platform::MappedView view = map.mapView(0, 3 * page);
@@ -226,6 +242,78 @@ TEST(FileMapping, AFaultOutsideEveryViewStillEndsTheProgram) {
     // Ended by the signal, or by a sanitizer's report of it: never as if the page held zeros.
     EXPECT_TRUE(WIFSIGNALED(raw) ? WTERMSIG(raw) == SIGBUS : WEXITSTATUS(raw) != 0 && WEXITSTATUS(raw) != 3) << raw;
     EXPECT_FALSE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+}
+
+// A SIGBUS sent by kill is no fault of a live view: it keeps the meaning it
+// had before the mapping's handler came. Each case runs in a process of its
+// own, where the handler comes over the action the case sets first.
+//
+// By default the signal ends the program, as it did before.
+TEST(FileMappingDeathTest, ABusSignalSentByKillEndsTheProgramByDefault) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const std::string path = PagedFile(dir, "log", 4);
+    EXPECT_EXIT(
+        {
+            ::signal(SIGBUS, SIG_DFL);
+            platform::FileMapping map;
+            if (!map.open(path)) ::_exit(2);
+            platform::MappedView view = map.mapView(0, 4 * platform::FileMapping::allocationGranularity());
+            if (!view.valid()) ::_exit(2);
+            ::kill(::getpid(), SIGBUS);
+            ::_exit(0);
+        },
+        ::testing::KilledBySignal(SIGBUS), "");
+}
+
+// Where it was ignored it stays ignored, and the handler stays: a view cut
+// afterwards is still told as cut, not a signal that ends the program.
+TEST(FileMappingDeathTest, AnIgnoredBusSignalSentByKillLeavesCutViewsCaught) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const std::size_t page = platform::FileMapping::allocationGranularity();
+    const std::string path = PagedFile(dir, "log", 4);
+    EXPECT_EXIT(
+        {
+            ::signal(SIGBUS, SIG_IGN);
+            platform::FileMapping map;
+            if (!map.open(path)) ::_exit(2);
+            platform::MappedView view = map.mapView(0, 4 * page);
+            if (!view.valid()) ::_exit(2);
+            ::kill(::getpid(), SIGBUS);
+            if (::truncate(path.c_str(), static_cast<off_t>(page)) != 0) ::_exit(2);
+            const volatile unsigned char* bytes = view.data();
+            const unsigned char seen = bytes[3 * page];
+            ::_exit(seen == 0 && view.cut() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// Where a handler of the program's own was set, it runs for the signal, and
+// the mapping's handler still catches a cut view afterwards.
+int g_busSignalsSeen = 0;
+extern "C" void CountBusSignal(int) { ++g_busSignalsSeen; }
+
+TEST(FileMappingDeathTest, AHandlerSetBeforeRunsForABusSignalSentByKill) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const std::size_t page = platform::FileMapping::allocationGranularity();
+    const std::string path = PagedFile(dir, "log", 4);
+    EXPECT_EXIT(
+        {
+            ::signal(SIGBUS, &CountBusSignal);
+            platform::FileMapping map;
+            if (!map.open(path)) ::_exit(2);
+            platform::MappedView view = map.mapView(0, 4 * page);
+            if (!view.valid()) ::_exit(2);
+            ::kill(::getpid(), SIGBUS);
+            if (g_busSignalsSeen != 1) ::_exit(4);
+            if (::truncate(path.c_str(), static_cast<off_t>(page)) != 0) ::_exit(2);
+            const volatile unsigned char* bytes = view.data();
+            const unsigned char seen = bytes[3 * page];
+            ::_exit(seen == 0 && view.cut() ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(FileMapping, OpenFailures) {

@@ -84,7 +84,9 @@ TEST(StaticRunFaults, WritesToAFullDiskAreProblemsAndTheStatusStaysFinished) {
 
     EXPECT_EQ(statuses, (std::vector<std::string>{"Status:Processing", "Status:Finished"}));
     EXPECT_TRUE(Contains(r.problems, "Cannot write " + out + "/realvalue.txt")) << err;
-    EXPECT_TRUE(Contains(r.problems, "Cannot write " + out + "/RTKSPlot101500.bat")) << err;
+    // An incomplete set of tables is not plotted: no plot batch is written or run.
+    EXPECT_FALSE(Contains(r.problems, "Cannot write " + out + "/RTKSPlot101500.bat")) << err;
+    EXPECT_FALSE(r.logs[0].plotStarted);
     EXPECT_TRUE(Contains(r.problems, "Cannot write " + out + "/Del101500.bat")) << err;
     EXPECT_TRUE(Contains(r.problems, "Cannot write the table " + out + "/bestpos.txt")) << err;
     EXPECT_NE(err.find("Cannot write the table " + out + "/bestpos.txt"), std::string::npos) << err;

@@ -190,6 +190,38 @@ TEST(ContinueBatchMode, ALogCutWhileItIsReadIsALossNotASignal) {
     }
 }
 
+// A SIGBUS that is no fault of a live view (here sent by kill while the run
+// reads a log over 1 GiB through mapped views) keeps the meaning it had
+// before: by default the end of the program by that signal, not a run that
+// goes on as if nothing came. (A sanitizer's own handling of the signal is
+// set aside, so that the default is what comes before.)
+TEST(ContinueBatchMode, ABusSignalSentByKillEndsTheRunAsBefore) {
+    WorkingFolder wf;
+    const std::string log = wf.logs + "/big.log";
+    testsupport::writeWholeFile(log, testsupport::LongHeaderLine("RANGEA", {}, {"0"}));
+    if (::truncate(log.c_str(), static_cast<off_t>((1ll << 30) + (64ll << 20))) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file over 1 GiB";
+    std::vector<std::string> environment;
+    for (const char* name : {"ASAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* value = std::getenv(name);
+        environment.push_back(std::string(name) + "=" + (value != nullptr ? std::string(value) + ":" : "") +
+                              "handle_sigbus=0");
+    }
+    const pid_t pid = testsupport::StartQuorvix(wf.work, {log, wf.logs + "/a.log", "continue"}, wf.err, environment);
+    ASSERT_GT(pid, 0);
+    bool sent = false;
+    const bool gated = testsupport::PollUntil([&] {
+        if (testsupport::ProcessGone(pid)) return true;
+        if (MappedOffsetOf(pid, log) < 0) return false;
+        sent = kill(pid, SIGBUS) == 0;
+        return sent;
+    });
+    const Outcome o = testsupport::WaitForQuorvix(pid, wf.err);
+    ASSERT_TRUE(gated && sent) << "the run ended before the signal was sent: " << o.status << " " << o.err;
+    EXPECT_EQ(o.status, 128 + SIGBUS) << o.err;
+    EXPECT_TRUE(ToolRuns(wf.record).empty());
+}
+
 TEST(ContinueAutomaticRun, CtProcessesTheConfiguredLogsAndEndsZero) {
     WorkingFolder wf;
     wf.SaveConfiguration(true);

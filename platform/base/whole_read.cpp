@@ -1,0 +1,101 @@
+#include "platform/base/whole_read.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/base/files.h"
+
+namespace platform {
+
+namespace {
+
+OpenedFileState StateOf(const struct stat& st) {
+    OpenedFileState state;
+    state.device = static_cast<std::uint64_t>(st.st_dev);
+    state.inode = static_cast<std::uint64_t>(st.st_ino);
+    state.size = static_cast<std::uint64_t>(st.st_size);
+    state.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    state.modifiedNanoseconds = st.st_mtim.tv_nsec;
+    state.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
+    state.changedNanoseconds = st.st_ctim.tv_nsec;
+    return state;
+}
+
+}  // namespace
+
+std::optional<OpenedFileState> openedFileState(int fd) {
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+    return StateOf(st);
+}
+
+bool fileChangedSince(int fd, const std::string& path, const OpenedFileState& atOpen) {
+    const std::optional<OpenedFileState> now = openedFileState(fd);
+    if (!now || !(*now == atOpen)) return true;
+    // The same file must still be under its name: one removed, or replaced
+    // by another, is no longer the log the run was given.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return true;
+    return static_cast<std::uint64_t>(st.st_dev) != atOpen.device || static_cast<std::uint64_t>(st.st_ino) != atOpen.inode;
+}
+
+std::string readErrorWords(int error) {
+    std::string words = error != 0 ? std::strerror(error) : "the read failed";
+    // strerror's capital is the start of a sentence; here the words follow a colon.
+    if (words.size() > 1 && std::isupper(static_cast<unsigned char>(words[0])) &&
+        !std::isupper(static_cast<unsigned char>(words[1])))
+        words[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(words[0])));
+    return words;
+}
+
+WholeFileReader::~WholeFileReader() { close(); }
+
+bool WholeFileReader::open(const std::string& path) {
+    close();
+    const int fd = openFileDescriptor(path, O_RDONLY);
+    if (fd < 0) return false;
+    const std::optional<OpenedFileState> state = openedFileState(fd);
+    if (!state) {
+        ::close(fd);
+        return false;
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    fd_ = fd;
+    error_ = 0;
+    path_ = path;
+    state_ = *state;
+    return true;
+}
+
+std::size_t WholeFileReader::read(void* buffer, std::size_t length) {
+    if (fd_ < 0 || error_ != 0 || length == 0) return 0;
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, length);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno == EINTR) continue;
+        error_ = errno != 0 ? errno : EIO;
+        return 0;
+    }
+}
+
+void WholeFileReader::rewind() {
+    if (fd_ >= 0 && error_ == 0 && ::lseek(fd_, 0, SEEK_SET) < 0) error_ = errno != 0 ? errno : EIO;
+}
+
+ReadEnd WholeFileReader::end() const {
+    if (fd_ < 0) return ReadEnd::Failed;
+    if (fileChangedSince(fd_, path_, state_)) return ReadEnd::Changed;
+    return error_ != 0 ? ReadEnd::Failed : ReadEnd::Whole;
+}
+
+void WholeFileReader::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    path_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,96 @@
+// Reading a file from its start to its end, as every reader of a log does,
+// and what that reading may end in: the file read whole as it was opened, a
+// read that failed partway (an input/output error of the disk or the file
+// system), or a file that changed while it was read (cut, grown, written
+// anew in place, removed or replaced under its name). Only the first is a
+// log read; the others are a loss of the log, whatever was read before.
+//
+// The state of the file is taken once through the open descriptor when it
+// is opened and once more at the end: a reading costs two more system calls
+// than its reads, whatever the size of the file.
+//
+// Ownership: a WholeFileReader owns its descriptor and closes it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// What tells one state of an opened file from another: which file it is,
+// its size, and when its bytes (modified) or its entry (changed) were last
+// written. A rewrite in place that keeps the size still moves the times.
+struct OpenedFileState {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    long modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0;
+    long changedNanoseconds = 0;
+    bool operator==(const OpenedFileState&) const = default;
+};
+
+// The state of the file open as `fd`; nothing when it cannot be examined.
+std::optional<OpenedFileState> openedFileState(int fd);
+
+// Whether the file opened as `fd` from `path` is no longer what `atOpen`
+// says: its size or its times moved, or `path` is gone or names another
+// file now.
+bool fileChangedSince(int fd, const std::string& path, const OpenedFileState& atOpen);
+
+// How a reading from start to end ended.
+enum class ReadEnd {
+    Whole,    // every byte the file held when it was opened, and nothing changed since
+    Failed,   // a read failed: the rest of the file could not be read
+    Changed,  // the file changed while it was read
+};
+
+// Words for a read error (errno) as a reason after "Cannot read all of the
+// log <path>: ": "input/output error", ...
+std::string readErrorWords(int error);
+
+// Reads one regular file in blocks through its own descriptor.
+class WholeFileReader {
+public:
+    WholeFileReader() = default;
+    ~WholeFileReader();
+    WholeFileReader(const WholeFileReader&) = delete;
+    WholeFileReader& operator=(const WholeFileReader&) = delete;
+
+    // Opens a regular file (through openFileDescriptor in files.h: nothing
+    // else is opened at all) and takes its state; false when it cannot be
+    // opened.
+    bool open(const std::string& path);
+    bool isOpen() const { return fd_ >= 0; }
+    // Size of the file when it was opened.
+    std::uint64_t size() const { return state_.size; }
+
+    // Up to `length` bytes into `buffer`: the count read, 0 at the end of the
+    // file or once a read failed (failed() tells which).
+    std::size_t read(void* buffer, std::size_t length);
+    bool failed() const { return error_ != 0; }
+    // The errno of the read that failed; 0 while none did.
+    int error() const { return error_; }
+
+    // Back to the first byte (a reading in two passes); a failed read stays failed.
+    void rewind();
+
+    // How the reading ended, asked once the reader is done: Changed when the
+    // file changed since it was opened, Failed when a read failed, Whole
+    // otherwise. A reader that stopped early on its own (a stop request)
+    // does not ask.
+    ReadEnd end() const;
+
+    void close();
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+    std::string path_;
+    OpenedFileState state_;
+};
+
+}  // namespace platform
