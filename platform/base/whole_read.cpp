@@ -20,8 +20,6 @@ OpenedFileState StateOf(const struct stat& st) {
     state.size = static_cast<std::uint64_t>(st.st_size);
     state.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     state.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    state.changedSeconds = static_cast<std::int64_t>(st.st_ctim.tv_sec);
-    state.changedNanoseconds = st.st_ctim.tv_nsec;
     return state;
 }
 

@@ -20,16 +20,15 @@
 namespace platform {
 
 // What tells one state of an opened file from another: which file it is,
-// its size, and when its bytes (modified) or its entry (changed) were last
-// written. A rewrite in place that keeps the size still moves the times.
+// its size, and when its bytes were last written. A rewrite in place that
+// keeps the size still moves the time. The entry's own time is left out: a
+// change of the log's rights or links while it is read changes no byte.
 struct OpenedFileState {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::uint64_t size = 0;
     std::int64_t modifiedSeconds = 0;
     long modifiedNanoseconds = 0;
-    std::int64_t changedSeconds = 0;
-    long changedNanoseconds = 0;
     bool operator==(const OpenedFileState&) const = default;
 };
 
@@ -37,8 +36,8 @@ struct OpenedFileState {
 std::optional<OpenedFileState> openedFileState(int fd);
 
 // Whether the file opened as `fd` from `path` is no longer what `atOpen`
-// says: its size or its times moved, or `path` is gone or names another
-// file now.
+// says: its size or its modification time moved, or `path` is gone or names
+// another file now.
 bool fileChangedSince(int fd, const std::string& path, const OpenedFileState& atOpen);
 
 // How a reading from start to end ended.

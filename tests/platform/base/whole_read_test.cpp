@@ -65,7 +65,7 @@ TEST(WholeFileReader, TellsAFileThatChangedWhileItWasRead) {
         const std::string other = dir.file("other");
         testsupport::writeWholeFile(path, std::string(5000, 'a'));
         testsupport::writeWholeFile(other, std::string(5000, 'b'));
-        // Written long ago: a change now moves its times, however coarse the
+        // Written long ago: a change now moves its time, however coarse the
         // system's clock for file times is.
         const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), longAgo, 0), 0);
