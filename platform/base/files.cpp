@@ -88,9 +88,9 @@ std::optional<std::uint64_t> fileSize(const std::string& path) {
     return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::optional<FileStamp> fileStamp(const std::string& path) {
-    struct stat st;
-    if (!statPath(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+namespace {
+
+FileStamp StampOf(const struct stat& st) {
     FileStamp stamp;
     stamp.device = static_cast<std::uint64_t>(st.st_dev);
     stamp.inode = static_cast<std::uint64_t>(st.st_ino);
@@ -98,6 +98,20 @@ std::optional<FileStamp> fileStamp(const std::string& path) {
     stamp.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     stamp.modifiedNanoseconds = st.st_mtim.tv_nsec;
     return stamp;
+}
+
+}  // namespace
+
+std::optional<FileStamp> fileStamp(const std::string& path) {
+    struct stat st;
+    if (!statPath(path, st) || !S_ISREG(st.st_mode)) return std::nullopt;
+    return StampOf(st);
+}
+
+std::optional<FileStamp> fileStampOf(int fd) {
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
+    return StampOf(st);
 }
 
 bool createFolder(const std::string& path) {

@@ -51,6 +51,8 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 std::optional<FileStamp> fileStamp(const std::string& path);
+// The same of the file open as `fd` (whatever kind it is).
+std::optional<FileStamp> fileStampOf(int fd);
 
 // Creates one folder; true when it exists afterwards (also when it existed).
 // The parent must exist.

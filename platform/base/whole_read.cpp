@@ -11,25 +11,7 @@
 
 namespace platform {
 
-namespace {
-
-OpenedFileState StateOf(const struct stat& st) {
-    OpenedFileState state;
-    state.device = static_cast<std::uint64_t>(st.st_dev);
-    state.inode = static_cast<std::uint64_t>(st.st_ino);
-    state.size = static_cast<std::uint64_t>(st.st_size);
-    state.modifiedSeconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
-    state.modifiedNanoseconds = st.st_mtim.tv_nsec;
-    return state;
-}
-
-}  // namespace
-
-std::optional<OpenedFileState> openedFileState(int fd) {
-    struct stat st;
-    if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
-    return StateOf(st);
-}
+std::optional<OpenedFileState> openedFileState(int fd) { return fileStampOf(fd); }
 
 bool fileChangedSince(int fd, const std::string& path, const OpenedFileState& atOpen) {
     const std::optional<OpenedFileState> now = openedFileState(fd);

@@ -17,20 +17,15 @@
 #include <optional>
 #include <string>
 
+#include "platform/base/files.h"
+
 namespace platform {
 
-// What tells one state of an opened file from another: which file it is,
-// its size, and when its bytes were last written. A rewrite in place that
-// keeps the size still moves the time. The entry's own time is left out: a
-// change of the log's rights or links while it is read changes no byte.
-struct OpenedFileState {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    std::uint64_t size = 0;
-    std::int64_t modifiedSeconds = 0;
-    long modifiedNanoseconds = 0;
-    bool operator==(const OpenedFileState&) const = default;
-};
+// The state of an opened file that its end is checked against: which file it
+// is, its size, and when its bytes were last written (a rewrite in place that
+// keeps the size still moves that time). The entry's own change time is left
+// out: a change of the log's rights or links while it is read changes no byte.
+using OpenedFileState = FileStamp;
 
 // The state of the file open as `fd`; nothing when it cannot be examined.
 std::optional<OpenedFileState> openedFileState(int fd);
