@@ -153,9 +153,8 @@ FileMapping& FileMapping::operator=(FileMapping&& other) noexcept {
     if (this != &other) {
         close();
         fd_ = std::exchange(other.fd_, -1);
-        size_ = std::exchange(other.size_, 0);
         path_ = std::move(other.path_);
-        state_ = other.state_;
+        state_ = std::exchange(other.state_, {});
     }
     return *this;
 }
@@ -171,7 +170,6 @@ bool FileMapping::open(const std::string& path) {
         return false;
     }
     fd_ = fd;
-    size_ = state->size;
     path_ = path;
     state_ = *state;
     return true;
@@ -180,7 +178,6 @@ bool FileMapping::open(const std::string& path) {
 void FileMapping::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    size_ = 0;
     path_.clear();
     state_ = {};
 }
@@ -212,8 +209,8 @@ std::size_t FileMapping::read(std::uint64_t offset, void* buffer, std::size_t le
 
 MappedView FileMapping::mapView(std::uint64_t offset, std::size_t length) const {
     MappedView view;
-    if (fd_ < 0 || length == 0 || offset >= size_) return view;
-    std::uint64_t available = size_ - offset;
+    if (fd_ < 0 || length == 0 || offset >= size()) return view;
+    std::uint64_t available = size() - offset;
     if (length > available) length = static_cast<std::size_t>(available);
     std::uint64_t granularity = allocationGranularity();
     std::uint64_t base = offset - offset % granularity;

@@ -73,11 +73,12 @@ public:
     bool isOpen() const { return fd_ >= 0; }
 
     // Size of the file in bytes, taken when it was opened.
-    std::uint64_t size() const { return size_; }
+    std::uint64_t size() const { return state_.size; }
 
     // True when the file no longer is what was opened: its size or its
-    // times moved (cut, grown, written anew in place with the same size), or
-    // its path is gone or names another file. One fstat and one stat.
+    // modification time moved (cut, grown, written anew in place with the
+    // same size), or its path is gone or names another file. One fstat and
+    // one stat.
     bool changed() const;
 
     // Granularity that view offsets are best aligned to (the page size);
@@ -98,9 +99,8 @@ public:
 
 private:
     int fd_ = -1;
-    std::uint64_t size_ = 0;
     std::string path_;
-    OpenedFileState state_;
+    OpenedFileState state_;  // taken when it was opened
 };
 
 }  // namespace platform

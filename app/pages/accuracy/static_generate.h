@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "app/extraction/extraction_state.h"
-#include "app/pages/common/log_reading.h"
 
 namespace accuracy {
 
@@ -21,10 +20,6 @@ inline constexpr int kGenerateKindCount = 7;
 // with its path in full: a table it could not write whole (a cut one is
 // removed), a log that could not be read whole.
 using ExtractFunction = std::function<std::vector<std::string>(const std::vector<std::string>& words, int boardType)>;
-
-// The loss an ExtractFunction names for a log (words[2]) that was cut,
-// removed or replaced while it was read: its tables hold only a part of it.
-inline std::string LogChangedLoss(const std::string& logPath) { return pages::LogChangedText(logPath); }
 
 struct GenerateRequest {
     std::string logFolder;  // folder of the first listed log

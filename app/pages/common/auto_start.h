@@ -58,9 +58,9 @@ enum class AutoStartLogs {
 void TellNothingAsked(const char* item, const CString& folder);
 
 // Hands every log `config` names (a path in `folder`) to `add` until it
-// refuses one, which a message then names in full; `asked` is the configuration's flag for this page, whose
-// item of "mode.ini" is `item` (a configuration that does not set it is
-// said on standard error). A
+// refuses one, which a message then names in full; `asked` is the
+// configuration's flag for this page, whose item of "mode.ini" is `item` (a
+// configuration that does not set it is said on standard error). A
 // configuration file that is no regular file, a name that would leave the
 // test folder or one that no batch line can carry, is refused (said in a message) before any log is handed on.
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,

@@ -28,14 +28,32 @@ bool CopyTemplate(RunStatus& status, const std::string& what, const std::string&
     return true;
 }
 
-bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
-    if (!platform::pathExists(from)) return false;
+namespace {
+
+// Copies `from` to `target` unless a kept copy is there already. With
+// `stop`, a stopped run copies nothing more, and a stop during the copy ends
+// it (its partial file is removed): that is the stop, named as a stop while
+// a program was copied, no loss of its own.
+bool CopyUnlessKept(RunStatus& status, const std::string& from, const std::string& target, bool overwrite,
+                    const std::atomic<bool>* stop) {
     if (!overwrite && platform::fileExists(target)) return true;
-    if (!platform::copyFile(from, target, overwrite)) {
-        status.Lost("Cannot copy " + from + " to " + target);
+    if (stop != nullptr && stop->load()) return false;
+    if (!platform::copyFile(from, target, overwrite, stop)) {
+        if (stop != nullptr && stop->load()) {
+            NoteProgramCopyStopped();
+        } else {
+            status.Lost("Cannot copy " + from + " to " + target);
+        }
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
+    if (!platform::pathExists(from)) return false;
+    return CopyUnlessKept(status, from, target, overwrite, nullptr);
 }
 
 bool CopyProgram(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
@@ -47,20 +65,9 @@ bool CopyProgram(RunStatus& status, const std::string& from, const std::string& 
             return false;
         case platform::ProgramFile::Startable: break;
     }
-    if (!overwrite && platform::fileExists(target)) return true;
-    // A stopped run copies nothing more.
-    if (platform::StopRequested()) return false;
     // A large program takes a while to copy: a stop meanwhile ends the copy
-    // (its partial file is removed) instead of waiting for its end.
-    if (!platform::copyFile(from, target, overwrite, &platform::StopFlag())) {
-        if (platform::StopRequested()) {
-            NoteProgramCopyStopped();
-        } else {
-            status.Lost("Cannot copy " + from + " to " + target);
-        }
-        return false;
-    }
-    return true;
+    // instead of waiting for its end.
+    return CopyUnlessKept(status, from, target, overwrite, &platform::StopFlag());
 }
 
 int WaitFor(platform::ProcessHandle& run) {
