@@ -266,6 +266,15 @@ TEST(FileMappingDeathTest, ABusSignalSentByKillEndsTheProgramByDefault) {
         ::testing::KilledBySignal(SIGBUS), "");
 }
 
+// In a death test's child: the log cut behind its first page, the view
+// reads zeros there and says it was cut (0), or not (3; 2: no cut made).
+int CutBehindTheFirstPageIsCaught(const std::string& path, const platform::MappedView& view, std::size_t page) {
+    if (::truncate(path.c_str(), static_cast<off_t>(page)) != 0) return 2;
+    const volatile unsigned char* bytes = view.data();
+    const unsigned char seen = bytes[3 * page];
+    return seen == 0 && view.cut() ? 0 : 3;
+}
+
 // Where it was ignored it stays ignored, and the handler stays: a view cut
 // afterwards is still told as cut, not a signal that ends the program.
 TEST(FileMappingDeathTest, AnIgnoredBusSignalSentByKillLeavesCutViewsCaught) {
@@ -281,10 +290,7 @@ TEST(FileMappingDeathTest, AnIgnoredBusSignalSentByKillLeavesCutViewsCaught) {
             platform::MappedView view = map.mapView(0, 4 * page);
             if (!view.valid()) ::_exit(2);
             ::kill(::getpid(), SIGBUS);
-            if (::truncate(path.c_str(), static_cast<off_t>(page)) != 0) ::_exit(2);
-            const volatile unsigned char* bytes = view.data();
-            const unsigned char seen = bytes[3 * page];
-            ::_exit(seen == 0 && view.cut() ? 0 : 3);
+            ::_exit(CutBehindTheFirstPageIsCaught(path, view, page));
         },
         ::testing::ExitedWithCode(0), "");
 }
@@ -308,10 +314,7 @@ TEST(FileMappingDeathTest, AHandlerSetBeforeRunsForABusSignalSentByKill) {
             if (!view.valid()) ::_exit(2);
             ::kill(::getpid(), SIGBUS);
             if (g_busSignalsSeen != 1) ::_exit(4);
-            if (::truncate(path.c_str(), static_cast<off_t>(page)) != 0) ::_exit(2);
-            const volatile unsigned char* bytes = view.data();
-            const unsigned char seen = bytes[3 * page];
-            ::_exit(seen == 0 && view.cut() ? 0 : 3);
+            ::_exit(CutBehindTheFirstPageIsCaught(path, view, page));
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -45,6 +45,15 @@ protected:
         driver.answerNextFileDialog(paths);
         ASSERT_TRUE(driver.click(page, Page::IDC_OPEN_BINARY));
     }
+    // Lists "base" and "rover" and makes them the page's one pair.
+    void PairBaseAndRover() {
+        AddLogs({"base", "rover"});
+        ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
+        ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
+        LRESULT result = 1;
+        page->OnDblclkFileList(nullptr, &result);
+        ASSERT_EQ(page->PairNames[0], "base-rover");
+    }
     std::vector<std::string> Rows(CListCtrl& list) const {
         std::vector<std::string> rows;
         for (int i = 0; i < list.GetItemCount(); ++i)
@@ -207,12 +216,7 @@ TEST_F(NoisePageTest, EveryBoardRowsSuffixClockDriftAndNoiseType) {
 }
 
 TEST_F(NoisePageTest, ProcessRunsThePairAndClearsThePage) {
-    AddLogs({"base", "rover"});
-    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
-    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
-    LRESULT result = 1;
-    page->OnDblclkFileList(nullptr, &result);
-    ASSERT_EQ(page->PairNames[0], "base-rover");
+    ASSERT_NO_FATAL_FAILURE(PairBaseAndRover());
     ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 6));
     ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_INIT_STATION, 1));
     ASSERT_TRUE(driver.click(page, IDOK));
@@ -286,12 +290,7 @@ TEST_F(NoisePageTest, EnterClicksProcessOnlyWhileItIsEnabled) {
 // field, its edit gets the focus, no folder is made and nothing is run; with
 // the fields as they were the pair runs.
 TEST_F(NoisePageTest, ANumberThatIsNoNumberStopsTheRun) {
-    AddLogs({"base", "rover"});
-    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
-    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
-    LRESULT result = 1;
-    page->OnDblclkFileList(nullptr, &result);
-    ASSERT_EQ(page->PairNames[0], "base-rover");
+    ASSERT_NO_FATAL_FAILURE(PairBaseAndRover());
     const struct {
         int id;
         const char* field;
@@ -339,12 +338,7 @@ TEST_F(NoisePageTest, ANumberThatIsNoNumberStopsTheRun) {
 // A reference PRN out of its system's range is refused in the run's own
 // words, its field gets the focus, and nothing is made or run.
 TEST_F(NoisePageTest, AReferencePrnOutOfItsRangeGetsTheFocus) {
-    AddLogs({"base", "rover"});
-    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 0));
-    ASSERT_TRUE(driver.pickListRow(page, Page::IDC_FILE_LIST, 1, true));
-    LRESULT result = 1;
-    page->OnDblclkFileList(nullptr, &result);
-    ASSERT_EQ(page->PairNames[0], "base-rover");
+    ASSERT_NO_FATAL_FAILURE(PairBaseAndRover());
     const struct {
         int id;
         const char* typed;
