@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
 
 namespace {
@@ -111,11 +112,15 @@ BOOL CAutoTestConfig::Save(CString folder) {
     return TRUE;
 }
 
+// The configuration is what the automatic runs read: each file is written
+// whole beside its place and put there, or the earlier one stays.
 BOOL CAutoTestConfig::WriteFileList(CString path) {
-    std::FILE* file = platform::openFile(path.str(), "w");
+    platform::FileWrittenWhole whole(path.str());
+    std::FILE* file = whole.open("w");
     if (!file) return FALSE;
+    // No list: the file is written empty, as it always was.
     if (m_fileCount <= 0 || m_filePaths[0].IsEmpty()) {
-        std::fclose(file);
+        whole.commit();
         return FALSE;
     }
     const int count = m_fileCount < kAutoTestMaxLogs ? m_fileCount : kAutoTestMaxLogs;
@@ -126,27 +131,26 @@ BOOL CAutoTestConfig::WriteFileList(CString path) {
         std::fprintf(file, "GoldenFile:\r\n");
         std::fprintf(file, "%s\r\n", platform::fileName(m_goldenPath.str()).c_str());
     }
-    std::fclose(file);
-    return TRUE;
+    return whole.commit() ? TRUE : FALSE;
 }
 
 BOOL CAutoTestConfig::WriteRealValue(CString path) {
-    std::FILE* file = platform::openFile(path.str(), "w");
+    platform::FileWrittenWhole whole(path.str());
+    std::FILE* file = whole.open("w");
     if (!file) return FALSE;
     if (positionWritten(m_latA, m_lonA, m_heightA))
         std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latA, m_lonA, m_heightA);
     if (positionWritten(m_latB, m_lonB, m_heightB))
         std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latB, m_lonB, m_heightB);
-    std::fclose(file);
-    return TRUE;
+    return whole.commit() ? TRUE : FALSE;
 }
 
 BOOL CAutoTestConfig::WriteMode(CString path) {
-    std::FILE* file = platform::openFile(path.str(), "w");
+    platform::FileWrittenWhole whole(path.str());
+    std::FILE* file = whole.open("w");
     if (!file) return FALSE;
     for (const ModeRow& row : kModes) std::fprintf(file, "%s,%d\r\n", row.word, (this->*row.flag) ? 1 : 0);
-    std::fclose(file);
-    return TRUE;
+    return whole.commit() ? TRUE : FALSE;
 }
 
 void CAutoTestConfig::Load(CString folder) {

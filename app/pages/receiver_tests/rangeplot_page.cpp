@@ -392,7 +392,8 @@ void CCN0CompareDlg::StartProcessing() {
     SetDlgItemText(IDC_STATUS, "status:");
     m_progress.SetRange(0, 100);
     m_progress.SetPos(0);
-    if (!m_saveFolder.IsEmpty() && !platform::folderExists(m_saveFolder.str()))
+    // A ref run makes its reference folder only when it puts whole series into it.
+    if (!m_saveFolder.IsEmpty() && RangePlotMode != rangeplot::kModeRef && !platform::folderExists(m_saveFolder.str()))
         platform::createFolder(m_saveFolder.str());
     if (m_entryCount == 0) m_entryCount = m_presetEntryCount;
     const bool compare = RangePlotMode == rangeplot::kModeCompare;

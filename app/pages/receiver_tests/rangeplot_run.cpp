@@ -14,6 +14,8 @@
 #include "app/pages/common/run_status.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
+#include "platform/base/folder_tree.h"
 #include "platform/base/paths.h"
 #include "platform/base/whole_read.h"
 
@@ -252,7 +254,53 @@ bool HasReferenceSeries(const std::string& folder) {
     return false;
 }
 
+// Texts that name a file of the staging folder name it where it was to go.
+void NameAsInPlace(std::vector<std::string>& problems, std::size_t from, const std::string& staging,
+                   const std::string& folder) {
+    for (std::size_t i = from; i < problems.size(); ++i) {
+        for (std::size_t at = problems[i].find(staging); at != std::string::npos;
+             at = problems[i].find(staging, at + folder.size()))
+            problems[i].replace(at, staging.size(), folder);
+    }
+}
+
 }  // namespace
+
+// A "ref" run's series are what a later compare takes from the reference
+// folder: they are written into a folder of the run's own beside it and put
+// into it only when the log was read whole and every file was written, so a
+// lost or stopped run leaves the reference folder as it was. A successful
+// run replaces the files of its names there and keeps the others, as writing
+// into the folder itself did; a program copy already there is kept.
+void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, RangeSeriesWriter& writer,
+                   const RangeRunHooks& hooks, RangeEntryOutcome& outcome, RangeRunResult& result) {
+    const std::string folder = platform::withoutTrailingSeparator(settings.saveFolder);
+    std::string parent = platform::parentPath(folder);
+    if (parent.empty()) parent = ".";
+    const std::string staging = platform::createPrivateFolder(parent, "." + platform::fileName(folder) + ".");
+    if (staging.empty()) {
+        result.problems.push_back("cannot make a folder beside " + folder + " for the series of " + entry.sourcePath);
+        return;
+    }
+    const std::size_t firstProblem = result.problems.size();
+    ProcessLogPair(settings, entry, platform::withTrailingSeparator(staging), writer, hooks, outcome, result);
+    writer.Reset();
+    if (hooks.stop != nullptr && hooks.stop->load(std::memory_order_relaxed)) result.stopped = true;
+    NameAsInPlace(result.problems, firstProblem, staging, folder);
+    if (result.stopped || !outcome.read || !outcome.seriesWritten) {
+        result.problems.push_back("the series of " + entry.sourcePath + " were not put into " + folder +
+                                  ", which holds what it held before");
+    } else if (!platform::createFolder(folder)) {
+        result.problems.push_back("cannot create the folder " + folder);
+    } else {
+        std::string failure;
+        const std::vector<std::string> kept(std::begin(kRangePlotters), std::end(kRangePlotters));
+        if (!platform::moveFilesInto(staging, folder, kept, failure)) {
+            result.problems.push_back(failure + "; " + folder + " holds what it held before");
+        }
+    }
+    if (!platform::deleteFolderTree(staging)) result.problems.push_back("cannot remove the folder " + staging);
+}
 
 int ProgressPercent(std::uint64_t bytesRead, std::uint64_t fileSize) {
     return fileSize > 0 ? static_cast<int>(bytesRead * 100 / fileSize) : 0;
@@ -392,11 +440,13 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
         }
         if (result.stopped || !clock.NeedsSecondSweep()) break;
     }
+    const bool written = writer.problems().empty();
     for (const std::string& problem : writer.problems()) result.problems.push_back(problem);
     writer.ClearProblems();
     // Stopped: what was read is written out; nothing is plotted.
     if (result.stopped) return;
     outcome.read = true;
+    outcome.seriesWritten = written;
     if (settings.mode == kModeRef) return;
 
     // The plot run.
@@ -457,6 +507,7 @@ RangeRunResult RunRangePlot(const RangeRunSettings& settings, RangeSeriesWriter&
         if (settings.mode == kModeCompare && entry.refPath.empty()) continue;
         RangeEntryOutcome outcome;
         if (settings.mode == kModeRef) {
+            // Made beside the reference folder once the log opens.
             outcome.outFolder = platform::withTrailingSeparator(settings.saveFolder);
         } else {
             const std::string leaf =
@@ -486,8 +537,12 @@ RangeRunResult RunRangePlot(const RangeRunSettings& settings, RangeSeriesWriter&
             result.entries.push_back(outcome);
             break;
         }
-        ProcessLogPair(settings, entry, outcome.outFolder, writer, hooks, outcome, result);
-        writer.Reset();
+        if (settings.mode == kModeRef) {
+            MakeReference(settings, entry, writer, hooks, outcome, result);
+        } else {
+            ProcessLogPair(settings, entry, outcome.outFolder, writer, hooks, outcome, result);
+            writer.Reset();
+        }
         result.entries.push_back(outcome);
     }
     return result;

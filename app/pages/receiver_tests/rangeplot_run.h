@@ -115,6 +115,7 @@ struct RangeRunHooks {
 struct RangeEntryOutcome {
     std::string outFolder;
     bool read = false;          // the passes ran
+    bool seriesWritten = false; // every series and summary file of the passes was written whole
     std::string batchPath;      // the plot run's batch file ("" without one)
     bool plotStarted = false;
     int plotStatus = -1;
@@ -159,6 +160,12 @@ std::string RangePlotBatchText(const PlotBatchInputs& in);
 void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, const std::string& outFolder,
                     RangeSeriesWriter& writer, const RangeRunHooks& hooks, RangeEntryOutcome& outcome,
                     RangeRunResult& result);
+
+// One entry of a ref run: the passes write into a folder of the run's own
+// beside the save folder, whose files go into the save folder only when the
+// log was read whole and every file was written (see rangeplot_run.cpp).
+void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, RangeSeriesWriter& writer,
+                   const RangeRunHooks& hooks, RangeEntryOutcome& outcome, RangeRunResult& result);
 
 // The whole run (what the page's worker does between disabling "Process"
 // and resetting the page).

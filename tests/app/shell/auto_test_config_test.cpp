@@ -5,8 +5,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/base/files.h"
+#include "tests/support/full_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -165,6 +168,37 @@ TEST_F(AutoTestConfigTest, ARecordIsCopiedSavedAndReadBack) {
     EXPECT_EQ(copy.m_fileCount, 1);
     EXPECT_EQ(copy.m_fileNames[0], "x.log");
     EXPECT_TRUE(copy.m_runNoise);
+}
+
+// The automatic runs read the configuration the page saved: a save that
+// cannot write a file whole (a full disk) leaves the earlier file as it was,
+// not cut or empty, and nothing of its own beside it.
+TEST_F(AutoTestConfigTest, ASaveThatCannotWriteKeepsTheEarlierFiles) {
+    testsupport::FullFileSystem disk(tmp.path() + "/disk");
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    CAutoTestConfig config;
+    config.m_folder = (tmp.path() + "/disk").c_str();
+    config.m_fileCount = 2;
+    config.m_filePaths[0] = "D:/t/a.log";
+    config.m_filePaths[1] = "D:/t/b.log";
+    config.m_runStatic = true;
+    config.m_latA = 30.5;
+    ASSERT_TRUE(config.Save());
+    const std::string folder = tmp.path() + "/disk/AutoTestConfig";
+    std::vector<std::pair<std::string, std::string>> before;
+    for (const char* name : {"filelist.ini", "mode.ini", "realvalue.ini"})
+        before.emplace_back(name, readBytes(folder + "/" + name));
+    ASSERT_TRUE(disk.fill({}, {}));
+    config.m_fileCount = 3;
+    config.m_filePaths[2] = "D:/t/c.log";
+    config.m_runStatic = false;
+    config.m_runNoise = true;
+    config.m_latA = 31.5;
+    config.Save();
+    std::vector<std::string> names;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) names.push_back(e.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"filelist.ini", "mode.ini", "realvalue.ini"}));
+    for (const auto& [name, bytes] : before) EXPECT_EQ(readBytes(folder + "/" + name), bytes) << name;
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/shell/auto_test_config.h"
@@ -1198,6 +1200,117 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(EveryModeAgainstEveryFault, RunStatusCell, ::testing::ValuesIn(kCells),
                          [](const ::testing::TestParamInfo<Cell>& info) { return CellName(info.param); });
+
+// A "ref" run makes the reference a later compare takes from "<logs>/REF".
+// One that lost its log (cut or failing while it was read) or was stopped
+// leaves that folder as it was: no series of a part of the log are taken for
+// a reference, no folder of the run's own stays beside it, and a compare from
+// it afterwards compares the earlier reference or, without one, nothing.
+enum class RefLoss { Cut, ReadFails, Stopped };
+enum class RefBefore { Absent, Empty, Earlier };
+struct RefCase {
+    RefLoss loss;
+    RefBefore before;
+};
+
+std::string RefCaseName(const RefCase& c) {
+    const char* loss = c.loss == RefLoss::Cut ? "Cut" : c.loss == RefLoss::ReadFails ? "ReadFails" : "Stopped";
+    const char* before = c.before == RefBefore::Absent ? "NoFolder" : c.before == RefBefore::Empty ? "EmptyFolder"
+                                                                                                  : "EarlierReference";
+    return std::string(loss) + "With" + before;
+}
+
+// The files of a folder and their bytes ("<folder>" for a folder); nothing
+// when there is no folder.
+std::optional<std::vector<std::pair<std::string, std::string>>> FolderBytes(const std::string& folder) {
+    const auto entries = platform::listFolder(folder);
+    if (!entries) return std::nullopt;
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const platform::FolderEntry& e : *entries)
+        files.emplace_back(e.name, e.isFolder ? std::string("<folder>") : testsupport::readWholeFile(folder + "/" + e.name));
+    return files;
+}
+
+class ARefRunThatLostItsLog : public ::testing::TestWithParam<RefCase> {};
+
+TEST_P(ARefRunThatLostItsLog, LeavesTheReferenceFolderAsItWas) {
+    const RefCase c = GetParam();
+    Bench b(Fault::None);
+    const std::string ref = b.logs + "/REF";
+    const std::string log = b.logs + "/a.log";
+    if (c.before == RefBefore::Earlier) {
+        const Outcome earlier = testsupport::RunQuorvix(b.work, {b.logs + "/b.log", "0", "1", "ref", "rangeplot"}, b.err);
+        ASSERT_EQ(earlier.status, 0) << earlier.err;
+        ASSERT_NE(testsupport::readWholeFile(ref + "/obsNum.rf"), "");
+    } else if (c.before == RefBefore::Empty) {
+        ASSERT_TRUE(platform::createFolder(ref));
+    }
+    const auto before = FolderBytes(ref);
+
+    std::vector<std::string> environment;
+    const long long logLines = static_cast<long long>(platform::fileSize(log).value_or(0));
+    const long long logSize = 256ll << 20;
+    if (c.loss == RefLoss::ReadFails) {
+        const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+        environment = {std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH, "GW_FAIL_READS_OF=" + log,
+                       "GW_FAIL_READS_PAST=" + std::to_string(logLines / 2),
+                       "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+    } else {
+        // The log's lines, then a long hole that keeps its reader busy.
+        if (::truncate(log.c_str(), static_cast<off_t>(logSize)) != 0)
+            GTEST_SKIP() << "the build folder cannot hold a sparse file of 256 MiB";
+        const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), longAgo, 0), 0);
+    }
+    const pid_t program = testsupport::StartQuorvix(b.work, {log, "0", "1", "ref", "rangeplot"}, b.err, environment);
+    ASSERT_GT(program, 0);
+    if (c.loss == RefLoss::Cut) {
+        ASSERT_TRUE(ChangeWhileRead(program, log, logSize, logLines, true));
+    } else if (c.loss == RefLoss::Stopped) {
+        ASSERT_TRUE(testsupport::SignalWhileReading(program, log, logSize, SIGTERM));
+    }
+    const Outcome o = testsupport::WaitForQuorvix(program, b.err);
+    EXPECT_EQ(o.status, 5) << o.err;
+    const char* named = c.loss == RefLoss::Cut         ? "The log <logs>/a.log changed while it was read"
+                        : c.loss == RefLoss::ReadFails ? "Cannot read all of the log <logs>/a.log: input/output error"
+                                                       : "SIGTERM: the run was stopped";
+    std::string word = named;
+    if (const std::size_t at = word.find("<logs>"); at != std::string::npos) word.replace(at, 6, b.logs);
+    EXPECT_NE(o.err.find(word), std::string::npos) << o.err;
+    EXPECT_EQ(FolderBytes(ref), before) << o.err;
+    for (const auto& e : platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}))
+        EXPECT_NE(e.name.rfind(".REF", 0), 0u) << e.name << " stays beside the reference folder";
+
+    // A compare from the reference folder takes what was there before.
+    const Outcome compare = testsupport::RunQuorvix(
+        b.work, {b.logs + "/ttff_1.log", b.logs + "/b.log", "0", "1", "0", "1", "1", "compare", "rangeplot"}, b.err);
+    const std::string runs = RecordedRuns(b);
+    if (c.before != RefBefore::Earlier) {
+        EXPECT_EQ(compare.status, 5) << compare.err;
+        EXPECT_NE(compare.err.find("no reference series (*.rf) in " + ref), std::string::npos) << compare.err;
+        EXPECT_EQ(runs.find("Skellwyn"), std::string::npos) << runs;
+        return;
+    }
+    EXPECT_EQ(compare.status, 0) << compare.err;
+    EXPECT_NE(runs.find("Skellwyn"), std::string::npos) << runs;
+    std::string out;
+    for (const auto& e : platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}))
+        if (e.isFolder && e.name.rfind("RangePlotCompare", 0) == 0) out = b.logs + "/" + e.name + "/ttff_1-bCompare";
+    ASSERT_FALSE(out.empty());
+    for (const auto& [name, bytes] : *before) {
+        if (name.size() > 3 && name.compare(name.size() - 3, 3, ".rf") == 0) {
+            EXPECT_EQ(testsupport::readWholeFile(out + "/" + name), bytes) << name;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CutFailingOrStopped, ARefRunThatLostItsLog,
+    ::testing::Values(RefCase{RefLoss::Cut, RefBefore::Absent}, RefCase{RefLoss::Cut, RefBefore::Earlier},
+                      RefCase{RefLoss::ReadFails, RefBefore::Absent}, RefCase{RefLoss::ReadFails, RefBefore::Empty},
+                      RefCase{RefLoss::ReadFails, RefBefore::Earlier}, RefCase{RefLoss::Stopped, RefBefore::Absent},
+                      RefCase{RefLoss::Stopped, RefBefore::Earlier}),
+    [](const ::testing::TestParamInfo<RefCase>& info) { return RefCaseName(info.param); });
 
 // A disk that fills while the run writes: each problem is said once, and a
 // file the run could not write whole does not stay behind as if it were.

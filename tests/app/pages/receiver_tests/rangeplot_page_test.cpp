@@ -23,9 +23,9 @@
 #include "platform/base/paths.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/app/pages/receiver_tests/rangeplot_test_support.h"
-#include "tests/support/fifo_gate.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -512,8 +512,8 @@ TEST(RangePlotBatchMode, MissingPlotterIsNamedAndTheSeriesStay) {
 // SIGTERM while the log is read stops the run after the line being read:
 // the series written so far are closed on whole rows (as many epochs in the
 // satellite's series as in the summary), status 5, the reason named, nothing
-// plotted. The satellite's series in "REF" is a FIFO that holds the run at
-// its first write, a few hundred epochs into the log.
+// plotted. The log's epochs are followed by a long hole (no blocks on disk)
+// in which the run is held and signalled.
 TEST(RangePlotBatchMode, SigtermMidLogStopsAfterAWholeLineAndEndsWithFive) {
     WorkingFolder folder;
     const std::string log = folder.logs + "/base.log";
@@ -522,27 +522,25 @@ TEST(RangePlotBatchMode, SigtermMidLogStopsAfterAWholeLineAndEndsWithFive) {
     std::string lines;
     for (int i = 0; i < kEpochs; ++i) lines += RangeLine(2200, std::to_string(300000 + i) + ".000", {l1});
     testsupport::writeWholeFile(log, lines);
-    const std::string ref = folder.logs + "/REF";
-    ASSERT_TRUE(platform::createFolder(ref));
-    testsupport::FifoGate gate(ref + "/GPS-1.rf");
-    ASSERT_TRUE(gate.ready());
+    const long long size = 256ll << 20;
+    if (::truncate(log.c_str(), static_cast<off_t>(size)) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file of 256 MiB";
     const std::string err = folder.dir.file("signal err.txt");
-    const pid_t pid = testsupport::StartQuorvix(folder.work, {log, "0", "1", "ref", "rangeplot"}, err,
+    const pid_t pid = testsupport::StartQuorvix(folder.work, {log, "0", "1", "single", "rangeplot"}, err,
                                                 {std::string(kRecordVariable) + "=" + folder.record});
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(gate.WaitForBytes());
-    ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_TRUE(gate.Drain());
+    EXPECT_TRUE(testsupport::SignalWhileReading(pid, log, size, SIGTERM));
     const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
 
     EXPECT_EQ(o.status, 5) << o.err;
     EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped after the line it was reading"), std::string::npos)
         << o.err;
-    const std::size_t rows = Rows(gate.bytes()).size();
-    EXPECT_EQ(gate.bytes().substr(gate.bytes().size() - 3), "\r\r\n");
+    const std::string out = FolderStartingWith(folder.logs, "RangePlot") + "/base";
+    const std::string series = testsupport::readWholeFile(out + "/GPS-1.sf");
+    const std::size_t rows = Rows(series).size();
+    EXPECT_EQ(series.substr(series.size() - 3), "\r\r\n");
     EXPECT_GT(rows, 0u);
-    EXPECT_LT(rows, static_cast<std::size_t>(kEpochs));
-    EXPECT_EQ(Rows(testsupport::readWholeFile(ref + "/obsNum.rf")).size(), rows);
+    EXPECT_EQ(Rows(testsupport::readWholeFile(out + "/obsNum.sf")).size(), rows);
     EXPECT_TRUE(PlotterRuns(folder.record).empty());
 }
 

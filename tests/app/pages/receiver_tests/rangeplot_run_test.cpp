@@ -1,6 +1,8 @@
 // The range log reading and the series files of the "RangePlot" page: logs
 // built from fields, a run of rangeplot::RunRangePlot over them, and the
 // bytes of the files it wrote.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -51,6 +53,14 @@ struct SingleRun {
         return save + "/log";
     }
 };
+
+// The names in a folder, sorted.
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const platform::FolderEntry& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        names.push_back(e.name);
+    return names;
+}
 
 std::string FileText(const std::string& path) {
     return platform::fileExists(path) ? testsupport::readWholeFile(path) : std::string("<missing>");
@@ -439,8 +449,9 @@ TEST(RangeLog, OpenFailureStopsTheRun) {
 
 // A stop asked for while a log is read (here from the status line, which is
 // set after the first line) ends the pass after that line in every run kind:
-// the series and summaries hold that line's row, whole; no other pass, no
-// other entry and no plot run follow.
+// the series and summaries hold that line's row, whole (a ref run's go
+// nowhere: its reference folder stays as it was); no other pass, no other
+// entry and no plot run follow.
 TEST(RangeLog, StopEndsThePassAfterTheLineBeingRead) {
     const Obs gps{1, 0, Word(0, 0), "1.000"};
     const std::string log = RangeLine(2200, "317088.000", {gps}) + RangeLine(2200, "317089.000", {gps}) +
@@ -474,6 +485,11 @@ TEST(RangeLog, StopEndsThePassAfterTheLineBeingRead) {
         EXPECT_EQ(rangeplot::RangeRunStatus(result), 5);
         const std::string out = save + c.folder;
         const std::string ext = c.extension;
+        if (c.mode == rangeplot::kModeRef) {
+            EXPECT_EQ(Names(save), std::vector<std::string>{});
+            EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.log", "b.log", "save"}));
+            continue;
+        }
         EXPECT_EQ(Rows(FileText(out + "/GPS-1." + ext)).size(), 1u);
         const std::vector<std::string> summary = Rows(FileText(out + "/obsNum." + ext));
         ASSERT_EQ(summary.size(), 1u);
@@ -486,6 +502,101 @@ TEST(RangeLog, StopEndsThePassAfterTheLineBeingRead) {
         EXPECT_FALSE(platform::pathExists(save + "/b2"));
         EXPECT_FALSE(platform::pathExists(save + "/b2-a2Compare"));
     }
+}
+
+// A ref run on the reference folder "REF" beside the log: `program` in the
+// work folder's "EXE" stands for every range plotter.
+struct RefRun {
+    testsupport::TempFolder dir;
+    std::string ref = dir.file("REF");
+    rangeplot::RangeRunResult result;
+
+    rangeplot::RangeRunResult run(const std::string& log, const std::string& program = "") {
+        testsupport::writeWholeFile(dir.file("a.log"), log);
+        RangeRunSettings settings;
+        settings.mode = rangeplot::kModeRef;
+        settings.saveFolder = ref;
+        settings.workFolder = dir.file("work");
+        if (!program.empty()) {
+            platform::createFolderTree(dir.file("work/EXE"));
+            for (const char* plotter : rangeplot::kRangePlotters) {
+                const std::string path = dir.file(std::string("work/EXE/") + plotter);
+                testsupport::writeWholeFile(path, program);
+                ::chmod(path.c_str(), 0755);
+            }
+        }
+        RangeEntry e;
+        e.sourcePath = dir.file("a.log");
+        e.sourceName = "a";
+        e.sourceBoardType = 1;
+        settings.entries.push_back(e);
+        result = rangeplot::RunRangePlot(settings, Writer(), {});
+        return result;
+    }
+    // Names beside the reference folder other than the log, the work folder and the folder itself.
+    std::vector<std::string> Beside() const {
+        std::vector<std::string> names;
+        for (const std::string& name : Names(dir.path()))
+            if (name != "a.log" && name != "work" && name != "REF") names.push_back(name);
+        return names;
+    }
+};
+
+// A ref run that read its log whole writes its series into the reference
+// folder as it always did: the files of its names replace those there, the
+// others stay, a plotter copy already there is kept; a missing folder is
+// made. Nothing of the run's own stays beside it.
+TEST(RangeReference, AWholeRunReplacesItsFilesAndKeepsTheOthers) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    const std::string log = RangeLine(2200, "317088.000", {gps}) + RangeLine(2200, "317089.000", {gps});
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "an earlier reference" : "no folder");
+        RefRun r;
+        if (earlier) {
+            ASSERT_TRUE(platform::createFolder(r.ref));
+            testsupport::writeWholeFile(r.ref + "/GPS-1.rf", "earlier");
+            testsupport::writeWholeFile(r.ref + "/GLO-38.rf", "earlier satellite");
+            testsupport::writeWholeFile(r.ref + "/notes.txt", "mine");
+            testsupport::writeWholeFile(r.ref + "/Skellard.exe", "earlier copy");
+        }
+        r.run(log, "plotter");
+        EXPECT_EQ(rangeplot::RangeRunStatus(r.result), 0);
+        EXPECT_EQ(Rows(FileText(r.ref + "/GPS-1.rf")).size(), 2u);
+        EXPECT_EQ(Rows(FileText(r.ref + "/obsNum.rf")).size(), 2u);
+        EXPECT_EQ(FileText(r.ref + "/Skellwyn.exe"), "plotter");
+        EXPECT_EQ(FileText(r.ref + "/Skellard.exe"), earlier ? "earlier copy" : "plotter");
+        std::vector<std::string> names = {"FreqList.rf", "GPS-1.rf", "Marrowen.exe", "Questany.exe",
+                                          "Skellard.exe", "Skellwyn.exe", "SysNumList.rf", "obsList.rf", "obsNum.rf"};
+        if (earlier) {
+            EXPECT_EQ(FileText(r.ref + "/GLO-38.rf"), "earlier satellite");
+            EXPECT_EQ(FileText(r.ref + "/notes.txt"), "mine");
+            names = {"FreqList.rf", "GLO-38.rf", "GPS-1.rf", "Marrowen.exe", "Questany.exe", "Skellard.exe",
+                     "Skellwyn.exe", "SysNumList.rf", "notes.txt", "obsList.rf", "obsNum.rf"};
+        }
+        EXPECT_EQ(Names(r.ref), names);
+        EXPECT_EQ(r.Beside(), std::vector<std::string>{});
+    }
+}
+
+// Series that cannot all go into place go in none: here a folder stands in
+// the reference folder under a series' name. The files put in place before
+// it are taken back, the loss is named, and nothing of the run stays beside.
+TEST(RangeReference, SeriesThatCannotAllGoIntoPlaceGoInNone) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    RefRun r;
+    ASSERT_TRUE(platform::createFolder(r.ref));
+    testsupport::writeWholeFile(r.ref + "/FreqList.rf", "earlier");
+    ASSERT_TRUE(platform::createFolder(r.ref + "/GPS-1.rf"));
+    testsupport::writeWholeFile(r.ref + "/GPS-1.rf/x", "mine");
+    r.run(RangeLine(2200, "317088.000", {gps}));
+    EXPECT_EQ(rangeplot::RangeRunStatus(r.result), 5);
+    std::string problems;
+    for (const std::string& p : r.result.problems) problems += p + "\n";
+    EXPECT_NE(problems.find(r.ref + "/GPS-1.rf"), std::string::npos) << problems;
+    EXPECT_EQ(Names(r.ref), (std::vector<std::string>{"FreqList.rf", "GPS-1.rf"}));
+    EXPECT_EQ(FileText(r.ref + "/FreqList.rf"), "earlier");
+    EXPECT_EQ(FileText(r.ref + "/GPS-1.rf/x"), "mine");
+    EXPECT_EQ(r.Beside(), std::vector<std::string>{});
 }
 
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
