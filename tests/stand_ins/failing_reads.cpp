@@ -3,10 +3,18 @@
 // GW_FAIL_READS_OF at or past the byte offset GW_FAIL_READS_PAST fails with
 // EIO (a read that begins before it ends there). Other files read as usual.
 //
+// It can also hold the program at a known point of its reading: the first
+// read of the file named by GW_HOLD_READS_OF that begins at or past the byte
+// offset GW_HOLD_READS_PAST stops the process (SIGSTOP) before it reads, so a
+// test can change the file there, however fast or slow the machine is; the
+// read goes on when the process is continued (SIGCONT).
+//
 // It calls the system directly, not through the C library or a sanitizer's
 // wrappers, and is built without a sanitizer, so it can be preloaded into
 // every build of the program and into the programs it starts.
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +25,11 @@
 
 namespace {
 
-// The offset from which reads of `fd` fail; -1 when `fd` is not the named file.
-long long FailingFrom(int fd) {
-    const char* path = std::getenv("GW_FAIL_READS_OF");
-    const char* past = std::getenv("GW_FAIL_READS_PAST");
+// The offset that the variables `pathVariable` and `pastVariable` name for
+// `fd`; -1 when they are not set or `fd` is not the file they name.
+long long OffsetNamedFor(int fd, const char* pathVariable, const char* pastVariable) {
+    const char* path = std::getenv(pathVariable);
+    const char* past = std::getenv(pastVariable);
     if (path == nullptr || past == nullptr) return -1;
     struct stat opened {};
     struct stat named {};
@@ -29,8 +38,22 @@ long long FailingFrom(int fd) {
     return std::strtoll(past, nullptr, 10);
 }
 
+// The offset from which reads of `fd` fail; -1 when `fd` is not the named file.
+long long FailingFrom(int fd) { return OffsetNamedFor(fd, "GW_FAIL_READS_OF", "GW_FAIL_READS_PAST"); }
+
+// Stops this process once, at the first read of the file to hold that
+// begins at or past its offset.
+void HoldAt(int fd, long long offset) {
+    static std::atomic<bool> held{false};
+    if (held.load() || std::getenv("GW_HOLD_READS_OF") == nullptr) return;
+    const long long from = OffsetNamedFor(fd, "GW_HOLD_READS_OF", "GW_HOLD_READS_PAST");
+    if (from < 0 || offset < from || held.exchange(true)) return;
+    syscall(SYS_kill, syscall(SYS_getpid), SIGSTOP);
+}
+
 // How many of `count` bytes from `offset` may be read; -1 (errno EIO) when none.
 long long Allowed(int fd, long long offset, std::size_t count) {
+    HoldAt(fd, offset);
     const long long from = FailingFrom(fd);
     if (from < 0 || offset < 0) return static_cast<long long>(count);
     if (offset >= from) {
@@ -73,6 +96,7 @@ ssize_t __pread64_chk(int fd, void* buffer, std::size_t count, off_t offset, std
 
 // A short read is a read too: only the first piece is filled.
 ssize_t readv(int fd, const struct iovec* pieces, int count) {
+    if (count > 0) HoldAt(fd, Here(fd));
     if (count <= 0 || FailingFrom(fd) < 0) return syscall(SYS_readv, fd, pieces, count);
     const long long allowed = Allowed(fd, Here(fd), pieces[0].iov_len);
     if (allowed < 0) return -1;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -951,63 +952,60 @@ bool RanFor(const std::string& runs, const Bench& b, const std::string& target) 
     return false;
 }
 
-// The process that has `path` open (the program, or a copy of it that it
-// started); 0 when none has.
-pid_t ReaderOf(const std::string& path) {
+// The environment that preloads the library of failing and held reads
+// (stand_ins/failing_reads.cpp) into the program, with its `settings`.
+std::vector<std::string> PreloadedReads(std::vector<std::string> settings) {
+    const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    // A sanitizer's runtime wants to come first; the preloaded library wraps
+    // nothing it needs.
+    settings.push_back(std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH);
+    settings.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
+    return settings;
+}
+
+// The environment in which the reader of `log` holds itself (SIGSTOP) when
+// it reaches byte `at`: no timing decides where a change or a signal lands.
+std::vector<std::string> HeldReadsAt(const std::string& log, long long at) {
+    return PreloadedReads({"GW_HOLD_READS_OF=" + log, "GW_HOLD_READS_PAST=" + std::to_string(at)});
+}
+
+// A process that has `path` open (the program, or a copy of it that it
+// started) and is held by a signal; 0 when none.
+pid_t HeldReaderOf(const std::string& path) {
     for (const auto& e : platform::listFolder("/proc").value_or(std::vector<platform::FolderEntry>{})) {
         if (e.name.empty() || e.name.find_first_not_of("0123456789") != std::string::npos) continue;
         const int pid = std::atoi(e.name.c_str());
-        if (testsupport::OpenCountOf(pid, path) > 0) return pid;
+        if (testsupport::OpenCountOf(pid, path) > 0 && testsupport::HeldBySignal(pid)) return pid;
     }
     return 0;
 }
 
-// The bytes process `pid` has read so far, through any call; -1 when unknown.
-long long ReadBytesOf(pid_t pid) {
-    const std::string io = testsupport::readWholeFile("/proc/" + std::to_string(pid) + "/io");
-    const std::size_t at = io.find("rchar: ");
-    return at == std::string::npos ? -1 : std::atoll(io.c_str() + at + 7);
-}
-
-// Changes the log `path` of `size` bytes (cuts it to `keep` bytes, or writes
-// its first byte anew) while a program reads it: the reader is held
-// (SIGSTOP) once it is partway through, the change is made, and it goes on.
-// Partway: a reader by read calls is past the start and short of the end;
-// the extraction engine (two descriptors, reads at offsets) has read more
-// than one piece since it opened the log. False when no reader was held
-// partway before the program ended.
-bool ChangeWhileRead(pid_t program, const std::string& path, long long size, long long keep, bool cut) {
-    bool changed = false;
-    long long engineStart = -1;
+// Does `action` while the reader of `path`, started with HeldReadsAt, is
+// held partway through it, then lets it go on. False when `program` ended
+// before a reader was held, or the action failed.
+bool WhileReaderHeld(pid_t program, const std::string& path, const std::function<bool()>& action) {
+    bool done = false;
     const bool ended = testsupport::PollUntil([&] {
         if (testsupport::ProcessGone(program)) return true;
-        const pid_t reader = ReaderOf(path);
+        const pid_t reader = HeldReaderOf(path);
         if (reader == 0) return false;
-        const auto partway = [&] {
-            if (testsupport::OpenCountOf(reader, path) >= 2) {
-                const long long read = ReadBytesOf(reader);
-                if (engineStart < 0) engineStart = read;
-                return read > engineStart + 204800 && read < engineStart + size;
-            }
-            const long long at = testsupport::ReadPositionOf(reader, path);
-            return at > 0 && at < size;
-        };
-        if (!partway()) return false;
-        ::kill(reader, SIGSTOP);
-        testsupport::PollUntil([&] { return testsupport::HeldBySignal(reader) || testsupport::ProcessGone(reader); });
-        if (!testsupport::ProcessGone(reader) && partway()) {
-            if (cut) {
-                changed = ::truncate(path.c_str(), static_cast<off_t>(keep)) == 0;
-            } else {
-                const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-                changed = fd >= 0 && ::pwrite(fd, "%", 1, 0) == 1;
-                if (fd >= 0) ::close(fd);
-            }
-        }
+        done = action();
         ::kill(reader, SIGCONT);
-        return changed;
+        return true;
     });
-    return ended && changed;
+    return ended && done;
+}
+
+// Changes the log `path` (cuts it to `keep` bytes, or writes its first byte
+// anew) while a program reads it, where its reader holds itself.
+bool ChangeWhileRead(pid_t program, const std::string& path, long long keep, bool cut) {
+    return WhileReaderHeld(program, path, [&] {
+        if (cut) return ::truncate(path.c_str(), static_cast<off_t>(keep)) == 0;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        const bool written = fd >= 0 && ::pwrite(fd, "%", 1, 0) == 1;
+        if (fd >= 0) ::close(fd);
+        return written;
+    });
 }
 
 std::string CellName(const Cell& c) { return std::string(ModeName(c.mode)) + FaultName(c.fault) + c.tag; }
@@ -1108,22 +1106,19 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             testsupport::writeWholeFile(file, "\xEF\xBB\xBF" + testsupport::readWholeFile(file));
             break;
         }
-        case Fault::LogReadFails: {
-            const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-            // A sanitizer's runtime wants to come first; the preloaded
-            // library wraps nothing it needs.
-            environment = {std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH, "GW_FAIL_READS_OF=" + log,
-                           "GW_FAIL_READS_PAST=" + std::to_string(platform::fileSize(log).value_or(0) / 2),
-                           "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+        case Fault::LogReadFails:
+            environment = PreloadedReads({"GW_FAIL_READS_OF=" + log,
+                                          "GW_FAIL_READS_PAST=" + std::to_string(platform::fileSize(log).value_or(0) / 2)});
             break;
-        }
         case Fault::LogCutWhileRead:
         case Fault::LogRewrittenWhileRead:
-            // The log's lines, then a long hole (no blocks on disk) that keeps its reader busy.
+            // The log's lines, then a hole (no blocks on disk) in whose
+            // middle its reader holds itself for the change.
             logLines = static_cast<long long>(platform::fileSize(log).value_or(0));
-            logSize = 256ll << 20;
+            logSize = 32ll << 20;
             if (::truncate(log.c_str(), static_cast<off_t>(logSize)) != 0)
-                GTEST_SKIP() << "the build folder cannot hold a sparse file of 256 MiB";
+                GTEST_SKIP() << "the build folder cannot hold a sparse file of 32 MiB";
+            environment = HeldReadsAt(log, logLines + (logSize - logLines) / 2);
             {
                 // Written long ago: the change moves its times, however coarse
                 // the system's clock for file times is.
@@ -1148,7 +1143,7 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     const pid_t program =
         testsupport::StartQuorvix(b.work, args, b.err, environment, memoryLimitKb, cell.fault == Fault::LogUnreadable);
     ASSERT_GT(program, 0);
-    const bool changed = whileRead && ChangeWhileRead(program, log, logSize, logLines, cell.fault == Fault::LogCutWhileRead);
+    const bool changed = whileRead && ChangeWhileRead(program, log, logLines, cell.fault == Fault::LogCutWhileRead);
     const Outcome o = testsupport::WaitForQuorvix(program, b.err);
     if (whileRead) {
         ASSERT_TRUE(changed) << "the run ended before the log was changed: " << o.status << " " << o.err;
@@ -1249,25 +1244,23 @@ TEST_P(ARefRunThatLostItsLog, LeavesTheReferenceFolderAsItWas) {
 
     std::vector<std::string> environment;
     const long long logLines = static_cast<long long>(platform::fileSize(log).value_or(0));
-    const long long logSize = 256ll << 20;
+    const long long logSize = 32ll << 20;
     if (c.loss == RefLoss::ReadFails) {
-        const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-        environment = {std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH, "GW_FAIL_READS_OF=" + log,
-                       "GW_FAIL_READS_PAST=" + std::to_string(logLines / 2),
-                       "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+        environment = PreloadedReads({"GW_FAIL_READS_OF=" + log, "GW_FAIL_READS_PAST=" + std::to_string(logLines / 2)});
     } else {
-        // The log's lines, then a long hole that keeps its reader busy.
+        // The log's lines, then a hole in whose middle its reader holds itself.
         if (::truncate(log.c_str(), static_cast<off_t>(logSize)) != 0)
-            GTEST_SKIP() << "the build folder cannot hold a sparse file of 256 MiB";
+            GTEST_SKIP() << "the build folder cannot hold a sparse file of 32 MiB";
+        environment = HeldReadsAt(log, logLines + (logSize - logLines) / 2);
         const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), longAgo, 0), 0);
     }
     const pid_t program = testsupport::StartQuorvix(b.work, {log, "0", "1", "ref", "rangeplot"}, b.err, environment);
     ASSERT_GT(program, 0);
     if (c.loss == RefLoss::Cut) {
-        ASSERT_TRUE(ChangeWhileRead(program, log, logSize, logLines, true));
+        ASSERT_TRUE(ChangeWhileRead(program, log, logLines, true));
     } else if (c.loss == RefLoss::Stopped) {
-        ASSERT_TRUE(testsupport::SignalWhileReading(program, log, logSize, SIGTERM));
+        ASSERT_TRUE(WhileReaderHeld(program, log, [&] { return ::kill(program, SIGTERM) == 0; }));
     }
     const Outcome o = testsupport::WaitForQuorvix(program, b.err);
     EXPECT_EQ(o.status, 5) << o.err;
