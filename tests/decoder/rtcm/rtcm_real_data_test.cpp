@@ -825,6 +825,13 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsOffOnlyWhereTheReadmeSays)
         {"GLONASS last, leap second, ephemerides before and after it", always(glonassLast), {}, true,
          {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}, {10, ephemerisOf(gpsEphemeris, 1930, 7200)}},
          {{5, -1000}, {6, -1000}, {7, -1000}, {8, -1000}, {9, -1000}}},
+        // Near a leap second, after lost messages: the midnight group without
+        // its GLONASS message, the next without its GPS message (its GLONASS
+        // message opens it as sent); the two epochs after the midnight keep
+        // the old value, with an ephemeris from before the leap second too.
+        {"GPS first, leap second, losses after it, ephemeris before it", always(kGpsFirst),
+         {{4, 1087}, {5, 1077}}, true, {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}},
+         {{5, -1000}, {6, -1000}}},
     };
     for (const Case& c : cases) {
         const GroupPlan plan{
