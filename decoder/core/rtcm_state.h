@@ -70,13 +70,16 @@ struct RtcmDecoderState {
     // since a message showed that a group ended unseen). Per kind of time
     // scale its epoch (GPS, Galileo and QZSS share one; BDS and GLONASS each
     // their own; all ones while none came), whether the GLONASS message came
-    // before any message of the GPS scale, and whether one of the GPS scale
-    // came after it.
+    // before any message of the GPS scale, whether one of the GPS scale
+    // came after it, and whether it was carried over from a group that ended
+    // unseen (it may be that group's, and gives way to a GLONASS message of
+    // another epoch).
     uint32_t groupGpsEpochMs = 0xFFFFFFFFu;
     uint32_t groupBdsEpochMs = 0xFFFFFFFFu;
     uint32_t groupGlonassEpochField = 0xFFFFFFFFu;
     bool glonassOpened = false;
     bool gpsAfterGlonass = false;
+    bool glonassCarried = false;
     // The leap seconds the group's GLONASS epoch and its GPS-scale epoch agree
     // on, waiting: the one before the GLONASS message until one of the same
     // epoch follows it (both sides of it are then the group's), the one after

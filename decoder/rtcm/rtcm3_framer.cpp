@@ -121,6 +121,20 @@ uint32_t soundLeapSeconds(const RtcmDecoderState& s) {
     return kNoU32;
 }
 
+// A GLONASS message of another epoch than the one carried into the group as
+// seen from a group that ended unseen: it is the group's own, and the carried
+// one was the ended group's, unless it matches the group's GPS-scale epoch
+// with fewer leap seconds than the stream's value (a sound one, else the
+// latest a group GLONASS opened agreed on, else 18), as a later group's
+// GLONASS epoch does.
+bool takesCarriedGlonassPlace(const RtcmDecoderState& s, uint32_t glonassEpochField) {
+    if (!s.glonassCarried || s.groupGpsEpochMs == kNoU32) return false;
+    const uint32_t match = leapSecondsBetween(glonassEpochField, s.groupGpsEpochMs);
+    uint32_t value = soundLeapSeconds(s);
+    if (value == kNoU32) value = s.openedLeapSeconds != kNoU32 ? s.openedLeapSeconds : kLatestLeapSeconds;
+    return match != kNoU32 && match >= value;
+}
+
 // GLONASS epochs are UTC(SU) times of day: they become GPS time with the leap
 // seconds in force at the decoder's current GPS time. While the clock knows no
 // week (a stream of RTCM alone), the stream's own word stands, and a message
@@ -146,8 +160,8 @@ void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
     }
     const uint32_t epochField = getBits(frame, 48, 30);
     uint32_t before = kNoU32;
-    if (s.groupGpsEpochMs != kNoU32 &&
-        (s.groupGlonassEpochField == kNoU32 || s.groupGlonassEpochField == epochField))
+    if (s.groupGpsEpochMs != kNoU32 && (s.groupGlonassEpochField == kNoU32 || s.groupGlonassEpochField == epochField ||
+                                        takesCarriedGlonassPlace(s, epochField)))
         before = leapSecondsBetween(epochField, s.groupGpsEpochMs);
     const uint32_t sound = soundLeapSeconds(s);
     uint32_t leap = sound;
@@ -189,6 +203,7 @@ void endGroup(RtcmDecoderState& s) {
     s.groupGlonassEpochField = kNoU32;
     s.glonassOpened = false;
     s.gpsAfterGlonass = false;
+    s.glonassCarried = false;
     s.beforeLeapSeconds = kNoU32;
     s.openingLeapSeconds = kNoU32;
 }
@@ -211,6 +226,7 @@ void nextGroupAfterUnseenEnd(RtcmDecoderState& s) {
     groupEndedUnseen(s);
     s.groupGlonassEpochField = glonass;
     s.glonassOpened = glonass != kNoU32;
+    s.glonassCarried = glonass != kNoU32;
 }
 
 // What a decoded MSM message tells of its group, for the leap seconds of later
@@ -224,8 +240,12 @@ void nextGroupAfterUnseenEnd(RtcmDecoderState& s) {
 // message of the ended group go with the new one, whose GPS-scale message
 // they may well open, unless the latest closed group with a GLONASS message
 // had it after its GPS scale; so whether a GPS-scale or a BDS message showed
-// the end. BDS epochs are compared with BDS epochs only (some stations state
-// them in GPS time).
+// the end. Such a carried message may be the ended group's after all (its
+// closing message lost, and the order changed with the new group): a GLONASS
+// message of another epoch that is the new group's own then takes its place
+// without ending the group a second time, which would drop the GPS-scale
+// epoch it pairs with. BDS epochs are compared with BDS epochs only (some
+// stations state them in GPS time).
 //
 // A GLONASS epoch and a GPS-scale epoch are known to be of one group when the
 // GLONASS message lies between two messages of that GPS-scale epoch (a BDS
@@ -241,9 +261,12 @@ void noteMsmMessage(RtcmDecoderState& s, const MsmObservationRecord& r, uint32_t
     switch (r.system) {
         case kSystemIndexGlonass:
             if (s.groupGlonassEpochField != epochField) {
-                if (s.groupGlonassEpochField != kNoU32) groupEndedUnseen(s);
+                if (s.groupGlonassEpochField != kNoU32 && !takesCarriedGlonassPlace(s, epochField))
+                    groupEndedUnseen(s);
                 s.groupGlonassEpochField = epochField;
                 s.gpsAfterGlonass = false;
+                s.glonassCarried = false;
+                s.openingLeapSeconds = kNoU32;
                 s.glonassOpened = s.groupGpsEpochMs == kNoU32;
                 if (!s.glonassOpened) s.beforeLeapSeconds = leapSecondsBetween(epochField, s.groupGpsEpochMs);
             }

@@ -519,7 +519,18 @@ struct OrderCase {
     bool ephemeris;                // the 2012 ephemeris in front
     uint32_t group4Ms;             // GPS epoch of group 4
     std::vector<uint32_t> letOff;  // groups whose GLONASS epoch the stream cannot tell
+    // Where the order changes from group to group: the order of each (else
+    // `order` for every group).
+    std::function<const std::vector<uint32_t>&(uint32_t group)> orderOf = {};
+    // At the leap second of 2012-07-01 00:00:00 UTC instead: group 4 at the
+    // UTC midnight (GPS week 1694, 16 s), 15 leap seconds before it and 16
+    // from then, the groups before it a second earlier (none is sent in the
+    // leap second itself), the BDS epochs stated in GPS time, and the
+    // ephemeris of 2012-06-30 22:00 GPS time (GPS week 1693).
+    bool leapSecond = false;
 };
+
+constexpr uint32_t kLeapMidnight2012Ms = 16000;
 
 // Twelve groups of each case, with 1 s and 5 s epochs, decoded at every
 // chunking: every GLONASS epoch is its own group's GPS epoch, as are the GPS
@@ -528,15 +539,31 @@ struct OrderCase {
 // GLONASS opens (nothing came before it), and one right after a loss while no
 // leap second was shown and no ephemeris came.
 void expectGlonassEpochsOfTheirGroups(const std::vector<uint8_t>& capture, const OrderCase& c) {
-    const auto ephemeris = ephemerisOf(firstFramesOf(capture, {1019}).at(0), 1700, 7200);
+    const auto ephemeris =
+        c.leapSecond ? ephemerisOf(firstFramesOf(capture, {1019}).at(0), 1693, 597600)
+                     : ephemerisOf(firstFramesOf(capture, {1019}).at(0), 1700, 7200);
     for (const uint32_t stepMs : {1000u, 5000u}) {
-        const SentStream st = sendGroups(
-            capture, c.order, 12, (c.group4Ms + kWeekMs - 4 * stepMs) % kWeekMs, stepMs, c.leap,
-            c.ephemeris ? ephemeris : std::vector<uint8_t>{}, [&](uint32_t g, uint32_t number) {
-                for (const LostMessage& l : c.lost)
-                    if (l.group == g && l.number == number) return true;
-                return false;
-            });
+        GroupPlan plan{
+            .groups = 12,
+            .orderOf = c.orderOf ? c.orderOf
+                                 : [&](uint32_t) -> const std::vector<uint32_t>& { return c.order; },
+            .epochOf =
+                [&](uint32_t g) {
+                    if (!c.leapSecond) return (c.group4Ms + kWeekMs + g * stepMs - 4 * stepMs) % kWeekMs;
+                    if (g >= 4) return kLeapMidnight2012Ms + (g - 4) * stepMs;
+                    return (kLeapMidnight2012Ms + kWeekMs - 1000 - (4 - g) * stepMs) % kWeekMs;
+                },
+            .leapOf = [&](uint32_t g) { return !c.leapSecond ? c.leap : g < 4 ? 15u : 16u; },
+            .bdsInGpsTime = c.leapSecond || c.leap != 18,
+            .lost =
+                [&](uint32_t g, uint32_t number) {
+                    for (const LostMessage& l : c.lost)
+                        if (l.group == g && l.number == number) return true;
+                    return false;
+                },
+            .ephemerisBefore = {}};
+        if (c.ephemeris) plan.ephemerisBefore[0] = ephemeris;
+        const SentStream st = sendPlannedGroups(capture, plan);
         for (const size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, st.bytes.size()}) {
             const std::string where =
                 std::string(c.what) + ", " + std::to_string(stepMs / 1000) + " s, chunk " + std::to_string(chunk);
@@ -566,7 +593,11 @@ void expectGlonassEpochsOfTheirGroups(const std::vector<uint8_t>& capture, const
 // leap second); GLONASS first with messages lost at the stream's start; GLONASS
 // then BDS with group 0's GLONASS and closing messages lost (group 1's BDS
 // message showed the loss and dropped group 1's GLONASS message, and group
-// 2's GLONASS epoch took 18).
+// 2's GLONASS epoch took 18); at a leap second with an ephemeris, the order
+// changed at the midnight group and the closing message of the group before
+// it lost (the midnight group's BDS message carried that group's GLONASS
+// message into it, and its own GLONASS message, after its QZSS one, ended it
+// a second time: the midnight epoch and the next kept the old value).
 TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAfterALoss) {
     GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
     const auto bytes = readBytes(path);
@@ -581,6 +612,15 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAf
     const std::vector<LostMessage> lonely = {{3, 1077}, {3, 1097}, {3, 1117}, {3, 1127}, {4, 1087}};
     // Group 0's GLONASS and closing messages and group 1's closing message lost.
     const std::vector<LostMessage> start = {{0, 1087}, {0, 1127}, {1, 1127}};
+    // GLONASS, GPS, QZSS, BDS; the group before the UTC midnight GPS, BDS,
+    // GLONASS, QZSS; the midnight group and those after it BDS, QZSS, GLONASS,
+    // GPS.
+    const std::vector<uint32_t> glonassGpsQzssBds = {1087, 1077, 1117, 1127};
+    const std::vector<uint32_t> gpsBdsGlonassQzss = {1077, 1127, 1087, 1117};
+    const std::vector<uint32_t> bdsQzssGlonassGps = {1127, 1117, 1087, 1077};
+    const auto reorderedAtTheMidnight = [&](uint32_t g) -> const std::vector<uint32_t>& {
+        return g < 3 ? glonassGpsQzssBds : g == 3 ? gpsBdsGlonassQzss : bdsQzssGlonassGps;
+    };
     const OrderCase cases[] = {
         {"GLONASS, Galileo, GPS, 2012", kGlonassThenGalileo, {}, 16, false, kCaptureEpoch, {0}},
         {"GLONASS, BDS, GPS, 2012", kGlonassThenBds, {}, 16, false, kCaptureEpoch, {0}},
@@ -596,6 +636,8 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsItsGroupsInEveryOrderAndAf
         {"losses at the start, 2012", kGlonassFirst, start, 16, false, kCaptureEpoch, {1, 2}},
         {"GLONASS, BDS, GPS, 2012, group 0's GLONASS and closing messages lost", kGlonassThenBds,
          {{0, 1087}, {0, 1117}}, 16, false, kCaptureEpoch, {1}},
+        {"the 2012 leap second, ephemeris, reordered at the midnight, the closing message before it lost",
+         kGpsFirst, {{3, 1117}}, 16, true, 0, {}, reorderedAtTheMidnight, true},
     };
     for (const OrderCase& c : cases) expectGlonassEpochsOfTheirGroups(bytes, c);
 }
@@ -783,6 +825,13 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsOffOnlyWhereTheReadmeSays)
         {"GLONASS last, leap second, ephemerides before and after it", always(glonassLast), {}, true,
          {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}, {10, ephemerisOf(gpsEphemeris, 1930, 7200)}},
          {{5, -1000}, {6, -1000}, {7, -1000}, {8, -1000}, {9, -1000}}},
+        // Near a leap second, after lost messages: the midnight group without
+        // its GLONASS message, the next without its GPS message (its GLONASS
+        // message opens it as sent); the two epochs after the midnight keep
+        // the old value, with an ephemeris from before the leap second too.
+        {"GPS first, leap second, losses after it, ephemeris before it", always(kGpsFirst),
+         {{4, 1087}, {5, 1077}}, true, {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}},
+         {{5, -1000}, {6, -1000}}},
     };
     for (const Case& c : cases) {
         const GroupPlan plan{
