@@ -73,11 +73,16 @@ void GenNoise::DoDataExchange(CDataExchange* dx) {
             }
         }
     }
-    DDX_WholeNumber(dx, IDC_START_WEEK, StartWeek, kLeast, kMost, "SetStartTime Week", "week");
+    // A week counts from 0 (0: no time typed) and goes as far as the control
+    // file's integer can carry it, less the one week that an end time past
+    // the end of its week adds. An interval is a whole number of
+    // milliseconds from 1.
+    constexpr int kMostWeek = kMost - 1;
+    DDX_WholeNumber(dx, IDC_START_WEEK, StartWeek, 0, kMostWeek, "SetStartTime Week", "week");
     pages::DDX_NumberInRange(dx, IDC_START_SECONDS, StartSeconds, 0, 604800, "SetStartTime Second", "second of week");
-    DDX_WholeNumber(dx, IDC_END_WEEK, EndWeek, kLeast, kMost, "SetEndTime Week", "week");
+    DDX_WholeNumber(dx, IDC_END_WEEK, EndWeek, 0, kMostWeek, "SetEndTime Week", "week");
     pages::DDX_NumberInRange(dx, IDC_END_SECONDS, EndSeconds, 0, 604800, "SetEndTime Second", "second of week");
-    DDX_WholeNumber(dx, IDC_INTERVAL, MatchedInterval, kLeast, kMost, "Interval/ms", "interval");
+    DDX_WholeNumber(dx, IDC_INTERVAL, MatchedInterval, 1, kMost, "Interval/ms", "interval");
     DDX_WholeNumber(dx, IDC_GPS_PRN, GpsRefPrn, kLeast, kMost, "SetRefPRN GPS", "PRN");
     DDX_WholeNumber(dx, IDC_GLO_PRN, GloRefPrn, kLeast, kMost, "SetRefPRN GLO", "PRN");
     DDX_WholeNumber(dx, IDC_BD2_PRN, Bd2RefPrn, kLeast, kMost, "SetRefPRN BD2", "PRN");

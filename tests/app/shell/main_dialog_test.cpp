@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,44 @@ TEST_F(MainDialogTest, TheKeyFilterSwallowsEscArrowsAndAltF4) {
     MSG other = enter;
     other.wParam = 'A';
     EXPECT_EQ(dialog.PreTranslateMessage(&other), dialog.CDialog::PreTranslateMessage(&other));
+}
+
+// Enter inside a page clicks its "Process" where that is the page's
+// default button: "Noise" and "AUTO" mark theirs, "Continue" and "RangePlot"
+// give theirs the id of OK. With nothing listed each says so; the other
+// pages take Enter as nothing, and the program goes on.
+TEST_F(MainDialogTest, EnterInAPageRunsOnlyTheFourPagesProcess) {
+    const struct {
+        int tab;
+        int control;
+        std::vector<std::string> told;
+    } cases[] = {
+        {0, 1000, {}},
+        {1, 1000, {}},
+        {2, 1058, {"Please Choose Binary File Firstly!"}},
+        {3, 1141, {}},
+        {4, 1271, {"Please choose ascii file firstly!"}},
+        {5, 1198, {}},
+        {6, 1235, {}},
+        {7, 1344, {}},
+        {8, 1002, {"Please Select the input Files! "}},
+        {9, 1380, {}},
+        {10, 1372, {"请设置路径！"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        ASSERT_TRUE(driver.selectTab(&dialog, IDC_MAIN_TAB, c.tab));
+        CWnd* control = dialog.PageOfTab(c.tab)->GetDlgItem(c.control);
+        ASSERT_NE(control, nullptr);
+        control->SetFocus();
+        const std::size_t before = driver.messageTexts().size();
+        ASSERT_TRUE(driver.pressKey(VK_RETURN, false, control));
+        ASSERT_TRUE(driver.waitForWorkers());
+        driver.pumpUntilIdle();
+        const std::vector<std::string> all = driver.messageTexts();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.told);
+        EXPECT_TRUE(dialog.IsWindowVisible());
+    }
 }
 
 TEST_F(MainDialogTest, TheSystemMenuOpensTheAboutBox) {

@@ -140,6 +140,7 @@ TEST_F(NoiseMfgPageTest, AThresholdOrNumberThatIsNoNumberStopsTheRun) {
         {Page::IDC_CLOCK_DRIFT, "ClockDrift", "3", nullptr},
         {Page::IDC_REF_LAT, "RefCoor Lat", "22.5", "-90.5"},
         {Page::IDC_ELEVATION, "Elevation", "5", nullptr},
+        {Page::IDC_INTERVAL, "Interval/ms", "10", "-5"},
     };
     for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
     const auto process = [&] { ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS)); };

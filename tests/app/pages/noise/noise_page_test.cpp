@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,13 @@ TEST_F(NoisePageTest, ANumberThatIsNoNumberStopsTheRun) {
         {Page::IDC_END_WEEK, "SetEndTime Week", "-3000000000"},
         {Page::IDC_END_SECONDS, "SetEndTime Second", "-1"},
         {Page::IDC_INTERVAL, "Interval/ms", "1e3"},
+        // A week from 0, an interval from 1; the top week leaves room for
+        // the week an end time past the end of its week adds.
+        {Page::IDC_START_WEEK, "SetStartTime Week", "-1"},
+        {Page::IDC_END_WEEK, "SetEndTime Week", "-1"},
+        {Page::IDC_START_WEEK, "SetStartTime Week", "2147483647"},
+        {Page::IDC_INTERVAL, "Interval/ms", "0"},
+        {Page::IDC_INTERVAL, "Interval/ms", "-5"},
         {Page::IDC_GPS_PRN, "SetRefPRN GPS", "2.5"},
         {Page::IDC_GLO_PRN, "SetRefPRN GLO", "99999999999"},
         {Page::IDC_BD2_PRN, "SetRefPRN BD2", "0x10"},
@@ -328,10 +336,27 @@ TEST_F(NoisePageTest, ANumberThatIsNoNumberStopsTheRun) {
             EXPECT_NE(Text(Page::IDC_STATUS), "Status: Finished");
         }));
     }
-    const std::size_t told = driver.messageTexts().size();
+    // The message gives the field's range.
+    const std::vector<std::string> told = driver.messageTexts();
+    for (const char* message : {"SetEndTime Week \"-1\" is no week (a whole number from 0 to 2147483646)",
+                                "Interval/ms \"0\" is no interval (a whole number from 1)"})
+        EXPECT_NE(std::find(told.begin(), told.end(), message), told.end()) << message;
+    // The lowest interval and the highest week are taken and written; an
+    // hour from 800 s before the end of that week ends in the week after.
+    ASSERT_TRUE(driver.type(page, Page::IDC_INTERVAL, "1"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_START_WEEK, "2147483646"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_START_SECONDS, "604000"));
+    ASSERT_TRUE(driver.type(page, Page::IDC_CUT_TIME, "1"));
     ASSERT_TRUE(driver.click(page, IDOK));
-    EXPECT_EQ(driver.messageTexts().size(), told);
+    EXPECT_EQ(driver.messageTexts().size(), told.size());
     EXPECT_EQ(noisetest::RunsOf(noisetest::ReadToolRuns(record), "Vimbrel.exe").size(), 1u);
+    const auto processor = noisetest::RunsOf(noisetest::ReadToolRuns(record), "Trevanik.exe");
+    ASSERT_FALSE(processor.empty());
+    const std::string control = testsupport::readWholeFile(processor[0].folder + "/control.txt");
+    EXPECT_NE(control.find("\r\nSetMatchedInterval 1\r\n"), std::string::npos) << control;
+    EXPECT_NE(control.find("\r\nSetStartTime 2147483646 604000.000000\r\nSetEndTime 2147483647 2800.000000\r\n"),
+              std::string::npos)
+        << control;
     EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished");
 }
 
