@@ -105,7 +105,10 @@ struct Files {
         written = std::fclose(out) == 0 && written;
         out = nullptr;
         if (!written) {
-            platform::deleteFile(tablePath);
+            // The cut table this conversion wrote, not what stands in its
+            // place (a link to a device).
+            struct stat st {};
+            if (::lstat(tablePath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) platform::deleteFile(tablePath);
             return -1;
         }
         if (stoppedEarly) return -1;

@@ -2,10 +2,18 @@
 // by fix quality, and splitting by a fixed string or a fixed period.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/pages/common/log_reading.h"
 #include "app/pages/nmea_kml/nmea_extract.h"
 #include "platform/base/files.h"
 #include "platform/base/text_file.h"
@@ -144,15 +152,77 @@ TEST(ExtractHelpersTest, CsvFieldsAndTextLines) {
 
     testsupport::TempFolder dir;
     testsupport::writeWholeFile(dir.file("t.txt"), std::string("a\0b\nrest", 9));
-    std::FILE* f = std::fopen(dir.file("t.txt").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
+    pages::TextModeLogLines f;
+    ASSERT_TRUE(f.open(dir.file("t.txt")));
     char buffer[10240];
     int length = 0;
     EXPECT_EQ(ReadTextLine(f, buffer, length), 1);
     EXPECT_STREQ(buffer, "a b\n");
     EXPECT_EQ(length, 4);
     EXPECT_EQ(ReadTextLine(f, buffer, length), 0);
-    std::fclose(f);
+}
+
+// Each reader of "Get Data" and "Split File" run on a log whose reads fail
+// past its first half (the failing-read library preloaded, so in a copy of
+// this test program of its own): each fails and names the loss in the words
+// of every reader of a log; none reads as done.
+TEST(ExtractReadingAFailingLog, EachReaderNamesTheLoss) {
+    const char* path = std::getenv("GW_NMEA_FAILING_LOG");
+    if (path == nullptr) GTEST_SKIP() << "run by ExtractTest.AFailingLogIsALossInEachReader in a program of its own";
+    const std::string log = path;
+    const std::string words = "Cannot read all of the log " + log + ": input/output error";
+    std::string lost;
+    EXPECT_EQ(ExtractNmeaLog(log, &lost), -1);
+    EXPECT_EQ(lost, words);
+    for (const GgaFilter filter : {GgaFilter::All, GgaFilter::Fixed}) {
+        lost.clear();
+        long long line = 0;
+        EXPECT_EQ(ExtractGgaSentences(log, 0, 1000000, filter, 1, line, &lost), -1);
+        EXPECT_EQ(lost, words);
+    }
+    lost.clear();
+    EXPECT_EQ(SplitByFixedString(log, "GPGGA,12"), 0);
+    EXPECT_EQ(SplitByFixedString(log, "GPGGA,12", &lost), 0);
+    EXPECT_EQ(lost, words);
+    lost.clear();
+    EXPECT_EQ(SplitByFixedPeriod(log, 3600, &lost), 0);
+    EXPECT_EQ(lost, words);
+}
+
+TEST_F(ExtractTest, AFailingLogIsALossInEachReader) {
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", 12 + i / 3600 % 12, i / 60 % 60, i % 60);
+        bytes += Gga(time, "4");
+    }
+    const std::string path = log(bytes);
+    const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    std::vector<std::string> environment = {
+        std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH, "GW_FAIL_READS_OF=" + path,
+        "GW_FAIL_READS_PAST=" + std::to_string(bytes.size() / 2), "GW_NMEA_FAILING_LOG=" + path,
+        "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    std::string filter = "--gtest_filter=ExtractReadingAFailingLog.EachReaderNamesTheLoss";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    const std::string out = dir.file("child.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string told = testsupport::readWholeFile(out);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;
+    EXPECT_NE(told.find("[       OK ] ExtractReadingAFailingLog.EachReaderNamesTheLoss"), std::string::npos) << told;
 }
 
 }  // namespace
