@@ -2,11 +2,6 @@
 // by fix quality, and splitting by a fixed string or a fixed period.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +12,7 @@
 #include "app/pages/nmea_kml/nmea_extract.h"
 #include "platform/base/files.h"
 #include "platform/base/text_file.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -197,32 +193,11 @@ TEST_F(ExtractTest, AFailingLogIsALossInEachReader) {
         bytes += Gga(time, "4");
     }
     const std::string path = log(bytes);
-    const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-    std::vector<std::string> environment = {
-        std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH, "GW_FAIL_READS_OF=" + path,
-        "GW_FAIL_READS_PAST=" + std::to_string(bytes.size() / 2), "GW_NMEA_FAILING_LOG=" + path,
-        "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
-    for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
-    std::vector<char*> envp;
-    for (std::string& e : environment) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string self = "/proc/self/exe";
-    std::string filter = "--gtest_filter=ExtractReadingAFailingLog.EachReaderNamesTheLoss";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    const std::string out = dir.file("child.txt");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    const std::string told = testsupport::readWholeFile(out);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << told;
-    EXPECT_NE(told.find("[       OK ] ExtractReadingAFailingLog.EachReaderNamesTheLoss"), std::string::npos) << told;
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("ExtractReadingAFailingLog.EachReaderNamesTheLoss", path,
+                                                    static_cast<long long>(bytes.size() / 2), "GW_NMEA_FAILING_LOG",
+                                                    told))
+        << told;
 }
 
 }  // namespace
