@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
 
 namespace platform {
 
@@ -51,6 +54,12 @@ bool WholeFileReader::open(const std::string& path) {
     return true;
 }
 
+unsigned WholeFileReader::permissions() const {
+    struct stat st;
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) return 0;
+    return static_cast<unsigned>(st.st_mode & 0777);
+}
+
 std::size_t WholeFileReader::read(void* buffer, std::size_t length) {
     if (fd_ < 0 || error_ != 0 || length == 0) return 0;
     for (;;) {
@@ -76,6 +85,71 @@ void WholeFileReader::close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     path_.clear();
+}
+
+namespace {
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target, bool overwrite,
+                           const std::atomic<bool>* stop) {
+    WholeCopyEnd ended;
+    if (stop != nullptr && stop->load()) {
+        ended.stopped = true;
+        return ended;
+    }
+    WholeFileReader in;
+    if (target.empty() || !in.open(source)) return ended;
+    ended.opened = true;
+    if (!overwrite && ::access(target.c_str(), F_OK) == 0) {
+        ended.read = ReadEnd::Whole;
+        return ended;
+    }
+    const std::string folder = parentPath(target);
+    std::string temp = joinPath(folder.empty() ? std::string(".") : folder, "." + fileName(target) + ".copy-XXXXXX");
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) return ended;
+    std::vector<char> piece(1 << 20);
+    bool written = true;
+    for (;;) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            ended.stopped = true;
+            break;
+        }
+        const std::size_t got = in.read(piece.data(), piece.size());
+        if (got == 0) break;
+        if (!WriteAll(out, piece.data(), got)) {
+            written = false;
+            break;
+        }
+    }
+    written = ::fchmod(out, in.permissions()) == 0 && written;
+    written = ::close(out) == 0 && written;
+    if (!ended.stopped) {
+        ended.read = in.end();
+        ended.readError = in.error();
+    }
+    if (written && !ended.stopped && ended.read == ReadEnd::Whole) {
+        // link() refuses an existing target, so a file that appeared
+        // meanwhile is not replaced.
+        ended.written = overwrite ? ::rename(temp.c_str(), target.c_str()) == 0
+                                  : ::link(temp.c_str(), target.c_str()) == 0;
+    }
+    ::unlink(temp.c_str());
+    return ended;
 }
 
 }  // namespace platform

@@ -12,6 +12,7 @@
 // Ownership: a WholeFileReader owns its descriptor and closes it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -62,6 +63,10 @@ public:
     // Size of the file when it was opened.
     std::uint64_t size() const { return state_.size; }
 
+    // The permission bits of the open file (0 when it cannot be examined),
+    // for a copy that keeps them.
+    unsigned permissions() const;
+
     // Up to `length` bytes into `buffer`: the count read, 0 at the end of the
     // file or once a read failed (failed() tells which).
     std::size_t read(void* buffer, std::size_t length);
@@ -86,5 +91,24 @@ private:
     std::string path_;
     OpenedFileState state_;
 };
+
+// How a copy of a file read by a WholeFileReader ended.
+struct WholeCopyEnd {
+    ReadEnd read = ReadEnd::Failed;  // how the source was read (Failed also when it could not be opened)
+    int readError = 0;               // the errno of the read that failed, 0 otherwise
+    bool opened = false;             // the source was opened
+    bool written = false;            // the target holds the whole copy
+    bool stopped = false;            // `stop` ended the copy: nothing was put at the target
+};
+
+// Copies the regular file `source` to `target`, reading it from start to end
+// as a WholeFileReader does, in pieces of 1 MiB. The copy is written to a
+// temporary file beside the target and put under the target's name only
+// when the source was read whole and every byte was written; otherwise
+// nothing of it stays. Without `overwrite` an existing target is kept and
+// the copy fails. Once `stop` is set the copy ends after the piece it is
+// copying and leaves nothing.
+WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target, bool overwrite,
+                           const std::atomic<bool>* stop = nullptr);
 
 }  // namespace platform

@@ -10,10 +10,12 @@
 
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/common/outside_run.h"
 #include "platform/base/batch_runner.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/whole_read.h"
 
 namespace accuracy {
 
@@ -104,23 +106,26 @@ struct ListingLine {
 };
 
 // Reads a listing in text mode; only lines ended by a line feed are kept.
-// False when the file cannot be opened.
-bool ReadListing(const std::string& path, std::vector<ListingLine>& lines) {
-    std::FILE* file = platform::openFile(path, "rb");
-    if (file == nullptr) return false;
+// False when the file cannot be opened, and when it was not read whole as it
+// was opened (its loss then in `lost`): a part of a listing is compared as
+// nothing.
+bool ReadListing(const std::string& path, std::vector<ListingLine>& lines, std::string& lost) {
+    platform::WholeFileReader file;
+    if (!file.open(path)) return false;
     std::string text;
     // Read straight into one buffer of the file's size (and more if it grew).
-    std::size_t size = static_cast<std::size_t>(platform::fileSize(path).value_or(0));
+    std::size_t size = static_cast<std::size_t>(file.size());
     for (std::size_t got = 0;;) {
         text.resize(size + 1);
-        got += std::fread(text.data() + got, 1, text.size() - got, file);
+        for (std::size_t n = 1; n != 0 && got < text.size(); got += n) n = file.read(text.data() + got, text.size() - got);
         if (got < text.size()) {
             text.resize(got);
             break;
         }
         size = text.size() * 2;
     }
-    std::fclose(file);
+    lost = pages::LogReadLoss(path, file.end(), file.error());
+    if (!lost.empty()) return false;
     // As a text-mode read gives it: every CR LF becomes LF, a lone CR stays.
     std::size_t kept = text.find("\r\n");
     if (kept == std::string::npos) kept = text.size();
@@ -247,11 +252,14 @@ std::string CompareBatchText(const std::string& outFolder, const std::string& lo
 }  // namespace
 
 int WriteEphemerisDiff(const std::string& resultPath, const std::string& firstListing,
-                       const std::string& secondListing) {
+                       const std::string& secondListing, std::string* lost) {
     std::vector<ListingLine> first;
     std::vector<ListingLine> second;
-    if (!ReadListing(firstListing, first)) return 0;
-    if (!ReadListing(secondListing, second)) return 0;
+    std::string loss;
+    if (!ReadListing(firstListing, first, loss) || !ReadListing(secondListing, second, loss)) {
+        if (lost != nullptr) *lost = loss;
+        return 0;
+    }
     if (first.empty() && second.empty()) return 0;
 
     const std::vector<long> counterparts = FirstLinesAtLeastAsLate(first, second);
@@ -335,8 +343,15 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         if (!readable && i < 2) result.problems.push_back(pages::CannotReadLogText(log.path));
         if (s.copyAscii || IsNmeaBoard(log.boardType)) {
             run.copyPath = platform::joinPath(run.outFolder, log.name + s.lastExtension);
-            if (readable && !platform::fileExists(run.copyPath) && !platform::copyFile(log.path, run.copyPath, false))
-                result.problems.push_back("Cannot copy the log " + log.path + " to " + run.copyPath);
+            // Read as every log is: one not read whole leaves no copy.
+            bool copyStopped = false;
+            const std::string lost = readable && !platform::fileExists(run.copyPath)
+                                         ? pages::CopyLog(log.path, run.copyPath, hooks.stop, copyStopped)
+                                         : std::string();
+            if (!lost.empty()) {
+                result.problems.push_back(lost);
+                run.lost = true;
+            }
         }
     }
 
@@ -346,14 +361,18 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
     for (std::size_t j = 0; j < kCompared; ++j) {
         const StaticLog& log = s.logs[j];
         EphemerisLogRun& run = result.logs[j];
-        if (hooks.extract && platform::checkFileToRead(log.path) == platform::FileToRead::Readable) {
+        if (hooks.extract && !run.lost && platform::checkFileToRead(log.path) == platform::FileToRead::Readable) {
             const std::vector<std::string> lost =
                 hooks.extract({run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path, "-EG", "gpsephema.txt",
                                "-EB", "bd2ephema.txt", "-EL", "gloephemerisa.txt"},
                               log.boardType);
             for (const std::string& text : lost) result.problems.push_back(text);
+            if (!lost.empty()) run.lost = true;
             run.extracted = true;
         }
+        // The tables of a log not read whole (or not written whole) reach no
+        // plot, and no listing of it is compared.
+        if (run.lost) continue;
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");
         if (const std::string notWritten = pages::WriteBatchFile(run.plotBatchPath, CompareBatchText(run.outFolder, log.name));
             notWritten.empty()) {
@@ -376,14 +395,17 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
 
     const std::string listings[kCompared] = {platform::joinPath(result.logs[0].outFolder, s.logs[0].name),
                                              platform::joinPath(result.logs[1].outFolder, s.logs[1].name)};
-    for (int sat = 1; sat <= kEphemerisSatelliteCount; ++sat) {
+    const bool bothWhole = !result.logs[0].lost && !result.logs[1].lost;
+    for (int sat = 1; bothWhole && sat <= kEphemerisSatelliteCount; ++sat) {
         const std::string leafName = "Sat_" + std::to_string(sat) + ".txt";
         const std::string first = platform::joinPath(listings[0], leafName);
         const std::string second = platform::joinPath(listings[1], leafName);
         if (!platform::fileExists(first) || !platform::fileExists(second)) continue;
         result.comparedSatellites.push_back(sat);
         const std::string resultPath = platform::joinPath(result.runFolder, "Result" + std::to_string(sat) + ".txt");
-        if (WriteEphemerisDiff(resultPath, first, second) > 0) result.resultFiles.push_back(resultPath);
+        std::string lost;
+        if (WriteEphemerisDiff(resultPath, first, second, &lost) > 0) result.resultFiles.push_back(resultPath);
+        if (!lost.empty()) result.problems.push_back(lost);
     }
 
     for (const auto& p : result.problems) std::fprintf(stderr, "%s\n", p.c_str());

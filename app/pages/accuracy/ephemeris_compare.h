@@ -34,9 +34,11 @@ inline constexpr int kEphemerisSatelliteCount = 197;
 // Each listing is read once.
 //
 // Returns the number of records appended; 0 also when a listing cannot be
-// opened or both are empty.
+// opened or both are empty, and when a listing was not read whole as it was
+// opened (a read that failed, a change while it was read): that loss goes
+// into `lost`, in the words every reader of a log uses.
 int WriteEphemerisDiff(const std::string& resultPath, const std::string& firstListing,
-                       const std::string& secondListing);
+                       const std::string& secondListing, std::string* lost = nullptr);
 
 // What happened to one listed log.
 struct EphemerisLogRun {
@@ -44,6 +46,7 @@ struct EphemerisLogRun {
     std::string copyPath;       // the log copy, when one was asked for
     std::string plotBatchPath;  // "RTKSPlot<time>.bat", first two logs only
     bool extracted = false;     // handed to the engine (first two logs only)
+    bool lost = false;          // its copy or extraction lost something: not plotted, not compared
     bool plotStarted = false;
     int plotStatus = -1;        // the plot batch's status once waited for
 };

@@ -10,6 +10,8 @@
 #include "app/extraction/gps_time.h"
 #include "app/extraction/log_checks.h"
 #include "app/extraction/text_helpers.h"
+#include "app/pages/common/log_reading.h"
+#include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/text_file.h"
 
@@ -87,19 +89,33 @@ void WriteLine(std::FILE* out, double secondsOfDay, const GgaValues& g, int week
 }
 
 struct Files {
-    std::FILE* in = nullptr;
+    pages::TextModeLogLines in;
     std::FILE* out = nullptr;
+    std::string tablePath;
     ~Files() {
-        if (in != nullptr) std::fclose(in);
         if (out != nullptr) std::fclose(out);
     }
-    // 1 when every line reached the table, -1 when a write failed (a full
-    // disk): the table is incomplete.
-    int finish() {
+    // 1 when the log was read whole and every line reached the table; -1
+    // when the log was not read whole (its loss into `lost`) or a write
+    // failed (a full disk): the table is incomplete. A table not written
+    // whole is removed, as no cut table stays behind; one of a log not read
+    // whole is closed, as the extraction engine closes its tables.
+    int finish(const std::string& logPath, bool stoppedEarly, std::string* lost) {
         bool written = std::ferror(out) == 0;
         written = std::fclose(out) == 0 && written;
         out = nullptr;
-        return written ? 1 : -1;
+        if (!written) {
+            // The cut table this conversion wrote, not what stands in its
+            // place (a link to a device).
+            struct stat st {};
+            if (::lstat(tablePath.c_str(), &st) == 0 && S_ISREG(st.st_mode)) platform::deleteFile(tablePath);
+            return -1;
+        }
+        if (stoppedEarly) return -1;
+        const std::string loss = in.loss(logPath);
+        if (loss.empty()) return 1;
+        if (lost != nullptr) *lost = loss;
+        return -1;
     }
 };
 
@@ -115,11 +131,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 // named "x.txt") is not opened: writing it would empty the log before it is read.
 bool OpenBoth(const std::string& logPath, const std::string& tablePath, Files& files) {
     if (SameFile(logPath, tablePath)) return false;
-    files.in = platform::openTextModeFile(logPath, "r");
-    if (files.in == nullptr) return false;
+    if (!files.in.open(logPath)) return false;
     files.out = platform::openTextModeFile(tablePath, "w");
+    files.tablePath = tablePath;
     return files.out != nullptr;
 }
+
+bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -129,7 +147,7 @@ std::string GgaTablePath(const std::string& logPath) {
     return folder.empty() ? name : platform::joinPath(folder, name);
 }
 
-int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag) {
+int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag, const std::atomic<bool>* stop, std::string* lost) {
     Files files;
     if (!OpenBoth(logPath, GgaTablePath(logPath), files)) return -1;
     GgaValues gga;
@@ -138,7 +156,12 @@ int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag) {
     double zdaRawTime = 0.0;
     double lastSecondsOfDay = 0.0;
     char line[kLineBuffer];
-    while (std::fgets(line, sizeof line, files.in) != nullptr) {
+    bool stoppedEarly = false;
+    while (files.in.gets(line, sizeof line)) {
+        if (Stopped(stop)) {
+            stoppedEarly = true;
+            break;
+        }
         if (line[0] != '$') continue;
         const char* kind = line + 1;
         if (StartsWith(kind, "GNGGA") || StartsWith(kind, "GPGGA")) {
@@ -170,22 +193,28 @@ int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag) {
             WriteLine(files.out, lastSecondsOfDay, gga, week, secondsOfWeek);
         }
     }
-    return files.finish();
+    return files.finish(logPath, stoppedEarly, lost);
 }
 
-int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber) {
+int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber, const std::atomic<bool>* stop,
+                    std::string* lost) {
     Files files;
     if (!OpenBoth(logPath, GgaTablePath(logPath), files)) return -1;
     GgaValues gga;
     char line[kLineBuffer];
-    while (std::fgets(line, sizeof line, files.in) != nullptr) {
+    bool stoppedEarly = false;
+    while (files.in.gets(line, sizeof line)) {
+        if (Stopped(stop)) {
+            stoppedEarly = true;
+            break;
+        }
         if (line[0] != '$') continue;
         const char* kind = line + 1;
         if (!StartsWith(kind, "GNGGA") && !StartsWith(kind, "GPGGA") && !StartsWith(kind, "BDGGA")) continue;
         if (!TakeGga(line, checkFlag, gga) || gga.fixState <= 0) continue;
         WriteLine(files.out, gga.secondsOfDay, gga, dayNumber, gga.secondsOfDay);
     }
-    return files.finish();
+    return files.finish(logPath, stoppedEarly, lost);
 }
 
 std::string GgaDatPath(const std::string& logPath) {
@@ -194,12 +223,17 @@ std::string GgaDatPath(const std::string& logPath) {
     return folder.empty() ? name : platform::joinPath(folder, name);
 }
 
-int ConvertGgaToDat(const std::string& logPath, int checkFlag) {
+int ConvertGgaToDat(const std::string& logPath, int checkFlag, const std::atomic<bool>* stop, std::string* lost) {
     Files files;
     if (!OpenBoth(logPath, GgaDatPath(logPath), files)) return -1;
     GgaValues gga;
     char line[kLineBuffer];
-    while (std::fgets(line, sizeof line, files.in) != nullptr) {
+    bool stoppedEarly = false;
+    while (files.in.gets(line, sizeof line)) {
+        if (Stopped(stop)) {
+            stoppedEarly = true;
+            break;
+        }
         if (line[0] != '$') continue;
         const char* kind = line + 1;
         if (!StartsWith(kind, "GNGGA") && !StartsWith(kind, "GPGGA") && !StartsWith(kind, "BDGGA")) continue;
@@ -213,7 +247,7 @@ int ConvertGgaToDat(const std::string& logPath, int checkFlag) {
                      gga.longitude, gga.height, gga.hdop, station, gga.quality, satellites);
         std::fflush(files.out);
     }
-    return files.finish();
+    return files.finish(logPath, stoppedEarly, lost);
 }
 
 }  // namespace accuracy

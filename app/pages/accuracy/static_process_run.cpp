@@ -7,6 +7,7 @@
 #include "app/pages/accuracy/reference_positions.h"
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/log_list.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/common/outside_run.h"
 #include "app/shell/file_util.h"
 #include "platform/base/batch_runner.h"
@@ -107,7 +108,7 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     const std::vector<std::string> folderNames = OutputFolderNames(s.logs);
     const auto stopped = [&hooks] { return hooks.stop != nullptr && hooks.stop->load(); };
     result.logs.resize(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n && !stopped(); ++i) {
         const StaticLog& log = s.logs[i];
         StaticLogRun& run = result.logs[i];
         // Only a regular file this program may read is a log: a folder, a
@@ -125,8 +126,15 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
         }
         if (s.copyAscii || IsNmeaBoard(log.boardType)) {
             run.copyPath = platform::joinPath(run.outFolder, log.name + s.lastExtension);
-            if (run.readable && !platform::fileExists(run.copyPath) && !platform::copyFile(log.path, run.copyPath, false)) {
-                result.problems.push_back("Cannot copy the log " + log.path + " to " + run.copyPath);
+            // The copy is read as every log is: a log not read whole as it
+            // was opened leaves no copy, and nothing is made of it.
+            if (run.readable && !platform::fileExists(run.copyPath)) {
+                bool copyStopped = false;
+                const std::string lost = pages::CopyLog(log.path, run.copyPath, hooks.stop, copyStopped);
+                if (!lost.empty()) {
+                    result.problems.push_back(lost);
+                    run.incomplete = true;
+                }
             }
         }
     }
@@ -139,12 +147,20 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
             result.problems.push_back(pages::CannotReadLogText(log.path));
             continue;
         }
-        if (log.boardType == kBoardTrimble || log.boardType == kBoardNema) {
-            if (ConvertGgaZdaToTxt(run.copyPath, s.nmeaCrcCheck) != 1)
-                result.problems.push_back("Cannot convert the log " + run.copyPath + " into " + GgaTablePath(run.copyPath));
-        } else if (log.boardType == kBoardGga) {
-            if (ConvertGgaToTxt(run.copyPath, s.nmeaCrcCheck, s.dayOfWeek) != 1)
-                result.problems.push_back("Cannot convert the log " + run.copyPath + " into " + GgaTablePath(run.copyPath));
+        // A log whose copy was not made is lost (named above): nothing is
+        // made of it.
+        if (run.incomplete) continue;
+        if (log.boardType == kBoardTrimble || log.boardType == kBoardNema || log.boardType == kBoardGga) {
+            std::string lost;
+            const int converted = log.boardType == kBoardGga
+                                      ? ConvertGgaToTxt(run.copyPath, s.nmeaCrcCheck, s.dayOfWeek, hooks.stop, &lost)
+                                      : ConvertGgaZdaToTxt(run.copyPath, s.nmeaCrcCheck, hooks.stop, &lost);
+            if (converted != 1 && !stopped()) {
+                result.problems.push_back(!lost.empty() ? lost
+                                                        : "Cannot convert the log " + run.copyPath + " into " +
+                                                              GgaTablePath(run.copyPath));
+                run.incomplete = true;
+            }
         } else if (hooks.extract) {
             std::vector<std::string> words = {run.outFolder, "-i", s.copyAscii ? run.copyPath : log.path};
             for (auto& w : ExtractionOptionWords(log.processType)) words.push_back(std::move(w));

@@ -57,8 +57,9 @@ struct StaticLogRun {
     std::string plotBatchPath;
     std::string cleanupBatchPath;
     bool readable = false;
-    // Its extraction lost something (the log not read whole, a table not
-    // written whole): its tables are an incomplete set and are not plotted.
+    // Its copy, conversion or extraction lost something (the log not read
+    // whole, a copy or table not written whole): its tables are an
+    // incomplete set and are not plotted.
     bool incomplete = false;
     bool plotStarted = false;
     int plotStatus = -1;

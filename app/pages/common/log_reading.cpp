@@ -1,5 +1,9 @@
 #include "app/pages/common/log_reading.h"
 
+#include <cstdio>
+
+#include "app/pages/common/run_under_way.h"
+
 namespace pages {
 
 std::string LogChangedText(const std::string& path) { return "The log " + path + " changed while it was read"; }
@@ -16,5 +20,68 @@ std::string LogReadLoss(const std::string& path, platform::ReadEnd end, int erro
     }
     return CannotReadAllText(path, error);
 }
+
+std::string CopyLog(const std::string& path, const std::string& target, const std::atomic<bool>* stop,
+                    bool& stopped) {
+    const platform::WholeCopyEnd ended = platform::copyWholeFile(path, target, false, stop);
+    stopped = ended.stopped;
+    if (ended.stopped) {
+        NoteLogCopyStopped();
+        return "";
+    }
+    if (ended.written) return "";
+    if (ended.opened && ended.read != platform::ReadEnd::Whole) return LogReadLoss(path, ended.read, ended.readError);
+    return "Cannot copy the log " + path + " to " + target;
+}
+
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 20;
+
+}  // namespace
+
+TextModeLogLines::TextModeLogLines() : block_(new char[kBlockSize]) {}
+
+int TextModeLogLines::rawByte() {
+    if (begin_ == end_) {
+        begin_ = 0;
+        end_ = file_.read(block_.get(), kBlockSize);
+        if (end_ == 0) return EOF;
+    }
+    return static_cast<unsigned char>(block_[begin_++]);
+}
+
+int TextModeLogLines::getc() {
+    int c = pending_;
+    pending_ = -1;
+    if (c < 0) c = rawByte();
+    if (c == '\r') {
+        const int next = rawByte();
+        if (next == '\n') c = '\n';
+        else if (next != EOF) pending_ = next;
+    }
+    return c;
+}
+
+bool TextModeLogLines::gets(char* line, int size) {
+    int n = 0;
+    while (n < size - 1) {
+        const int c = getc();
+        if (c == EOF) break;
+        line[n++] = static_cast<char>(c);
+        if (c == '\n') break;
+    }
+    if (n == 0) return false;
+    line[n] = '\0';
+    return true;
+}
+
+void TextModeLogLines::rewind() {
+    file_.rewind();
+    begin_ = end_ = 0;
+    pending_ = -1;
+}
+
+std::string TextModeLogLines::loss(const std::string& path) const { return LogReadLoss(path, file_.end(), file_.error()); }
 
 }  // namespace pages

@@ -24,8 +24,9 @@ constexpr std::uint32_t kOneWait = 1u << 16;
 std::atomic<bool> g_stopNamed{false};
 // Whether the stop found every run waiting for an outside program.
 std::atomic<bool> g_stoppedWhileWaiting{false};
-// Whether the stop cut the copy of a program into a run folder.
-std::atomic<bool> g_stoppedWhileCopying{false};
+// What the stop cut the copy of into a run folder: nothing, a program or a log.
+enum Copied : int { kNothingCopied, kProgramCopied, kLogCopied };
+std::atomic<int> g_stoppedWhileCopying{kNothingCopied};
 
 bool OnlyWaiting(std::uint32_t counts) {
     const std::uint32_t runs = counts & 0xffffu;
@@ -90,7 +91,9 @@ bool StopRunsAndEndProgram() {
 
 bool RunsStopped() { return platform::StopRequested(); }
 
-void NoteProgramCopyStopped() { g_stoppedWhileCopying.store(true); }
+void NoteProgramCopyStopped() { g_stoppedWhileCopying.store(kProgramCopied); }
+
+void NoteLogCopyStopped() { g_stoppedWhileCopying.store(kLogCopied); }
 
 void EndStoppedRun() {
     // What the run's programs left running and no wait ended (a daemon of a
@@ -105,8 +108,11 @@ void EndStoppedRun() {
     if (!g_stopNamed.exchange(true)) {
         const int signal = platform::StopSignal();
         // A run that only waited read no line: what was ended is the program.
-        const char* what = g_stoppedWhileCopying.load()
+        const int copied = g_stoppedWhileCopying.load();
+        const char* what = copied == kProgramCopied
                                ? "while a program was copied into its run folder; the partial copy is removed"
+                           : copied == kLogCopied
+                               ? "while a log was copied into its run folder; the partial copy is removed"
                            : g_stoppedWhileWaiting.load()
                                ? "while it waited for an outside program; that program was ended with what it had "
                                  "started, no more were started"
@@ -130,7 +136,7 @@ void ClearRunStop() {
     platform::ClearStopRequest();
     g_stopNamed = false;
     g_stoppedWhileWaiting = false;
-    g_stoppedWhileCopying = false;
+    g_stoppedWhileCopying = kNothingCopied;
 }
 
 }  // namespace pages

@@ -64,6 +64,8 @@ bool RunsStopped();
 // The stop cut the copy of a program into a run folder (CopyProgram): the
 // reason named says so.
 void NoteProgramCopyStopped();
+// The stop cut the copy of a log into a run folder (CopyLog, log_reading.h).
+void NoteLogCopyStopped();
 
 // Ends what the run's programs left running, names why the run was stopped
 // on standard error (once) and ends the program with kStoppedRunStatus.

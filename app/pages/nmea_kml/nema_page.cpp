@@ -416,10 +416,12 @@ void Nema::runGetDataJob() {
             }
         }
         for (int i = 0; i < m_fileCount; ++i) {
-            const int result = m_splitKind == 1 ? nemakml::SplitByFixedString(m_logPath[i], fixed)
-                                                : nemakml::SplitByFixedPeriod(m_logPath[i], m_splitPeriod);
+            std::string lost;
+            const int result = m_splitKind == 1 ? nemakml::SplitByFixedString(m_logPath[i], fixed, &lost)
+                                                : nemakml::SplitByFixedPeriod(m_logPath[i], m_splitPeriod, &lost);
             if (result != 1) {
-                MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());
+                // A log not read whole is named by its loss.
+                MessageBox(!lost.empty() ? lost.c_str() : (CString("Fail To Process ") + m_logPath[i]).GetString());
                 return;
             }
         }
@@ -439,12 +441,17 @@ void Nema::runGetDataJob() {
         for (int i = 0; i < m_fileCount; ++i) {
             long long line = 0;
             int result = 0;
+            std::string lost;
             if (step.nmea) {
-                result = nemakml::ExtractNmeaLog(m_logPath[i]);
+                result = nemakml::ExtractNmeaLog(m_logPath[i], &lost);
                 line = result;
             } else {
                 result = nemakml::ExtractGgaSentences(m_logPath[i], m_startTime, m_endTime, step.filter, m_nmeaCrc,
-                                                      line);
+                                                      line, &lost);
+            }
+            if (!lost.empty()) {
+                MessageBox(lost.c_str());
+                return;
             }
             if (result != 1) {
                 CString text;

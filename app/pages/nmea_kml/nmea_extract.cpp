@@ -7,9 +7,11 @@
 
 #include "app/extraction/log_checks.h"
 #include "app/extraction/text_helpers.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
 #include "platform/base/text_file.h"
+#include "platform/base/whole_read.h"
 
 namespace nemakml {
 
@@ -26,25 +28,27 @@ std::string StemPath(const std::string& logPath) {
 constexpr std::size_t kNmeaSpan = 90;
 constexpr int kLineBuffer = 10240;
 
-// A text-mode stream that closes itself.
-struct TextFile {
-    std::FILE* f = nullptr;
-    explicit TextFile(std::FILE* file) : f(file) {}
-    ~TextFile() {
-        if (f != nullptr) std::fclose(f);
-    }
-    TextFile(const TextFile&) = delete;
-    TextFile& operator=(const TextFile&) = delete;
-};
+// 1 for a log read whole; -1 with its loss handed on otherwise.
+int Whole(const std::string& loss, std::string* lost) {
+    if (loss.empty()) return 1;
+    if (lost != nullptr) *lost = loss;
+    return -1;
+}
 
 }  // namespace
 
 std::string ExtractionOutputPath(const std::string& logPath, const char* suffix) { return StemPath(logPath) + suffix; }
 
-int ExtractNmeaLog(const std::string& logPath) {
-    std::FILE* in = platform::openFile(logPath, "rb");
-    if (in == nullptr) return -1;
-    TextFile log(in);
+int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
+    platform::WholeFileReader in;
+    if (!in.open(logPath)) return -1;
+    // As fread fills a block: short only at the end of the log (or where a
+    // read failed, which the reader's end tells).
+    const auto readBlock = [&in](char* into, std::size_t length) {
+        std::size_t got = 0;
+        for (std::size_t n = 1; n != 0 && got < length; got += n) n = in.read(into + got, length - got);
+        return got;
+    };
     TextModeWriter out;
     if (!out.open(ExtractionOutputPath(logPath, "_NEMA.log"), "w")) return -1;
     std::string block;
@@ -58,7 +62,7 @@ int ExtractNmeaLog(const std::string& logPath) {
             at = 0;
             const std::size_t had = block.size();
             block.resize(had + kBlock);
-            const std::size_t got = std::fread(block.data() + had, 1, kBlock, in);
+            const std::size_t got = readBlock(block.data() + had, kBlock);
             block.resize(had + got);
             if (got < kBlock) eof = true;
         }
@@ -75,7 +79,7 @@ int ExtractNmeaLog(const std::string& logPath) {
             at = 0;
             const std::size_t had = block.size();
             block.resize(had + kBlock);
-            const std::size_t got = std::fread(block.data() + had, 1, kBlock, in);
+            const std::size_t got = readBlock(block.data() + had, kBlock);
             block.resize(had + got);
             if (got < kBlock) eof = true;
             continue;
@@ -98,14 +102,15 @@ int ExtractNmeaLog(const std::string& logPath) {
         out.write("\n");
         at = j + 3;
     }
-    return out.close() ? 1 : -1;
+    if (!out.close()) return -1;
+    return Whole(pages::LogReadLoss(logPath, in.end(), in.error()), lost);
 }
 
 int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilter filter, int checkSums,
-                        long long& failedLine) {
+                        long long& failedLine, std::string* lost) {
     failedLine = -1;
-    TextFile log(platform::openTextModeFile(logPath, "r"));
-    if (log.f == nullptr) return -1;
+    pages::TextModeLogLines log;
+    if (!log.open(logPath)) return -1;
     const char* suffix = filter == GgaFilter::All     ? "_GGA.log"
                          : filter == GgaFilter::Fixed ? "_GGAE4.log"
                          : filter == GgaFilter::Float ? "_GGAE5.log"
@@ -114,7 +119,7 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
     if (!out.open(ExtractionOutputPath(logPath, suffix), "w")) return -1;
     std::vector<char> line(kLineBuffer);
     long long number = 0;
-    while (std::fgets(line.data(), kLineBuffer, log.f) != nullptr) {
+    while (log.gets(line.data(), kLineBuffer)) {
         const long long index = number++;
         std::size_t length = std::strlen(line.data());
         int dollars = 0;
@@ -155,13 +160,14 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
         out.write(sentence);
         out.write("\n");
     }
-    return out.close() ? 1 : -1;
+    if (!out.close()) return -1;
+    return Whole(log.loss(logPath), lost);
 }
 
-int ReadTextLine(std::FILE* file, char* buffer, int& length) {
+int ReadTextLine(pages::TextModeLogLines& file, char* buffer, int& length) {
     int n = 0;
     for (;;) {
-        const int c = std::fgetc(file);
+        const int c = file.getc();
         if (c == EOF) {
             buffer[n] = '\0';
             length = n;
@@ -223,9 +229,9 @@ void WeekAndSeconds(const char* line, int& week, double& seconds) {
 
 }  // namespace
 
-int SplitByFixedString(const std::string& logPath, const std::string& text) {
-    TextFile log(platform::openTextModeFile(logPath, "r"));
-    if (log.f == nullptr) return 0;
+int SplitByFixedString(const std::string& logPath, const std::string& text, std::string* lost) {
+    pages::TextModeLogLines log;
+    if (!log.open(logPath)) return 0;
     const std::string folder = StemPath(logPath) + "_FixedString";
     if (!MakeFolder(folder)) return 0;
     Part part;
@@ -233,18 +239,18 @@ int SplitByFixedString(const std::string& logPath, const std::string& text) {
     if (!part.open(folder, number)) return 0;
     std::vector<char> line(kLineBuffer);
     int length = 0;
-    while (ReadTextLine(log.f, line.data(), length) != 0) {
+    while (ReadTextLine(log, line.data(), length) != 0) {
         if (!part.write(line.data(), length)) return 0;
         if (std::strstr(line.data(), text.c_str()) == nullptr) continue;
         if (!part.open(folder, ++number) || !part.write(line.data(), length)) return 0;
     }
-    return 1;
+    return Whole(log.loss(logPath), lost) == 1 ? 1 : 0;
 }
 
-int SplitByFixedPeriod(const std::string& logPath, int period) {
+int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost) {
     if (period <= 0) return 0;
-    TextFile log(platform::openTextModeFile(logPath, "r"));
-    if (log.f == nullptr) return 0;
+    pages::TextModeLogLines log;
+    if (!log.open(logPath)) return 0;
     const std::string folder = StemPath(logPath) + "_FixedPeriod";
     if (!MakeFolder(folder)) return 0;
     Part part;
@@ -257,14 +263,14 @@ int SplitByFixedPeriod(const std::string& logPath, int period) {
     // seconds of week; failing that the last CRC-checked line.
     int referenceWeek = 0;
     double referenceSeconds = 0;
-    while (ReadTextLine(log.f, line.data(), length) != 0) {
+    while (ReadTextLine(log, line.data(), length) != 0) {
         const char* star = std::strchr(line.data(), '*');
         if (star == nullptr || !CheckLogCrc(line.data(), length, static_cast<int>(star - line.data()))) continue;
         WeekAndSeconds(line.data(), referenceWeek, referenceSeconds);
         if (referenceWeek != 0 && referenceSeconds > 0 && referenceSeconds <= 604800) break;
     }
-    std::rewind(log.f);
-    while (ReadTextLine(log.f, line.data(), length) != 0) {
+    log.rewind();
+    while (ReadTextLine(log, line.data(), length) != 0) {
         const char* text = line.data();
         if (std::strstr(text, "#BASERANGE") != nullptr || std::strstr(text, "[COM") != nullptr ||
             std::strstr(text, "[ICOM") != nullptr) {
@@ -284,7 +290,7 @@ int SplitByFixedPeriod(const std::string& logPath, int period) {
         }
         if (!part.write(text, length)) return 0;
     }
-    return 1;
+    return Whole(log.loss(logPath), lost) == 1 ? 1 : 0;
 }
 
 }  // namespace nemakml

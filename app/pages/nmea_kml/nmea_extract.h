@@ -4,8 +4,9 @@
 // Every output goes into the log's own folder, named after the log.
 #pragma once
 
-#include <cstdio>
 #include <string>
+
+#include "app/pages/common/log_reading.h"
 
 namespace nemakml {
 
@@ -16,34 +17,39 @@ enum class GgaFilter { All, Fixed, Float, Rtk };
 // ("_NEMA.log", "_GGA.log", "_GGAE4.log", "_GGAE5.log", "_GGAE45.log").
 std::string ExtractionOutputPath(const std::string& logPath, const char* suffix);
 
+// Every reader below reads the log as every reader of a log does
+// (log_reading.h): a log not read whole as it was opened (a read that
+// failed, a change while it was read) is a failure, its loss in the shared
+// words into `lost`.
+
 // Every "$GP", "$GN", "$BD" and "$GL" sentence up to its "*" and the two
 // characters after it (at most 90 bytes to the "*"); 1, or -1 when the log
-// or the output cannot be opened.
-int ExtractNmeaLog(const std::string& logPath);
+// or the output cannot be opened or the log was not read whole.
+int ExtractNmeaLog(const std::string& logPath, std::string* lost = nullptr);
 
 // The GGA sentences with start <= hhmmss <= end and the filter's fix
 // quality; with `checkSums` only sentences whose checksum matches. 1 on
-// success; -1 when the log or the output cannot be opened; otherwise the
-// 0-based number of the first line holding more than one "$" (the
-// extraction stops there). A failure never reads as 1: a line 1 failure is
-// reported as line 1 through `failedLine`.
+// success; -1 when the log or the output cannot be opened or the log was
+// not read whole; otherwise the 0-based number of the first line holding
+// more than one "$" (the extraction stops there). A failure never reads as
+// 1: a line 1 failure is reported as line 1 through `failedLine`.
 int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilter filter, int checkSums,
-                        long long& failedLine);
+                        long long& failedLine, std::string* lost = nullptr);
 
 // Splits the log into "<name>_FixedString/Split<N>.txt": a line holding the
 // string ends one part and begins the next. 1, or 0 when the log cannot be
-// opened (or the folder or a part cannot be made).
-int SplitByFixedString(const std::string& logPath, const std::string& text);
+// opened or was not read whole (or the folder or a part cannot be made).
+int SplitByFixedString(const std::string& logPath, const std::string& text, std::string* lost = nullptr);
 
 // Splits the log into "<name>_FixedPeriod/Split<k>.txt" by the time since
 // the first CRC-checked epoch, in periods of `period` seconds. 1, or 0 as
 // above.
-int SplitByFixedPeriod(const std::string& logPath, int period);
+int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost = nullptr);
 
 // One line of at most 10239 characters, its line feed kept and NUL bytes
 // read as blanks; 0 at the end of the file (an unterminated last line is
 // not a line).
-int ReadTextLine(std::FILE* file, char* buffer, int& length);
+int ReadTextLine(pages::TextModeLogLines& file, char* buffer, int& length);
 
 // Field n (n >= 1) of a comma-separated text: the text after the n-th comma
 // up to the next comma or the end, into `out` (255 bytes); 0 when the text

@@ -140,8 +140,20 @@ void PVTProcess::OnBnClickedProcess() {
     if (m_sourceRowStream == nullptr) problems += std::string("Cannot create ") + m_sourceRowPath + "\n";
     if (m_referenceRowStream == nullptr) problems += std::string("Cannot create ") + m_referenceRowPath + "\n";
 
-    FilterRawImuLines(m_sourceStream, m_sourceRowStream);
-    FilterRawImuLines(m_referenceStream, m_referenceRowStream);
+    // Each log is read from its start by the one reader of every log: the
+    // stream its choice opened only showed that it could be opened. A log
+    // not read whole is a loss, and nothing is plotted.
+    const struct {
+        std::FILE* chosen;
+        const std::string& path;
+        std::FILE* rows;
+    } filters[] = {{m_sourceStream, m_sourcePathCopy, m_sourceRowStream},
+                   {m_referenceStream, m_referencePathCopy, m_referenceRowStream}};
+    for (const auto& filter : filters) {
+        if (filter.chosen == nullptr || filter.rows == nullptr) continue;
+        if (const std::string lost = instest::FilterRawImuLog(filter.path, filter.rows); !lost.empty())
+            problems += lost + "\n";
+    }
     for (std::FILE* rows : {m_sourceRowStream, m_referenceRowStream}) {
         if (rows != nullptr && std::ferror(rows)) problems += "Cannot write the raw IMU rows\n";
     }

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_list.h"
+#include "app/pages/common/log_reading.h"
 #include "app/extraction/imu_extractors.h"
 #include "app/extraction/log_checks.h"
 #include "platform/base/paths.h"
+#include "platform/base/whole_read.h"
 
 namespace instest {
 namespace {
@@ -34,8 +37,11 @@ void TakeWord(const char* word, std::size_t length, std::FILE* output) {
 
 }  // namespace
 
-void FilterRawImuLines(std::FILE* input, std::FILE* output) {
-    if (input == nullptr || output == nullptr) return;
+namespace {
+
+// The words of the blocks `readBlock` gives (0 at the end) into `output`.
+template <typename ReadBlock>
+void FilterWords(ReadBlock readBlock, std::FILE* output) {
     std::vector<char> block(kBlockBytes);
     // The word being gathered (across blocks), with room for its closing zero.
     std::vector<char> word(kMaxWordLength + 1);
@@ -50,7 +56,7 @@ void FilterRawImuLines(std::FILE* input, std::FILE* output) {
         tooLong = false;
     };
     for (;;) {
-        const std::size_t got = std::fread(block.data(), 1, block.size(), input);
+        const std::size_t got = readBlock(block.data(), block.size());
         if (got == 0) break;
         const char* p = block.data();
         const char* end = p + got;
@@ -74,6 +80,22 @@ void FilterRawImuLines(std::FILE* input, std::FILE* output) {
         }
     }
     endWord();
+}
+
+}  // namespace
+
+void FilterRawImuLines(std::FILE* input, std::FILE* output) {
+    if (input == nullptr || output == nullptr) return;
+    FilterWords([input](char* into, std::size_t length) { return std::fread(into, 1, length, input); }, output);
+}
+
+std::string FilterRawImuLog(const std::string& path, std::FILE* output) {
+    platform::WholeFileReader log;
+    if (!log.open(path)) return pages::CannotReadLogText(path);
+    // Raw bytes: a text-mode read only turns CR LF into LF, and both are
+    // blanks between words.
+    FilterWords([&log](char* into, std::size_t length) { return log.read(into, length); }, output);
+    return pages::LogReadLoss(path, log.end(), log.error());
 }
 
 std::string InsRunFolder(const std::string& outputFolder, const std::string& sourceName,

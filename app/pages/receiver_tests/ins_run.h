@@ -24,6 +24,13 @@ inline constexpr std::size_t kCheckedWordLimit = 10240;
 // are read in constant memory.
 void FilterRawImuLines(std::FILE* input, std::FILE* output);
 
+// The same for the log `path` into `output`, the log read as every reader of
+// a log reads it (log_reading.h): "" when it was read whole as it was
+// opened; otherwise its loss in the shared words (the log that cannot be
+// opened, a read that failed, a change while it was read). The rows of a
+// part of a log are written all the same: the caller runs nothing on them.
+std::string FilterRawImuLog(const std::string& path, std::FILE* output);
+
 // "Velkaris-<source name>-<reference name>-<time text>" inside the output
 // folder.
 std::string InsRunFolder(const std::string& outputFolder, const std::string& sourceName,

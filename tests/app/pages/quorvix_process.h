@@ -37,10 +37,13 @@ struct Outcome {
 // `memoryLimitKb` other than 0 limits the program's address space as
 // "ulimit -v" does (RLIMIT_AS, set in the child before the program starts).
 // With `dropReadOverride` the program runs without root's power to read any
-// file (read_override.h): it reads only what the files' modes let it.
+// file (read_override.h): it reads only what the files' modes let it. A
+// `fileSizeLimit` other than 0 limits the size of every file it writes as
+// "ulimit -f" does (RLIMIT_FSIZE), with SIGXFSZ ignored, so a write past it
+// fails as one on a full disk does.
 inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::string>& args,
                           const std::string& errFile, const std::vector<std::string>& extraEnvironment = {},
-                          long memoryLimitKb = 0, bool dropReadOverride = false) {
+                          long memoryLimitKb = 0, bool dropReadOverride = false, long long fileSizeLimit = 0) {
     std::vector<std::string> words = {GW_QUORVIX_PATH};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -52,10 +55,11 @@ inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::stri
     for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
     envp.push_back(nullptr);
     pid_t pid = 0;
-    if (memoryLimitKb > 0 || dropReadOverride) {
+    if (memoryLimitKb > 0 || dropReadOverride || fileSizeLimit > 0) {
         // posix_spawn cannot set a limit or drop a power: the child does it
         // between fork and exec, with async-signal-safe calls only.
         const rlimit limit{static_cast<rlim_t>(memoryLimitKb) * 1024, static_cast<rlim_t>(memoryLimitKb) * 1024};
+        const rlimit sizeLimit{static_cast<rlim_t>(fileSizeLimit), static_cast<rlim_t>(fileSizeLimit)};
         pid = fork();
         if (pid == 0) {
             const int in = open("/dev/null", O_RDONLY);
@@ -63,7 +67,8 @@ inline pid_t StartQuorvix(const std::string& folder, const std::vector<std::stri
             const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
                 chdir(folder.c_str()) != 0 || (memoryLimitKb > 0 && setrlimit(RLIMIT_AS, &limit) != 0) ||
-                (dropReadOverride && !DropReadOverride()))
+                (dropReadOverride && !DropReadOverride()) ||
+                (fileSizeLimit > 0 && (signal(SIGXFSZ, SIG_IGN) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)))
                 _exit(127);
             execve(argv[0], argv.data(), envp.data());
             _exit(127);

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -92,6 +93,8 @@ enum class Fault {
     LogReadFails,             // reads of `target` in the logs' folder fail (EIO) past its first half
     LogCutWhileRead,          // `target`, a long log, is cut to its first lines while the program reads it
     LogRewrittenWhileRead,    // `target`, a long log, is written anew in place (its size kept) while it is read
+    TableCut,                 // `target` holds GGA sentences alone, and no file the program writes may grow
+                              // past a size between the log's and its position table's ("ulimit -f")
 };
 
 const char* FaultName(Fault f) {
@@ -122,6 +125,7 @@ const char* FaultName(Fault f) {
         case Fault::LogReadFails: return "LogReadFails";
         case Fault::LogCutWhileRead: return "LogCutWhileRead";
         case Fault::LogRewrittenWhileRead: return "LogRewrittenWhileRead";
+        case Fault::TableCut: return "TableCut";
     }
     return "";
 }
@@ -180,6 +184,10 @@ std::vector<std::string> WithArgument(Mode m, std::size_t number, const char* te
 }
 
 const std::vector<std::string> kStaticTail = Join({kPosition, kPosition, {"1", "static"}});
+// "static" on a.log for the board type `board`.
+std::vector<std::string> StaticBoard(const char* board) {
+    return Join({{"<logs>/a.log"}, kPosition, kPosition, {board, "static"}});
+}
 const std::vector<std::string> kHeadingTail = Join({kPosition, kPosition, kPosition, {"heading"}});
 const std::vector<std::string> kTestHead = Join({{"0", "3", "1", "300_180", "5_6", "10_20"}, kPosition});
 const std::vector<std::string> kMfgHead = {"<logs>/a.log", "<logs>", "KE242", "7.5"};
@@ -807,6 +815,31 @@ const Cell kCells[] = {
     {Mode::RangeRef, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
     {Mode::RangeCompare, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
     {Mode::Auto, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read"},
+    // The Static page's own reads: the log's copy into its run folder (boards 2 Trimble, 3 NMEA and 4 GGA,
+    // whose copy is converted into its position table) and the conversion; a table not written whole is
+    // not plotted either.
+    {Mode::Static, Fault::None, "", 0, "", StaticBoard("2"), nullptr, "Board2"},
+    {Mode::Static, Fault::None, "", 0, "", StaticBoard("3"), nullptr, "Board3"},
+    {Mode::Static, Fault::None, "", 0, "", StaticBoard("4"), nullptr, "Board4"},
+    {Mode::Static, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error",
+     StaticBoard("2"), nullptr, "Board2"},
+    {Mode::Static, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error",
+     StaticBoard("3"), nullptr, "Board3"},
+    {Mode::Static, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error",
+     StaticBoard("4"), nullptr, "Board4"},
+    {Mode::Static, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
+     StaticBoard("2"), nullptr, "Board2"},
+    {Mode::Static, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
+     StaticBoard("3"), nullptr, "Board3"},
+    {Mode::Static, Fault::LogCutWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
+     StaticBoard("4"), nullptr, "Board4"},
+    {Mode::Static, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
+     StaticBoard("2"), nullptr, "Board2"},
+    {Mode::Static, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
+     StaticBoard("3"), nullptr, "Board3"},
+    {Mode::Static, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
+     StaticBoard("4"), nullptr, "Board4"},
+    {Mode::Static, Fault::TableCut, "a.log", 5, "Cannot convert the log <logs>/", StaticBoard("4"), nullptr, "Board4"},
 };
 // clang-format on
 
@@ -1032,7 +1065,8 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     long long logLines = 0;
     long long logSize = 0;
     const bool whileRead = cell.fault == Fault::LogCutWhileRead || cell.fault == Fault::LogRewrittenWhileRead;
-    const bool notReadWhole = whileRead || cell.fault == Fault::LogReadFails;
+    const bool notReadWhole = whileRead || cell.fault == Fault::LogReadFails || cell.fault == Fault::TableCut;
+    long long fileSizeLimit = 0;
     if (notReadWhole && cell.mode == Mode::Auto) {
         // The Static item alone: the copy that reads the log with the extraction engine.
         testsupport::writeWholeFile(b.logs + "/AutoTestConfig/mode.ini",
@@ -1126,6 +1160,20 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
                 ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), longAgo, 0), 0);
             }
             break;
+        case Fault::TableCut: {
+            // Each fix's table line is longer than its sentence: the log and
+            // its copy fit under the limit, the table does not.
+            std::string gga;
+            for (int i = 0; i < 2000; ++i) {
+                char time[32];
+                std::snprintf(time, sizeof time, "12%02d%02d.00", i / 60 % 60, i % 60);
+                gga += testsupport::NmeaSentence({"GNGGA", time, "4552.65403", "S", "17030.00668", "W", "4", "12",
+                                                  "0.64", "14.2", "M", "1.8", "M", "", ""});
+            }
+            testsupport::writeWholeFile(log, gga);
+            fileSizeLimit = static_cast<long long>(gga.size()) * 11 / 10;
+            break;
+        }
         case Fault::ConversionFails: setenv(noisetest::kFailsVariable, cell.target, 1); break;
         case Fault::ConversionWritesNothing:
             setenv(noisetest::kWritesNothingVariable, cell.target, 1);
@@ -1141,7 +1189,8 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     const std::vector<platform::FolderEntry> logsBefore = platform::listFolder(b.logs).value_or(
         std::vector<platform::FolderEntry>{});
     const pid_t program =
-        testsupport::StartQuorvix(b.work, args, b.err, environment, memoryLimitKb, cell.fault == Fault::LogUnreadable);
+        testsupport::StartQuorvix(b.work, args, b.err, environment, memoryLimitKb, cell.fault == Fault::LogUnreadable,
+                                  fileSizeLimit);
     ASSERT_GT(program, 0);
     const bool changed = whileRead && ChangeWhileRead(program, log, logLines, cell.fault == Fault::LogCutWhileRead);
     const Outcome o = testsupport::WaitForQuorvix(program, b.err);
@@ -1169,6 +1218,13 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         if (cell.mode == Mode::RangeCompare) {
             EXPECT_EQ(runs, "");
         }
+    }
+    if (cell.fault == Fault::TableCut) {
+        // The table that could not be written whole does not stay, cut.
+        const std::size_t into = o.err.find(" into ");
+        ASSERT_NE(into, std::string::npos) << o.err;
+        const std::string table = o.err.substr(into + 6, o.err.find('\n', into) - into - 6);
+        EXPECT_FALSE(platform::pathExists(table)) << table;
     }
     if (cell.fault == Fault::UncarriedWorkingFolder) {
         // Named in full (line breaks shown as \r and \n); nothing ran and nothing was written.
@@ -1381,6 +1437,53 @@ TEST_P(CutByAFullDisk, EachProblemIsSaidOnceAndNoCutFileStays) {
 
 INSTANTIATE_TEST_SUITE_P(StaticAndKml, CutByAFullDisk, ::testing::Values(Mode::Static, Mode::Kml),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(ModeName(info.param)); });
+
+// The files under `folder` and its folders, by path.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+        const std::string path = folder + "/" + e.name;
+        if (!e.isFolder) {
+            files.push_back(path);
+            continue;
+        }
+        for (std::string& inner : FilesUnder(path)) files.push_back(std::move(inner));
+    }
+    return files;
+}
+
+// SIGTERM while a GGA board's log (a large sparse file) is copied into its
+// run folder: the copy stops with the piece it is copying, its partial file
+// is removed, and the run ends at once with 5, the stop named as one while
+// a log was copied; nothing is converted or plotted.
+TEST(RunStatusModes, SigtermWhileALogIsCopiedEndsTheCopyAtOnce) {
+    Bench b(Fault::None);
+    const std::string log = b.logs + "/a.log";
+    const long long size = 2ll << 30;
+    if (::truncate(log.c_str(), static_cast<off_t>(size)) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file of 2 GiB";
+    const pid_t program = testsupport::StartQuorvix(b.work, b.Arguments(StaticBoard("4")), b.err);
+    ASSERT_GT(program, 0);
+    const bool signalled = testsupport::SignalWhileReading(program, log, size, SIGTERM);
+    const auto signalledAt = std::chrono::steady_clock::now();
+    const Outcome o = testsupport::WaitForQuorvix(program, b.err);
+    const auto took = std::chrono::steady_clock::now() - signalledAt;
+    ASSERT_TRUE(signalled) << "the run was not held while it copied the log: " << o.status << " " << o.err;
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while a log was copied into its run folder"),
+              std::string::npos)
+        << o.err;
+    // A correctness bound, not a speed test: the rest of the copy is not waited for.
+    EXPECT_LT(took, std::chrono::seconds(10)) << o.err;
+    EXPECT_EQ(RecordedRuns(b), "") << o.err;
+    for (const std::string& file : FilesUnder(b.logs)) {
+        if (file == log) continue;
+        const std::string name = platform::fileName(file);
+        EXPECT_TRUE(name.find("a.log") == std::string::npos && name.rfind("a.txt", 0) != 0)
+            << file << " stays after the stop\n" << o.err;
+    }
+}
 
 // A static run holds at most 32 logs: the 33rd is refused when it is added,
 // not dropped silently.

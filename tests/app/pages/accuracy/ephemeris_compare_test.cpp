@@ -455,6 +455,36 @@ TEST(RunCompareEphemeris, BothPlotsRunTogetherThenSatellitesAreCompared) {
     for (const int sat : {7, 35, 40}) EXPECT_FALSE(platform::fileExists(run + "/Result" + std::to_string(sat) + ".txt"));
 }
 
+// A log whose extraction lost something (not read whole) reaches no plot,
+// and no listing is compared, not even one an earlier run left in its folder.
+TEST(RunCompareEphemeris, ALogWhoseExtractionLostSomethingIsNeitherPlottedNorCompared) {
+    CompareBench bench;
+    const std::string listing = ListingLine(2449, "7200", 5) + ListingLine(2449, "14400", 5);
+    bench.Listing("a", 5, listing);
+    bench.Listing("b c", 5, ListingLine(2449, "7200", 5) + ListingLine(2449, "14400", 5, {{3, "1"}}));
+    const std::string run = bench.logs + "/CompareEphem101500";
+    ASSERT_TRUE(platform::createFolderTree(run + "/a/a"));
+    testsupport::writeWholeFile(run + "/a/a/Sat_5.txt", listing);
+    const std::string loss = "Cannot read all of the log " + bench.logs + "/a.log: input/output error";
+    StaticRunHooks hooks = bench.Hooks();
+    const auto extract = hooks.extract;
+    hooks.extract = [&](const std::vector<std::string>& words, int board) {
+        std::vector<std::string> lost = extract(words, board);
+        if (words[0] == run + "/a") lost.push_back(loss);
+        return lost;
+    };
+    ExtractionState state;
+    const EphemerisCompareResult r = RunCompareEphemeris(bench.settings, hooks, state);
+    ASSERT_FALSE(r.refused);
+    EXPECT_EQ(r.problems, (std::vector<std::string>{loss}));
+    const auto runs = bench.PlotterRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0][2], run + "/b c");
+    EXPECT_FALSE(r.logs[0].plotStarted);
+    EXPECT_TRUE(r.comparedSatellites.empty());
+    EXPECT_FALSE(platform::fileExists(run + "/Result5.txt"));
+}
+
 // Real logs with GPS ephemerides through the real engine with the three options.
 TEST(RunCompareEphemeris, RealLogsThroughTheEngine) {
     GW_REQUIRE_SHARED_DATA(first, "oem/gavlab_test2_rcvr1.ASC");

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/pages/common/log_reading.h"
 #include "app/pages/nmea_kml/nmea_extract.h"
 #include "platform/base/files.h"
 #include "platform/base/text_file.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -144,15 +148,56 @@ TEST(ExtractHelpersTest, CsvFieldsAndTextLines) {
 
     testsupport::TempFolder dir;
     testsupport::writeWholeFile(dir.file("t.txt"), std::string("a\0b\nrest", 9));
-    std::FILE* f = std::fopen(dir.file("t.txt").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
+    pages::TextModeLogLines f;
+    ASSERT_TRUE(f.open(dir.file("t.txt")));
     char buffer[10240];
     int length = 0;
     EXPECT_EQ(ReadTextLine(f, buffer, length), 1);
     EXPECT_STREQ(buffer, "a b\n");
     EXPECT_EQ(length, 4);
     EXPECT_EQ(ReadTextLine(f, buffer, length), 0);
-    std::fclose(f);
+}
+
+// Each reader of "Get Data" and "Split File" run on a log whose reads fail
+// past its first half (the failing-read library preloaded, so in a copy of
+// this test program of its own): each fails and names the loss in the words
+// of every reader of a log; none reads as done.
+TEST(ExtractReadingAFailingLog, EachReaderNamesTheLoss) {
+    const char* path = std::getenv("GW_NMEA_FAILING_LOG");
+    if (path == nullptr) GTEST_SKIP() << "run by ExtractTest.AFailingLogIsALossInEachReader in a program of its own";
+    const std::string log = path;
+    const std::string words = "Cannot read all of the log " + log + ": input/output error";
+    std::string lost;
+    EXPECT_EQ(ExtractNmeaLog(log, &lost), -1);
+    EXPECT_EQ(lost, words);
+    for (const GgaFilter filter : {GgaFilter::All, GgaFilter::Fixed}) {
+        lost.clear();
+        long long line = 0;
+        EXPECT_EQ(ExtractGgaSentences(log, 0, 1000000, filter, 1, line, &lost), -1);
+        EXPECT_EQ(lost, words);
+    }
+    lost.clear();
+    EXPECT_EQ(SplitByFixedString(log, "GPGGA,12"), 0);
+    EXPECT_EQ(SplitByFixedString(log, "GPGGA,12", &lost), 0);
+    EXPECT_EQ(lost, words);
+    lost.clear();
+    EXPECT_EQ(SplitByFixedPeriod(log, 3600, &lost), 0);
+    EXPECT_EQ(lost, words);
+}
+
+TEST_F(ExtractTest, AFailingLogIsALossInEachReader) {
+    std::string bytes;
+    for (int i = 0; i < 40000; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", 12 + i / 3600 % 12, i / 60 % 60, i % 60);
+        bytes += Gga(time, "4");
+    }
+    const std::string path = log(bytes);
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("ExtractReadingAFailingLog.EachReaderNamesTheLoss", path,
+                                                    static_cast<long long>(bytes.size() / 2), "GW_NMEA_FAILING_LOG",
+                                                    told))
+        << told;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/pages/receiver_tests/initial_run.h"
 #include "app/pages/receiver_tests/ins_run.h"
 #include "app/pages/receiver_tests/simulator_run.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -82,6 +84,37 @@ TEST(InsRawImuFilter, RecordsAcrossBlockBoundariesAreRead) {
     std::size_t lines = 0;
     for (const char c : rows) lines += c == '\n';
     EXPECT_EQ(lines, static_cast<std::size_t>(records));
+}
+
+// The INS page's logs are read whole: the rows of a log read whole are those
+// the stream filter writes; a log that cannot be opened, or whose reads
+// fail partway (the failing-read library preloaded, so in a copy of this
+// test program of its own), is a loss in the words of every reader of a log.
+TEST(InsRawImuFilter, ALogIsReadWholeOrIsALoss) {
+    testsupport::TempFolder dir;
+    std::string log;
+    for (int i = 0; i < 20000; ++i) log += RawImux();
+    testsupport::writeWholeFile(dir.file("log"), log);
+    if (const char* failing = std::getenv("GW_INS_FAILING_LOG"); failing != nullptr) {
+        std::FILE* out = std::fopen(dir.file("rows").c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(instest::FilterRawImuLog(failing, out),
+                  "Cannot read all of the log " + std::string(failing) + ": input/output error");
+        std::fclose(out);
+        return;
+    }
+    std::FILE* out = std::fopen(dir.file("rows").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(instest::FilterRawImuLog(dir.file("log"), out), "");
+    EXPECT_EQ(instest::FilterRawImuLog(dir.file("none"), out), "Cannot read the log " + dir.file("none") + ": it does not exist");
+    std::fclose(out);
+    EXPECT_EQ(testsupport::readWholeFile(dir.file("rows")), Filter(log));
+
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("InsRawImuFilter.ALogIsReadWholeOrIsALoss", dir.file("log"),
+                                                    static_cast<long long>(log.size() / 2), "GW_INS_FAILING_LOG",
+                                                    told))
+        << told;
 }
 
 TEST(InsRawImuFilter, NullStreamsDoNothing) {
