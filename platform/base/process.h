@@ -96,7 +96,9 @@ std::string ThisProgramPath();
 int ThisProcessId();
 
 // Starts a copy of this program with the given arguments (each arrives as one
-// word, exactly as it stands) and waits until it has ended. Its exit status,
+// word, exactly as it stands) and waits until it has ended. It starts as a
+// program of StartProgram does, except that a hang-up this process ignores
+// (it was started by nohup) stays ignored in the copy. Its exit status,
 // or -1 when the copy could not be started.
 int RunCopyOfThisProgram(const std::vector<std::string>& arguments, const StartOptions& options = {});
 

@@ -247,17 +247,27 @@ TEST_F(StopRequestTest, ABatchRunEndsItsProgramAndRunsNoFurtherLine) {
     EXPECT_TRUE(session.runs().empty());
 }
 
-// The default is what this test starts from: a test program started in the
-// background by a shell finds SIGINT ignored. While they are caught, a
-// write to a standard error that has gone does not end the program
-// (SIGPIPE is ignored); the last release puts back what was there.
+// The default, or the signal ignored, is what this test starts from: a test
+// program started in the background by a shell finds SIGINT ignored, one
+// started by nohup SIGHUP. While they are caught, a write to a standard
+// error that has gone does not end the program (SIGPIPE is ignored); the
+// last release puts back what was there. SIGINT is caught also when it was
+// ignored; a hang-up that was ignored stays ignored, and asks for no stop.
 TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaultBack) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    struct Row {
+        int signal;
+        bool foundIgnored;
+    };
+    for (const Row row : {Row{SIGTERM, false}, Row{SIGINT, false}, Row{SIGHUP, false}, Row{SIGINT, true},
+                          Row{SIGHUP, true}}) {
+        SCOPED_TRACE(std::to_string(row.signal) + (row.foundIgnored ? ", found ignored" : ", found by default"));
+        const bool caught = !(row.signal == SIGHUP && row.foundIgnored);
         struct sigaction found {};
         struct sigaction byDefault {};
         byDefault.sa_handler = SIG_DFL;
-        ASSERT_EQ(sigaction(signal, &byDefault, &found), 0);
+        struct sigaction start {};
+        start.sa_handler = row.foundIgnored ? SIG_IGN : SIG_DFL;
+        ASSERT_EQ(sigaction(row.signal, &start, &found), 0);
         platform::ClearStopRequest();
         struct sigaction pipeFound {};
         ASSERT_EQ(sigaction(SIGPIPE, &byDefault, &pipeFound), 0);
@@ -266,19 +276,21 @@ TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaul
         struct sigaction pipeNow {};
         sigaction(SIGPIPE, nullptr, &pipeNow);
         EXPECT_EQ(pipeNow.sa_handler, SIG_IGN);
-        ASSERT_EQ(raise(signal), 0);
-        EXPECT_TRUE(platform::StopRequested());
-        EXPECT_EQ(platform::StopSignal(), signal);
-        platform::ReleaseStopSignals();
         struct sigaction now {};
-        sigaction(signal, nullptr, &now);
-        EXPECT_NE(now.sa_handler, SIG_DFL);  // one catch is still held
+        sigaction(row.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler == SIG_IGN, !caught);
+        ASSERT_EQ(raise(row.signal), 0);
+        EXPECT_EQ(platform::StopRequested(), caught);
+        EXPECT_EQ(platform::StopSignal(), caught ? row.signal : 0);
         platform::ReleaseStopSignals();
-        sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL);
+        sigaction(row.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN, caught);  // one catch is still held
+        platform::ReleaseStopSignals();
+        sigaction(row.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, start.sa_handler);
         sigaction(SIGPIPE, nullptr, &pipeNow);
         EXPECT_EQ(pipeNow.sa_handler, SIG_DFL);
-        sigaction(signal, &found, nullptr);
+        sigaction(row.signal, &found, nullptr);
         sigaction(SIGPIPE, &pipeFound, nullptr);
     }
 }

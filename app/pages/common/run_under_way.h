@@ -2,8 +2,9 @@
 //
 // Every page that runs a worker or waits for an outside program holds a
 // RunUnderWay for as long as its run lasts. While one is held, closing the
-// window asks first (CPelmoraDlg), and SIGTERM, SIGINT or SIGHUP stop the
-// run as a confirmed close does: the loops and the waits for outside
+// window asks first (CPelmoraDlg), and SIGTERM, SIGINT or SIGHUP (unless
+// the program was started with it ignored, as by nohup) stop the run as a
+// confirmed close does: the loops and the waits for outside
 // programs look at the one stop request (platform/base/stop_request.h), the
 // run stops after the line it is reading, its tables are closed, the outside
 // program it waits for is ended, and when the last run has ended the
