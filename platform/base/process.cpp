@@ -147,7 +147,7 @@ public:
             if (StopRequested()) {
                 const Clock::time_point now = Clock::now();
                 if (!endAsked) {
-                    tree.emplace(pid_, CurrentRunMark());
+                    tree.emplace(pid_, MarksToEnd());
                     tree->refresh();
                     kill(-pid_, SIGTERM);
                     tree->signalAll(SIGTERM);
@@ -314,7 +314,7 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
 }
 
 void EndProcessesOfRun() {
-    ProcessTree run(0, CurrentRunMark());
+    ProcessTree run(0, MarksToEnd());
     if (run.refresh() == 0) return;
     run.signalAll(SIGTERM);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGraceMilliseconds);

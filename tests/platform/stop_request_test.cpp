@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/base/batch_runner.h"
 #include "platform/base/process.h"
@@ -28,11 +29,14 @@ namespace {
 
 class StopRequestTest : public ::testing::Test {
 protected:
+    // Each test is a run: what its programs leave carries the run's mark.
     void SetUp() override {
         platform::ClearStopRequest();
+        run = platform::BeginRunMark();
         setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
     }
     void TearDown() override {
+        platform::EndRunMark(run);
         unsetenv(testsupport::kSleepingToolPidsVariable);
         unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
         unsetenv("GW_SLEEPING_TOOL_OWN_SESSION");
@@ -50,6 +54,7 @@ protected:
 
     TempFolder tmp;
     std::string pids = tmp / "pids";
+    unsigned run = 0;
 };
 
 TEST_F(StopRequestTest, AWaitedForProgramAndWhatItStartedAreEndedAndNothingMoreStarts) {
@@ -156,16 +161,25 @@ TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheSto
 
 // A tool of a run ends with 0 and leaves a background job and a daemon
 // running (a plotter's viewer). A stop of a later run leaves them alone
-// while it ends that run's own program; a stop of the same run ends them
-// with the run, once no program of it is waited for any more.
+// while it ends that run's own program, also when the two runs overlapped
+// (the later one began before the earlier one ended); a stop of the same
+// run ends them with the run, once no program of it is waited for any more.
 TEST_F(StopRequestTest, AStopEndsWhatItsOwnRunLeftRunningAndNothingAnEarlierRunLeft) {
-    for (const bool laterRun : {true, false}) {
-        SCOPED_TRACE(laterRun ? "a later run is stopped" : "the same run is stopped");
+    enum class Later { None, After, Overlapping };
+    for (const Later later : {Later::After, Later::Overlapping, Later::None}) {
+        SCOPED_TRACE(later == Later::None ? "the same run is stopped"
+                     : later == Later::After ? "a later run is stopped"
+                                             : "a later run that began while the earlier one was under way is stopped");
         platform::ClearStopRequest();
         std::filesystem::remove(pids);
         setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
         setenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE", "1", 1);
-        platform::NewRunMark();
+        const unsigned earlier = platform::BeginRunMark();
+        unsigned stopped = earlier;
+        if (later == Later::Overlapping) {
+            // The later run is another thread's; this one works for the earlier.
+            std::thread([&stopped] { stopped = platform::BeginRunMark(); }).join();
+        }
         EXPECT_EQ(platform::RunProgram({GW_SLEEPING_TOOL_PATH}), 0);
         unsetenv("GW_SLEEPING_TOOL_ORPHANS");
         unsetenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE");
@@ -173,7 +187,9 @@ TEST_F(StopRequestTest, AStopEndsWhatItsOwnRunLeftRunningAndNothingAnEarlierRunL
         ASSERT_EQ(left.size(), 2u);
         for (const int p : left) EXPECT_FALSE(testsupport::ProcessGone(p)) << testsupport::ProcessDescribed(p);
         std::filesystem::remove(pids);
-        if (laterRun) platform::NewRunMark();
+        if (later != Later::None) platform::EndRunMark(earlier);
+        if (later == Later::After) stopped = platform::BeginRunMark();
+        const platform::WorkForRun forStopped(stopped);
         platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
         ASSERT_TRUE(tool.started());
         const auto [pid, helper] = ToolRunning();
@@ -183,9 +199,10 @@ TEST_F(StopRequestTest, AStopEndsWhatItsOwnRunLeftRunningAndNothingAnEarlierRunL
         EXPECT_TRUE(testsupport::ProcessGone(pid)) << testsupport::ProcessDescribed(pid);
         EXPECT_TRUE(testsupport::ProcessGone(helper)) << testsupport::ProcessDescribed(helper);
         for (const int p : left) {
-            EXPECT_EQ(testsupport::ProcessGone(p), !laterRun) << testsupport::ProcessDescribed(p);
+            EXPECT_EQ(testsupport::ProcessGone(p), later == Later::None) << testsupport::ProcessDescribed(p);
             if (!testsupport::ProcessGone(p)) kill(p, SIGKILL);
         }
+        platform::EndRunMark(stopped);
     }
 }
 

@@ -48,9 +48,10 @@ const char* SignalName(int signal) {
 RunUnderWay::RunUnderWay() {
     std::lock_guard lock(g_runsMutex);
     g_counts.fetch_add(kOneRun);
+    // What this run starts is told from what another run, under way or
+    // ended, started.
+    mark_ = platform::BeginRunMark();
     if (g_runs++ == 0) {
-        // What this run starts is told from what an earlier one left running.
-        platform::NewRunMark();
         platform::SetStopObserver(&NoteWhatTheStopFound);
         platform::CatchStopSignals();
     }
@@ -63,7 +64,10 @@ void RunUnderWay::end() {
     {
         std::lock_guard lock(g_runsMutex);
         g_counts.fetch_sub(kOneRun);
-        if (--g_runs > 0) return;
+        if (--g_runs > 0) {
+            platform::EndRunMark(mark_);
+            return;
+        }
         // A stopped run keeps the signals caught until its end is done: a
         // second stop signal (Ctrl-C pressed twice) must not end the program
         // before what the run left running has ended.
@@ -72,6 +76,8 @@ void RunUnderWay::end() {
         // the program at once, one before it has set the request read below.
         if (!stopped) platform::ReleaseStopSignals();
     }
+    // A stop asked for until now ends what the run left running with it.
+    platform::EndRunMark(mark_);
     if (stopped) {
         EndStoppedRun();
         platform::ReleaseStopSignals();  // reached under an end-process handler only (tests)

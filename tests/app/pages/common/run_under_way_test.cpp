@@ -55,4 +55,59 @@ TEST(RunUnderWay, TheStopSignalsStayCaughtUntilAStoppedRunHasEnded) {
     for (int i = 0; i < 3; ++i) sigaction(signals[i], &found[i], nullptr);
 }
 
+// Two runs overlap: an earlier one (another page's worker) starts a tool
+// that leaves a viewer running and ends, and the earlier run ends while a
+// later one is under way. The window is closed during the later run: the
+// stop ends the later run's program and leaves the viewer the earlier run
+// left running.
+TEST(RunUnderWay, AStopEndsNothingThatAnOverlappingRunLeftOnceItEnded) {
+    testsupport::TempFolder dir;
+    const std::string earlierPids = dir.file("earlier pids");
+    const std::string laterPids = dir.file("later pids");
+    int ended = -1;
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&ended](int status) { ended = status; });
+    std::vector<int> left;
+    std::pair<int, int> tool{0, 0};
+    {
+        std::promise<void> earlierBegun;
+        std::promise<void> laterBegun;
+        std::thread earlier([&] {
+            pages::RunUnderWay run;
+            earlierBegun.set_value();
+            laterBegun.get_future().wait();
+            setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
+            setenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE", "1", 1);
+            setenv(testsupport::kSleepingToolPidsVariable, earlierPids.c_str(), 1);
+            EXPECT_EQ(platform::RunProgram({GW_SLEEPING_TOOL_PATH}), 0);
+            unsetenv("GW_SLEEPING_TOOL_ORPHANS");
+            unsetenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE");
+            unsetenv(testsupport::kSleepingToolPidsVariable);
+        });
+        earlierBegun.get_future().wait();
+        pages::RunUnderWay later;
+        laterBegun.set_value();
+        earlier.join();
+        left = testsupport::SleepingToolOrphans(earlierPids);
+        ASSERT_EQ(left.size(), 2u);
+        for (const int p : left) EXPECT_FALSE(testsupport::ProcessGone(p)) << testsupport::ProcessDescribed(p);
+        setenv(testsupport::kSleepingToolPidsVariable, laterPids.c_str(), 1);
+        platform::ProcessHandle program = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+        unsetenv(testsupport::kSleepingToolPidsVariable);
+        ASSERT_TRUE(program.started());
+        EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(laterPids).empty(); }));
+        tool = testsupport::SleepingToolRuns(laterPids).at(0);
+        EXPECT_TRUE(pages::StopRunsAndEndProgram());  // the close, confirmed
+        EXPECT_EQ(program.wait(), 128 + SIGTERM);
+    }
+    platform::SetEndProcessHandler(before);
+    pages::ClearRunStop();
+    EXPECT_EQ(ended, pages::kStoppedRunStatus);
+    EXPECT_TRUE(testsupport::ProcessGone(tool.first)) << testsupport::ProcessDescribed(tool.first);
+    EXPECT_TRUE(testsupport::ProcessGone(tool.second)) << testsupport::ProcessDescribed(tool.second);
+    for (const int p : left) {
+        EXPECT_FALSE(testsupport::ProcessGone(p)) << testsupport::ProcessDescribed(p);
+        if (!testsupport::ProcessGone(p)) kill(p, SIGKILL);
+    }
+}
+
 }  // namespace
