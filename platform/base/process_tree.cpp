@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -277,6 +278,8 @@ unsigned OwnRunOfThisThread(const RunRegistry& runs) {
 
 RunMark MarkOf(const Run& run) { return {OwnMarkBase() + "-" + std::to_string(run.number), run.began}; }
 
+std::atomic<bool> g_useDescriptors{true};
+
 }  // namespace
 
 const char* RunMarkVariable() { return "QUORVIX_RUN_MARKS"; }
@@ -353,6 +356,34 @@ std::string RunMarkEntry() {
            OwnMarkBase() + "-" + std::to_string(number);
 }
 
+unsigned long long ProcessStartTime(int pid) {
+    ProcessEntry entry;
+    return ReadEntry(pid, entry) ? entry.start : 0;
+}
+
+void UseProcessDescriptors(bool use) { g_useDescriptors.store(use); }
+
+SignalSent SignalProcess(int pid, unsigned long long start, int signal) {
+#if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
+    if (g_useDescriptors.load()) {
+        // The descriptor holds on to the process it names: once the start
+        // time read through the id is that process's, the signal reaches
+        // that process or, when it has ended meanwhile, none.
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        if (fd >= 0) {
+            const bool sent = StillRuns(pid, start) && syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0) == 0;
+            close(fd);
+            return sent ? SignalSent::ThroughDescriptor : SignalSent::NotRunning;
+        }
+        if (errno == ESRCH) return SignalSent::NotRunning;
+        // A system (or a sandbox) without process descriptors: by id from here on.
+        if (errno == ENOSYS) g_useDescriptors.store(false);
+    }
+#endif
+    if (!StillRuns(pid, start)) return SignalSent::NotRunning;
+    return kill(pid, signal) == 0 ? SignalSent::ById : SignalSent::NotRunning;
+}
+
 std::size_t ProcessTree::refresh() {
     const std::unordered_map<int, ProcessEntry> table = ReadProcessTable();
     // The root is taken in once, while it is certainly the child it was
@@ -401,8 +432,7 @@ bool ProcessTree::allEnded() const {
 }
 
 void ProcessTree::signalAll(int signal) {
-    for (const auto& [pid, start] : known_)
-        if (StillRuns(pid, start)) kill(pid, signal);
+    for (const auto& [pid, start] : known_) SignalProcess(pid, start, signal);
 }
 
 void ProcessTree::killAll() {

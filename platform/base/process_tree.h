@@ -48,6 +48,25 @@ std::vector<RunMark> MarksToEnd();
 // The name of the entry ("QUORVIX_RUN_MARKS").
 const char* RunMarkVariable();
 
+// When the process `pid` started (clock ticks after boot); 0 when there is
+// none.
+unsigned long long ProcessStartTime(int pid);
+
+// How SignalProcess went: the process was no longer the one that started
+// then (or had ended), or it got the signal through a process descriptor,
+// or by its id.
+enum class SignalSent { NotRunning, ThroughDescriptor, ById };
+// Sends `signal` to the process that started at `start` under `pid`, if it
+// still runs. Where the system has process descriptors, the descriptor is
+// taken first and the start time checked after: the signal then reaches
+// that process or none, even when it ends and its id is given to a new one
+// meanwhile. Without them, the start time is checked right before the
+// signal is sent by id.
+SignalSent SignalProcess(int pid, unsigned long long start, int signal);
+// False: SignalProcess goes by id, as on a system without process
+// descriptors (tests).
+void UseProcessDescriptors(bool use);
+
 class ProcessTree {
 public:
     // `root`: a started program (0: none); `marks`: the runs whose marked

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 
 #include "platform/base/batch_runner.h"
 #include "platform/base/process.h"
+#include "platform/base/process_tree.h"
 #include "tests/platform/recorder.h"
 #include "tests/support/sleeping_tool.h"
 
@@ -310,6 +312,43 @@ TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaul
         sigaction(row.signal, &found, nullptr);
         sigaction(SIGPIPE, &pipeFound, nullptr);
     }
+}
+
+// A process of a run is signalled only while it is the one that started at
+// the time the stop read: through a process descriptor where the system has
+// them (taken before the start time is checked, so that the id cannot name
+// another process between the check and the signal), by id where it has
+// none.
+TEST_F(StopRequestTest, AProcessIsSignalledOnlyWhileItIsTheOneThatStartedThen) {
+#ifdef SYS_pidfd_open
+    const int probe = static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+#else
+    const int probe = -1;
+#endif
+    const bool systemHasDescriptors = probe >= 0;
+    if (probe >= 0) close(probe);
+    for (const bool descriptors : {true, false}) {
+        SCOPED_TRACE(descriptors ? "with process descriptors" : "without process descriptors");
+        platform::UseProcessDescriptors(descriptors);
+        const pid_t child = fork();
+        if (child == 0) {
+            pause();
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        const unsigned long long start = platform::ProcessStartTime(child);
+        ASSERT_GT(start, 0u);
+        EXPECT_EQ(platform::SignalProcess(child, start + 1, SIGKILL), platform::SignalSent::NotRunning);
+        EXPECT_FALSE(testsupport::ProcessGone(child));
+        EXPECT_EQ(platform::SignalProcess(child, start, SIGKILL),
+                  descriptors && systemHasDescriptors ? platform::SignalSent::ThroughDescriptor
+                                                      : platform::SignalSent::ById);
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL) << raw;
+        EXPECT_EQ(platform::SignalProcess(child, start, SIGKILL), platform::SignalSent::NotRunning);
+    }
+    platform::UseProcessDescriptors(true);
 }
 
 }  // namespace
