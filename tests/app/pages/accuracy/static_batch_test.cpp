@@ -436,7 +436,7 @@ TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
         setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
         setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
         // A run the hang-up does not stop waits for its plotter to end by itself.
-        if (c.hangUpIgnored) setenv("GW_SLEEPING_TOOL_SECONDS", "4", 1);
+        if (c.hangUpIgnored) setenv("GW_SLEEPING_TOOL_SECONDS", "8", 1);
         std::vector<std::string> args = {wf.logs + "/b.log", "31.5", "121.25", "10", "-33.5", "-70.25", "-2.5", "1",
                                          "static"};
         if (c.automatic) {
