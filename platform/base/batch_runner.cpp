@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "platform/base/files.h"
+#include "platform/base/process.h"
 #include "platform/base/stop_request.h"
 
 namespace platform {
@@ -475,7 +476,10 @@ bool readTextFile(const std::string& path, std::string& text) {
 class BatchRun final : public ProcessHandle::State {
 public:
     BatchRun(std::string path, std::string text, BatchOptions options) {
-        thread_ = std::thread([this, path = std::move(path), text = std::move(text), options = std::move(options)] {
+        // Its lines start their programs for the run that started the batch file.
+        thread_ = std::thread([this, path = std::move(path), text = std::move(text), options = std::move(options),
+                               run = RunOfThisThread()] {
+            const WorkForRun forRun(run);
             // What leaves the run (memory that ran out) is the batch's
             // failure, told like a line that could not run, never an abort.
             try {

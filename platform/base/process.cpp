@@ -147,7 +147,7 @@ public:
             if (StopRequested()) {
                 const Clock::time_point now = Clock::now();
                 if (!endAsked) {
-                    tree.emplace(pid_, CurrentRunMark());
+                    tree.emplace(pid_, MarksToEnd());
                     tree->refresh();
                     kill(-pid_, SIGTERM);
                     tree->signalAll(SIGTERM);
@@ -234,7 +234,11 @@ ProgramFile InspectProgram(const std::string& path) {
     return ProgramFile::Startable;
 }
 
-ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options) {
+namespace {
+
+// `copyOfThisProgram`: argv[0] is this program, started by a run of it (an
+// -AUTO run's copies).
+ProcessHandle StartChild(const std::vector<std::string>& argv, const StartOptions& options, bool copyOfThisProgram) {
     if (argv.empty() || argv[0].empty()) return {};
     // Nothing more starts once the run is being stopped.
     if (StopRequested()) return {};
@@ -267,10 +271,19 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The child starts with default signal handling and an empty signal mask,
-    // whatever this process (or its test framework) installed.
+    // whatever this process (or its test framework) installed. A copy of
+    // this program started with the hang-up ignored (nohup) keeps it
+    // ignored, as this process does (stop_request.h); one of a run that
+    // catches it finds the default, and catches it in turn.
     sigset_t all, none;
     sigfillset(&all);
     sigemptyset(&none);
+    if (copyOfThisProgram) {
+        struct sigaction hangUp {};
+        if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && (hangUp.sa_flags & SA_SIGINFO) == 0 &&
+            hangUp.sa_handler == SIG_IGN)
+            sigdelset(&all, SIGHUP);
+    }
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     // Its own process group: a stop ends the program with what it started.
@@ -294,8 +307,14 @@ ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOpti
     return ProcessHandle(std::make_shared<ChildProcess>(pid));
 }
 
+}  // namespace
+
+ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options) {
+    return StartChild(argv, options, false);
+}
+
 void EndProcessesOfRun() {
-    ProcessTree run(0, CurrentRunMark());
+    ProcessTree run(0, MarksToEnd());
     if (run.refresh() == 0) return;
     run.signalAll(SIGTERM);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEndGraceMilliseconds);
@@ -327,7 +346,8 @@ int RunCopyOfThisProgram(const std::vector<std::string>& arguments, const StartO
     argv.reserve(arguments.size() + 1);
     argv.push_back(ThisProgramPath());
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunProgram(argv, options);
+    ProcessHandle h = StartChild(argv, options, true);
+    return h.started() ? h.wait() : -1;
 }
 
 int RegisterFlushBeforeExit(std::function<void()> flush) {

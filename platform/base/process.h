@@ -76,15 +76,37 @@ ProgramFile InspectProgram(const std::string& path);
 // requested nothing more is started.
 ProcessHandle StartProgram(const std::vector<std::string>& argv, const StartOptions& options = {});
 
-// A run begins: the programs started from here on carry a mark of their own
-// (process_tree.h), so that a stop ends what they start and nothing that an
-// earlier run left running.
-void NewRunMark();
+// A run begins: the programs the calling thread starts for it carry a mark
+// of its own (process_tree.h), so that a stop ends what they start and
+// nothing that another run left running, also one that overlapped it. The
+// run's number, for EndRunMark and WorkForRun.
+unsigned BeginRunMark();
+// The run is over: a stop asked for from here on ends nothing it left
+// running; one asked for before ends it with the runs still under way.
+void EndRunMark(unsigned run);
+// The newest run under way that the calling thread works for (it began it,
+// or works for it through WorkForRun), 0: none. A program that a thread
+// working for no run starts is the newest run's under way.
+unsigned RunOfThisThread();
+// While it lives, the calling thread works for `run` (0: for none of its
+// own): a worker that a run's thread starts (AfxBeginThread, a batch file's
+// runner) starts its programs for that run.
+class WorkForRun {
+public:
+    explicit WorkForRun(unsigned run);
+    ~WorkForRun();
+    WorkForRun(const WorkForRun&) = delete;
+    WorkForRun& operator=(const WorkForRun&) = delete;
 
-// Ends what the run under way left running and no wait has ended (a daemon
-// that a program of the run left when it ended): SIGTERM to each process
-// that carries the run's mark, SIGKILL to what is left after the grace
-// period; returns once none of them runs any more. For a stopped run.
+private:
+    unsigned run_;
+};
+
+// Ends what the stopped runs left running and no wait has ended (a daemon
+// that a program of a run left when it ended): SIGTERM to each process that
+// carries the mark of a run that was under way when the stop was asked for,
+// SIGKILL to what is left after the grace period; returns once none of them
+// runs any more. For a stopped run.
 void EndProcessesOfRun();
 
 // Starts the program and waits for it; its exit status, or -1 when it could
@@ -96,7 +118,9 @@ std::string ThisProgramPath();
 int ThisProcessId();
 
 // Starts a copy of this program with the given arguments (each arrives as one
-// word, exactly as it stands) and waits until it has ended. Its exit status,
+// word, exactly as it stands) and waits until it has ended. It starts as a
+// program of StartProgram does, except that a hang-up this process ignores
+// (it was started by nohup) stays ignored in the copy. Its exit status,
 // or -1 when the copy could not be started.
 int RunCopyOfThisProgram(const std::vector<std::string>& arguments, const StartOptions& options = {});
 

@@ -3,8 +3,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -12,12 +14,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 
 namespace platform {
 
@@ -203,15 +207,19 @@ bool HoldsMark(const std::string& environment, const std::string& mark) {
 }
 
 // True when the process that started at `entry.start` under `pid` carries
-// `mark`, read while it is certainly that process.
-bool CarriesMark(int pid, const ProcessEntry& entry, const std::string& mark) {
-    if (!HoldsMark(ReadEnvironment(pid, entry), mark)) return false;
+// one of the marks that began before it, read while it is certainly that
+// process.
+bool CarriesMark(int pid, const ProcessEntry& entry, const std::vector<RunMark>& marks) {
+    bool readable = false;
+    for (const RunMark& m : marks) readable = readable || entry.start >= m.began;
+    if (!readable) return false;
+    const std::string environment = ReadEnvironment(pid, entry);
+    bool carries = false;
+    for (const RunMark& m : marks) carries = carries || (entry.start >= m.began && HoldsMark(environment, m.text));
+    if (!carries) return false;
     ProcessEntry now;
     return ReadEntry(pid, now) && now.start == entry.start;
 }
-
-std::atomic<unsigned> g_runNumber{1};
-std::atomic<unsigned long long> g_runBegan{0};
 
 // This process's part of every mark: its id and start time, which no other
 // process shares, even after this one has ended.
@@ -224,26 +232,110 @@ const std::string& OwnMarkBase() {
     return base;
 }
 
+unsigned long long TicksAfterBoot() {
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    const auto ticks = static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
+    return static_cast<unsigned long long>(now.tv_sec) * ticks +
+           static_cast<unsigned long long>(now.tv_nsec) * ticks / 1000000000ull;
+}
+
+struct Run {
+    unsigned number = 0;
+    unsigned long long began = 0;
+};
+
+// The runs of this process: those under way, in the order they began, and
+// those that ended once the stop was asked for.
+struct RunRegistry {
+    std::mutex mutex;
+    unsigned next = 1;
+    std::vector<Run> underWay;
+    std::vector<Run> stopped;
+};
+
+RunRegistry& Runs() {
+    static auto* runs = new RunRegistry;  // outlives every static destructor
+    return *runs;
+}
+
+// The runs the calling thread works for, the newest last; one that has
+// ended meanwhile (in another thread) is passed over.
+thread_local std::vector<unsigned> t_runs;
+
+bool UnderWay(const RunRegistry& runs, unsigned number) {
+    for (const Run& r : runs.underWay)
+        if (r.number == number) return true;
+    return false;
+}
+
+// The newest run under way that the calling thread works for, 0: none.
+unsigned OwnRunOfThisThread(const RunRegistry& runs) {
+    for (auto it = t_runs.rbegin(); it != t_runs.rend(); ++it)
+        if (UnderWay(runs, *it)) return *it;
+    return 0;
+}
+
+RunMark MarkOf(const Run& run) { return {OwnMarkBase() + "-" + std::to_string(run.number), run.began}; }
+
+std::atomic<bool> g_useDescriptors{true};
+
 }  // namespace
 
 const char* RunMarkVariable() { return "QUORVIX_RUN_MARKS"; }
 
-RunMark CurrentRunMark() {
-    RunMark mark;
-    mark.began = g_runBegan.load();
-    mark.text = OwnMarkBase() + "-" + std::to_string(g_runNumber.load());
-    return mark;
+unsigned BeginRunMark() {
+    // A tick early: the process table rounds start times down.
+    const unsigned long long now = TicksAfterBoot();
+    const Run run{0, now > 0 ? now - 1 : 0};
+    RunRegistry& runs = Runs();
+    std::lock_guard lock(runs.mutex);
+    // A run that begins with no stop asked for follows one that was taken
+    // back (tests): what the earlier runs left is no longer to be ended.
+    if (!StopRequested()) runs.stopped.clear();
+    const unsigned number = runs.next++;
+    runs.underWay.push_back({number, run.began});
+    t_runs.erase(std::remove_if(t_runs.begin(), t_runs.end(), [&runs](unsigned r) { return !UnderWay(runs, r); }),
+                 t_runs.end());
+    t_runs.push_back(number);
+    return number;
 }
 
-void NewRunMark() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    const auto ticks = static_cast<unsigned long long>(sysconf(_SC_CLK_TCK));
-    const unsigned long long began = static_cast<unsigned long long>(now.tv_sec) * ticks +
-                                     static_cast<unsigned long long>(now.tv_nsec) * ticks / 1000000000ull;
-    // A tick early: the process table rounds start times down.
-    g_runBegan.store(began > 0 ? began - 1 : 0);
-    g_runNumber.fetch_add(1);
+void EndRunMark(unsigned run) {
+    RunRegistry& runs = Runs();
+    std::lock_guard lock(runs.mutex);
+    for (auto it = runs.underWay.begin(); it != runs.underWay.end(); ++it) {
+        if (it->number != run) continue;
+        // Stopped: what it left is ended with the runs still under way.
+        if (StopRequested()) runs.stopped.push_back(*it);
+        runs.underWay.erase(it);
+        return;
+    }
+}
+
+unsigned RunOfThisThread() {
+    RunRegistry& runs = Runs();
+    std::lock_guard lock(runs.mutex);
+    return OwnRunOfThisThread(runs);
+}
+
+WorkForRun::WorkForRun(unsigned run) : run_(run) {
+    if (run_ != 0) t_runs.push_back(run_);
+}
+
+WorkForRun::~WorkForRun() {
+    if (run_ == 0) return;
+    const auto it = std::find(t_runs.rbegin(), t_runs.rend(), run_);
+    if (it != t_runs.rend()) t_runs.erase(std::next(it).base());
+}
+
+std::vector<RunMark> MarksToEnd() {
+    RunRegistry& runs = Runs();
+    std::lock_guard lock(runs.mutex);
+    std::vector<RunMark> marks;
+    for (const Run& r : runs.underWay) marks.push_back(MarkOf(r));
+    for (const Run& r : runs.stopped) marks.push_back(MarkOf(r));
+    return marks;
 }
 
 std::string RunMarkEntry() {
@@ -253,7 +345,43 @@ std::string RunMarkEntry() {
         const char* marks = std::getenv(RunMarkVariable());
         return std::string(marks != nullptr ? marks : "");
     }();
-    return std::string(RunMarkVariable()) + "=" + inherited + (inherited.empty() ? "" : ",") + CurrentRunMark().text;
+    RunRegistry& runs = Runs();
+    std::lock_guard lock(runs.mutex);
+    unsigned number = OwnRunOfThisThread(runs);
+    // A thread that works for no run of its own (one no run started) starts
+    // its program for the newest run under way.
+    if (number == 0 && !runs.underWay.empty()) number = runs.underWay.back().number;
+    if (number == 0) return {};
+    return std::string(RunMarkVariable()) + "=" + inherited + (inherited.empty() ? "" : ",") +
+           OwnMarkBase() + "-" + std::to_string(number);
+}
+
+unsigned long long ProcessStartTime(int pid) {
+    ProcessEntry entry;
+    return ReadEntry(pid, entry) ? entry.start : 0;
+}
+
+void UseProcessDescriptors(bool use) { g_useDescriptors.store(use); }
+
+SignalSent SignalProcess(int pid, unsigned long long start, int signal) {
+#if defined(SYS_pidfd_open) && defined(SYS_pidfd_send_signal)
+    if (g_useDescriptors.load()) {
+        // The descriptor holds on to the process it names: once the start
+        // time read through the id is that process's, the signal reaches
+        // that process or, when it has ended meanwhile, none.
+        const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        if (fd >= 0) {
+            const bool sent = StillRuns(pid, start) && syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0) == 0;
+            close(fd);
+            return sent ? SignalSent::ThroughDescriptor : SignalSent::NotRunning;
+        }
+        if (errno == ESRCH) return SignalSent::NotRunning;
+        // A system (or a sandbox) without process descriptors: by id from here on.
+        if (errno == ENOSYS) g_useDescriptors.store(false);
+    }
+#endif
+    if (!StillRuns(pid, start)) return SignalSent::NotRunning;
+    return kill(pid, signal) == 0 ? SignalSent::ById : SignalSent::NotRunning;
 }
 
 std::size_t ProcessTree::refresh() {
@@ -272,14 +400,12 @@ std::size_t ProcessTree::refresh() {
     std::unordered_multimap<int, int> children;
     for (const auto& [pid, entry] : table) children.emplace(entry.parent, pid);
     std::size_t added = 0;
-    // What carries the run's mark, wherever it went when its parent ended.
-    // Only what started since the run began is read.
-    if (!mark_.text.empty()) {
+    // What carries a run's mark, wherever it went when its parent ended.
+    // Only what started since that run began is read.
+    if (!marks_.empty()) {
         const int self = getpid();
         for (const auto& [pid, entry] : table) {
-            if (pid == self || entry.start < mark_.began || Ended(entry) || known_.count(pid) != 0 ||
-                !CarriesMark(pid, entry, mark_.text))
-                continue;
+            if (pid == self || Ended(entry) || known_.count(pid) != 0 || !CarriesMark(pid, entry, marks_)) continue;
             known_.emplace(pid, entry.start);
             ++added;
         }
@@ -306,8 +432,7 @@ bool ProcessTree::allEnded() const {
 }
 
 void ProcessTree::signalAll(int signal) {
-    for (const auto& [pid, start] : known_)
-        if (StillRuns(pid, start)) kill(pid, signal);
+    for (const auto& [pid, start] : known_) SignalProcess(pid, start, signal);
 }
 
 void ProcessTree::killAll() {

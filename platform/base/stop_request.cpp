@@ -20,6 +20,8 @@ int g_catchCount = 0;
 struct sigaction g_previousTerm {};
 struct sigaction g_previousInt {};
 struct sigaction g_previousHup {};
+// Whether the hang-up was left as found: ignored, as nohup starts a program.
+bool g_hangUpLeft = false;
 struct sigaction g_previousPipe {};
 
 void Observe() {
@@ -60,7 +62,14 @@ void CatchStopSignals() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, &g_previousTerm);
     sigaction(SIGINT, &action, &g_previousInt);
-    sigaction(SIGHUP, &action, &g_previousHup);
+    // A hang-up found ignored was ignored when the program started (nohup,
+    // or a caller that ignores it on purpose; nothing in this program
+    // ignores it): the run goes on through it. SIGINT is caught all the
+    // same, which a script's "&" leaves ignored.
+    struct sigaction hangUp {};
+    sigaction(SIGHUP, nullptr, &hangUp);
+    g_hangUpLeft = (hangUp.sa_flags & SA_SIGINFO) == 0 && hangUp.sa_handler == SIG_IGN;
+    if (!g_hangUpLeft) sigaction(SIGHUP, &action, &g_previousHup);
     // A standard error that has gone (the terminal closed with the hang-up,
     // the reader of its pipe ended) makes a write fail, and must not end the
     // run before it has stopped.
@@ -75,7 +84,7 @@ void ReleaseStopSignals() {
     if (g_catchCount == 0 || --g_catchCount > 0) return;
     sigaction(SIGTERM, &g_previousTerm, nullptr);
     sigaction(SIGINT, &g_previousInt, nullptr);
-    sigaction(SIGHUP, &g_previousHup, nullptr);
+    if (!g_hangUpLeft) sigaction(SIGHUP, &g_previousHup, nullptr);
     sigaction(SIGPIPE, &g_previousPipe, nullptr);
 }
 

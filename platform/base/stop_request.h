@@ -31,9 +31,11 @@ void SetStopObserver(StopObserver observer);
 
 // While caught, SIGTERM, SIGINT and SIGHUP ask for the stop instead of
 // ending the program at once, and SIGPIPE is ignored (a write to a standard
-// error that has gone fails instead of ending the program). Catching is
-// counted: each CatchStopSignals() is matched by one ReleaseStopSignals(),
-// and the last release puts back what was there before.
+// error that has gone fails instead of ending the program). SIGHUP is left
+// as it is when it is found ignored (the program was started by nohup):
+// the run goes on through a hang-up. Catching is counted: each
+// CatchStopSignals() is matched by one ReleaseStopSignals(), and the last
+// release puts back what was there before.
 void CatchStopSignals();
 void ReleaseStopSignals();
 

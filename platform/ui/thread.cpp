@@ -5,6 +5,8 @@
 #include <future>
 #include <mutex>
 
+#include "platform/base/process.h"
+
 namespace platform {
 namespace {
 
@@ -94,10 +96,16 @@ CWinThread* AfxBeginThread(AFX_THREADPROC procedure, LPVOID parameter, int prior
         std::lock_guard lock(platform::workers().mutex);
         ++platform::workers().running;
     }
+    // A worker that a run's thread starts starts its programs for that run.
+    const unsigned run = platform::RunOfThisThread();
     try {
-        t->thread_ = std::thread([t, procedure, parameter, ready] {
+        t->thread_ = std::thread([t, procedure, parameter, ready, run] {
             ready.wait();  // until the creator has stored this thread in its object
-            UINT code = platform::RunProcedure(procedure, parameter);
+            UINT code = 0;
+            {
+                const platform::WorkForRun forRun(run);
+                code = platform::RunProcedure(procedure, parameter);
+            }
             t->exitCode_ = code;
             bool autoDelete = t->m_bAutoDelete;
             if (autoDelete) {

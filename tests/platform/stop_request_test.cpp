@@ -8,15 +8,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/base/batch_runner.h"
 #include "platform/base/process.h"
+#include "platform/base/process_tree.h"
 #include "tests/platform/recorder.h"
 #include "tests/support/sleeping_tool.h"
 
@@ -28,11 +31,14 @@ namespace {
 
 class StopRequestTest : public ::testing::Test {
 protected:
+    // Each test is a run: what its programs leave carries the run's mark.
     void SetUp() override {
         platform::ClearStopRequest();
+        run = platform::BeginRunMark();
         setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
     }
     void TearDown() override {
+        platform::EndRunMark(run);
         unsetenv(testsupport::kSleepingToolPidsVariable);
         unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
         unsetenv("GW_SLEEPING_TOOL_OWN_SESSION");
@@ -50,6 +56,7 @@ protected:
 
     TempFolder tmp;
     std::string pids = tmp / "pids";
+    unsigned run = 0;
 };
 
 TEST_F(StopRequestTest, AWaitedForProgramAndWhatItStartedAreEndedAndNothingMoreStarts) {
@@ -156,16 +163,25 @@ TEST_F(StopRequestTest, ABackgroundJobAndADaemonWhoseParentEndedAreEndedByTheSto
 
 // A tool of a run ends with 0 and leaves a background job and a daemon
 // running (a plotter's viewer). A stop of a later run leaves them alone
-// while it ends that run's own program; a stop of the same run ends them
-// with the run, once no program of it is waited for any more.
+// while it ends that run's own program, also when the two runs overlapped
+// (the later one began before the earlier one ended); a stop of the same
+// run ends them with the run, once no program of it is waited for any more.
 TEST_F(StopRequestTest, AStopEndsWhatItsOwnRunLeftRunningAndNothingAnEarlierRunLeft) {
-    for (const bool laterRun : {true, false}) {
-        SCOPED_TRACE(laterRun ? "a later run is stopped" : "the same run is stopped");
+    enum class Later { None, After, Overlapping };
+    for (const Later later : {Later::After, Later::Overlapping, Later::None}) {
+        SCOPED_TRACE(later == Later::None ? "the same run is stopped"
+                     : later == Later::After ? "a later run is stopped"
+                                             : "a later run that began while the earlier one was under way is stopped");
         platform::ClearStopRequest();
         std::filesystem::remove(pids);
         setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
         setenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE", "1", 1);
-        platform::NewRunMark();
+        const unsigned earlier = platform::BeginRunMark();
+        unsigned stopped = earlier;
+        if (later == Later::Overlapping) {
+            // The later run is another thread's; this one works for the earlier.
+            std::thread([&stopped] { stopped = platform::BeginRunMark(); }).join();
+        }
         EXPECT_EQ(platform::RunProgram({GW_SLEEPING_TOOL_PATH}), 0);
         unsetenv("GW_SLEEPING_TOOL_ORPHANS");
         unsetenv("GW_SLEEPING_TOOL_ENDS_AT_ONCE");
@@ -173,7 +189,9 @@ TEST_F(StopRequestTest, AStopEndsWhatItsOwnRunLeftRunningAndNothingAnEarlierRunL
         ASSERT_EQ(left.size(), 2u);
         for (const int p : left) EXPECT_FALSE(testsupport::ProcessGone(p)) << testsupport::ProcessDescribed(p);
         std::filesystem::remove(pids);
-        if (laterRun) platform::NewRunMark();
+        if (later != Later::None) platform::EndRunMark(earlier);
+        if (later == Later::After) stopped = platform::BeginRunMark();
+        const platform::WorkForRun forStopped(stopped);
         platform::ProcessHandle tool = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
         ASSERT_TRUE(tool.started());
         const auto [pid, helper] = ToolRunning();
@@ -183,9 +201,10 @@ TEST_F(StopRequestTest, AStopEndsWhatItsOwnRunLeftRunningAndNothingAnEarlierRunL
         EXPECT_TRUE(testsupport::ProcessGone(pid)) << testsupport::ProcessDescribed(pid);
         EXPECT_TRUE(testsupport::ProcessGone(helper)) << testsupport::ProcessDescribed(helper);
         for (const int p : left) {
-            EXPECT_EQ(testsupport::ProcessGone(p), !laterRun) << testsupport::ProcessDescribed(p);
+            EXPECT_EQ(testsupport::ProcessGone(p), later == Later::None) << testsupport::ProcessDescribed(p);
             if (!testsupport::ProcessGone(p)) kill(p, SIGKILL);
         }
+        platform::EndRunMark(stopped);
     }
 }
 
@@ -247,17 +266,27 @@ TEST_F(StopRequestTest, ABatchRunEndsItsProgramAndRunsNoFurtherLine) {
     EXPECT_TRUE(session.runs().empty());
 }
 
-// The default is what this test starts from: a test program started in the
-// background by a shell finds SIGINT ignored. While they are caught, a
-// write to a standard error that has gone does not end the program
-// (SIGPIPE is ignored); the last release puts back what was there.
+// The default, or the signal ignored, is what this test starts from: a test
+// program started in the background by a shell finds SIGINT ignored, one
+// started by nohup SIGHUP. While they are caught, a write to a standard
+// error that has gone does not end the program (SIGPIPE is ignored); the
+// last release puts back what was there. SIGINT is caught also when it was
+// ignored; a hang-up that was ignored stays ignored, and asks for no stop.
 TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaultBack) {
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal);
+    struct Row {
+        int signal;
+        bool foundIgnored;
+    };
+    for (const Row row : {Row{SIGTERM, false}, Row{SIGINT, false}, Row{SIGHUP, false}, Row{SIGINT, true},
+                          Row{SIGHUP, true}}) {
+        SCOPED_TRACE(std::to_string(row.signal) + (row.foundIgnored ? ", found ignored" : ", found by default"));
+        const bool caught = !(row.signal == SIGHUP && row.foundIgnored);
         struct sigaction found {};
         struct sigaction byDefault {};
         byDefault.sa_handler = SIG_DFL;
-        ASSERT_EQ(sigaction(signal, &byDefault, &found), 0);
+        struct sigaction start {};
+        start.sa_handler = row.foundIgnored ? SIG_IGN : SIG_DFL;
+        ASSERT_EQ(sigaction(row.signal, &start, &found), 0);
         platform::ClearStopRequest();
         struct sigaction pipeFound {};
         ASSERT_EQ(sigaction(SIGPIPE, &byDefault, &pipeFound), 0);
@@ -266,21 +295,60 @@ TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaul
         struct sigaction pipeNow {};
         sigaction(SIGPIPE, nullptr, &pipeNow);
         EXPECT_EQ(pipeNow.sa_handler, SIG_IGN);
-        ASSERT_EQ(raise(signal), 0);
-        EXPECT_TRUE(platform::StopRequested());
-        EXPECT_EQ(platform::StopSignal(), signal);
-        platform::ReleaseStopSignals();
         struct sigaction now {};
-        sigaction(signal, nullptr, &now);
-        EXPECT_NE(now.sa_handler, SIG_DFL);  // one catch is still held
+        sigaction(row.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler == SIG_IGN, !caught);
+        ASSERT_EQ(raise(row.signal), 0);
+        EXPECT_EQ(platform::StopRequested(), caught);
+        EXPECT_EQ(platform::StopSignal(), caught ? row.signal : 0);
         platform::ReleaseStopSignals();
-        sigaction(signal, nullptr, &now);
-        EXPECT_EQ(now.sa_handler, SIG_DFL);
+        sigaction(row.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler != SIG_DFL && now.sa_handler != SIG_IGN, caught);  // one catch is still held
+        platform::ReleaseStopSignals();
+        sigaction(row.signal, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, start.sa_handler);
         sigaction(SIGPIPE, nullptr, &pipeNow);
         EXPECT_EQ(pipeNow.sa_handler, SIG_DFL);
-        sigaction(signal, &found, nullptr);
+        sigaction(row.signal, &found, nullptr);
         sigaction(SIGPIPE, &pipeFound, nullptr);
     }
+}
+
+// A process of a run is signalled only while it is the one that started at
+// the time the stop read: through a process descriptor where the system has
+// them (taken before the start time is checked, so that the id cannot name
+// another process between the check and the signal), by id where it has
+// none.
+TEST_F(StopRequestTest, AProcessIsSignalledOnlyWhileItIsTheOneThatStartedThen) {
+#ifdef SYS_pidfd_open
+    const int probe = static_cast<int>(syscall(SYS_pidfd_open, getpid(), 0));
+#else
+    const int probe = -1;
+#endif
+    const bool systemHasDescriptors = probe >= 0;
+    if (probe >= 0) close(probe);
+    for (const bool descriptors : {true, false}) {
+        SCOPED_TRACE(descriptors ? "with process descriptors" : "without process descriptors");
+        platform::UseProcessDescriptors(descriptors);
+        const pid_t child = fork();
+        if (child == 0) {
+            pause();
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        const unsigned long long start = platform::ProcessStartTime(child);
+        ASSERT_GT(start, 0u);
+        EXPECT_EQ(platform::SignalProcess(child, start + 1, SIGKILL), platform::SignalSent::NotRunning);
+        EXPECT_FALSE(testsupport::ProcessGone(child));
+        EXPECT_EQ(platform::SignalProcess(child, start, SIGKILL),
+                  descriptors && systemHasDescriptors ? platform::SignalSent::ThroughDescriptor
+                                                      : platform::SignalSent::ById);
+        int raw = 0;
+        ASSERT_EQ(waitpid(child, &raw, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGKILL) << raw;
+        EXPECT_EQ(platform::SignalProcess(child, start, SIGKILL), platform::SignalSent::NotRunning);
+    }
+    platform::UseProcessDescriptors(true);
 }
 
 }  // namespace

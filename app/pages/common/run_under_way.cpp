@@ -49,9 +49,10 @@ const char* SignalName(int signal) {
 RunUnderWay::RunUnderWay() {
     std::lock_guard lock(g_runsMutex);
     g_counts.fetch_add(kOneRun);
+    // What this run starts is told from what another run, under way or
+    // ended, started.
+    mark_ = platform::BeginRunMark();
     if (g_runs++ == 0) {
-        // What this run starts is told from what an earlier one left running.
-        platform::NewRunMark();
         platform::SetStopObserver(&NoteWhatTheStopFound);
         platform::CatchStopSignals();
     }
@@ -60,15 +61,30 @@ RunUnderWay::RunUnderWay() {
 void RunUnderWay::end() {
     if (!held_) return;
     held_ = false;
+    bool stopped = false;
     {
         std::lock_guard lock(g_runsMutex);
         g_counts.fetch_sub(kOneRun);
-        if (--g_runs > 0) return;
-        // The default comes back first: a signal from here on ends the
-        // program at once, one before it has set the request read below.
-        platform::ReleaseStopSignals();
+        if (--g_runs > 0) {
+            platform::EndRunMark(mark_);
+            return;
+        }
+        // A stopped run keeps the signals caught until its end is done: a
+        // second stop signal (Ctrl-C pressed twice) must not end the program
+        // before what the run left running has ended.
+        stopped = platform::StopRequested();
+        // Otherwise the default comes back first: a signal from here on ends
+        // the program at once, one before it has set the request read below.
+        if (!stopped) platform::ReleaseStopSignals();
     }
-    if (platform::StopRequested()) EndStoppedRun();
+    // A stop asked for until now ends what the run left running with it.
+    platform::EndRunMark(mark_);
+    if (stopped) {
+        EndStoppedRun();
+        platform::ReleaseStopSignals();  // reached under an end-process handler only (tests)
+    } else if (platform::StopRequested()) {
+        EndStoppedRun();
+    }
 }
 
 bool AnyRunUnderWay() {
@@ -98,10 +114,10 @@ void NoteLogCopyStopped() { g_stoppedWhileCopying.store(kLogCopied); }
 void EndStoppedRun() {
     // What the run's programs left running and no wait ended (a daemon of a
     // program that had ended before the stop) ends with the run; another
-    // stop signal meanwhile does not cut that short.
+    // stop signal meanwhile, or while the reason is written, does not cut
+    // that short: the signals stay caught until the program ends.
     platform::CatchStopSignals();
     platform::EndProcessesOfRun();
-    platform::ReleaseStopSignals();
     // A standard error that has gone (a hang-up closed the terminal) fails
     // the writes below; it does not end the program with another status.
     std::signal(SIGPIPE, SIG_IGN);
@@ -130,6 +146,7 @@ void EndStoppedRun() {
     std::fflush(stdout);
     std::fflush(stderr);
     platform::EndProcess(kStoppedRunStatus);
+    platform::ReleaseStopSignals();  // reached under an end-process handler only (tests)
 }
 
 void ClearRunStop() {

@@ -2,15 +2,17 @@
 //
 // Every page that runs a worker or waits for an outside program holds a
 // RunUnderWay for as long as its run lasts. While one is held, closing the
-// window asks first (CPelmoraDlg), and SIGTERM, SIGINT or SIGHUP stop the
-// run as a confirmed close does: the loops and the waits for outside
+// window asks first (CPelmoraDlg), and SIGTERM, SIGINT or SIGHUP (unless
+// the program was started with it ignored, as by nohup) stop the run as a
+// confirmed close does: the loops and the waits for outside
 // programs look at the one stop request (platform/base/stop_request.h), the
 // run stops after the line it is reading, its tables are closed, the outside
 // program it waits for is ended, and when the last run has ended the
 // program ends with kStoppedRunStatus, the reason on standard error, once
-// every process the run's programs started has ended. The programs started
-// while runs are under way carry their mark (platform/base/process_tree.h);
-// the first run after none was under way takes a new one.
+// every process the stopped runs' programs started has ended. Each run has
+// a mark of its own, which the programs started for it carry
+// (platform/base/process_tree.h): the programs its thread starts, and
+// those of the workers that thread starts.
 #pragma once
 
 namespace pages {
@@ -22,7 +24,7 @@ class RunUnderWay {
 public:
     RunUnderWay();
     ~RunUnderWay() { end(); }
-    RunUnderWay(RunUnderWay&& other) noexcept : held_(other.held_) { other.held_ = false; }
+    RunUnderWay(RunUnderWay&& other) noexcept : held_(other.held_), mark_(other.mark_) { other.held_ = false; }
     RunUnderWay& operator=(RunUnderWay&&) = delete;
     RunUnderWay(const RunUnderWay&) = delete;
     RunUnderWay& operator=(const RunUnderWay&) = delete;
@@ -34,6 +36,7 @@ public:
 
 private:
     bool held_ = true;
+    unsigned mark_ = 0;  // its run mark (platform::BeginRunMark)
 };
 
 bool AnyRunUnderWay();

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,54 +73,63 @@ TEST(AboutDlgTest, TheOpenerGetsTheAddressAsOneArgumentAndItsFailureIsShown) {
 }
 
 // The opener starts a viewer and ends; the viewer is the person's, not a
-// run's: a run started later and stopped ends its own program and what that
-// started, and leaves the viewer (and the job the opener left in its own
-// session) running.
-TEST(AboutDlgTest, AViewerTheOpenerLeftOutlivesTheStopOfALaterRun) {
+// run's: a run stopped after it ends its own program and what that started,
+// and leaves the viewer (and the job the opener left in its own session)
+// running, whether the opener was started before the run began or while it
+// was under way (the -AUTO page's copies run, and the person opens the
+// document meanwhile).
+TEST(AboutDlgTest, AViewerTheOpenerLeftOutlivesTheStopOfARun) {
     resources::RegisterResources();
-    testsupport::TempFolder dir;
-    const std::string openerPids = dir.file("opener pids");
-    std::vector<int> viewers;
-    {
-        ScopedEnv opener("QUORVIX_DOCUMENT_OPENER", GW_SLEEPING_TOOL_PATH);
-        ScopedEnv pids(testsupport::kSleepingToolPidsVariable, openerPids.c_str());
-        ScopedEnv leaves("GW_SLEEPING_TOOL_ORPHANS", "1");
-        ScopedEnv ends("GW_SLEEPING_TOOL_ENDS_AT_ONCE", "1");
-        platform::HeadlessDriver driver;
-        driver.onModalDialog([&](CDialog& box) { driver.click(&box, 1087); });
-        CAboutDlg about;
-        about.DoModal();
-        EXPECT_TRUE(driver.messageTexts().empty());
-        ASSERT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(openerPids).empty(); }));
-        const auto [openerPid, helper] = testsupport::SleepingToolRuns(openerPids)[0];
-        EXPECT_TRUE(testsupport::PollUntil([openerPid = openerPid] { return testsupport::ProcessGone(openerPid); }));
-        viewers = testsupport::SleepingToolOrphans(openerPids);
-    }
-    ASSERT_EQ(viewers.size(), 2u);
-    for (const int v : viewers) EXPECT_FALSE(testsupport::ProcessGone(v)) << testsupport::ProcessDescribed(v);
+    for (const bool duringTheRun : {false, true}) {
+        SCOPED_TRACE(duringTheRun ? "opened while the run is under way" : "opened before the run");
+        testsupport::TempFolder dir;
+        const std::string openerPids = dir.file("opener pids");
+        const std::string runPids = dir.file("run pids");
+        int ended = -1;
+        const platform::EndProcessHandler before =
+            platform::SetEndProcessHandler([&ended](int status) { ended = status; });
+        std::vector<int> viewers;
+        std::pair<int, int> tool{0, 0};
+        {
+            std::optional<pages::RunUnderWay> run;
+            if (duringTheRun) run.emplace();
+            {
+                ScopedEnv opener("QUORVIX_DOCUMENT_OPENER", GW_SLEEPING_TOOL_PATH);
+                ScopedEnv pids(testsupport::kSleepingToolPidsVariable, openerPids.c_str());
+                ScopedEnv leaves("GW_SLEEPING_TOOL_ORPHANS", "1");
+                ScopedEnv ends("GW_SLEEPING_TOOL_ENDS_AT_ONCE", "1");
+                platform::HeadlessDriver driver;
+                driver.onModalDialog([&](CDialog& box) { driver.click(&box, 1087); });
+                CAboutDlg about;
+                about.DoModal();
+                EXPECT_TRUE(driver.messageTexts().empty());
+                ASSERT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(openerPids).empty(); }));
+                const auto [openerPid, helper] = testsupport::SleepingToolRuns(openerPids)[0];
+                EXPECT_TRUE(
+                    testsupport::PollUntil([openerPid = openerPid] { return testsupport::ProcessGone(openerPid); }));
+                viewers = testsupport::SleepingToolOrphans(openerPids);
+            }
+            ASSERT_EQ(viewers.size(), 2u);
+            for (const int v : viewers) EXPECT_FALSE(testsupport::ProcessGone(v)) << testsupport::ProcessDescribed(v);
 
-    const std::string runPids = dir.file("run pids");
-    int ended = -1;
-    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&ended](int status) { ended = status; });
-    std::pair<int, int> tool{0, 0};
-    {
-        ScopedEnv pids(testsupport::kSleepingToolPidsVariable, runPids.c_str());
-        pages::RunUnderWay run;
-        platform::ProcessHandle program = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
-        ASSERT_TRUE(program.started());
-        EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(runPids).empty(); }));
-        tool = testsupport::SleepingToolRuns(runPids).at(0);
-        platform::RequestStop();
-        EXPECT_EQ(program.wait(), 128 + SIGTERM);
-    }
-    platform::SetEndProcessHandler(before);
-    pages::ClearRunStop();
-    EXPECT_EQ(ended, pages::kStoppedRunStatus);
-    EXPECT_TRUE(testsupport::ProcessGone(tool.first)) << testsupport::ProcessDescribed(tool.first);
-    EXPECT_TRUE(testsupport::ProcessGone(tool.second)) << testsupport::ProcessDescribed(tool.second);
-    for (const int v : viewers) {
-        EXPECT_FALSE(testsupport::ProcessGone(v)) << testsupport::ProcessDescribed(v);
-        if (!testsupport::ProcessGone(v)) kill(v, SIGKILL);
+            if (!duringTheRun) run.emplace();
+            ScopedEnv pids(testsupport::kSleepingToolPidsVariable, runPids.c_str());
+            platform::ProcessHandle program = platform::StartProgram({GW_SLEEPING_TOOL_PATH});
+            ASSERT_TRUE(program.started());
+            EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(runPids).empty(); }));
+            tool = testsupport::SleepingToolRuns(runPids).at(0);
+            platform::RequestStop();
+            EXPECT_EQ(program.wait(), 128 + SIGTERM);
+        }
+        platform::SetEndProcessHandler(before);
+        pages::ClearRunStop();
+        EXPECT_EQ(ended, pages::kStoppedRunStatus);
+        EXPECT_TRUE(testsupport::ProcessGone(tool.first)) << testsupport::ProcessDescribed(tool.first);
+        EXPECT_TRUE(testsupport::ProcessGone(tool.second)) << testsupport::ProcessDescribed(tool.second);
+        for (const int v : viewers) {
+            EXPECT_FALSE(testsupport::ProcessGone(v)) << testsupport::ProcessDescribed(v);
+            if (!testsupport::ProcessGone(v)) kill(v, SIGKILL);
+        }
     }
 }
 

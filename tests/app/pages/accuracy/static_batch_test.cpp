@@ -408,25 +408,35 @@ namespace {
 // in "static" and in "-AUTO" (whose copy runs "static"), on SIGTERM and on
 // a hang-up (SIGHUP), also one that comes while the SIGTERM stop ends the
 // programs, and also when standard error has gone with the terminal (its
-// reader has ended: a write to it fails and raises SIGPIPE).
+// reader has ended: a write to it fails and raises SIGPIPE). A hang-up that
+// was ignored when the program started (nohup) stops nothing: the run goes
+// on to its end and its normal status, also when the hang-up reaches the
+// copy of an -AUTO run, which a hang-up stops like its starter otherwise.
 TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
     struct Case {
         int signal;
         int then;  // a second signal, 0: none
         bool automatic;
         bool errorGone;
+        bool hangUpIgnored = false;  // started as nohup starts it
+        bool copyToo = false;        // the signal reaches the -AUTO run's copy too
     };
     for (const Case c : {Case{SIGTERM, 0, false, false}, Case{SIGTERM, 0, true, false},
                          Case{SIGHUP, 0, false, false}, Case{SIGTERM, SIGHUP, false, false},
-                         Case{SIGHUP, 0, false, true}, Case{SIGHUP, 0, true, true}}) {
+                         Case{SIGHUP, 0, false, true}, Case{SIGHUP, 0, true, true},
+                         Case{SIGHUP, 0, true, false, false, true}, Case{SIGHUP, 0, false, false, true},
+                         Case{SIGHUP, 0, true, false, true, true}}) {
         SCOPED_TRACE(std::string(c.automatic ? "-AUTO" : "static") + (c.signal == SIGHUP ? ", SIGHUP" : ", SIGTERM") +
-                     (c.then == SIGHUP ? " then SIGHUP" : "") + (c.errorGone ? ", standard error gone" : ""));
+                     (c.then == SIGHUP ? " then SIGHUP" : "") + (c.errorGone ? ", standard error gone" : "") +
+                     (c.hangUpIgnored ? ", started with SIGHUP ignored" : "") + (c.copyToo ? ", to the copy too" : ""));
         WorkingFolder wf(false);
         ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
         const std::string pids = wf.dir.file("plotter pids");
         setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
         setenv("GW_SLEEPING_TOOL_IGNORE_TERM", "1", 1);
         setenv("GW_SLEEPING_TOOL_ORPHANS", "1", 1);
+        // A run the hang-up does not stop waits for its plotter to end by itself.
+        if (c.hangUpIgnored) setenv("GW_SLEEPING_TOOL_SECONDS", "8", 1);
         std::vector<std::string> args = {wf.logs + "/b.log", "31.5", "121.25", "10", "-33.5", "-70.25", "-2.5", "1",
                                          "static"};
         if (c.automatic) {
@@ -446,26 +456,62 @@ TEST(StaticBatchMode, AStopEndsWhatThePlotterLeftWithoutItsParent) {
             reader = ::open(err.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
             ASSERT_GE(reader, 0);
         }
+        // The program inherits the hang-up's disposition from this process.
+        struct sigaction startedWith {};
+        startedWith.sa_handler = c.hangUpIgnored ? SIG_IGN : SIG_DFL;
+        struct sigaction ours {};
+        ASSERT_EQ(sigaction(SIGHUP, &startedWith, &ours), 0);
         const pid_t pid = testsupport::StartQuorvix(wf.work, args, err);
+        sigaction(SIGHUP, &ours, nullptr);
         unsetenv(testsupport::kSleepingToolPidsVariable);
         unsetenv("GW_SLEEPING_TOOL_IGNORE_TERM");
         unsetenv("GW_SLEEPING_TOOL_ORPHANS");
+        unsetenv("GW_SLEEPING_TOOL_SECONDS");
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
-        std::vector<int> recorded = testsupport::SleepingToolOrphans(pids);
-        EXPECT_EQ(recorded.size(), 2u);
+        const std::vector<int> orphans = testsupport::SleepingToolOrphans(pids);
+        EXPECT_EQ(orphans.size(), 2u);
+        std::vector<int> recorded = orphans;
+        std::vector<int> plotter;
         for (const auto& [tool, helper] : testsupport::SleepingToolRuns(pids)) {
             recorded.push_back(tool);
             recorded.push_back(helper);
+            plotter.push_back(tool);
+            plotter.push_back(helper);
         }
         for (const int p : recorded) EXPECT_FALSE(testsupport::ProcessGone(p)) << p;
+        // The plotting program runs under the batch runner of the copy.
+        const int copy = c.copyToo && !plotter.empty() ? testsupport::FactsOf(plotter[0]).parent : 0;
+        if (c.copyToo) {
+            ASSERT_GT(copy, 0);
+            ASSERT_NE(copy, pid);
+        }
         if (reader >= 0) ::close(reader);
         ASSERT_EQ(kill(pid, c.signal), 0);
+        if (c.copyToo) {
+            ASSERT_EQ(kill(copy, c.signal), 0);
+        }
         if (c.then != 0) {
             ASSERT_EQ(kill(pid, c.then), 0);
         }
+        // The hang-up came while the plotter ran: the row shows what it did.
+        if (c.hangUpIgnored) {
+            for (const int p : plotter) EXPECT_FALSE(testsupport::ProcessGone(p)) << p;
+        }
         const Outcome o = testsupport::WaitForQuorvix(pid, err);
 
+        if (c.hangUpIgnored) {
+            // The run did all its work: the plotter ended with 0 by itself.
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_EQ(o.err.find("the run was stopped"), std::string::npos) << o.err;
+            EXPECT_EQ(o.err.find("SIGHUP"), std::string::npos) << o.err;
+            EXPECT_EQ(o.err.find("exit status"), std::string::npos) << o.err;
+            for (const int p : plotter) EXPECT_TRUE(testsupport::ProcessGone(p)) << p;
+            for (const int p : orphans) {
+                if (p > 0 && !testsupport::ProcessGone(p)) kill(p, SIGKILL);  // they end by themselves, later
+            }
+            continue;
+        }
         EXPECT_EQ(o.status, 5) << o.err;
         // Two signals at once: the system may hand on either first.
         if (!c.errorGone) {
