@@ -48,7 +48,10 @@ void HoldAt(int fd, long long offset) {
     if (held.load() || std::getenv("GW_HOLD_READS_OF") == nullptr) return;
     const long long from = OffsetNamedFor(fd, "GW_HOLD_READS_OF", "GW_HOLD_READS_PAST");
     if (from < 0 || offset < from || held.exchange(true)) return;
-    syscall(SYS_kill, syscall(SYS_getpid), SIGSTOP);
+    // Sent to this thread, not the process: the stop then takes this thread
+    // before it reads on. A signal to the process may be taken by another
+    // thread, and on a busy machine the reader would read on meanwhile.
+    syscall(SYS_tgkill, syscall(SYS_getpid), syscall(SYS_gettid), SIGSTOP);
 }
 
 // How many of `count` bytes from `offset` may be read; -1 (errno EIO) when none.
