@@ -1,5 +1,6 @@
 #include "app/pages/common/log_reading.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/pages/common/run_under_way.h"
@@ -66,6 +67,16 @@ int TextModeLogLines::getc() {
 bool TextModeLogLines::gets(char* line, int size) {
     int n = 0;
     while (n < size - 1) {
+        // The bytes up to the next CR or LF are taken from the block as they
+        // are; getc() takes the line ends and fills the block anew.
+        if (pending_ < 0) {
+            const char* block = block_.get();
+            std::size_t at = begin_;
+            const std::size_t stop = std::min(end_, begin_ + static_cast<std::size_t>(size - 1 - n));
+            while (at < stop && block[at] != '\r' && block[at] != '\n') line[n++] = block[at++];
+            begin_ = at;
+            if (n == size - 1) break;
+        }
         const int c = getc();
         if (c == EOF) break;
         line[n++] = static_cast<char>(c);

@@ -48,7 +48,7 @@ TEST(TextModeLogLines, GivesThePiecesATextModeStreamGives) {
     std::string bytes = "$GNGGA,1\r\nsecond\r\r\nlone\rcr\r\nnul\0byte\r\n" + std::string(3000, 'x') + "\r\n";
     bytes += std::string((1 << 20) - 1 - bytes.size(), 'y') + "\r\n" + "last";
     testsupport::writeWholeFile(dir.file("log"), bytes);
-    for (const int size : {1024, 10240}) {
+    for (const int size : {2, 1024, 10240}) {
         SCOPED_TRACE(size);
         EXPECT_EQ(PiecesOfTheLines(dir.file("log"), size), PiecesOfTheStream(dir.file("log"), size));
     }
