@@ -20,19 +20,6 @@ bool statPath(const std::string& path, struct stat& st) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 // Copies in pieces; false, without copying further, once `stop` is set.
 bool copyDescriptor(int in, int out, const std::atomic<bool>* stop) {
     std::vector<char> buffer(1 << 20);
@@ -165,43 +152,46 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path) {
     return entries;
 }
 
-bool copyFile(const std::string& source, const std::string& target, bool overwrite, const std::atomic<bool>* stop) {
-    if (source.empty() || target.empty()) return false;
-    int in = openFileDescriptor(source, O_RDONLY);
-    if (in < 0) return false;
-    struct stat st;
-    if (::fstat(in, &st) != 0) {
-        ::close(in);
-        return false;
-    }
-    if (!overwrite && ::access(target.c_str(), F_OK) == 0) {
-        ::close(in);
-        return false;
-    }
-    std::string folder = parentPath(target);
-    std::string tempName = ".";
-    tempName.append(fileName(target));
-    tempName.append(".copy-XXXXXX");
-    std::string temp = joinPath(folder.empty() ? std::string(".") : folder, tempName);
-    int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) {
-        ::close(in);
-        return false;
-    }
-    bool ok = copyDescriptor(in, out, stop);
-    ok = (::fchmod(out, st.st_mode & 0777) == 0) && ok;
-    ok = (::close(out) == 0) && ok;
-    ::close(in);
-    if (ok) {
-        if (overwrite) {
-            ok = ::rename(temp.c_str(), target.c_str()) == 0;
-        } else {
-            // link() refuses an existing target, so a file that appeared
-            // meanwhile is not replaced either.
-            ok = ::link(temp.c_str(), target.c_str()) == 0;
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
         }
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill) {
+    if (target.empty()) return false;
+    if (!overwrite && ::access(target.c_str(), F_OK) == 0) return false;
+    const std::string folder = parentPath(target);
+    std::string temp = joinPath(folder.empty() ? std::string(".") : folder, "." + fileName(target) + ".copy-XXXXXX");
+    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (out < 0) return false;
+    bool ok = fill(out);
+    ok = ::fchmod(out, mode) == 0 && ok;
+    ok = ::close(out) == 0 && ok;
+    if (ok) {
+        // link() refuses an existing target, so a file that appeared
+        // meanwhile is not replaced either.
+        ok = overwrite ? ::rename(temp.c_str(), target.c_str()) == 0 : ::link(temp.c_str(), target.c_str()) == 0;
     }
     ::unlink(temp.c_str());
+    return ok;
+}
+
+bool copyFile(const std::string& source, const std::string& target, bool overwrite, const std::atomic<bool>* stop) {
+    if (source.empty() || target.empty()) return false;
+    const int in = openFileDescriptor(source, O_RDONLY);
+    if (in < 0) return false;
+    struct stat st;
+    const bool ok = ::fstat(in, &st) == 0 && writeInPlaceOf(target, overwrite, st.st_mode & 0777,
+                                                             [&](int out) { return copyDescriptor(in, out, stop); });
+    ::close(in);
     return ok;
 }
 

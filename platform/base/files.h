@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,6 +86,19 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 // ends after the piece it is copying, fails and leaves nothing.
 bool copyFile(const std::string& source, const std::string& target, bool overwrite,
               const std::atomic<bool>* stop = nullptr);
+
+// Makes the file `target` whole or not at all: `fill` writes it through the
+// descriptor it is given, that of a new file beside the target
+// (".<name>.copy-XXXXXX"), which gets the permission bits `mode` and is put
+// under the target's name only when `fill` returned true and every byte
+// reached it: by a rename with `overwrite`, without it by a link, which
+// refuses a target that is there or appeared meanwhile. Nothing of it stays
+// otherwise; false then.
+bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill);
+
+// Writes the `size` bytes at `data` to `fd` (again after an interrupted or
+// short write); false when a write fails.
+bool writeAll(int fd, const char* data, std::size_t size);
 
 // Renames or moves a file (replacing an existing target).
 bool moveFile(const std::string& source, const std::string& target);

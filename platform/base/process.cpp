@@ -278,12 +278,7 @@ ProcessHandle StartChild(const std::vector<std::string>& argv, const StartOption
     sigset_t all, none;
     sigfillset(&all);
     sigemptyset(&none);
-    if (copyOfThisProgram) {
-        struct sigaction hangUp {};
-        if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && (hangUp.sa_flags & SA_SIGINFO) == 0 &&
-            hangUp.sa_handler == SIG_IGN)
-            sigdelset(&all, SIGHUP);
-    }
+    if (copyOfThisProgram && HangUpIgnored()) sigdelset(&all, SIGHUP);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
     // Its own process group: a stop ends the program with what it started.

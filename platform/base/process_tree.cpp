@@ -15,6 +15,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -210,15 +211,15 @@ bool HoldsMark(const std::string& environment, const std::string& mark) {
 // one of the marks that began before it, read while it is certainly that
 // process.
 bool CarriesMark(int pid, const ProcessEntry& entry, const std::vector<RunMark>& marks) {
-    bool readable = false;
-    for (const RunMark& m : marks) readable = readable || entry.start >= m.began;
-    if (!readable) return false;
-    const std::string environment = ReadEnvironment(pid, entry);
-    bool carries = false;
-    for (const RunMark& m : marks) carries = carries || (entry.start >= m.began && HoldsMark(environment, m.text));
-    if (!carries) return false;
-    ProcessEntry now;
-    return ReadEntry(pid, now) && now.start == entry.start;
+    std::optional<std::string> environment;  // read once, and only for a process some run may own
+    for (const RunMark& m : marks) {
+        if (entry.start < m.began) continue;
+        if (!environment) environment = ReadEnvironment(pid, entry);
+        if (!HoldsMark(*environment, m.text)) continue;
+        ProcessEntry now;
+        return ReadEntry(pid, now) && now.start == entry.start;
+    }
+    return false;
 }
 
 // This process's part of every mark: its id and start time, which no other

@@ -66,9 +66,7 @@ void CatchStopSignals() {
     // or a caller that ignores it on purpose; nothing in this program
     // ignores it): the run goes on through it. SIGINT is caught all the
     // same, which a script's "&" leaves ignored.
-    struct sigaction hangUp {};
-    sigaction(SIGHUP, nullptr, &hangUp);
-    g_hangUpLeft = (hangUp.sa_flags & SA_SIGINFO) == 0 && hangUp.sa_handler == SIG_IGN;
+    g_hangUpLeft = HangUpIgnored();
     if (!g_hangUpLeft) sigaction(SIGHUP, &action, &g_previousHup);
     // A standard error that has gone (the terminal closed with the hang-up,
     // the reader of its pipe ended) makes a write fail, and must not end the
@@ -77,6 +75,12 @@ void CatchStopSignals() {
     ignored.sa_handler = SIG_IGN;
     sigemptyset(&ignored.sa_mask);
     sigaction(SIGPIPE, &ignored, &g_previousPipe);
+}
+
+bool HangUpIgnored() {
+    struct sigaction hangUp {};
+    return sigaction(SIGHUP, nullptr, &hangUp) == 0 && (hangUp.sa_flags & SA_SIGINFO) == 0 &&
+           hangUp.sa_handler == SIG_IGN;
 }
 
 void ReleaseStopSignals() {

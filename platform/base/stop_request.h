@@ -38,6 +38,9 @@ void SetStopObserver(StopObserver observer);
 // release puts back what was there before.
 void CatchStopSignals();
 void ReleaseStopSignals();
+// Whether SIGHUP is ignored now: as nohup starts a program, and so while
+// the signals are caught in a program started so.
+bool HangUpIgnored();
 
 // How long an outside program that was asked to end (SIGTERM to its process
 // group) is given before it is killed (SIGKILL).

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/base/files.h"
-#include "platform/base/paths.h"
 
 namespace platform {
 
@@ -71,6 +70,13 @@ std::size_t WholeFileReader::read(void* buffer, std::size_t length) {
     }
 }
 
+std::size_t WholeFileReader::readFull(void* buffer, std::size_t length) {
+    auto* into = static_cast<char*>(buffer);
+    std::size_t got = 0;
+    for (std::size_t n = 1; n != 0 && got < length; got += n) n = read(into + got, length - got);
+    return got;
+}
+
 void WholeFileReader::rewind() {
     if (fd_ >= 0 && error_ == 0 && ::lseek(fd_, 0, SEEK_SET) < 0) error_ = errno != 0 ? errno : EIO;
 }
@@ -87,68 +93,35 @@ void WholeFileReader::close() {
     path_.clear();
 }
 
-namespace {
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target, bool overwrite,
                            const std::atomic<bool>* stop) {
     WholeCopyEnd ended;
-    if (stop != nullptr && stop->load()) {
+    const auto stopAsked = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
+    if (stopAsked()) {
         ended.stopped = true;
         return ended;
     }
     WholeFileReader in;
     if (target.empty() || !in.open(source)) return ended;
     ended.opened = true;
-    if (!overwrite && ::access(target.c_str(), F_OK) == 0) {
-        ended.read = ReadEnd::Whole;
-        return ended;
-    }
-    const std::string folder = parentPath(target);
-    std::string temp = joinPath(folder.empty() ? std::string(".") : folder, "." + fileName(target) + ".copy-XXXXXX");
-    const int out = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (out < 0) return ended;
-    std::vector<char> piece(1 << 20);
-    bool written = true;
-    for (;;) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
-            ended.stopped = true;
-            break;
+    // Nothing read is no loss: a copy that cannot be made is one of its own.
+    ended.read = ReadEnd::Whole;
+    ended.written = writeInPlaceOf(target, overwrite, in.permissions(), [&](int out) {
+        std::vector<char> piece(1 << 20);
+        for (;;) {
+            if (stopAsked()) {
+                ended.stopped = true;
+                return false;
+            }
+            const std::size_t got = in.read(piece.data(), piece.size());
+            if (got == 0) break;
+            if (!writeAll(out, piece.data(), got)) return false;
         }
-        const std::size_t got = in.read(piece.data(), piece.size());
-        if (got == 0) break;
-        if (!WriteAll(out, piece.data(), got)) {
-            written = false;
-            break;
-        }
-    }
-    written = ::fchmod(out, in.permissions()) == 0 && written;
-    written = ::close(out) == 0 && written;
-    if (!ended.stopped) {
         ended.read = in.end();
         ended.readError = in.error();
-    }
-    if (written && !ended.stopped && ended.read == ReadEnd::Whole) {
-        // link() refuses an existing target, so a file that appeared
-        // meanwhile is not replaced.
-        ended.written = overwrite ? ::rename(temp.c_str(), target.c_str()) == 0
-                                  : ::link(temp.c_str(), target.c_str()) == 0;
-    }
-    ::unlink(temp.c_str());
+        return ended.read == ReadEnd::Whole;
+    });
+    if (ended.stopped) ended.read = ReadEnd::Failed;
     return ended;
 }
 

@@ -70,6 +70,9 @@ public:
     // Up to `length` bytes into `buffer`: the count read, 0 at the end of the
     // file or once a read failed (failed() tells which).
     std::size_t read(void* buffer, std::size_t length);
+    // As read(), but as fread fills a block: short only at the end of the
+    // file or where a read failed.
+    std::size_t readFull(void* buffer, std::size_t length);
     bool failed() const { return error_ != 0; }
     // The errno of the read that failed; 0 while none did.
     int error() const { return error_; }

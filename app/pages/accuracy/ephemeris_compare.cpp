@@ -112,18 +112,10 @@ struct ListingLine {
 bool ReadListing(const std::string& path, std::vector<ListingLine>& lines, std::string& lost) {
     platform::WholeFileReader file;
     if (!file.open(path)) return false;
-    std::string text;
-    // Read straight into one buffer of the file's size (and more if it grew).
-    std::size_t size = static_cast<std::size_t>(file.size());
-    for (std::size_t got = 0;;) {
-        text.resize(size + 1);
-        for (std::size_t n = 1; n != 0 && got < text.size(); got += n) n = file.read(text.data() + got, text.size() - got);
-        if (got < text.size()) {
-            text.resize(got);
-            break;
-        }
-        size = text.size() * 2;
-    }
+    // Read straight into one buffer of the file's size; a byte more shows a
+    // listing that grew, which the reader's end names as changed.
+    std::string text(static_cast<std::size_t>(file.size()) + 1, '\0');
+    text.resize(file.readFull(text.data(), text.size()));
     lost = pages::LogReadLoss(path, file.end(), file.error());
     if (!lost.empty()) return false;
     // As a text-mode read gives it: every CR LF becomes LF, a lone CR stays.

@@ -92,15 +92,24 @@ struct Files {
     pages::TextModeLogLines in;
     std::FILE* out = nullptr;
     std::string tablePath;
+    const std::atomic<bool>* stop = nullptr;
+    bool stoppedEarly = false;
     ~Files() {
         if (out != nullptr) std::fclose(out);
+    }
+    // The next line of the log into `line`; false at its end and once the
+    // stop is asked for (the lines left are not converted).
+    bool next(char (&line)[kLineBuffer]) {
+        if (!in.gets(line, kLineBuffer)) return false;
+        stoppedEarly = stop != nullptr && stop->load(std::memory_order_relaxed);
+        return !stoppedEarly;
     }
     // 1 when the log was read whole and every line reached the table; -1
     // when the log was not read whole (its loss into `lost`) or a write
     // failed (a full disk): the table is incomplete. A table not written
     // whole is removed, as no cut table stays behind; one of a log not read
     // whole is closed, as the extraction engine closes its tables.
-    int finish(const std::string& logPath, bool stoppedEarly, std::string* lost) {
+    int finish(const std::string& logPath, std::string* lost) {
         bool written = std::ferror(out) == 0;
         written = std::fclose(out) == 0 && written;
         out = nullptr;
@@ -129,15 +138,14 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 // Opens the log and its table. A table that would be the log itself (a log
 // named "x.txt") is not opened: writing it would empty the log before it is read.
-bool OpenBoth(const std::string& logPath, const std::string& tablePath, Files& files) {
+bool OpenBoth(const std::string& logPath, const std::string& tablePath, const std::atomic<bool>* stop, Files& files) {
     if (SameFile(logPath, tablePath)) return false;
+    files.stop = stop;
     if (!files.in.open(logPath)) return false;
     files.out = platform::openTextModeFile(tablePath, "w");
     files.tablePath = tablePath;
     return files.out != nullptr;
 }
-
-bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -149,19 +157,14 @@ std::string GgaTablePath(const std::string& logPath) {
 
 int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag, const std::atomic<bool>* stop, std::string* lost) {
     Files files;
-    if (!OpenBoth(logPath, GgaTablePath(logPath), files)) return -1;
+    if (!OpenBoth(logPath, GgaTablePath(logPath), stop, files)) return -1;
     GgaValues gga;
     int week = 0;
     double secondsOfWeek = 0.0;
     double zdaRawTime = 0.0;
     double lastSecondsOfDay = 0.0;
     char line[kLineBuffer];
-    bool stoppedEarly = false;
-    while (files.in.gets(line, sizeof line)) {
-        if (Stopped(stop)) {
-            stoppedEarly = true;
-            break;
-        }
+    while (files.next(line)) {
         if (line[0] != '$') continue;
         const char* kind = line + 1;
         if (StartsWith(kind, "GNGGA") || StartsWith(kind, "GPGGA")) {
@@ -193,28 +196,23 @@ int ConvertGgaZdaToTxt(const std::string& logPath, int checkFlag, const std::ato
             WriteLine(files.out, lastSecondsOfDay, gga, week, secondsOfWeek);
         }
     }
-    return files.finish(logPath, stoppedEarly, lost);
+    return files.finish(logPath, lost);
 }
 
 int ConvertGgaToTxt(const std::string& logPath, int checkFlag, int dayNumber, const std::atomic<bool>* stop,
                     std::string* lost) {
     Files files;
-    if (!OpenBoth(logPath, GgaTablePath(logPath), files)) return -1;
+    if (!OpenBoth(logPath, GgaTablePath(logPath), stop, files)) return -1;
     GgaValues gga;
     char line[kLineBuffer];
-    bool stoppedEarly = false;
-    while (files.in.gets(line, sizeof line)) {
-        if (Stopped(stop)) {
-            stoppedEarly = true;
-            break;
-        }
+    while (files.next(line)) {
         if (line[0] != '$') continue;
         const char* kind = line + 1;
         if (!StartsWith(kind, "GNGGA") && !StartsWith(kind, "GPGGA") && !StartsWith(kind, "BDGGA")) continue;
         if (!TakeGga(line, checkFlag, gga) || gga.fixState <= 0) continue;
         WriteLine(files.out, gga.secondsOfDay, gga, dayNumber, gga.secondsOfDay);
     }
-    return files.finish(logPath, stoppedEarly, lost);
+    return files.finish(logPath, lost);
 }
 
 std::string GgaDatPath(const std::string& logPath) {
@@ -225,15 +223,10 @@ std::string GgaDatPath(const std::string& logPath) {
 
 int ConvertGgaToDat(const std::string& logPath, int checkFlag, const std::atomic<bool>* stop, std::string* lost) {
     Files files;
-    if (!OpenBoth(logPath, GgaDatPath(logPath), files)) return -1;
+    if (!OpenBoth(logPath, GgaDatPath(logPath), stop, files)) return -1;
     GgaValues gga;
     char line[kLineBuffer];
-    bool stoppedEarly = false;
-    while (files.in.gets(line, sizeof line)) {
-        if (Stopped(stop)) {
-            stoppedEarly = true;
-            break;
-        }
+    while (files.next(line)) {
         if (line[0] != '$') continue;
         const char* kind = line + 1;
         if (!StartsWith(kind, "GNGGA") && !StartsWith(kind, "GPGGA") && !StartsWith(kind, "BDGGA")) continue;
@@ -247,7 +240,7 @@ int ConvertGgaToDat(const std::string& logPath, int checkFlag, const std::atomic
                      gga.longitude, gga.height, gga.hdop, station, gga.quality, satellites);
         std::fflush(files.out);
     }
-    return files.finish(logPath, stoppedEarly, lost);
+    return files.finish(logPath, lost);
 }
 
 }  // namespace accuracy

@@ -42,13 +42,6 @@ std::string ExtractionOutputPath(const std::string& logPath, const char* suffix)
 int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
     platform::WholeFileReader in;
     if (!in.open(logPath)) return -1;
-    // As fread fills a block: short only at the end of the log (or where a
-    // read failed, which the reader's end tells).
-    const auto readBlock = [&in](char* into, std::size_t length) {
-        std::size_t got = 0;
-        for (std::size_t n = 1; n != 0 && got < length; got += n) n = in.read(into + got, length - got);
-        return got;
-    };
     TextModeWriter out;
     if (!out.open(ExtractionOutputPath(logPath, "_NEMA.log"), "w")) return -1;
     std::string block;
@@ -62,7 +55,7 @@ int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
             at = 0;
             const std::size_t had = block.size();
             block.resize(had + kBlock);
-            const std::size_t got = readBlock(block.data() + had, kBlock);
+            const std::size_t got = in.readFull(block.data() + had, kBlock);
             block.resize(had + got);
             if (got < kBlock) eof = true;
         }
@@ -79,7 +72,7 @@ int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
             at = 0;
             const std::size_t had = block.size();
             block.resize(had + kBlock);
-            const std::size_t got = readBlock(block.data() + had, kBlock);
+            const std::size_t got = in.readFull(block.data() + had, kBlock);
             block.resize(had + got);
             if (got < kBlock) eof = true;
             continue;
