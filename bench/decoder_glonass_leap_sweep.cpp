@@ -318,7 +318,8 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         }
         bool anyLossOrOrderChange = false;
         for (uint32_t h = 0; h <= g; ++h)
-            anyLossOrOrderChange = anyLossOrOrderChange || !p.lost[h].empty() || (h > 0 && p.orders[h] != p.orders[h - 1]);
+            anyLossOrOrderChange =
+                anyLossOrOrderChange || !p.lost[h].empty() || (h > 0 && p.orders[h] != p.orders[h - 1]);
         Case c = kUnexplained;
         const bool atLeap = p.date->leapSecond && g >= kMidnightGroup && off == -1000;
         if (noEphemeris && first && !gpsScaleSeen) {
@@ -358,7 +359,8 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
     if (exampleIndex >= 0) fig.examples[static_cast<size_t>(exampleIndex)] += "\n      off (group:s)" + offGroups;
     bool anyLoss = false;
     for (const auto& l : p.lost) anyLoss = anyLoss || !l.empty();
-    if (leapOff && !anyLoss && p.date->leap == 18 && p.ephemerides == Ephemerides::kBeforeAndAfter && lastOffGroup >= kAfterEphemerisGroup &&
+    if (leapOff && !anyLoss && p.date->leap == 18 && p.ephemerides == Ephemerides::kBeforeAndAfter &&
+        lastOffGroup >= kAfterEphemerisGroup &&
         lastOffGroup - kMidnightGroup + 1 > fig.longestWithoutLoss) {
         fig.longestWithoutLoss = lastOffGroup - kMidnightGroup + 1;
         fig.longestWithoutLossStream = describe(p, lastOffGroup, -1000) + "\n      off (group:s)" + offGroups;
@@ -459,7 +461,8 @@ int main(int argc, char** argv) {
     std::printf("streams %llu, GLONASS epochs %llu, off %llu\n", static_cast<unsigned long long>(fig.streams),
                 static_cast<unsigned long long>(fig.epochs), static_cast<unsigned long long>(fig.off));
     std::printf("streams also fed 1 and 7 bytes at a time %llu, decoded otherwise %llu\n",
-                static_cast<unsigned long long>(fig.chunkedStreams), static_cast<unsigned long long>(fig.chunkingsDiffering));
+                static_cast<unsigned long long>(fig.chunkedStreams),
+                static_cast<unsigned long long>(fig.chunkingsDiffering));
     for (int c = 0; c < kCaseCount; ++c)
         std::printf("  %8llu  %s\n", static_cast<unsigned long long>(fig.byCase[c]), kCaseNames[c]);
     std::printf("near a leap second: longest run from the midnight group %u groups; epochs off with an ephemeris "
