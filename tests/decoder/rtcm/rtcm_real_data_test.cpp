@@ -523,10 +523,10 @@ struct OrderCase {
     // `order` for every group).
     std::function<const std::vector<uint32_t>&(uint32_t group)> orderOf = {};
     // At the leap second of 2012-07-01 00:00:00 UTC instead: group 4 at the
-    // UTC midnight (GPS week 1694, 16 s), 15 leap seconds before it and 16
+    // UTC midnight (GPS week 1695, 16 s), 15 leap seconds before it and 16
     // from then, the groups before it a second earlier (none is sent in the
     // leap second itself), the BDS epochs stated in GPS time, and the
-    // ephemeris of 2012-06-30 22:00 GPS time (GPS week 1693).
+    // ephemeris of 2012-06-23 22:00 GPS time (GPS week 1693, a week before).
     bool leapSecond = false;
 };
 
@@ -774,55 +774,96 @@ std::vector<GlonassOffset> glonassOffsets(const SentStream& st, const std::strin
     return whole;
 }
 
+// A group's messages in the order sent, one letter per system: G GPS (1077),
+// R GLONASS (1087), E Galileo (1097), J QZSS (1117), C BDS (1127).
+std::vector<uint32_t> orderOfLetters(const std::string& letters) {
+    std::vector<uint32_t> order;
+    for (const char c : letters) {
+        switch (c) {
+            case 'G': order.push_back(1077); break;
+            case 'R': order.push_back(1087); break;
+            case 'E': order.push_back(1097); break;
+            case 'J': order.push_back(1117); break;
+            case 'C': order.push_back(1127); break;
+            default: ADD_FAILURE() << "no system " << c; break;
+        }
+    }
+    return order;
+}
+
 // Where a GLONASS epoch of a stream without a week may be whole seconds off,
 // as the README states it, one case per limit: each stream is decoded at every
 // chunking, and its GLONASS epochs are off by exactly the given amounts at the
 // given groups and right at every other. Dates: 2012 (16 leap seconds, the
-// BDS epochs stated in GPS time), and the leap second of 2017-01-01 00:00:00
-// UTC (17 leap seconds before, 18 from then; GPS week 1930 begins 18 s before
-// it), where group 4 is the midnight one and no group is sent in the leap
-// second itself, its GLONASS epoch being the midnight's as well.
+// BDS epochs stated in GPS time), the capture's own (18 leap seconds, no leap
+// second near), and the leap second of 2017-01-01 00:00:00 UTC (17 leap
+// seconds before, 18 from then; GPS week 1930 begins 18 s before it), where
+// group 4 is the midnight one and no group is sent in the leap second itself,
+// its GLONASS epoch being the midnight's as well.
 TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsOffOnlyWhereTheReadmeSays) {
     GW_REQUIRE_SHARED_DATA(path, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
     const auto bytes = readBytes(path);
     const auto gpsEphemeris = firstFramesOf(bytes, {1019}).at(0);
     const std::vector<uint32_t> bdsFirst = {1127, 1087, 1077, 1097, 1117};
     const std::vector<uint32_t> glonassLast = {1077, 1097, 1117, 1127, 1087};
+    const std::vector<uint32_t> glonassQzssBdsGps = orderOfLetters("RJCG");
+    const std::vector<uint32_t> glonassGpsBdsQzss = orderOfLetters("RGCJ");
     constexpr uint32_t kLeapMidnightMs = 18000;  // 2017-01-01 00:00:00 UTC in GPS week 1930
+    enum class Date { k2012, kLeapSecond2017, kCapturesOwn };
     struct Case {
         const char* what;
         std::function<const std::vector<uint32_t>&(uint32_t group)> orderOf;
         std::vector<LostMessage> lost;
-        bool leapSecond;  // 2017-01-01, else 2012
+        Date date;
         std::map<uint32_t, std::vector<uint8_t>> ephemerisBefore;
         std::map<uint32_t, int32_t> offMs;  // per group
     };
     const auto always = [](const std::vector<uint32_t>& order) {
         return [&order](uint32_t) -> const std::vector<uint32_t>& { return order; };
     };
+    // Each group's own order, the later groups in the last one given.
+    const auto each = [](const std::vector<std::vector<uint32_t>>& orders) {
+        return [&orders](uint32_t g) -> const std::vector<uint32_t>& {
+            return orders[std::min<size_t>(g, orders.size() - 1)];
+        };
+    };
+    // Near the 2017 leap second, every group in an order of its own, nothing
+    // lost (a stream of the sweep in bench/decoder_glonass_leap_sweep.cpp).
+    std::vector<std::vector<uint32_t>> drawnOrders;
+    for (const char* letters : {"JERGC", "GCJER", "JERGC", "RGEJC", "JGCER", "RGJEC", "CJEGR", "GCEJR", "RJCGE",
+                                "CERGJ", "GCJER", "RJGEC", "RECGJ", "GJRCE"})
+        drawnOrders.push_back(orderOfLetters(letters));
+    // The capture's own date: group 0's closing message lost after its BDS
+    // and GLONASS messages; group 1's BDS message opens it (and carries group
+    // 0's GLONASS message into it), then its GPS and GLONASS messages; group 2
+    // without its GLONASS and closing messages; group 3 opened by GLONASS.
+    std::vector<std::vector<uint32_t>> carriedOrders;
+    for (const char* letters : {"GECRJ", "CGREJ", "GERJC", "RGEJC"}) carriedOrders.push_back(orderOfLetters(letters));
     const Case cases[] = {
         // The first epoch, before any GPS-scale message, also after a BDS one:
         // it takes 18.
-        {"BDS first, 2012", always(bdsFirst), {}, false, {}, {{0, 2000}}},
-        // Right after lost messages, until a whole group has arrived: group 0
-        // without its GLONASS and closing messages, group 1 without its
-        // closing message; group 2 is whole.
+        {"BDS first, 2012", always(bdsFirst), {}, Date::k2012, {}, {{0, 2000}}},
+        // After lost messages, up to the group after the first whole one:
+        // group 0 without its GLONASS and closing messages, group 1 without
+        // its closing message; group 2, the first whole one, is off (its
+        // GLONASS message is dated before the rest of it came), group 3 is
+        // right.
         {"GLONASS, BDS, GPS, 2012, losses in groups 0 and 1", always(kGlonassThenBds),
-         {{0, 1087}, {0, 1117}, {1, 1117}}, false, {}, {{1, -1000}, {2, 2000}}},
+         {{0, 1087}, {0, 1117}, {1, 1117}}, Date::k2012, {}, {{1, -1000}, {2, 2000}}},
         // The order changes: GLONASS closes group 0 and opens the next ones.
         {"GLONASS last, then first, 2012",
          [&](uint32_t g) -> const std::vector<uint32_t>& { return g == 0 ? glonassLast : kGlonassFirst; }, {},
-         false, {}, {{1, 2000}}},
+         Date::k2012, {}, {{1, 2000}}},
         // At a leap second, GLONASS before every GPS-scale message of its
         // group: the midnight epoch and the next keep the old value, with an
         // ephemeris from before the leap second too.
-        {"GLONASS first, leap second, ephemeris before it", always(kGlonassFirst), {}, true,
+        {"GLONASS first, leap second, ephemeris before it", always(kGlonassFirst), {}, Date::kLeapSecond2017,
          {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}}, {{4, -1000}, {5, -1000}}},
         // No GPS-scale message after GLONASS in its group and an ephemeris
         // from before the leap second: every epoch after the midnight one
         // keeps the old value until an ephemeris from after it came (before
         // group 10).
-        {"GLONASS last, leap second, ephemerides before and after it", always(glonassLast), {}, true,
+        {"GLONASS last, leap second, ephemerides before and after it", always(glonassLast), {}, Date::kLeapSecond2017,
          {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}, {10, ephemerisOf(gpsEphemeris, 1930, 7200)}},
          {{5, -1000}, {6, -1000}, {7, -1000}, {8, -1000}, {9, -1000}}},
         // Near a leap second, after lost messages: the midnight group without
@@ -830,20 +871,50 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsOffOnlyWhereTheReadmeSays)
         // message opens it as sent); the two epochs after the midnight keep
         // the old value, with an ephemeris from before the leap second too.
         {"GPS first, leap second, losses after it, ephemeris before it", always(kGpsFirst),
-         {{4, 1087}, {5, 1077}}, true, {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}},
+         {{4, 1087}, {5, 1077}}, Date::kLeapSecond2017, {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}},
          {{5, -1000}, {6, -1000}}},
+        // Near a leap second, a change of order in every group and nothing
+        // lost: the old value lasts to group 12, the ninth from the midnight
+        // one, past the ephemeris from after the leap second (before group
+        // 10), with one right epoch between.
+        {"every group in its own order, leap second, ephemerides before and after it", each(drawnOrders), {},
+         Date::kLeapSecond2017,
+         {{0, ephemerisOf(gpsEphemeris, 1929, 597600)}, {10, ephemerisOf(gpsEphemeris, 1930, 7200)}},
+         {{5, -1000}, {6, -1000}, {7, -1000}, {8, -1000}, {9, -1000}, {11, -1000}, {12, -1000}}},
+        // After lost messages, up to the group after the first whole one:
+        // group 0 without its GLONASS, GPS and QZSS messages, group 1 without
+        // its GPS message (its GLONASS epoch is the stream's first); groups 2
+        // and 3 arrive whole and are off, group 4 is right.
+        {"GLONASS, QZSS, BDS, GPS, 2012, losses in groups 0 and 1", always(glonassQzssBdsGps),
+         {{0, 1087}, {0, 1077}, {0, 1117}, {1, 1077}}, Date::k2012, {}, {{1, 2000}, {2, 2000}, {3, 2000}}},
+        // Group 0 without its GPS message only: group 1, whole, is off.
+        {"GLONASS, QZSS, BDS, GPS, 2012, group 0 without its GPS message", always(glonassQzssBdsGps),
+         {{0, 1077}}, Date::k2012, {}, {{0, 2000}, {1, 2000}}},
+        // Group 0 without its GPS and QZSS messages, group 1 without its
+        // GLONASS and QZSS messages: group 0's epoch is the first, groups 2
+        // and 3 arrive whole and are off, group 4 is right.
+        {"GLONASS, GPS, BDS, QZSS, 2012, losses in groups 0 and 1", always(glonassGpsBdsQzss),
+         {{0, 1077}, {0, 1117}, {1, 1087}, {1, 1117}}, Date::k2012, {}, {{0, 2000}, {2, 2000}, {3, 2000}}},
+        // No leap second near, no ephemeris: group 1's own GLONASS message
+        // matches its GPS epoch with exactly the stream's value (18) and
+        // takes the place of group 0's carried one; group 1 shows the leap
+        // seconds, so group 3's GLONASS epoch is not taken from group 2's GPS
+        // epoch (17). Every epoch is right.
+        {"the carried GLONASS message replaced at the stream's own value", each(carriedOrders),
+         {{0, 1117}, {2, 1087}, {2, 1127}}, Date::kCapturesOwn, {}, {}},
     };
     for (const Case& c : cases) {
+        const bool leapSecond = c.date == Date::kLeapSecond2017;
         const GroupPlan plan{
             .groups = 14,
             .orderOf = c.orderOf,
             .epochOf =
                 [&](uint32_t g) {
-                    if (!c.leapSecond) return kCaptureEpoch + g * 1000;
+                    if (!leapSecond) return kCaptureEpoch + g * 1000;
                     return g < 4 ? kLeapMidnightMs - (5 - g) * 1000 : kLeapMidnightMs + (g - 4) * 1000;
                 },
-            .leapOf = [&](uint32_t g) { return !c.leapSecond ? 16u : g < 4 ? 17u : 18u; },
-            .bdsInGpsTime = !c.leapSecond,
+            .leapOf = [&](uint32_t g) { return c.date == Date::k2012 ? 16u : !leapSecond || g >= 4 ? 18u : 17u; },
+            .bdsInGpsTime = c.date == Date::k2012,
             .lost =
                 [&](uint32_t g, uint32_t number) {
                     for (const LostMessage& l : c.lost)

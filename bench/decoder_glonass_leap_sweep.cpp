@@ -1,0 +1,482 @@
+// Where the GLONASS epochs of RTCM streams without a GPS week come out whole
+// seconds off: streams made from the NTRIP capture's MSM7 group (GPS,
+// GLONASS, Galileo, QZSS, BDS), sent in groups at later epochs, in every
+// order of their messages (or a new order drawn for every group), with
+// messages lost (every loss in two groups in a row, or at random), with and
+// without GPS ephemerides, at the 2012 date (16 leap seconds), at the
+// capture's own (18), and around the leap seconds of 2012-07-01 (15 to 16)
+// and 2017-01-01 (17 to 18; group 4 the UTC midnight one, the ephemeris
+// from after it sent before group 10). Every GLONASS epoch is compared with
+// its group's GPS epoch; an epoch off is counted under the case of the
+// README's paragraph on GLONASS leap seconds that lets it off, or as
+// unexplained. Every 97th stream is also fed a byte and seven bytes at a
+// time. Prints its figures: streams, epochs, epochs off per case, how long
+// the old value lasted after a UTC midnight, the first unexplained epochs it
+// met, and the stream without loss whose old value lasted longest past an
+// ephemeris from after the leap second. --quick takes a seventh of the
+// losses and fewer random streams.
+//
+//   bench_decoder_glonass_leap_sweep [--quick]
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "decoder/core/stream_decoder.h"
+#include "decoder/include/sarnel.h"
+#include "decoder/rtcm/msm.h"
+#include "decoder/rtcm/rtcm_bits.h"
+#include "decoder/rtcm/rtcm_records.h"
+#include "tests/support/shared_data.h"
+
+namespace {
+
+using sarnel::rtcm::getBits;
+using Frame = std::vector<uint8_t>;
+
+constexpr uint32_t kWeekMs = 604800000;
+constexpr uint32_t kCaptureEpoch = 318945000;
+constexpr uint32_t kGroups = 40;
+constexpr uint32_t kMidnightGroup = 4;  // leap-second streams: the UTC midnight group
+constexpr uint32_t kGlonass = 1087;
+
+void rewriteField(Frame& frame, uint32_t position, uint32_t width, uint32_t value) {
+    for (uint32_t i = 0; i < width; ++i) {
+        const uint32_t bit = position + i;
+        const auto mask = static_cast<uint8_t>(0x80u >> (bit % 8));
+        if ((value >> (width - 1 - i)) & 1u)
+            frame[bit / 8] |= mask;
+        else
+            frame[bit / 8] &= static_cast<uint8_t>(~mask);
+    }
+    const size_t length = frame.size() - 3;
+    const uint32_t crc = sarnel::rtcm::crc24q(frame.data(), length);
+    frame[length] = static_cast<uint8_t>(crc >> 16);
+    frame[length + 1] = static_cast<uint8_t>(crc >> 8);
+    frame[length + 2] = static_cast<uint8_t>(crc);
+}
+
+// The first frame of each message number in the capture.
+std::map<uint32_t, Frame> firstFrames(const std::string& bytes) {
+    std::map<uint32_t, Frame> frames;
+    size_t i = 0;
+    const auto* b = reinterpret_cast<const uint8_t*>(bytes.data());
+    while (i + 6 <= bytes.size()) {
+        if (b[i] != 0xD3 || (b[i + 1] & 0xFC) != 0) {
+            ++i;
+            continue;
+        }
+        const uint32_t total = (((b[i + 1] & 3u) << 8) | b[i + 2]) + 6;
+        if (i + total > bytes.size()) break;
+        const uint32_t sent = (uint32_t{b[i + total - 3]} << 16) | (uint32_t{b[i + total - 2]} << 8) | b[i + total - 1];
+        if (sarnel::rtcm::crc24q(b + i, total - 3) != sent) {
+            ++i;
+            continue;
+        }
+        frames.emplace(getBits(b + i, 24, 12), Frame(b + i, b + i + total));
+        i += total;
+    }
+    return frames;
+}
+
+Frame sentAt(Frame frame, uint32_t gpsEpochMs, bool closing, uint32_t leap, bool bdsInGpsTime) {
+    uint32_t field = gpsEpochMs;
+    switch (getBits(frame.data(), 24, 12)) {
+        case 1087: {
+            const uint32_t moscow = (gpsEpochMs + kWeekMs - leap * 1000 + 10800000) % kWeekMs;
+            field = (moscow / 86400000) << 27 | moscow % 86400000;
+            break;
+        }
+        case 1127: field = bdsInGpsTime ? gpsEpochMs : (gpsEpochMs + kWeekMs - 14000) % kWeekMs; break;
+        default: break;
+    }
+    rewriteField(frame, 48, 30, field);
+    rewriteField(frame, 78, 1, closing ? 0 : 1);
+    return frame;
+}
+
+Frame ephemerisOf(Frame frame, uint32_t gpsWeek, uint32_t toeSeconds) {
+    rewriteField(frame, 42, 10, gpsWeek % 1024);
+    rewriteField(frame, 312, 16, toeSeconds / 16);
+    return frame;
+}
+
+struct Date {
+    const char* name;
+    bool leapSecond;       // groups before kMidnightGroup one leap second fewer
+    uint32_t leap;         // from the midnight on (or throughout)
+    uint32_t midnightMs;   // GPS ms of week of the UTC midnight (leap-second dates)
+    bool bdsInGpsTime;
+    Frame before;          // an ephemeris of the date (before the leap second)
+    Frame after;           // one after the leap second (leap-second dates)
+};
+
+enum class Ephemerides { kNone, kBefore, kBeforeAndAfter };
+constexpr uint32_t kAfterEphemerisGroup = kMidnightGroup + 6;
+
+struct Plan {
+    const Date* date;
+    uint32_t stepMs;
+    Ephemerides ephemerides;
+    std::vector<std::vector<uint32_t>> orders;  // per group
+    std::vector<std::set<uint32_t>> lost;       // per group
+};
+
+uint32_t epochOf(const Plan& p, uint32_t g) {
+    const Date& d = *p.date;
+    if (!d.leapSecond) return (kCaptureEpoch + g * p.stepMs) % kWeekMs;
+    if (g >= kMidnightGroup) return d.midnightMs + (g - kMidnightGroup) * p.stepMs;
+    return (d.midnightMs + kWeekMs - 1000 - (kMidnightGroup - g) * p.stepMs) % kWeekMs;
+}
+
+uint32_t leapOf(const Plan& p, uint32_t g) {
+    return p.date->leapSecond && g < kMidnightGroup ? p.date->leap - 1 : p.date->leap;
+}
+
+// The cases of the README's paragraph, and the figures kept for each.
+enum Case { kFirst, kLossUntilWhole, kLossWholeGroupsOwn, kLossNextAfterWhole, kOrderChange, kLeapGlonassFirst,
+            kLeapGlonassLast, kLeapAfterLossOrOrder, kUnexplained, kCaseCount };
+const char* const kCaseNames[kCaseCount] = {
+    "first epoch before any GPS-scale message, no ephemeris, nothing shown",
+    "after lost messages, no ephemeris, before a whole group arrived",
+    "after lost messages, no ephemeris, in the first whole group after them",
+    "after lost messages at the stream's start, no ephemeris, in the group after the first whole one",
+    "no ephemeris, the first epoch of a group in another order than the one before",
+    "leap second, GLONASS before every GPS-scale message, midnight group or next",
+    "leap second, no GPS-scale message after GLONASS, only an ephemeris from before",
+    "near a leap second, after lost messages or a change of order",
+    "unexplained",
+};
+
+struct Figures {
+    uint64_t streams = 0;
+    uint64_t chunkedStreams = 0;
+    uint64_t chunkingsDiffering = 0;
+    uint64_t epochs = 0;
+    uint64_t off = 0;
+    uint64_t byCase[kCaseCount] = {};
+    uint32_t longestAfterMidnight = 0;  // groups from the midnight one to the last epoch off (counted inclusive)
+    uint64_t leapOffWithEphemeris = 0;
+    uint64_t leapOffPastAfterEphemeris = 0;
+    std::map<uint32_t, uint64_t> runAfterMidnight;  // per stream with a leap-second epoch off: groups
+    std::vector<std::string> examples;
+    // Non-leap streams with a loss: the group of the last epoch off, counted
+    // from the first whole group after the loss (0: that group).
+    std::map<int, uint64_t> lossOffFromWhole;
+    // The stream without loss whose old value lasted longest past an
+    // ephemeris from after the leap second (2017).
+    uint32_t longestWithoutLoss = 0;
+    std::string longestWithoutLossStream;
+};
+
+char letterOf(uint32_t number) {
+    switch (number) {
+        case 1077: return 'G';
+        case 1087: return 'R';
+        case 1097: return 'E';
+        case 1117: return 'J';
+        default: return 'C';
+    }
+}
+
+std::string describe(const Plan& p, uint32_t group, int32_t offMs) {
+    std::string s = std::string(p.date->name) + " step " + std::to_string(p.stepMs) + " eph " +
+                    std::to_string(static_cast<int>(p.ephemerides)) + " group " + std::to_string(group) + " off " +
+                    std::to_string(offMs) + ":";
+    // Each group's order (a run of groups in one order and without loss once).
+    for (uint32_t g = 0; g <= group + 1 && g < p.orders.size(); ++g) {
+        uint32_t same = g;
+        while (same + 1 <= group + 1 && same + 1 < p.orders.size() && p.orders[same + 1] == p.orders[g] &&
+               p.lost[same + 1].empty() && p.lost[g].empty())
+            ++same;
+        s += " " + std::to_string(g) + (same > g ? "-" + std::to_string(same) : "") + "[";
+        for (uint32_t n : p.orders[g]) s += (p.lost[g].count(n) ? "-" : "") + std::string(1, letterOf(n)) + " ";
+        s.back() = ']';
+        g = same;
+    }
+    return s;
+}
+
+// The GLONASS epochs of a stream decoded without a week (the present pinned
+// at GPS week 2400 for the era of ephemeris weeks), fed in chunks of a size.
+std::vector<uint32_t> decodeGlonass(const Frame& bytes, size_t chunk) {
+    sarnel::StreamDecoder d;
+    d.setMsgTypes(SARNEL_PROTO_RTCM3);
+    d.rtcmState.presentGpsWeek = [] { return 2400u; };
+    std::vector<uint32_t> glonassTow;
+    for (size_t pos = 0; pos < bytes.size(); pos += chunk) {
+        d.putData(bytes.data() + pos, static_cast<uint32_t>(std::min(chunk, bytes.size() - pos)));
+        GNSSMSG msg{};
+        while (d.getMsg(&msg, 0) == 0) {
+            const auto* r = static_cast<const sarnel::rtcm::MsmObservationRecord*>(msg.data);
+            if (msg.id == 62) glonassTow.push_back(r->timeOfWeekMs);
+            sarnel::freeRecord(msg.data);
+        }
+    }
+    return glonassTow;
+}
+
+void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fig) {
+    Frame bytes;
+    struct Sent {
+        uint32_t number;
+        uint32_t group;
+        uint32_t epoch;
+        bool afterEphemeris;  // an ephemeris went before it
+        bool afterAfterEphemeris;
+    };
+    std::vector<Sent> sent;
+    bool ephemerisSent = false;
+    bool afterSent = false;
+    for (uint32_t g = 0; g < kGroups; ++g) {
+        if (g == 0 && p.ephemerides != Ephemerides::kNone) {
+            bytes.insert(bytes.end(), p.date->before.begin(), p.date->before.end());
+            ephemerisSent = true;
+        }
+        if (g == kAfterEphemerisGroup && p.ephemerides == Ephemerides::kBeforeAndAfter) {
+            bytes.insert(bytes.end(), p.date->after.begin(), p.date->after.end());
+            afterSent = true;
+        }
+        const auto& order = p.orders[g];
+        for (size_t m = 0; m < order.size(); ++m) {
+            if (p.lost[g].count(order[m])) continue;
+            const Frame f = sentAt(frames.at(order[m]), epochOf(p, g), m + 1 == order.size(), leapOf(p, g),
+                                   p.date->bdsInGpsTime);
+            bytes.insert(bytes.end(), f.begin(), f.end());
+            sent.push_back({order[m], g, epochOf(p, g), ephemerisSent, afterSent});
+        }
+    }
+    const std::vector<uint32_t> glonassTow = decodeGlonass(bytes, bytes.size());
+    // Every 97th stream also fed a byte and seven bytes at a time.
+    if (fig.streams % 97 == 0) {
+        ++fig.chunkedStreams;
+        for (const size_t chunk : {size_t{1}, size_t{7}})
+            if (decodeGlonass(bytes, chunk) != glonassTow) ++fig.chunkingsDiffering;
+    }
+    ++fig.streams;
+    const bool noEphemeris = p.ephemerides == Ephemerides::kNone;
+    size_t k = 0;
+    bool gpsScaleSeen = false;
+    bool firstGlonass = true;
+    uint32_t lastOffGroup = 0;
+    bool leapOff = false;
+    int exampleIndex = -1;
+    std::string offGroups;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        const Sent& s = sent[i];
+        if (s.number != kGlonass) {
+            if (s.number != 1127) gpsScaleSeen = true;
+            continue;
+        }
+        const bool first = firstGlonass;
+        firstGlonass = false;
+        if (k >= glonassTow.size()) {
+            fig.examples.push_back("GLONASS record missing: " + describe(p, s.group, 0));
+            return;
+        }
+        ++fig.epochs;
+        int64_t off = int64_t{glonassTow[k++]} - s.epoch;
+        if (off > kWeekMs / 2) off -= kWeekMs;
+        if (off < -int64_t{kWeekMs / 2}) off += kWeekMs;
+        if (off == 0) continue;
+        ++fig.off;
+        const uint32_t g = s.group;
+        // The latest loss before this message, and the whole groups after it.
+        int lastLoss = -1;
+        for (uint32_t h = 0; h < g; ++h)
+            if (!p.lost[h].empty()) lastLoss = static_cast<int>(h);
+        for (uint32_t n : p.orders[g]) {
+            if (n == kGlonass) break;
+            if (p.lost[g].count(n)) lastLoss = static_cast<int>(g);
+        }
+        int firstWhole = -1;
+        if (lastLoss >= 0)
+            for (uint32_t h = static_cast<uint32_t>(lastLoss) + 1; h < kGroups; ++h)
+                if (p.lost[h].empty()) {
+                    firstWhole = static_cast<int>(h);
+                    break;
+                }
+        const bool orderChanged = g > 0 && p.orders[g] != p.orders[g - 1];
+        bool glonassBeforeGpsScale = true;
+        bool gpsScaleAfterGlonass = false;
+        bool afterGlonass = false;
+        for (uint32_t n : p.orders[g]) {
+            if (p.lost[g].count(n)) continue;
+            if (n == kGlonass) {
+                afterGlonass = true;
+            } else if (n != 1127) {
+                if (!afterGlonass) glonassBeforeGpsScale = false;
+                if (afterGlonass) gpsScaleAfterGlonass = true;
+            }
+        }
+        bool anyLossOrOrderChange = false;
+        for (uint32_t h = 0; h <= g; ++h)
+            anyLossOrOrderChange =
+                anyLossOrOrderChange || !p.lost[h].empty() || (h > 0 && p.orders[h] != p.orders[h - 1]);
+        Case c = kUnexplained;
+        const bool atLeap = p.date->leapSecond && g >= kMidnightGroup && off == -1000;
+        if (noEphemeris && first && !gpsScaleSeen) {
+            c = kFirst;
+        } else if (atLeap && (g == kMidnightGroup || g == kMidnightGroup + 1) && glonassBeforeGpsScale) {
+            c = kLeapGlonassFirst;
+        } else if (atLeap && !gpsScaleAfterGlonass && s.afterEphemeris && !s.afterAfterEphemeris) {
+            c = kLeapGlonassLast;
+        } else if (atLeap && anyLossOrOrderChange) {
+            c = kLeapAfterLossOrOrder;
+        } else if (noEphemeris && lastLoss >= 0 && (firstWhole < 0 || static_cast<int>(g) < firstWhole)) {
+            c = kLossUntilWhole;
+        } else if (noEphemeris && lastLoss >= 0 && static_cast<int>(g) == firstWhole) {
+            c = kLossWholeGroupsOwn;
+        } else if (noEphemeris && orderChanged) {
+            c = kOrderChange;
+        } else if (noEphemeris && lastLoss >= 0 && static_cast<int>(g) == firstWhole + 1) {
+            bool wholeBefore = false;
+            for (int h = 0; h < lastLoss; ++h) wholeBefore = wholeBefore || p.lost[static_cast<size_t>(h)].empty();
+            if (!wholeBefore) c = kLossNextAfterWhole;
+        }
+        if (noEphemeris && lastLoss >= 0 && firstWhole >= 0 && !p.date->leapSecond)
+            ++fig.lossOffFromWhole[static_cast<int>(g) - firstWhole];
+        ++fig.byCase[c];
+        if (atLeap && c == kLeapAfterLossOrOrder) {
+            leapOff = true;
+            lastOffGroup = std::max(lastOffGroup, g);
+            if (s.afterEphemeris) ++fig.leapOffWithEphemeris;
+            if (s.afterAfterEphemeris) ++fig.leapOffPastAfterEphemeris;
+        }
+        offGroups += " " + std::to_string(g) + ":" + std::to_string(off / 1000);
+        if (c == kUnexplained && exampleIndex < 0 && fig.examples.size() < 40) {
+            fig.examples.push_back(describe(p, g, static_cast<int32_t>(off)));
+            exampleIndex = static_cast<int>(fig.examples.size()) - 1;
+        }
+    }
+    if (exampleIndex >= 0) fig.examples[static_cast<size_t>(exampleIndex)] += "\n      off (group:s)" + offGroups;
+    bool anyLoss = false;
+    for (const auto& l : p.lost) anyLoss = anyLoss || !l.empty();
+    if (leapOff && !anyLoss && p.date->leap == 18 && p.ephemerides == Ephemerides::kBeforeAndAfter &&
+        lastOffGroup >= kAfterEphemerisGroup &&
+        lastOffGroup - kMidnightGroup + 1 > fig.longestWithoutLoss) {
+        fig.longestWithoutLoss = lastOffGroup - kMidnightGroup + 1;
+        fig.longestWithoutLossStream = describe(p, lastOffGroup, -1000) + "\n      off (group:s)" + offGroups;
+    }
+    if (leapOff) {
+        const uint32_t run = lastOffGroup - kMidnightGroup + 1;
+        ++fig.runAfterMidnight[run];
+        fig.longestAfterMidnight = std::max(fig.longestAfterMidnight, run);
+    }
+}
+
+std::vector<std::vector<uint32_t>> permutationsOf(std::vector<uint32_t> set) {
+    std::sort(set.begin(), set.end());
+    std::vector<std::vector<uint32_t>> all;
+    do all.push_back(set);
+    while (std::next_permutation(set.begin(), set.end()));
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
+    const std::string path = testsupport::sharedDataFile("rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3");
+    if (path.empty()) {
+        std::fprintf(stderr, "rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3 not found (set GW_SHARED_DATA_DIR)\n");
+        return 1;
+    }
+    const auto frames = firstFrames(testsupport::readWholeFile(path));
+    for (uint32_t n : {1019u, 1077u, 1087u, 1097u, 1117u, 1127u})
+        if (!frames.count(n)) {
+            std::fprintf(stderr, "the capture lacks message %u\n", n);
+            return 1;
+        }
+    const Frame& eph = frames.at(1019);
+    const Date dates[] = {
+        {"2012", false, 16, 0, true, ephemerisOf(eph, 1700, 7200), {}},
+        {"own", false, 18, 0, false, eph, {}},
+        {"leap2012", true, 16, 16000, true, ephemerisOf(eph, 1694, 597600), ephemerisOf(eph, 1695, 7200)},
+        {"leap2017", true, 18, 18000, false, ephemerisOf(eph, 1929, 597600), ephemerisOf(eph, 1930, 7200)},
+    };
+    const std::vector<uint32_t> five = {1077, 1087, 1097, 1117, 1127};
+    const std::vector<uint32_t> four = {1087, 1117, 1127, 1077};  // no Galileo
+    Figures fig;
+    std::mt19937 random(66);
+    const auto forEachSetting = [&](const std::function<void(Plan&)>& fill) {
+        for (const Date& date : dates) {
+            for (const uint32_t step : {1000u, 5000u}) {
+                for (const Ephemerides e : {Ephemerides::kNone, Ephemerides::kBefore, Ephemerides::kBeforeAndAfter}) {
+                    if (e == Ephemerides::kBeforeAndAfter && !date.leapSecond) continue;
+                    Plan p{&date, step, e, {}, std::vector<std::set<uint32_t>>(kGroups)};
+                    fill(p);
+                    runPlan(p, frames, fig);
+                }
+            }
+        }
+    };
+    // Every order of four systems, every loss of two groups in a row (the
+    // first two, or the two before a UTC midnight's group and it).
+    for (const auto& order : permutationsOf(four)) {
+        const uint32_t subsets = 1u << (2 * order.size());
+        for (uint32_t mask = 0; mask < subsets; mask += quick ? 7 : 1) {
+            forEachSetting([&](Plan& p) {
+                p.orders.assign(kGroups, order);
+                const uint32_t at = p.date->leapSecond ? kMidnightGroup - 1 : 0;
+                for (size_t m = 0; m < 2 * order.size(); ++m)
+                    if (mask >> m & 1u) p.lost[at + m / order.size()].insert(order[m % order.size()]);
+            });
+        }
+    }
+    // Every order of five systems, with random losses.
+    for (const auto& order : permutationsOf(five)) {
+        for (const double loss : {0.0, 0.05, 0.2}) {
+            for (int run = 0; run < (loss == 0.0 ? 1 : quick ? 1 : 4); ++run) {
+                forEachSetting([&](Plan& p) {
+                    p.orders.assign(kGroups, order);
+                    for (uint32_t g = 0; g < kGroups; ++g)
+                        for (uint32_t n : order)
+                            if (std::uniform_real_distribution<double>(0.0, 1.0)(random) < loss) p.lost[g].insert(n);
+                });
+            }
+        }
+    }
+    // A new order drawn for every group, with and without random losses.
+    for (const double loss : {0.0, 0.05, 0.2}) {
+        for (int run = 0; run < (quick ? 20 : 300); ++run) {
+            forEachSetting([&](Plan& p) {
+                for (uint32_t g = 0; g < kGroups; ++g) {
+                    std::vector<uint32_t> order = five;
+                    std::shuffle(order.begin(), order.end(), random);
+                    p.orders.push_back(order);
+                    for (uint32_t n : order)
+                        if (std::uniform_real_distribution<double>(0.0, 1.0)(random) < loss) p.lost[g].insert(n);
+                }
+            });
+        }
+    }
+    std::printf("streams %llu, GLONASS epochs %llu, off %llu\n", static_cast<unsigned long long>(fig.streams),
+                static_cast<unsigned long long>(fig.epochs), static_cast<unsigned long long>(fig.off));
+    std::printf("streams also fed 1 and 7 bytes at a time %llu, decoded otherwise %llu\n",
+                static_cast<unsigned long long>(fig.chunkedStreams),
+                static_cast<unsigned long long>(fig.chunkingsDiffering));
+    for (int c = 0; c < kCaseCount; ++c)
+        std::printf("  %8llu  %s\n", static_cast<unsigned long long>(fig.byCase[c]), kCaseNames[c]);
+    std::printf("near a leap second: longest run from the midnight group %u groups; epochs off with an ephemeris "
+                "%llu, past one from after the leap second %llu\n",
+                fig.longestAfterMidnight, static_cast<unsigned long long>(fig.leapOffWithEphemeris),
+                static_cast<unsigned long long>(fig.leapOffPastAfterEphemeris));
+    std::printf("  streams by run:");
+    for (const auto& [run, n] : fig.runAfterMidnight) std::printf(" %u:%llu", run, static_cast<unsigned long long>(n));
+    std::printf("\nafter lost messages (no leap second, no ephemeris), groups from the first whole one:");
+    for (const auto& [gap, n] : fig.lossOffFromWhole) std::printf(" %d:%llu", gap, static_cast<unsigned long long>(n));
+    std::printf("\n");
+    for (const auto& e : fig.examples) std::printf("  %s\n", e.c_str());
+    if (fig.longestWithoutLoss != 0)
+        std::printf("without loss, past an ephemeris from after the leap second, %u groups:\n  %s\n",
+                    fig.longestWithoutLoss, fig.longestWithoutLossStream.c_str());
+    return 0;
+}
