@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
 
 namespace accuracy {
@@ -50,20 +51,26 @@ GenerateResult RunGenerate(const GenerateRequest& request, const ExtractFunction
         return result;
     }
     const std::string meanPath = platform::joinPath(request.logFolder, "MeanValue.txt");
-    std::FILE* out = platform::openFile(meanPath, "wb");
+    // The means go in place only when every log was read whole: a mean of a
+    // part of a log is no reference position, and an earlier file stays.
+    platform::FileWrittenWhole meanFile(meanPath);
+    std::FILE* out = meanFile.open("wb");
     if (out == nullptr) {
         // Nothing is extracted, so no table or position is touched.
         result.message = "Cannot create " + meanPath;
         return result;
     }
     state.GenerateFlag = 1;
+    std::vector<std::string> lost;
     for (int k = 0; k < kGenerateKindCount; ++k) {
         if (!request.checked[k]) continue;
         state.ResetPositionMeanSums(kKinds[k].kind);
-        extract({request.logFolder, "-i", request.logPath, kKinds[k].option, kKinds[k].table}, request.boardType);
+        const std::vector<std::string> kindLost =
+            extract({request.logFolder, "-i", request.logPath, kKinds[k].option, kKinds[k].table}, request.boardType);
+        lost.insert(lost.end(), kindLost.begin(), kindLost.end());
     }
     for (const GenerateKind k : kWriteOrder) {
-        if (!request.checked[k]) continue;
+        if (!request.checked[k] || !lost.empty()) continue;
         const PositionMeanEntry& sums = state.PositionMeanSums[kKinds[k].kind];
         std::fputs(kKinds[k].header, out);
         std::fprintf(out, kKinds[k].format, sums.MeanLatitude(), sums.MeanLongitude(), sums.MeanHeight());
@@ -87,8 +94,14 @@ GenerateResult RunGenerate(const GenerateRequest& request, const ExtractFunction
     if (request.checked[kGenBestPos]) remove("bestpos.txt");
     if (request.checked[kGenGga]) remove("gngga.txt");
     if (request.checked[kGenMatchH]) remove("matchh.txt");
-    result.written = std::fclose(out) == 0;
     state.GenerateFlag = 0;
+    if (!lost.empty()) {
+        // Nothing of the means is kept: the file under way is removed unplaced.
+        for (const auto& loss : lost) result.message += loss + "\n";
+        result.message += "No mean position was written to " + meanPath;
+        return result;
+    }
+    result.written = meanFile.commit();
     if (!result.written) {
         result.message = "Cannot write " + meanPath;
     } else if (!result.emptyKinds.empty()) {

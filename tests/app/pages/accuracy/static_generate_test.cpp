@@ -64,6 +64,38 @@ TEST(Generate, MeansInWritingOrderAndTablesRemoved) {
     EXPECT_TRUE(platform::fileExists(dir.file("ppppos.txt")));
 }
 
+// A log the engine could not read whole gives no mean at all: the earlier
+// "MeanValue.txt" stays, the loss is named, and no position is taken.
+TEST(Generate, ALogNotReadWholeWritesNoMean) {
+    testsupport::TempFolder dir;
+    ExtractionState state;
+    FakeEngine engine{state, {}};
+    const std::string loss = "Cannot read all of the log " + dir.file("a.log") + ": input/output error";
+    const auto losing = [&](const std::vector<std::string>& w, int board) {
+        std::vector<std::string> lost = engine(w, board);
+        if (w[3] == "-BP") lost.push_back(loss);
+        return lost;
+    };
+    GenerateRequest req;
+    req.logFolder = dir.path();
+    req.logPath = dir.file("a.log");
+    req.checked[kGenMatch] = true;
+    req.checked[kGenBestPos] = true;
+    testsupport::writeWholeFile(dir.file("MeanValue.txt"), "earlier means\r\n");
+    const GenerateResult r = RunGenerate(req, losing, state);
+    EXPECT_FALSE(r.written);
+    EXPECT_FALSE(r.refused);
+    EXPECT_FALSE(r.hasMean);
+    EXPECT_NE(r.message.find(loss), std::string::npos);
+    EXPECT_EQ(testsupport::readWholeFile(dir.file("MeanValue.txt")), "earlier means\r\n");
+    EXPECT_EQ(engine.calls.size(), 2u);
+    EXPECT_EQ(state.GenerateFlag, 0);
+    EXPECT_FALSE(platform::fileExists(dir.file("match.txt")));
+    const auto entries = platform::listFolder(dir.path());
+    ASSERT_TRUE(entries);
+    for (const auto& e : *entries) EXPECT_EQ(e.name.rfind(".MeanValue", 0), std::string::npos) << e.name;
+}
+
 TEST(Generate, RefusalsAndUncreatableMeanFile) {
     testsupport::TempFolder dir;
     ExtractionState state;
