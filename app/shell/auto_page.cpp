@@ -253,8 +253,15 @@ UINT CAuto::AutoTestThread(LPVOID parameter) {
         }
         return 1;
     }
+    // The copies read the configuration: one that could not be saved whole
+    // would run them on the earlier one.
+    if (job->config && !job->config->Save()) {
+        AfxMessageBox(("The test configuration could not be saved (" + job->config->SaveFailure() +
+                       "); no test item was run.")
+                          .c_str());
+        return 1;
+    }
     page->PostMessage(WM_USER + 5);
-    if (job->config) job->config->Save();
     std::vector<std::string> failed;
     int worst = pages::kRunDone;
     for (std::size_t k = 0; k < std::size(kItems); ++k) {

@@ -1,5 +1,6 @@
 #include "app/shell/auto_test_config.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "platform/base/files.h"
 #include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
+#include "platform/base/whole_read.h"
 
 namespace {
 
@@ -103,24 +105,34 @@ CString CAutoTestConfig::ConfigFolder(const CString& folder) {
 BOOL CAutoTestConfig::Save() { return Save(m_folder); }
 
 BOOL CAutoTestConfig::Save(CString folder) {
+    m_saveFailure.clear();
     if (folder.IsEmpty()) return FALSE;
     const std::string config = ConfigFolder(folder).str();
-    platform::createFolder(config);
+    if (!platform::createFolder(config))
+        m_saveFailure = "cannot create the folder " + config + ": " + platform::readErrorWords(errno);
     WriteFileList(CString(platform::joinPath(config, "filelist.ini")));
     WriteRealValue(CString(platform::joinPath(config, "realvalue.ini")));
     WriteMode(CString(platform::joinPath(config, "mode.ini")));
-    return TRUE;
+    return m_saveFailure.empty() ? TRUE : FALSE;
+}
+
+void CAutoTestConfig::NoteWriteFailure(const CString& path, int error) {
+    if (m_saveFailure.empty()) m_saveFailure = "cannot write " + path.str() + ": " + platform::readErrorWords(error);
 }
 
 // The configuration is what the automatic runs read: each file is written
-// whole beside its place and put there, or the earlier one stays.
+// whole beside its place and put there (through a link, keeping the file's
+// protection), or the earlier one stays.
 BOOL CAutoTestConfig::WriteFileList(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
-    if (!file) return FALSE;
+    if (!file) {
+        NoteWriteFailure(path, whole.error());
+        return FALSE;
+    }
     // No list: the file is written empty, as it always was.
     if (m_fileCount <= 0 || m_filePaths[0].IsEmpty()) {
-        whole.commit();
+        if (!whole.commit()) NoteWriteFailure(path, whole.error());
         return FALSE;
     }
     const int count = m_fileCount < kAutoTestMaxLogs ? m_fileCount : kAutoTestMaxLogs;
@@ -131,26 +143,38 @@ BOOL CAutoTestConfig::WriteFileList(CString path) {
         std::fprintf(file, "GoldenFile:\r\n");
         std::fprintf(file, "%s\r\n", platform::fileName(m_goldenPath.str()).c_str());
     }
-    return whole.commit() ? TRUE : FALSE;
+    return Committed(whole, path);
 }
 
 BOOL CAutoTestConfig::WriteRealValue(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
-    if (!file) return FALSE;
+    if (!file) {
+        NoteWriteFailure(path, whole.error());
+        return FALSE;
+    }
     if (positionWritten(m_latA, m_lonA, m_heightA))
         std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latA, m_lonA, m_heightA);
     if (positionWritten(m_latB, m_lonB, m_heightB))
         std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latB, m_lonB, m_heightB);
-    return whole.commit() ? TRUE : FALSE;
+    return Committed(whole, path);
 }
 
 BOOL CAutoTestConfig::WriteMode(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
-    if (!file) return FALSE;
+    if (!file) {
+        NoteWriteFailure(path, whole.error());
+        return FALSE;
+    }
     for (const ModeRow& row : kModes) std::fprintf(file, "%s,%d\r\n", row.word, (this->*row.flag) ? 1 : 0);
-    return whole.commit() ? TRUE : FALSE;
+    return Committed(whole, path);
+}
+
+BOOL CAutoTestConfig::Committed(platform::FileWrittenWhole& whole, const CString& path) {
+    if (whole.commit()) return TRUE;
+    NoteWriteFailure(path, whole.error());
+    return FALSE;
 }
 
 void CAutoTestConfig::Load(CString folder) {

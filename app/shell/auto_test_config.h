@@ -7,7 +7,13 @@
 // (the formats end in "\r\n" and the files are written in text mode).
 #pragma once
 
+#include <string>
+
 #include "platform/ui/cstring.h"
+
+namespace platform {
+class FileWrittenWhole;
+}
 
 constexpr int kAutoTestMaxLogs = 128;
 
@@ -35,11 +41,12 @@ public:
     // golden name become those the files hold (taken from the paths). The
     // positions stay the record's (a zero position A is not written, so the
     // file could hand B back as A). Nothing is read when the record has no
-    // folder (nothing was saved).
+    // folder or a file could not be saved.
     explicit CAutoTestConfig(const AutoTestConfigRecord& record);
 
     // FALSE when m_folder is empty; otherwise creates folder/AutoTestConfig
-    // and writes the three files (their own results are not reported).
+    // and writes the three files: FALSE when one of them could not be
+    // written (the earlier file stays; SaveFailure() names it and why).
     BOOL Save();
     BOOL Save(CString folder);
     BOOL WriteFileList(CString path);
@@ -51,6 +58,10 @@ public:
     BOOL ReadFileList(CString path);
     BOOL ReadMode(CString path);
     BOOL ReadRealValue(CString path);
+
+    // What the last Save could not do ("cannot write <path>: <reason>"); ""
+    // when it wrote every file.
+    const std::string& SaveFailure() const { return m_saveFailure; }
 
     // folder + "/AutoTestConfig"
     static CString ConfigFolder(const CString& folder);
@@ -65,4 +76,10 @@ public:
     CString m_goldenName;                   // filled when reading
     bool m_runStatic = false, m_runDynamic = false, m_runNoise = false, m_runInitial = false,
          m_runContinue = false, m_runNmea = false, m_runRangePlot = false;
+
+private:
+    void NoteWriteFailure(const CString& path, int error);
+    BOOL Committed(platform::FileWrittenWhole& whole, const CString& path);
+
+    std::string m_saveFailure;
 };

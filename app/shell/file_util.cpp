@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -10,8 +11,11 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "platform/base/folder_tree.h"
 #include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+#include "platform/base/whole_read.h"
 
 namespace {
 
@@ -46,32 +50,60 @@ void trimLeadingBlanks(std::string& s) {
     s.erase(0, i);
 }
 
-// Copies the file line by line into "instead.txt" beside it, leaving out line
-// n or writing `replacement` in its place, then puts the copy in its place.
+// How a file to be rewritten was read.
+enum class TextRead {
+    Whole,    // every byte, as the file was when it was opened
+    Missing,  // there is no such file: nothing to rewrite
+    Lost,     // it could not be opened, a read failed or it changed meanwhile
+};
+
+// The text of the file as a text-mode read gives it, read whole.
+TextRead readTextWhole(const std::string& path, std::string& text) {
+    platform::WholeFileReader in;
+    if (!in.open(path)) return errno == ENOENT ? TextRead::Missing : TextRead::Lost;
+    std::string bytes;
+    std::vector<char> piece(1 << 16);
+    for (std::size_t got; (got = in.readFull(piece.data(), piece.size())) > 0;) bytes.append(piece.data(), got);
+    if (in.end() != platform::ReadEnd::Whole) return TextRead::Lost;
+    text = platform::fromTextModeBytes(bytes);
+    return TextRead::Whole;
+}
+
+// Puts the text, written in text mode, in place of the file by the placing
+// rule (beside it under a name of its own, through a link, keeping its
+// protection); false when it could not, and the file is as it was.
+bool writeTextWhole(const std::string& path, const std::string& text) {
+    platform::FileWrittenWhole whole(path);
+    std::FILE* out = whole.open("wb");
+    if (!out) return false;
+    const std::string bytes = platform::toTextModeBytes(text);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) return false;
+    return whole.commit();
+}
+
+// Rewrites the file line by line, leaving out line n or writing
+// `replacement` in its place; every line ends in a line feed. 1 when it was
+// rewritten (or there is no such file), 0 when it is as it was.
 int rewriteWithoutLine(const std::string& path, int n, const std::string* replacement) {
-    std::FILE* in = platform::openFile(path, "r");
-    if (!in) return 1;  // nothing to rewrite; no empty file is made in its place
-    const std::string temp = platform::joinPath(platform::parentPath(path), "instead.txt");
-    std::FILE* out = platform::openFile(temp, "w");
-    if (!out) {
-        std::fclose(in);
-        return 1;
-    }
-    std::string line;
-    for (int index = 0; readWholeLine(in, line); ++index) {
-        if (index == n) {
-            if (!replacement) continue;
-            std::fputs(replacement->c_str(), out);
-        } else {
-            std::fputs(line.c_str(), out);
+    std::string text;
+    const TextRead read = readTextWhole(path, text);
+    if (read != TextRead::Whole) return read == TextRead::Missing ? 1 : 0;
+    std::string out;
+    out.reserve(text.size() + (replacement ? replacement->size() + 1 : 1));
+    std::size_t begin = 0;
+    for (int index = 0; begin < text.size(); ++index) {
+        std::size_t end = text.find('\n', begin);
+        if (end == std::string::npos) end = text.size();
+        if (index != n) {
+            out.append(text, begin, end - begin);
+            out += '\n';
+        } else if (replacement) {
+            out += *replacement;
+            out += '\n';
         }
-        std::fputc('\n', out);
+        begin = end + 1;
     }
-    std::fclose(in);
-    const bool written = std::fclose(out) == 0;
-    if (written) platform::moveFile(temp, path);
-    else platform::deleteFile(temp);
-    return 1;
+    return writeTextWhole(path, out) ? 1 : 0;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -241,26 +273,17 @@ int CFileUtil::WriteTableCell(CString path, int row, int column, CString separat
 }
 
 int CFileUtil::RemoveBlankLines(CString path) {
-    const std::string source = path.str();
-    std::FILE* in = platform::openFile(source, "r");
-    if (!in) return 1;
-    const std::string temp = platform::joinPath(platform::parentPath(source), "instead.txt");
-    std::FILE* out = platform::openFile(temp, "w");
-    if (!out) {
-        std::fclose(in);
-        return 1;
+    std::string text;
+    const TextRead read = readTextWhole(path.str(), text);
+    if (read != TextRead::Whole) return read == TextRead::Missing ? 1 : 0;
+    std::string out;
+    out.reserve(text.size());
+    char previous = '\n';  // a line feed at the very start is dropped as well
+    for (const char c : text) {
+        if (!(c == '\n' && previous == '\n')) out += c;
+        previous = c;
     }
-    int previous = '\n';  // a line feed at the very start is dropped as well
-    for (int c; (c = std::fgetc(in)) != EOF; previous = c) {
-        if (c == '\n' && previous == '\n') continue;
-        std::fputc(c, out);
-    }
-    const bool read = !std::ferror(in);
-    std::fclose(in);
-    const bool written = std::fclose(out) == 0;
-    if (read && written) platform::moveFile(temp, source);
-    else platform::deleteFile(temp);
-    return 1;
+    return writeTextWhole(path.str(), out) ? 1 : 0;
 }
 
 int CFileUtil::IgnoreText(CString text) {

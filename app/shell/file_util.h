@@ -51,8 +51,12 @@ public:
     // Lines that end with a line feed (read in pieces of at most 1023
     // characters, so a longer line counts once); -1 when the file cannot be opened.
     std::int64_t CountLines(CString path);
-    // Rewrites the file without line n (0-based) through "instead.txt" in the
-    // same folder; every line kept ends in CR LF. Returns 1.
+    // Rewrites the file without line n (0-based); every line kept ends in
+    // CR LF. The file is read whole and the rewrite goes in by the placing
+    // rule of files_into_place.h (written beside it under a name of its own,
+    // through a link, keeping its protection). 1 when it was rewritten or
+    // there is no such file; 0 when it could not be read whole or the
+    // rewrite could not be put in its place: the file is as it was.
     int DeleteLine(CString path, int n);
     // Like DeleteLine, but writes `text` in place of line n.
     int ReplaceLine(CString path, int n, CString text);
@@ -76,10 +80,10 @@ public:
     // `text`, keeping everything around it (the blanks after each separator
     // too), and rewrites the line through ReplaceLine. 1; -1 row negative,
     // -2 column negative, -3 the file has fewer than row + 1 lines (or cannot
-    // be read), -4 the line has no cell `column`.
+    // be read), -4 the line has no cell `column`; 0 when ReplaceLine gave 0.
     int WriteTableCell(CString path, int row, int column, CString separator, CString text);
     // Rewrites the file without its empty lines (a line feed that starts the
-    // file or follows another is dropped). Returns 1.
+    // file or follows another is dropped). 1 or 0 as DeleteLine gives them.
     int RemoveBlankLines(CString path);
     // Takes a text and returns 1; it does nothing with it.
     int IgnoreText(CString text);

@@ -46,4 +46,23 @@ bool UnreadableWithoutOverride(const std::string& path) {
     return WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
 }
 
+int RunWithoutOverride(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (!DropReadOverride()) ::_exit(255);
+        ::_exit(body() & 0x7f);
+    }
+    int raw = 0;
+    while (::waitpid(child, &raw, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
+    if (!WIFEXITED(raw) || WEXITSTATUS(raw) == 255) return -1;
+    return WEXITSTATUS(raw);
+}
+
+bool UnwritableWithoutOverride(const std::string& path) {
+    return RunWithoutOverride([&] { return ::access(path.c_str(), W_OK) != 0 ? 1 : 0; }) == 1;
+}
+
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 // the files' modes let it read, as any other user's run would.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace testsupport {
@@ -20,5 +21,17 @@ bool DropReadOverride();
 // where the file can be read all the same: a test that needs an unreadable
 // file skips then.
 bool UnreadableWithoutOverride(const std::string& path);
+
+// Runs `body` in a child process that dropped that power (so it may write
+// only what the files' and folders' modes let it write, as any other user's
+// run) and gives the status the child ended with: what `body` returned, or
+// -1 when the power could not be dropped or the child did not end by itself.
+// `body` runs in a copy of the test's process: it reports by its result.
+int RunWithoutOverride(const std::function<int()>& body);
+
+// Whether a child that dropped that power may not write `path` (a file or a
+// folder) by its mode. False where the system does not let the power be
+// dropped: a test that needs such a file skips then.
+bool UnwritableWithoutOverride(const std::string& path);
 
 }  // namespace testsupport

@@ -474,6 +474,7 @@ void GenNoise::CleanResultTextFiles() {
     }
     SetDlgItemText(IDC_STATUS, "Status: Processing");
     const std::string folder = MfgFolder.str();
+    std::vector<std::string> kept;  // files whose lines could not be deleted
     static const char* const kSkipped[] = {"half_cycle_glo.txt", "half_cycle.txt", "pvt.txt", "control.txt",
                                            "big_psr_res.txt"};
     for (const platform::FolderEntry& entry : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
@@ -489,7 +490,8 @@ void GenNoise::CleanResultTextFiles() {
             continue;
         }
         if (OnlyTxtFlag != 0) {
-            FileUtil.DeleteLine(path, static_cast<int>(FileUtil.CountLines(path) - 1));
+            if (FileUtil.DeleteLine(path, static_cast<int>(FileUtil.CountLines(path) - 1)) == 0)
+                kept.push_back(path.str());
             continue;
         }
         std::vector<int> differing;
@@ -502,10 +504,22 @@ void GenNoise::CleanResultTextFiles() {
             }
             differing.push_back(line);
         }
-        for (auto it = differing.rbegin(); it != differing.rend(); ++it) FileUtil.DeleteLine(path, *it);
+        for (auto it = differing.rbegin(); it != differing.rend(); ++it) {
+            // A file that could not be rewritten is left as it was, whole.
+            if (FileUtil.DeleteLine(path, *it) == 0) {
+                kept.push_back(path.str());
+                break;
+            }
+        }
     }
     SetDlgItemText(IDC_STATUS, "Status: Finished!");
-    MessageBox("Finished!");
+    if (kept.empty()) {
+        MessageBox("Finished!");
+        return;
+    }
+    std::string text = "Finished, but these files could not be rewritten and are as they were:";
+    for (const std::string& path : kept) text += "\n" + path;
+    MessageBox(text.c_str());
 }
 
 int GenNoise::CollectFolderLogs(const CString& pattern) {

@@ -1,6 +1,7 @@
 #include "app/pages/receiver_tests/rangeplot_run.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -267,20 +268,36 @@ void NameAsInPlace(std::vector<std::string>& problems, std::size_t from, const s
 }  // namespace
 
 // A "ref" run's series are what a later compare takes from the reference
-// folder: they are written into a folder of the run's own beside it and put
-// into it only when the log was read whole and every file was written, so a
-// lost or stopped run leaves the reference folder as it was. A successful
-// run replaces the files of its names there and keeps the others, as writing
-// into the folder itself did; a program copy already there is kept.
+// folder: they are written into a folder of the run's own and put into the
+// reference folder only when the log was read whole and every file was
+// written, so a lost or stopped run leaves the reference folder as it was. A
+// successful run replaces the files of its names there and keeps the others,
+// as writing into the folder itself did; a program copy already there is
+// kept. An existing reference folder holds the run's own folder itself
+// (found through its links), so that only the reference folder must be
+// writable and every file goes in by a rename on its file system; a missing
+// one is made whole by one rename of the run's folder beside it.
 void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, RangeSeriesWriter& writer,
                    const RangeRunHooks& hooks, RangeEntryOutcome& outcome, RangeRunResult& result) {
     const std::string folder = platform::withoutTrailingSeparator(settings.saveFolder);
-    std::string parent = platform::parentPath(folder);
-    if (parent.empty()) parent = ".";
-    const std::string staging = platform::createPrivateFolder(parent, "." + platform::fileName(folder) + ".");
-    if (staging.empty()) {
-        result.problems.push_back("cannot make a folder beside " + folder + " for the series of " + entry.sourcePath);
-        return;
+    const bool existing = platform::folderExists(folder);
+    std::string staging;
+    if (existing) {
+        const std::string inside = platform::folderThroughLinks(folder);
+        staging = platform::createFolderBeside(inside.empty() ? folder : inside, "." + platform::fileName(folder) + ".");
+        if (staging.empty()) {
+            result.problems.push_back("cannot make a folder in " + folder + " for the series of " + entry.sourcePath +
+                                      ": " + platform::readErrorWords(errno));
+            return;
+        }
+    } else {
+        std::string parent = platform::parentPath(folder);
+        if (parent.empty()) parent = ".";
+        staging = platform::createFolderBeside(parent, "." + platform::fileName(folder) + ".");
+        if (staging.empty()) {
+            result.problems.push_back("cannot create the folder " + folder + ": " + platform::readErrorWords(errno));
+            return;
+        }
     }
     const std::size_t firstProblem = result.problems.size();
     ProcessLogPair(settings, entry, platform::withTrailingSeparator(staging), writer, hooks, outcome, result);
@@ -290,14 +307,16 @@ void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, Ra
     if (result.stopped || !outcome.read || !outcome.seriesWritten) {
         result.problems.push_back("the series of " + entry.sourcePath + " were not put into " + folder +
                                   ", which holds what it held before");
-    } else if (!platform::createFolder(folder)) {
-        result.problems.push_back("cannot create the folder " + folder);
+    } else if (!existing && platform::moveFolderIntoPlace(staging, folder)) {
+        return;  // the run's folder is the reference folder now
+    } else if (const int error = errno; !existing && !platform::folderExists(folder)) {
+        result.problems.push_back("cannot create the folder " + folder + ": " + platform::readErrorWords(error));
     } else {
+        // (A reference folder made meanwhile takes the files as an existing one does.)
         std::string failure;
         const std::vector<std::string> kept(std::begin(kRangePlotters), std::end(kRangePlotters));
-        if (!platform::moveFilesInto(staging, folder, kept, failure)) {
+        if (!platform::moveFilesInto(staging, folder, kept, failure))
             result.problems.push_back(failure + "; " + folder + " holds what it held before");
-        }
     }
     if (!platform::deleteFolderTree(staging)) result.problems.push_back("cannot remove the folder " + staging);
 }
@@ -507,7 +526,7 @@ RangeRunResult RunRangePlot(const RangeRunSettings& settings, RangeSeriesWriter&
         if (settings.mode == kModeCompare && entry.refPath.empty()) continue;
         RangeEntryOutcome outcome;
         if (settings.mode == kModeRef) {
-            // Made beside the reference folder once the log opens.
+            // The series go in once the log was read whole (MakeReference).
             outcome.outFolder = platform::withTrailingSeparator(settings.saveFolder);
         } else {
             const std::string leaf =

@@ -162,8 +162,9 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
                     RangeRunResult& result);
 
 // One entry of a ref run: the passes write into a folder of the run's own
-// beside the save folder, whose files go into the save folder only when the
-// log was read whole and every file was written (see rangeplot_run.cpp).
+// (inside the save folder when it exists, else beside it), whose files go
+// into the save folder only when the log was read whole and every file was
+// written (see rangeplot_run.cpp).
 void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, RangeSeriesWriter& writer,
                    const RangeRunHooks& hooks, RangeEntryOutcome& outcome, RangeRunResult& result);
 

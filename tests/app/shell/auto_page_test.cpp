@@ -15,6 +15,7 @@
 #include "platform/ui/driver.h"
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
+#include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -156,6 +157,27 @@ TEST_F(AutoPageTest, UntickedItemsStartNoCopy) {
     EXPECT_EQ(recorder.calls, (std::vector<std::vector<std::string>>{{"-CT", "-PATH", tmp.path()}}));
     EXPECT_EQ(recorder.statusAtStart.size(), 1u);
     EXPECT_EQ(status(), "Status: Finished");
+}
+
+// The copies read the configuration the run saved: a configuration that
+// could not be saved (here its folder cannot be made, a file has its name)
+// is said so, naming the file and the reason, and no copy is started on the
+// earlier one.
+TEST_F(AutoPageTest, AConfigurationThatCannotBeSavedIsToldAndStartsNoCopy) {
+    startPage({"quorvix"});
+    testsupport::writeWholeFile(tmp.file("AutoTestConfig"), "not a folder");
+    page->m_folder = tmp.path().c_str();
+    page->UpdateData(FALSE);
+    ASSERT_TRUE(driver.click(page.get(), IDOK));
+    ASSERT_TRUE(driver.waitForWorkers());
+    driver.pumpUntilIdle();
+    EXPECT_TRUE(recorder.calls.empty());
+    ASSERT_EQ(driver.messageTexts().size(), 1u);
+    EXPECT_EQ(driver.messageTexts()[0], "The test configuration could not be saved (cannot create the folder " +
+                                            tmp.file("AutoTestConfig") + ": file exists); no test item was run.");
+    EXPECT_TRUE(page->GetDlgItem(IDOK)->IsWindowEnabled());
+    EXPECT_TRUE(page->GetDlgItem(1373)->IsWindowEnabled());
+    EXPECT_EQ(testsupport::readWholeFile(tmp.file("AutoTestConfig")), "not a folder");
 }
 
 TEST_F(AutoPageTest, NoFolderShowsTheMessageAndStartsNothing) {

@@ -1,5 +1,8 @@
 #include "app/shell/auto_test_config.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,6 +13,7 @@
 
 #include "platform/base/files.h"
 #include "tests/support/full_file_system.h"
+#include "tests/support/read_override.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -172,7 +176,8 @@ TEST_F(AutoTestConfigTest, ARecordIsCopiedSavedAndReadBack) {
 
 // The automatic runs read the configuration the page saved: a save that
 // cannot write a file whole (a full disk) leaves the earlier file as it was,
-// not cut or empty, and nothing of its own beside it.
+// not cut or empty, and nothing of its own beside it; it says so, naming the
+// file and the reason.
 TEST_F(AutoTestConfigTest, ASaveThatCannotWriteKeepsTheEarlierFiles) {
     testsupport::FullFileSystem disk(tmp.path() + "/disk");
     if (!disk.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
@@ -194,11 +199,51 @@ TEST_F(AutoTestConfigTest, ASaveThatCannotWriteKeepsTheEarlierFiles) {
     config.m_runStatic = false;
     config.m_runNoise = true;
     config.m_latA = 31.5;
-    config.Save();
+    EXPECT_FALSE(config.Save()) << "a save that could not write is no save";
+    EXPECT_EQ(config.SaveFailure(), "cannot write " + folder + "/filelist.ini: no space left on device");
     std::vector<std::string> names;
     for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) names.push_back(e.name);
     EXPECT_EQ(names, (std::vector<std::string>{"filelist.ini", "mode.ini", "realvalue.ini"}));
     for (const auto& [name, bytes] : before) EXPECT_EQ(readBytes(folder + "/" + name), bytes) << name;
+}
+
+// The configuration files keep what their owner made of them: one that is a
+// link to a shared list is written through it (the link stays, the shared
+// list is updated and keeps its mode); one its owner made read-only is not
+// replaced, and the save says so.
+TEST_F(AutoTestConfigTest, LinksAreWrittenThroughAndReadOnlyFilesAreKept) {
+    CAutoTestConfig config;
+    config.m_folder = tmp.path().c_str();
+    config.m_fileCount = 1;
+    config.m_filePaths[0] = "D:/t/a.log";
+    config.m_runStatic = true;
+    ASSERT_TRUE(platform::createFolder(tmp.path() + "/AutoTestConfig"));
+    ASSERT_TRUE(platform::createFolder(tmp.path() + "/shared"));
+    const std::string shared = tmp.path() + "/shared/filelist.ini";
+    testsupport::writeWholeFile(shared, "FileList:0\r\r\n");
+    ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+    ASSERT_EQ(::symlink(shared.c_str(), configFile("filelist.ini").c_str()), 0);
+    ASSERT_TRUE(config.Save()) << config.SaveFailure();
+    struct stat st {};
+    ASSERT_EQ(::lstat(configFile("filelist.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(readBytes(shared), "FileList:1\r\r\na.log\r\r\n\r\r\n");
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    const std::string mode = configFile("mode.ini");
+    const std::string before = readBytes(mode);
+    ASSERT_EQ(::chmod(mode.c_str(), 0444), 0);
+    if (!testsupport::UnwritableWithoutOverride(mode)) GTEST_SKIP() << "this system lets every file be written here: " << mode;
+    config.m_runNoise = true;
+    const int status = testsupport::RunWithoutOverride([&] {
+        const bool saved = config.Save();
+        return (saved ? 1 : 0) + (config.SaveFailure() == "cannot write " + mode + ": permission denied" ? 2 : 0);
+    });
+    EXPECT_EQ(status, 2) << "not saved, naming the file and the reason";
+    EXPECT_EQ(readBytes(mode), before);
+    ASSERT_EQ(::lstat(mode.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
 }
 
 }  // namespace

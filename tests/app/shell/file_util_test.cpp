@@ -1,5 +1,8 @@
 #include "app/shell/file_util.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,8 +10,12 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/shell/batch_dispatch.h"
+#include "platform/base/files.h"
+#include "tests/app/pages/failing_reads_child.h"
+#include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -100,6 +107,79 @@ TEST(FileUtilTest, DeleteAndReplaceLines) {
     }
     EXPECT_EQ(util.DeleteLine(tmp.file("missing.txt").c_str(), 0), 1);
     EXPECT_EQ(util.FileExists(tmp.file("missing.txt").c_str()), -1);  // nothing made in its place
+}
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const platform::FolderEntry& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        names.push_back(e.name);
+    return names;
+}
+
+// The rewrites of a result file take nothing of the user's: an "instead.txt"
+// of theirs in the folder stays as it is, a file reached through a link is
+// rewritten where the link leads (the link stays), a rewritten file keeps its
+// mode, and nothing of the rewrite is left in the folder.
+TEST(FileUtilTest, ARewriteKeepsTheUsersFilesLinksAndModes) {
+    testsupport::TempFolder tmp;
+    CFileUtil util;
+    platform::createFolder(tmp.file("results"));
+    platform::createFolder(tmp.file("shared"));
+    const std::string instead = tmp.file("results/instead.txt");
+    const std::string target = tmp.file("shared/r.txt");
+    const std::string link = tmp.file("results/r.txt");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    struct Case { const char* what; std::string expected; };
+    const Case cases[] = {{"delete", "b\r\n\r\nc\r\n"}, {"replace", "a\r\nnew\r\n\r\nc\r\n"}, {"blank", "a\r\nb\r\nc\r\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::writeWholeFile(instead, "the user's own");
+        testsupport::writeWholeFile(target, "a\r\nb\r\n\r\nc\r\n");
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        int result = 0;
+        if (std::string(c.what) == "delete") {
+            result = util.DeleteLine(link.c_str(), 0);
+        } else if (std::string(c.what) == "replace") {
+            result = util.ReplaceLine(link.c_str(), 1, "new");
+        } else {
+            result = util.RemoveBlankLines(link.c_str());
+        }
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(readBytes(target), c.expected);
+        EXPECT_EQ(readBytes(instead), "the user's own");
+        struct stat st {};
+        ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_EQ(Names(tmp.file("results")), (std::vector<std::string>{"instead.txt", "r.txt"}));
+        EXPECT_EQ(Names(tmp.file("shared")), std::vector<std::string>{"r.txt"});
+    }
+}
+
+// A result file whose reads fail partway (the failing-read library
+// preloaded, so in a copy of this test program of its own) is not replaced
+// by the part read: every rewrite leaves it whole as it was and gives 0.
+TEST(FileUtilTest, AFileWhoseReadFailsIsKeptWhole) {
+    if (const char* failing = std::getenv("GW_CLEANUP_FAILING_FILE"); failing != nullptr) {
+        CFileUtil util;
+        EXPECT_EQ(util.DeleteLine(failing, 1999), 0);
+        EXPECT_EQ(util.ReplaceLine(failing, 0, "new"), 0);
+        EXPECT_EQ(util.RemoveBlankLines(failing), 0);
+        return;
+    }
+    testsupport::TempFolder tmp;
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "line " + std::to_string(i) + ",1.25,2.5\r\n\r\n";
+    const std::string path = tmp.file("MFGResult.txt");
+    testsupport::writeWholeFile(path, text);
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("FileUtilTest.AFileWhoseReadFailsIsKeptWhole", path,
+                                                    static_cast<long long>(text.size() / 3),
+                                                    "GW_CLEANUP_FAILING_FILE", told))
+        << told;
+    EXPECT_EQ(readBytes(path), text);
+    EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"MFGResult.txt", "MFGResult.txt.told"}));
 }
 
 TEST(FileUtilTest, TimeStampIsSixDigits) {

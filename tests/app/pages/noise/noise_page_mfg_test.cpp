@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,11 @@
 #include "app/shell/pelmora_dlg.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "platform/ui/driver.h"
 #include "tests/app/pages/noise/noise_page_fixture.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
@@ -125,6 +128,27 @@ TEST_F(NoiseMfgPageTest, HelpersNoControlReaches) {
     EXPECT_EQ(page->MfgBinPaths[0], CString(line + "/w.BIN"));
     EXPECT_EQ(page->MfgBinPaths[4], CString(line + "/z.BIN"));
     EXPECT_EQ(page->CollectFolderLogs(CString(line + "/y*")), 1);
+}
+
+// A result file whose reads fail partway (the failing-read library preloaded,
+// so in a copy of this test program of its own) is not cut to the part read
+// by the cleaner: it stays whole, and the end says which file was kept.
+TEST_F(NoiseMfgPageTest, AResultFileTheCleanerCannotReadWholeIsKeptAndTold) {
+    if (const char* failing = std::getenv("GW_NOISE_CLEANUP_FAILING"); failing != nullptr) {
+        ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, platform::parentPath(failing)));
+        page->CleanResultTextFiles();
+        EXPECT_EQ(driver.messageTexts(),
+                  V{"Finished, but these files could not be rewritten and are as they were:\n" + std::string(failing)});
+        EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished!");
+        return;
+    }
+    const std::string text = "h\nxyz\nabc\nlonger\nabc\n";
+    testsupport::writeWholeFile(line + "/b.txt", text);
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("NoiseMfgPageTest.AResultFileTheCleanerCannotReadWholeIsKeptAndTold",
+                                                    line + "/b.txt", 12, "GW_NOISE_CLEANUP_FAILING", told))
+        << told;
+    EXPECT_EQ(testsupport::readWholeFile(line + "/b.txt"), text);
 }
 
 // A production threshold goes into the plotter's command line as it stands,

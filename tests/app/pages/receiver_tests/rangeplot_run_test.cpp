@@ -13,7 +13,9 @@
 #include "app/pages/receiver_tests/rangeplot_run.h"
 #include "app/pages/receiver_tests/rangeplot_series.h"
 #include "platform/base/files.h"
+#include "platform/base/folder_tree.h"
 #include "tests/app/pages/receiver_tests/rangeplot_test_support.h"
+#include "tests/support/read_override.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -597,6 +599,99 @@ TEST(RangeReference, SeriesThatCannotAllGoIntoPlaceGoInNone) {
     EXPECT_EQ(FileText(r.ref + "/FreqList.rf"), "earlier");
     EXPECT_EQ(FileText(r.ref + "/GPS-1.rf/x"), "mine");
     EXPECT_EQ(r.Beside(), std::vector<std::string>{});
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A reference folder on another file system (a link to a folder on tmpfs):
+// the series go into it through the link, a series file there keeps its
+// mode, the others stay, and nothing of the run's own is left there or
+// beside the link.
+TEST(RangeReference, AReferenceFolderOnAnotherFileSystemTakesTheSeries) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    RefRun r;
+    struct stat here {}, shm {};
+    if (::stat("/dev/shm", &shm) != 0 || ::stat(r.dir.path().c_str(), &here) != 0 || here.st_dev == shm.st_dev)
+        GTEST_SKIP() << "/dev/shm is no other file system than " << r.dir.path();
+    const std::string elsewhere = platform::createPrivateFolder("/dev/shm", "rangeplot-ref-");
+    ASSERT_FALSE(elsewhere.empty());
+    struct Removed {
+        std::string path;
+        ~Removed() { platform::deleteFolderTree(path); }
+    } removed{elsewhere};
+    testsupport::writeWholeFile(elsewhere + "/GPS-1.rf", "earlier");
+    ASSERT_EQ(::chmod((elsewhere + "/GPS-1.rf").c_str(), 0640), 0);
+    testsupport::writeWholeFile(elsewhere + "/notes.txt", "mine");
+    ASSERT_EQ(::symlink(elsewhere.c_str(), r.ref.c_str()), 0);
+    r.run(RangeLine(2200, "317088.000", {gps}) + RangeLine(2200, "317089.000", {gps}), "plotter");
+    std::string problems;
+    for (const std::string& p : r.result.problems) problems += p + "\n";
+    EXPECT_EQ(rangeplot::RangeRunStatus(r.result), 0) << problems;
+    EXPECT_EQ(Rows(FileText(elsewhere + "/GPS-1.rf")).size(), 2u);
+    EXPECT_EQ(ModeOf(elsewhere + "/GPS-1.rf"), 0640u);
+    EXPECT_EQ(FileText(elsewhere + "/notes.txt"), "mine");
+    EXPECT_EQ(Names(elsewhere), (std::vector<std::string>{"FreqList.rf", "GPS-1.rf", "Marrowen.exe", "Questany.exe",
+                                                          "Skellard.exe", "Skellwyn.exe", "SysNumList.rf", "notes.txt",
+                                                          "obsList.rf", "obsNum.rf"}));
+    struct stat link {};
+    EXPECT_TRUE(::lstat(r.ref.c_str(), &link) == 0 && S_ISLNK(link.st_mode));
+    EXPECT_EQ(r.Beside(), std::vector<std::string>{});
+}
+
+// A reference folder the run may write in a folder it may not (another
+// user's log folder) takes the series as before; a series file there that
+// its owner made read-only is not replaced: the run is a loss naming it, and
+// the reference folder holds what it held. Both as a run without the power
+// to write every file.
+TEST(RangeReference, OnlyTheReferenceFolderMustBeWritableAndAReadOnlySeriesIsKept) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    const std::string log = RangeLine(2200, "317088.000", {gps}) + RangeLine(2200, "317089.000", {gps});
+    {
+        SCOPED_TRACE("a folder the run cannot write holds the reference folder");
+        RefRun r;
+        const std::string logs = r.dir.file("logs");
+        ASSERT_TRUE(platform::createFolder(logs));
+        r.ref = logs + "/REF";
+        ASSERT_TRUE(platform::createFolder(r.ref));
+        testsupport::writeWholeFile(r.ref + "/notes.txt", "mine");
+        ASSERT_EQ(::chmod(logs.c_str(), 0555), 0);
+        if (!testsupport::UnwritableWithoutOverride(logs)) {
+            ::chmod(logs.c_str(), 0755);
+            GTEST_SKIP() << "this system lets every folder be written here: " << logs;
+        }
+        const int status = testsupport::RunWithoutOverride([&] { return rangeplot::RangeRunStatus(r.run(log, "plotter")); });
+        ::chmod(logs.c_str(), 0755);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Rows(FileText(r.ref + "/GPS-1.rf")).size(), 2u);
+        EXPECT_EQ(Names(r.ref), (std::vector<std::string>{"FreqList.rf", "GPS-1.rf", "Marrowen.exe", "Questany.exe",
+                                                          "Skellard.exe", "Skellwyn.exe", "SysNumList.rf",
+                                                          "notes.txt", "obsList.rf", "obsNum.rf"}));
+        EXPECT_EQ(Names(logs), std::vector<std::string>{"REF"});
+    }
+    {
+        SCOPED_TRACE("a read-only series file");
+        RefRun r;
+        ASSERT_TRUE(platform::createFolder(r.ref));
+        testsupport::writeWholeFile(r.ref + "/FreqList.rf", "earlier");
+        testsupport::writeWholeFile(r.ref + "/GPS-1.rf", "kept");
+        ASSERT_EQ(::chmod((r.ref + "/GPS-1.rf").c_str(), 0444), 0);
+        const int status = testsupport::RunWithoutOverride([&] {
+            r.run(log, "plotter");
+            bool named = false;
+            for (const std::string& p : r.result.problems)
+                named = named || p.find("cannot create " + r.ref + "/GPS-1.rf: permission denied") != std::string::npos;
+            return rangeplot::RangeRunStatus(r.result) + (named ? 16 : 0);
+        });
+        EXPECT_EQ(status, 5 + 16) << "a loss that names the file";
+        EXPECT_EQ(Names(r.ref), (std::vector<std::string>{"FreqList.rf", "GPS-1.rf"}));
+        EXPECT_EQ(FileText(r.ref + "/FreqList.rf"), "earlier");
+        EXPECT_EQ(FileText(r.ref + "/GPS-1.rf"), "kept");
+        EXPECT_EQ(ModeOf(r.ref + "/GPS-1.rf"), 0444u);
+        EXPECT_EQ(r.Beside(), std::vector<std::string>{});
+    }
 }
 
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO

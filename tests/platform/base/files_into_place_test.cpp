@@ -1,0 +1,190 @@
+// Files put in place whole: a file written anew keeps what the file it
+// replaces had (its mode, the link it is reached through), a file the run may
+// not write is refused and kept, and nothing of the writer stays beside.
+#include "platform/base/files_into_place.h"
+
+#include <sys/stat.h>
+#include <sys/statfs.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/base/folder_tree.h"
+#include "platform/base/paths.h"
+#include "tests/support/read_override.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+std::vector<std::string> Names(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const platform::FolderEntry& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        names.push_back(e.name);
+    return names;
+}
+
+unsigned ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool WriteWhole(const std::string& path, const std::string& text, int* error = nullptr) {
+    platform::FileWrittenWhole whole(path);
+    std::FILE* file = whole.open("wb");
+    const bool ok = file != nullptr && std::fputs(text.c_str(), file) >= 0 && whole.commit();
+    if (error != nullptr) *error = whole.error();
+    return ok;
+}
+
+// A folder on another file system than the build folder's (tmpfs under
+// /dev/shm), removed at the end; empty path when there is none.
+struct OtherFileSystemFolder {
+    std::string path;
+    OtherFileSystemFolder(const std::string& here) {
+        struct stat a {}, b {};
+        if (::stat("/dev/shm", &b) != 0 || ::stat(here.c_str(), &a) != 0 || a.st_dev == b.st_dev) return;
+        path = platform::createPrivateFolder("/dev/shm", "placing-test-");
+    }
+    ~OtherFileSystemFolder() {
+        if (!path.empty()) platform::deleteFolderTree(path);
+    }
+};
+
+// A file written anew keeps the permission bits of the one it replaces; a
+// new file gets those of a file the run makes.
+TEST(FileWrittenWhole, AReplacedFileKeepsItsMode) {
+    for (const unsigned mode : {0600u, 0640u, 0664u, 0755u, 0444u}) {
+        SCOPED_TRACE(mode);
+        TempFolder dir;
+        const std::string path = dir.file("list.ini");
+        testsupport::writeWholeFile(path, "earlier");
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        // Root writes a read-only file as it did before: it may.
+        if (mode == 0444u && ::access(path.c_str(), W_OK) != 0) continue;
+        ASSERT_TRUE(WriteWhole(path, "new"));
+        EXPECT_EQ(testsupport::readWholeFile(path), "new");
+        EXPECT_EQ(ModeOf(path), mode);
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.ini"});
+    }
+}
+
+// A link is written through: the file it leads to gets the new bytes and
+// keeps its mode, the link stays a link, and the new file was made beside
+// the target (also on another file system), not beside the link.
+TEST(FileWrittenWhole, ALinkIsWrittenThrough) {
+    TempFolder dir;
+    OtherFileSystemFolder other(dir.path());
+    std::vector<std::string> targets = {dir.file("shared/list.ini")};
+    if (!other.path.empty()) targets.push_back(other.path + "/list.ini");
+    for (const std::string& target : targets) {
+        SCOPED_TRACE(target);
+        platform::createFolder(dir.file("shared"));
+        platform::createFolder(dir.file("config"));
+        testsupport::writeWholeFile(target, "shared list");
+        ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+        const std::string link = dir.file("config/list.ini");
+        platform::deleteFile(link);
+        ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+        ASSERT_TRUE(WriteWhole(link, "new list"));
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_EQ(testsupport::readWholeFile(target), "new list");
+        EXPECT_EQ(ModeOf(target), 0640u);
+        EXPECT_EQ(Names(dir.file("config")), std::vector<std::string>{"list.ini"});
+        EXPECT_EQ(Names(platform::parentPath(target)), std::vector<std::string>{"list.ini"});
+    }
+    if (other.path.empty()) GTEST_SKIP() << "/dev/shm is no other file system here: only the link within one was written";
+}
+
+// A file its owner made read-only is not the run's to replace: the write is
+// refused with the reason, and the file stays as it was. So is a file in a
+// folder the run may not write.
+TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
+    TempFolder dir;
+    const std::string readOnly = dir.file("list.ini");
+    testsupport::writeWholeFile(readOnly, "mine");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    platform::createFolder(dir.file("closed"));
+    const std::string inClosed = dir.file("closed/list.ini");
+    testsupport::writeWholeFile(inClosed, "theirs");
+    ASSERT_EQ(::chmod(dir.file("closed").c_str(), 0555), 0);
+    if (!testsupport::UnwritableWithoutOverride(readOnly))
+        GTEST_SKIP() << "this system lets every file be written here: " << readOnly;
+    const int status = testsupport::RunWithoutOverride([&] {
+        int first = 0, second = 0;
+        const bool a = WriteWhole(readOnly, "new", &first);
+        const bool b = WriteWhole(inClosed, "new", &second);
+        return (a ? 1 : 0) + (b ? 2 : 0) + (first == EACCES ? 4 : 0) + (second == EACCES ? 8 : 0);
+    });
+    ::chmod(dir.file("closed").c_str(), 0755);
+    EXPECT_EQ(status, 4 + 8) << "refused both, for want of permission";
+    EXPECT_EQ(testsupport::readWholeFile(readOnly), "mine");
+    EXPECT_EQ(ModeOf(readOnly), 0444u);
+    EXPECT_EQ(testsupport::readWholeFile(inClosed), "theirs");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"closed", "list.ini"}));
+    EXPECT_EQ(Names(dir.file("closed")), std::vector<std::string>{"list.ini"});
+}
+
+// Files moved into a folder keep the protection of those they replace and
+// are written through the links there, on the links' file systems; a file
+// there that the run may not write makes the whole move fail, and the folder
+// holds what it held.
+TEST(MoveFilesInto, KeepsModesAndLinksAndRefusesAFileItMayNotWrite) {
+    TempFolder dir;
+    OtherFileSystemFolder other(dir.path());
+    const std::string to = dir.file("to");
+    const std::string from = dir.file("from");
+    platform::createFolder(to);
+    platform::createFolder(from);
+    const std::string elsewhere = other.path.empty() ? dir.file("elsewhere") : other.path;
+    platform::createFolder(elsewhere);
+    testsupport::writeWholeFile(to + "/a.rf", "old a");
+    ASSERT_EQ(::chmod((to + "/a.rf").c_str(), 0640), 0);
+    testsupport::writeWholeFile(elsewhere + "/b.rf", "old b");
+    ASSERT_EQ(::chmod((elsewhere + "/b.rf").c_str(), 0604), 0);
+    ASSERT_EQ(::symlink((elsewhere + "/b.rf").c_str(), (to + "/b.rf").c_str()), 0);
+    for (const char* name : {"a.rf", "b.rf", "c.rf"}) testsupport::writeWholeFile(from + "/" + name, std::string("new ") + name);
+    std::string failure;
+    ASSERT_TRUE(platform::moveFilesInto(from, to, {}, failure)) << failure;
+    EXPECT_EQ(testsupport::readWholeFile(to + "/a.rf"), "new a.rf");
+    EXPECT_EQ(ModeOf(to + "/a.rf"), 0640u);
+    EXPECT_TRUE(IsLink(to + "/b.rf"));
+    EXPECT_EQ(testsupport::readWholeFile(elsewhere + "/b.rf"), "new b.rf");
+    EXPECT_EQ(ModeOf(elsewhere + "/b.rf"), 0604u);
+    EXPECT_EQ(Names(elsewhere), std::vector<std::string>{"b.rf"});
+    EXPECT_EQ(Names(to), (std::vector<std::string>{"a.rf", "b.rf", "c.rf"}));
+
+    // Again, with c.rf read-only to the run: nothing moves.
+    ASSERT_EQ(::chmod((to + "/c.rf").c_str(), 0444), 0);
+    if (!testsupport::UnwritableWithoutOverride(to + "/c.rf"))
+        GTEST_SKIP() << "this system lets every file be written here: " << to << "/c.rf";
+    platform::deleteFolderTree(from);
+    platform::createFolder(from);
+    for (const char* name : {"a.rf", "b.rf", "c.rf"}) testsupport::writeWholeFile(from + "/" + name, "newer");
+    const int status = testsupport::RunWithoutOverride([&] {
+        std::string why;
+        if (platform::moveFilesInto(from, to, {}, why)) return 1;
+        return why == "cannot create " + to + "/c.rf: permission denied" ? 0 : 2;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(testsupport::readWholeFile(to + "/a.rf"), "new a.rf");
+    EXPECT_EQ(testsupport::readWholeFile(elsewhere + "/b.rf"), "new b.rf");
+    EXPECT_EQ(testsupport::readWholeFile(to + "/c.rf"), "new c.rf");
+    EXPECT_EQ(Names(elsewhere), std::vector<std::string>{"b.rf"});
+    EXPECT_EQ(Names(to), (std::vector<std::string>{"a.rf", "b.rf", "c.rf"}));
+    if (other.path.empty()) GTEST_SKIP() << "/dev/shm is no other file system here: the link stayed on one";
+}
+
+}  // namespace
