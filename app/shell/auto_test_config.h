@@ -7,6 +7,8 @@
 // (the formats end in "\r\n" and the files are written in text mode).
 #pragma once
 
+#include <string>
+
 #include "platform/ui/cstring.h"
 
 constexpr int kAutoTestMaxLogs = 128;
@@ -47,6 +49,9 @@ public:
     BOOL WriteMode(CString path);
     // Reads "filelist.ini", then (only when that worked) "mode.ini", then
     // (only when that worked) "realvalue.ini"; failures leave fresh values.
+    // Each file is read whole as it was opened or not at all: one whose
+    // reading fails partway or that changes while it is read gives nothing
+    // of itself, and m_readLoss names it.
     void Load(CString folder);
     BOOL ReadFileList(CString path);
     BOOL ReadMode(CString path);
@@ -65,4 +70,14 @@ public:
     CString m_goldenName;                   // filled when reading
     bool m_runStatic = false, m_runDynamic = false, m_runNoise = false, m_runInitial = false,
          m_runContinue = false, m_runNmea = false, m_runRangePlot = false;
+    // The configuration file the last Load did not read whole, in the words
+    // of a log not read whole ("Cannot read all of the auto-test
+    // configuration <path>: <reason>"); "" when none. A run that finds it
+    // set has lost its configuration and runs none of it.
+    std::string m_readLoss;
+
+private:
+    // The bytes of the file `path` when it was read whole; false otherwise
+    // (m_readLoss names a file that was opened but not read whole).
+    bool ReadWhole(const CString& path, std::string& text);
 };
