@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +22,7 @@ namespace {
 
 constexpr const char* kBatchVariable = "GW_TEST_FAILING_BATCH";
 constexpr const char* kSourceVariable = "GW_TEST_FAILING_COPY_SOURCE";
+constexpr const char* kChangedSourceVariable = "GW_TEST_CHANGED_COPY_SOURCE";
 
 // The names in `folder` that begin with `prefix`.
 std::vector<std::string> NamesBeginning(const std::string& folder, const std::string& prefix) {
@@ -90,6 +93,57 @@ TEST(BatchRunnerWholeReads, ACopyOfASourceReadInPartFailsAndLeavesNoPart) {
     EXPECT_TRUE(testsupport::PassesWithFailingReads("CopyLineOfASourceReadInPart.FailsAndLeavesItsTargetAsItWas",
                                                     source, 3 << 19, kSourceVariable, told))
         << told;
+}
+
+// Run held at the middle of the copy's source, which is cut there.
+TEST(CopiesOfASourceChangedWhileCopied, FailAndLeaveNoPart) {
+    const char* path = std::getenv(kChangedSourceVariable);
+    if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart";
+    const std::string folder = platform::parentPath(path);
+    // The first reading of the source is held and sees the change; the one after it reads the cut file whole.
+    const bool copied = platform::copyFile(path, folder + "/copy.bin", true);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(platform::pathExists(folder + "/copy.bin"));
+    platform::BatchOptions options;
+    options.workingFolder = folder;
+    options.reportToStandardError = false;
+    const platform::BatchResult result = platform::RunBatchText("copy source.bin earlier.bin\n", options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(testsupport::readWholeFile(folder + "/earlier.bin"), std::string(1 << 20, 'x'));
+    EXPECT_EQ(NamesBeginning(folder, "."), std::vector<std::string>{});
+}
+
+// Run held at the middle of the copy's source, which is cut there, while a
+// "copy" line of a batch copies it.
+TEST(CopyLineOfASourceChangedWhileCopied, FailsAndLeavesItsTargetAsItWas) {
+    const char* path = std::getenv(kChangedSourceVariable);
+    if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart";
+    const std::string folder = platform::parentPath(path);
+    platform::BatchOptions options;
+    options.workingFolder = folder;
+    options.reportToStandardError = false;
+    const platform::BatchResult result = platform::RunBatchText("copy source.bin earlier.bin\n", options);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_NE(result.problems[0].find("The file " + std::string(path) + " changed while it was read"), std::string::npos)
+        << result.problems[0];
+    EXPECT_EQ(testsupport::readWholeFile(folder + "/earlier.bin"), "an earlier copy");
+    EXPECT_EQ(NamesBeginning(folder, "."), std::vector<std::string>{});
+}
+
+TEST(BatchRunnerWholeReads, ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart) {
+    for (const char* test : {"CopiesOfASourceChangedWhileCopied.FailAndLeaveNoPart",
+                             "CopyLineOfASourceChangedWhileCopied.FailsAndLeavesItsTargetAsItWas"}) {
+        testsupport::TempFolder dir;
+        const std::string source = dir.file("source.bin");
+        testsupport::writeWholeFile(source, std::string(3 << 20, 'x'));
+        testsupport::writeWholeFile(dir.file("earlier.bin"), "an earlier copy");
+        std::string told;
+        EXPECT_TRUE(testsupport::PassesWithAChangeWhileRead(
+            test, source, 3 << 19, kChangedSourceVariable,
+            [&] { return ::truncate(source.c_str(), 1 << 20) == 0; }, told))
+            << test << "\n" << told;
+    }
 }
 
 }  // namespace
