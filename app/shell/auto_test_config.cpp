@@ -9,6 +9,7 @@
 #include "platform/base/files.h"
 #include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
+#include "platform/base/text_file.h"
 #include "platform/base/whole_read.h"
 
 namespace {
@@ -28,25 +29,21 @@ constexpr ModeRow kModes[] = {
     {"RangePlot", &CAutoTestConfig::m_runRangePlot},
 };
 
-// Reads a configuration file line by line, each line whole however long
-// (a name is never cut into two entries). The UTF-8 byte-order mark that
-// Windows editors put at the start of a file is read as nothing, so the
+// The lines of a configuration file read whole, each line whole however
+// long (a name is never cut into two entries). The UTF-8 byte-order mark
+// that Windows editors put at the start of a file is read as nothing, so the
 // first line is read as the same text without it.
 class LineReader {
 public:
-    explicit LineReader(std::FILE* file) : file_(file) {}
+    explicit LineReader(const std::string& text) : text_(text) {}
     // The next line without its final line feed and a carriage return just
     // before it; false at the end of the file.
     bool next(std::string& line) {
-        line.clear();
-        int c = 0;
-        bool any = false;
-        while ((c = std::fgetc(file_)) != EOF) {
-            any = true;
-            if (c == '\n') break;
-            line += static_cast<char>(c);
-        }
-        if (!any) return false;
+        if (at_ >= text_.size()) return false;
+        std::size_t end = text_.find('\n', at_);
+        if (end == std::string::npos) end = text_.size();
+        line.assign(text_, at_, end - at_);
+        at_ = end + 1;
         if (first_ && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         first_ = false;
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -54,7 +51,8 @@ public:
     }
 
 private:
-    std::FILE* file_;
+    const std::string& text_;
+    std::size_t at_ = 0;
     bool first_ = true;
 };
 
@@ -177,7 +175,21 @@ BOOL CAutoTestConfig::Committed(platform::FileWrittenWhole& whole, const CString
     return FALSE;
 }
 
+bool CAutoTestConfig::ReadWhole(const CString& path, std::string& text) {
+    const platform::WholeText read = platform::readWholeText(path.str());
+    if (!read.opened) return false;
+    if (read.end != platform::ReadEnd::Whole) {
+        // Nothing of a part is taken: the run would do a part of its work as if it were all.
+        if (m_readLoss.empty()) m_readLoss = platform::readLossText("auto-test configuration", path.str(), read.end, read.error);
+        return false;
+    }
+    // As a text-mode stream reads it: CR LF is a line feed.
+    text = platform::fromTextModeBytes(read.bytes);
+    return true;
+}
+
 void CAutoTestConfig::Load(CString folder) {
+    m_readLoss.clear();
     const std::string config = ConfigFolder(folder).str();
     if (!ReadFileList(CString(platform::joinPath(config, "filelist.ini")))) return;
     if (!ReadMode(CString(platform::joinPath(config, "mode.ini")))) return;
@@ -185,9 +197,9 @@ void CAutoTestConfig::Load(CString folder) {
 }
 
 BOOL CAutoTestConfig::ReadFileList(CString path) {
-    std::FILE* file = platform::openFile(path.str(), "r");
-    if (!file) return FALSE;
-    LineReader reader(file);
+    std::string text;
+    if (!ReadWhole(path, text)) return FALSE;
+    LineReader reader(text);
     std::string line;
     while (reader.next(line)) {
         if (line.compare(0, 8, "FileList") == 0) {
@@ -201,14 +213,13 @@ BOOL CAutoTestConfig::ReadFileList(CString path) {
             if (reader.next(line)) m_goldenName = line.c_str();
         }
     }
-    std::fclose(file);
     return TRUE;
 }
 
 BOOL CAutoTestConfig::ReadMode(CString path) {
-    std::FILE* file = platform::openFile(path.str(), "r");
-    if (!file) return FALSE;
-    LineReader reader(file);
+    std::string text;
+    if (!ReadWhole(path, text)) return FALSE;
+    LineReader reader(text);
     std::string line;
     while (reader.next(line)) {
         std::string word(line.size() + 1, '\0');
@@ -217,19 +228,17 @@ BOOL CAutoTestConfig::ReadMode(CString path) {
         for (const ModeRow& row : kModes)
             if (std::strcmp(word.c_str(), row.word) == 0) this->*row.flag = true;
     }
-    std::fclose(file);
     return TRUE;
 }
 
 BOOL CAutoTestConfig::ReadRealValue(CString path) {
-    std::FILE* file = platform::openFile(path.str(), "r");
-    if (!file) return FALSE;
-    LineReader reader(file);
+    std::string text;
+    if (!ReadWhole(path, text)) return FALSE;
+    LineReader reader(text);
     std::string line;
     BOOL ok = FALSE;
     if (reader.next(line) && std::sscanf(line.c_str(), "%lf,%lf,%lf", &m_latA, &m_lonA, &m_heightA) == 3 &&
         reader.next(line) && std::sscanf(line.c_str(), "%lf,%lf,%lf", &m_latB, &m_lonB, &m_heightB) == 3)
         ok = TRUE;
-    std::fclose(file);
     return ok;
 }

@@ -54,6 +54,9 @@ public:
     BOOL WriteMode(CString path);
     // Reads "filelist.ini", then (only when that worked) "mode.ini", then
     // (only when that worked) "realvalue.ini"; failures leave fresh values.
+    // Each file is read whole as it was opened or not at all: one whose
+    // reading fails partway or that changes while it is read gives nothing
+    // of itself, and m_readLoss names it.
     void Load(CString folder);
     BOOL ReadFileList(CString path);
     BOOL ReadMode(CString path);
@@ -76,10 +79,18 @@ public:
     CString m_goldenName;                   // filled when reading
     bool m_runStatic = false, m_runDynamic = false, m_runNoise = false, m_runInitial = false,
          m_runContinue = false, m_runNmea = false, m_runRangePlot = false;
+    // The configuration file the last Load did not read whole, in the words
+    // of a log not read whole ("Cannot read all of the auto-test
+    // configuration <path>: <reason>"); "" when none. A run that finds it
+    // set has lost its configuration and runs none of it.
+    std::string m_readLoss;
 
 private:
     void NoteWriteFailure(const CString& path, int error);
     BOOL Committed(platform::FileWrittenWhole& whole, const CString& path);
+    // The bytes of the file `path` when it was read whole; false otherwise
+    // (m_readLoss names a file that was opened but not read whole).
+    bool ReadWhole(const CString& path, std::string& text);
 
     std::string m_saveFailure;
 };

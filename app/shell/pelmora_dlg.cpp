@@ -138,6 +138,10 @@ void CPelmoraDlg::LoadRealValueTable() {
     if (folder.size() > kLongWorkingFolder)
         AfxMessageBox("程序所在文件路径过长，文件名称有超过256字节的风险！");
     LoadRealValueFile(RealValueFilePath(folder));
+    // A batch or automatic run names it itself where the table counts (the "Static" page's runs).
+    const bool window = platform::CommandLineWords().size() <= 3;
+    if (window && !RealValueTableLoss().empty())
+        AfxMessageBox((RealValueTableLoss() + "; its stations are not listed, and it is not written back").c_str());
 }
 
 void CPelmoraDlg::OnTabSelChange(NMHDR*, LRESULT* result) {

@@ -6,6 +6,8 @@
 
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/text_file.h"
+#include "platform/base/whole_read.h"
 
 RealValueEntry RealValueTable[kRealValueCount] = {};
 
@@ -15,15 +17,38 @@ std::string RealValueFilePath(const std::string& workingFolder) {
     return platform::joinPath(platform::joinPath(workingFolder, "Config"), "AllRealValue.txt");
 }
 
+namespace {
+
+// Why the last table file loaded was not read whole; "" when it was.
+std::string g_loadLoss;
+
+}  // namespace
+
+const std::string& RealValueTableLoss() { return g_loadLoss; }
+
 int LoadRealValueFile(const std::string& path) {
-    std::FILE* file = platform::openFile(path, "r");
-    if (!file) return 0;
+    g_loadLoss.clear();
+    const platform::WholeText read = platform::readWholeText(path);
+    if (!read.opened) return 0;
+    if (read.end != platform::ReadEnd::Whole) {
+        // Nothing of a part: the stations after it would be missing, and a
+        // table written back from it would lose them.
+        g_loadLoss = platform::readLossText("reference-position table", path, read.end, read.error);
+        return 0;
+    }
+    // As a text-mode stream reads it: CR LF is a line feed.
+    const std::string text = platform::fromTextModeBytes(read.bytes);
     int stored = 0;
-    char line[1024];
-    while (std::fgets(line, sizeof line, file)) {
+    for (std::size_t at = 0; at < text.size();) {
+        // Lines as fgets reads them into its 1024 bytes: a longer line goes on as the next one.
+        std::size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (end - at > 1023) end = at + 1023;
+        const std::string line = text.substr(at, end - at);
+        at = end;
         char name[1024];
         double lat = 0, lon = 0, height = 0;
-        if (std::sscanf(line, "%1023[^,],%lf,%lf,%lf", name, &lat, &lon, &height) < 4) continue;
+        if (std::sscanf(line.c_str(), "%1023[^,],%lf,%lf,%lf", name, &lat, &lon, &height) < 4) continue;
         int slot = 0;
         while (slot < kRealValueCount && RealValueTable[slot].name[0] != '\0') ++slot;
         if (slot == kRealValueCount) break;
@@ -36,7 +61,6 @@ int LoadRealValueFile(const std::string& path) {
         ++stored;
         if (slot == kRealValueCount - 1) break;
     }
-    std::fclose(file);
     return stored;
 }
 

@@ -27,9 +27,17 @@ void ClearRealValueTable();
 
 // Fills free slots of the table from a file of lines "name,lat,lon,height"
 // (scan "%[^,],%lf,%lf,%lf"); lines with fewer fields are skipped; reading
-// stops once slot 999 is filled. A missing file leaves the table as it is.
-// Returns the number of entries stored.
+// stops once slot 999 is filled. A missing file leaves the table as it is,
+// and so does one not read whole as it was opened (a read that failed
+// partway, a file that changed while it was read): RealValueTableLoss then
+// names it. Returns the number of entries stored.
 int LoadRealValueFile(const std::string& path);
+
+// Why the file of the last LoadRealValueFile was not read whole ("Cannot
+// read all of the reference-position table <path>: <reason>", "The
+// reference-position table <path> changed while it was read"); "" when it
+// was, or was not there. A table not read whole is never written back.
+const std::string& RealValueTableLoss();
 
 // The table file of a working folder: folder + "/Config/AllRealValue.txt".
 std::string RealValueFilePath(const std::string& workingFolder);

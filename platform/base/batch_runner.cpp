@@ -16,6 +16,7 @@
 #include "platform/base/files.h"
 #include "platform/base/process.h"
 #include "platform/base/stop_request.h"
+#include "platform/base/whole_read.h"
 
 namespace platform {
 
@@ -130,38 +131,16 @@ bool isRegularFile(const std::string& p) {
     return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool copyFileContents(const std::string& from, const std::string& to) {
-    int in = openFileDescriptor(from, O_RDONLY);
-    if (in < 0) return false;
-    int out = openFileDescriptor(to, O_WRONLY | O_CREAT | O_TRUNC);
-    if (out < 0) {
-        close(in);
-        return false;
-    }
-    char buf[65536];
-    bool ok = true;
-    while (true) {
-        ssize_t n = read(in, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            ok = false;
-            break;
-        }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buf + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR) continue;
-                ok = false;
-                break;
-            }
-            done += w;
-        }
-        if (!ok) break;
-    }
-    close(in);
-    if (close(out) != 0) ok = false;
-    return ok;
+// Copies `from` over `to` whole or not at all (copyWholeFile): the target
+// is replaced only when the source was read whole as it was opened, and a
+// stop ends the copy leaving nothing. "" when copied; otherwise why not, for
+// a source not read whole in the words of every such reading, else "".
+bool copyWhole(const std::string& from, const std::string& to, std::string& loss) {
+    const WholeCopyEnd ended = copyWholeFile(from, to, true, &StopFlag());
+    if (ended.written) return true;
+    if (ended.opened && !ended.stopped && ended.read != ReadEnd::Whole)
+        loss = readLossText("file", from, ended.read, ended.readError);
+    return false;
 }
 
 // Regular files of the folder whose names match the pattern: an exact name
@@ -376,13 +355,14 @@ private:
             std::string dst = intoFolder ? target + "/" + src.substr(src.find_last_of('/') + 1) : target;
             if (dst == src) continue;
             bool ok;
+            std::string loss;
             if (move) {
                 ok = std::rename(src.c_str(), dst.c_str()) == 0;
-                if (!ok && errno == EXDEV) ok = copyFileContents(src, dst) && std::remove(src.c_str()) == 0;
+                if (!ok && errno == EXDEV) ok = copyWhole(src, dst, loss) && std::remove(src.c_str()) == 0;
             } else {
-                ok = copyFileContents(src, dst);
+                ok = copyWhole(src, dst, loss);
             }
-            if (!ok) problem(line, std::string(name) + " failed: " + src + " to " + dst);
+            if (!ok) problem(line, std::string(name) + " failed: " + src + " to " + dst + (loss.empty() ? "" : ": " + loss));
         }
     }
 
@@ -456,21 +436,21 @@ private:
     BatchResult result_;
 };
 
-bool readTextFile(const std::string& path, std::string& text) {
-    std::FILE* f = openFile(path, "rb");
-    if (!f) return false;
-    std::string raw;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) raw.append(buf, n);
-    std::fclose(f);
+// Reads a batch file whole (CR LF line ends become LF): "" when it was read
+// whole, otherwise why not (`opened` tells whether it could be opened at
+// all). No line of a file not read whole is run.
+std::string readTextFile(const std::string& path, std::string& text, bool& opened) {
+    const WholeText raw = readWholeText(path);
+    opened = raw.opened;
+    if (!raw.opened) return "cannot read batch file " + path;
+    if (raw.end != ReadEnd::Whole) return readLossText("batch file", path, raw.end, raw.error) + "; no line of it was run";
     text.clear();
-    text.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-        text += raw[i];
+    text.reserve(raw.bytes.size());
+    for (size_t i = 0; i < raw.bytes.size(); ++i) {
+        if (raw.bytes[i] == '\r' && i + 1 < raw.bytes.size() && raw.bytes[i + 1] == '\n') continue;
+        text += raw.bytes[i];
     }
-    return true;
+    return "";
 }
 
 class BatchRun final : public ProcessHandle::State {
@@ -516,11 +496,12 @@ BatchResult RunBatchText(std::string_view text, const BatchOptions& options) {
 
 BatchResult RunBatchFile(const std::string& path, const BatchOptions& options) {
     std::string text;
-    if (!readTextFile(path, text)) {
+    bool opened = false;
+    if (const std::string unread = readTextFile(path, text, opened); !unread.empty()) {
         BatchResult r;
         r.status = -1;
-        r.problems.push_back("cannot read batch file " + path);
-        if (options.reportToStandardError) std::fprintf(stderr, "cannot read batch file %s\n", path.c_str());
+        r.problems.push_back(unread);
+        if (options.reportToStandardError) std::fprintf(stderr, "%s\n", unread.c_str());
         return r;
     }
     return Runner(options, path).run(text);
@@ -528,7 +509,12 @@ BatchResult RunBatchFile(const std::string& path, const BatchOptions& options) {
 
 ProcessHandle StartBatchFile(const std::string& path, const BatchOptions& options) {
     std::string text;
-    if (!readTextFile(path, text)) return {};
+    bool opened = false;
+    if (const std::string unread = readTextFile(path, text, opened); !unread.empty()) {
+        // One that could not be opened is told by the page, which knows what it is.
+        if (opened && options.reportToStandardError) std::fprintf(stderr, "%s\n", unread.c_str());
+        return {};
+    }
     return ProcessHandle(std::make_shared<BatchRun>(path, std::move(text), options));
 }
 

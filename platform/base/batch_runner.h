@@ -27,7 +27,8 @@
 // batch: no line of it runs from there on. After a failed "cd" no "del", "move", "copy" or program line
 // runs until a "cd" succeeds (they would act in the wrong folder). A "copy"
 // whose wildcards match no file has failed and is reported, as is one whose
-// file is not there; a "move" whose wildcards match nothing does nothing.
+// file is not there, or is not read whole as it was opened (its target is
+// then left as it was: a copy is put in place whole or not at all); a "move" whose wildcards match nothing does nothing.
 // Command words are matched without regard to case, as the pages' files expect.
 // Once a stop is requested (stop_request.h) the program being waited for is
 // ended and no further line runs; the status is then the ended program's
@@ -64,12 +65,15 @@ struct BatchResult {
 BatchResult RunBatchText(std::string_view text, const BatchOptions& options = {});
 
 // Reads a batch file as the pages wrote it (CR LF line ends become LF) and
-// runs it. A file that cannot be read gives status -1 and one problem.
+// runs it. A file that cannot be read, or is not read whole as it was opened
+// (a read that fails partway, a file that changes while it is read), gives
+// status -1 and one problem, and none of its lines runs.
 BatchResult RunBatchFile(const std::string& path, const BatchOptions& options = {});
 
 // Starts a batch file in a worker of its own and returns at once, like
 // starting a program; wait() on the handle gives the batch's status. A file
-// that cannot be read gives a handle that is not started.
+// that cannot be read, or is not read whole (said on standard error), gives
+// a handle that is not started.
 ProcessHandle StartBatchFile(const std::string& path, const BatchOptions& options = {});
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 
 #include "platform/base/paths.h"
 #include "platform/base/text_file.h"
+#include "platform/base/whole_read.h"
 
 namespace platform {
 
@@ -18,21 +19,6 @@ namespace {
 
 bool statPath(const std::string& path, struct stat& st) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0;
-}
-
-// Copies in pieces; false, without copying further, once `stop` is set.
-bool copyDescriptor(int in, int out, const std::atomic<bool>* stop) {
-    std::vector<char> buffer(1 << 20);
-    for (;;) {
-        if (stop != nullptr && stop->load(std::memory_order_relaxed)) return false;
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return true;
-        if (!writeAll(out, buffer.data(), static_cast<size_t>(n))) return false;
-    }
 }
 
 }  // namespace
@@ -185,14 +171,8 @@ bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, co
 }
 
 bool copyFile(const std::string& source, const std::string& target, bool overwrite, const std::atomic<bool>* stop) {
-    if (source.empty() || target.empty()) return false;
-    const int in = openFileDescriptor(source, O_RDONLY);
-    if (in < 0) return false;
-    struct stat st;
-    const bool ok = ::fstat(in, &st) == 0 && writeInPlaceOf(target, overwrite, st.st_mode & 0777,
-                                                             [&](int out) { return copyDescriptor(in, out, stop); });
-    ::close(in);
-    return ok;
+    // A source that fails partway or changes while it is copied is no copy.
+    return !source.empty() && copyWholeFile(source, target, overwrite, stop).written;
 }
 
 bool moveFile(const std::string& source, const std::string& target) {

@@ -79,8 +79,10 @@ struct FolderEntry {
 // Entries of a folder sorted by name; nothing when it cannot be read.
 std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 
-// Copies one file. With overwrite false an existing target makes the copy
-// fail and stay untouched. The copy goes to a temporary name in the target
+// Copies one file, read from its start to its end as copyWholeFile
+// (whole_read.h) reads it: a source whose reading fails partway, or that
+// changes while it is copied, gives no copy. With overwrite false an
+// existing target makes the copy fail and stay untouched. The copy goes to a temporary name in the target
 // folder first and is renamed into place, so a failed copy leaves no half
 // file under the target's name. Once `stop` is set (a stop request) the copy
 // ends after the piece it is copying, fails and leaves nothing.

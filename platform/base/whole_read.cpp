@@ -34,6 +34,33 @@ std::string readErrorWords(int error) {
     return words;
 }
 
+std::string readLossText(const std::string& what, const std::string& path, ReadEnd end, int error) {
+    switch (end) {
+        case ReadEnd::Whole: return "";
+        case ReadEnd::Changed: return "The " + what + " " + path + " changed while it was read";
+        case ReadEnd::Failed: break;
+    }
+    return "Cannot read all of the " + what + " " + path + ": " + readErrorWords(error);
+}
+
+WholeText readWholeText(const std::string& path) {
+    WholeText text;
+    WholeFileReader in;
+    if (!in.open(path)) {
+        text.error = errno != 0 ? errno : EIO;
+        return text;
+    }
+    text.opened = true;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(in.size()));
+    char piece[1 << 16];
+    for (std::size_t got = 0; (got = in.read(piece, sizeof piece)) > 0;) bytes.append(piece, got);
+    text.end = in.end();
+    text.error = in.error();
+    if (text.end == ReadEnd::Whole) text.bytes = std::move(bytes);
+    return text;
+}
+
 WholeFileReader::~WholeFileReader() { close(); }
 
 bool WholeFileReader::open(const std::string& path) {

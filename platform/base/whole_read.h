@@ -47,6 +47,26 @@ enum class ReadEnd {
 // log <path>: ": "input/output error", ...
 std::string readErrorWords(int error);
 
+// How a file that decides what a run does (a log, a table, the
+// configuration, a batch file) was lost when its reading ended `end`: "" for
+// a file read whole, "Cannot read all of the <what> <path>: <reason>" for a
+// read that failed partway, "The <what> <path> changed while it was read"
+// for one that changed. `what` names the kind of file ("log", "batch file").
+std::string readLossText(const std::string& what, const std::string& path, ReadEnd end, int error);
+
+// How a small file was read whole into memory.
+struct WholeText {
+    bool opened = false;             // the file was there, a regular file, and could be opened
+    ReadEnd end = ReadEnd::Failed;   // how its reading ended (Failed also when it was not opened)
+    int error = 0;                   // the errno of the open or the read that failed
+    std::string bytes;               // every byte of it when `end` is Whole; otherwise nothing
+};
+
+// Reads the regular file `path` from its start to its end as a
+// WholeFileReader does (a configuration, a table, a batch file): its bytes
+// only when it was read whole as it was opened.
+WholeText readWholeText(const std::string& path);
+
 // Reads one regular file in blocks through its own descriptor.
 class WholeFileReader {
 public:

@@ -114,8 +114,11 @@ public:
     void copyReportTemplate(const std::string& from, const std::string& to) {
         if (!platform::pathExists(from)) {
             outcome_.Missing("Report template not found: " + from);
-        } else if (!platform::copyFile(from, to, true)) {
-            lost("Cannot copy the report template " + from);
+        } else {
+            bool stopped = false;
+            if (const std::string loss = pages::CopyTemplateWhole("report template", from, to, true, stopped);
+                !loss.empty())
+                lost(loss);
         }
     }
 

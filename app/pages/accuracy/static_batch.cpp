@@ -7,8 +7,10 @@
 #include "app/pages/accuracy/static_page.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/run_arguments.h"
+#include "app/pages/common/run_status.h"
 #include "app/pages/common/unattended.h"
 #include "app/shell/pelmora_dlg.h"
+#include "app/shell/real_value_table.h"
 #include "platform/base/process.h"
 
 namespace {
@@ -25,6 +27,10 @@ void RunStaticBatchMode(CPelmoraDlg& dialog, const BatchArguments& args) {
     }
     if (!page->m_realValueFileReady) {
         refuse("no readable and writable " + page->m_realValuePath.str() + "; nothing was processed");
+        return;
+    }
+    if (!RealValueTableLoss().empty()) {
+        pages::RefuseUnattendedRun(pages::kRunLost, RealValueTableLoss() + "; nothing was processed");
         return;
     }
     const std::size_t n = args.size();

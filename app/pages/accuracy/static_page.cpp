@@ -17,6 +17,7 @@
 #include "app/pages/accuracy/static_process_run.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/auto_start.h"
+#include "app/pages/common/run_status.h"
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/number_fields.h"
@@ -155,6 +156,12 @@ BOOL llherroRTKStatic::OnInitDialog() {
         m_realValueFileReady = true;
     }
     if (!m_realValueFileReady && automaticStart) endUnattendedRun(kStaticExitRefused);
+    // A table read in part is lost: an automatic run names it and runs nothing.
+    if (m_realValueFileReady && automaticStart && !RealValueTableLoss().empty()) {
+        MessageBox(RealValueTableLoss().c_str());
+        m_realValueFileReady = false;
+        endUnattendedRun(pages::kRunLost);
+    }
 
     m_plotToolPath = CString(platform::joinPath(m_workDir.str(), "EXE/Zembrik.exe"));
     m_reportTemplatePath = CString(platform::joinPath(m_workDir.str(), "Config/Static_report.xlsx"));
@@ -203,6 +210,7 @@ BOOL llherroRTKStatic::OnInitDialog() {
         switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runStatic, "Static",
                                          [this](const CString& path) { return AddLogFile(path); })) {
             case pages::AutoStartLogs::Refused: endUnattendedRun(kStaticExitRefused); break;
+            case pages::AutoStartLogs::Lost: endUnattendedRun(pages::kRunLost); break;
             // Nothing asked of this page: the run did what it was asked.
             case pages::AutoStartLogs::NothingAsked: endUnattendedRun(0); break;
             case pages::AutoStartLogs::Listed: OnProcess(); break;
@@ -412,6 +420,13 @@ void llherroRTKStatic::OnSelectRealValue() {
     UpdateData(FALSE);
 }
 
+bool llherroRTKStatic::realValueTableKept() {
+    if (RealValueTableLoss().empty()) return true;
+    MessageBox((RealValueTableLoss() + "; it is not written back, so that the stations not read stay in it").c_str(),
+               "RealValue Error", MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
 void llherroRTKStatic::rewriteRealValueFile(bool elevenDecimals) {
     const bool written = accuracy::WriteReferencePositionFile(
         m_realValuePath.str(), RealValueTable, kRealValueCount,
@@ -423,6 +438,8 @@ void llherroRTKStatic::rewriteRealValueFile(bool elevenDecimals) {
 }
 
 void llherroRTKStatic::OnAddRealValue() {
+    // The table as read is not the whole file: nothing is changed or written.
+    if (!realValueTableKept()) return;
     UpdateData(TRUE);
     const CString name = ControlText(this, IDC_NEW_NAME);
     int slot = -1;
@@ -450,6 +467,8 @@ void llherroRTKStatic::OnAddRealValue() {
 }
 
 void llherroRTKStatic::OnModifyRealValue() {
+    // The table as read is not the whole file: nothing is changed or written.
+    if (!realValueTableKept()) return;
     UpdateData(TRUE);
     const int row = m_comboRealValueType.GetCurSel();
     if (row >= 0) {
@@ -462,6 +481,7 @@ void llherroRTKStatic::OnModifyRealValue() {
 }
 
 void llherroRTKStatic::OnDeleteRealValue() {
+    if (!realValueTableKept()) return;
     if (MessageBox("Do you confirm to delete?", "Delete RealValue Type", MB_OKCANCEL | MB_ICONEXCLAMATION) != IDOK)
         return;
     const int row = m_comboRealValueType.GetCurSel();

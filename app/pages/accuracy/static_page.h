@@ -176,6 +176,9 @@ private:
     void newTimeText();
     void clearLogList();
     void enableRunControls(BOOL enable);
+    // True when the reference-position table was read whole; otherwise says
+    // so in a message: a table read in part is never written back.
+    bool realValueTableKept();
     void rewriteRealValueFile(bool elevenDecimals);
     // Ends the process of a batch or automatic run with the status.
     void endUnattendedRun(int status);

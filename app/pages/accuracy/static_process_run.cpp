@@ -99,9 +99,11 @@ StaticRunResult RunStaticProcess(const StaticRunSettings& s, const StaticRunHook
     // copy fails below and is a loss.
     const bool reportTemplateFound = platform::pathExists(s.reportTemplatePath);
     if ((s.reportWanted || s.batchMode) && reportTemplateFound) {
-        if (!platform::copyFile(s.reportTemplatePath, platform::joinPath(result.runFolder, "Static_report.xlsx"), true)) {
-            result.problems.push_back("Cannot copy the report template " + s.reportTemplatePath);
-        }
+        bool copyStopped = false;
+        const std::string loss = pages::CopyTemplateWhole("report template", s.reportTemplatePath,
+                                                          platform::joinPath(result.runFolder, "Static_report.xlsx"),
+                                                          true, copyStopped, hooks.stop);
+        if (!loss.empty()) result.problems.push_back(loss);
     }
 
     const std::size_t n = s.logs.size();

@@ -54,6 +54,10 @@ AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const
         page.MessageBox(("No auto-test configuration in " + folder).GetString());
         return AutoStartLogs::Refused;
     }
+    if (!config.m_readLoss.empty()) {
+        page.MessageBox(config.m_readLoss.c_str());
+        return AutoStartLogs::Lost;
+    }
     if (!asked) {
         TellNothingAsked(item, folder);
         return AutoStartLogs::NothingAsked;

@@ -48,6 +48,7 @@ std::string ConfiguredNameRefusal(const std::string& name);
 // What an automatically started page found in its test folder.
 enum class AutoStartLogs {
     Refused,       // no configuration (the page said so) or a log the page refused
+    Lost,          // a file of the configuration was not read whole (the page said so): nothing of it runs
     NothingAsked,  // the configuration asks nothing of this page
     Listed,        // every configured log is in the page's list
 };
@@ -62,7 +63,8 @@ void TellNothingAsked(const char* item, const CString& folder);
 // configuration's flag for this page, whose item of "mode.ini" is `item` (a
 // configuration that does not set it is said on standard error). A
 // configuration file that is no regular file, a name that would leave the
-// test folder or one that no batch line can carry, is refused (said in a message) before any log is handed on.
+// test folder or one that no batch line can carry, is refused (said in a message) before any log is handed on;
+// a configuration file not read whole is a loss (said in a message), and no log is handed on.
 AutoStartLogs ListAutoStartLogs(CWnd& page, const CAutoTestConfig& config, const CString& folder, bool asked,
                                 const char* item, const std::function<bool(const CString&)>& add);
 

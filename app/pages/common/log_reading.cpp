@@ -7,19 +7,16 @@
 
 namespace pages {
 
-std::string LogChangedText(const std::string& path) { return "The log " + path + " changed while it was read"; }
+std::string LogChangedText(const std::string& path) {
+    return platform::readLossText("log", path, platform::ReadEnd::Changed, 0);
+}
 
 std::string CannotReadAllText(const std::string& path, int error) {
-    return "Cannot read all of the log " + path + ": " + platform::readErrorWords(error);
+    return platform::readLossText("log", path, platform::ReadEnd::Failed, error);
 }
 
 std::string LogReadLoss(const std::string& path, platform::ReadEnd end, int error) {
-    switch (end) {
-        case platform::ReadEnd::Whole: return "";
-        case platform::ReadEnd::Changed: return LogChangedText(path);
-        case platform::ReadEnd::Failed: return CannotReadAllText(path, error);
-    }
-    return CannotReadAllText(path, error);
+    return platform::readLossText("log", path, end, error);
 }
 
 std::string CopyLog(const std::string& path, const std::string& target, const std::atomic<bool>* stop,

@@ -3,6 +3,7 @@
 #include "app/pages/common/run_under_way.h"
 #include "platform/base/files.h"
 #include "platform/base/stop_request.h"
+#include "platform/base/whole_read.h"
 
 namespace pages {
 
@@ -21,11 +22,29 @@ bool CopyTemplate(RunStatus& status, const std::string& what, const std::string&
         return false;
     }
     if (!overwrite && platform::fileExists(target)) return true;
-    if (!platform::copyFile(from, target, overwrite)) {
-        status.Lost("Cannot copy the " + what + " " + from + " to " + target);
+    bool stopped = false;
+    if (const std::string loss = CopyTemplateWhole(what, from, target, overwrite, stopped); !loss.empty()) {
+        status.Lost(loss);
         return false;
     }
-    return true;
+    return !stopped;
+}
+
+std::string CopyTemplateWhole(const std::string& what, const std::string& from, const std::string& target,
+                              bool overwrite, bool& stopped, const std::atomic<bool>* stop) {
+    // A large template takes a while to copy: a stop meanwhile ends the copy
+    // instead of waiting for its end.
+    const platform::WholeCopyEnd ended =
+        platform::copyWholeFile(from, target, overwrite, stop != nullptr ? stop : &platform::StopFlag());
+    stopped = ended.stopped;
+    if (ended.stopped) {
+        NoteTemplateCopyStopped();
+        return "";
+    }
+    if (ended.written) return "";
+    if (ended.opened && ended.read != platform::ReadEnd::Whole)
+        return platform::readLossText(what, from, ended.read, ended.readError);
+    return "Cannot copy the " + what + " " + from + " to " + target;
 }
 
 namespace {

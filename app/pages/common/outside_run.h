@@ -14,6 +14,8 @@
 //     source is absent is told where the program is needed, as missing.
 #pragma once
 
+#include <atomic>
+
 #include <string>
 #include <vector>
 
@@ -31,9 +33,21 @@ namespace pages {
 // question before it tells a program as missing.
 bool ProgramMissing(const std::string& path);
 
+// Copies the template `from`, which is there, to `target` through the whole
+// copy (platform::copyWholeFile) under the run's stop request `stop` (the
+// program's when null): put in place only when read whole as it was opened.
+// "" when the target holds the copy, or when a stop ended the copy (nothing
+// is left at `target`, `stopped` is set and the stop's reason names the copy
+// of a template); otherwise the loss: "Cannot read all of the <what> <from>:
+// <reason>", "The <what> <from> changed while it was read", or "Cannot copy
+// the <what> <from> to <target>".
+std::string CopyTemplateWhole(const std::string& what, const std::string& from, const std::string& target,
+                              bool overwrite, bool& stopped, const std::atomic<bool>* stop = nullptr);
+
 // Copies the template `from` (a report or result workbook of Config/) to
-// `target`; `what` names it ("report template"). A copy already in place is
-// kept unless `overwrite`. True when the target holds the copy.
+// `target` (CopyTemplateWhole); `what` names it ("report template"). A copy
+// already in place is kept unless `overwrite`. True when the target holds
+// the copy.
 bool CopyTemplate(RunStatus& status, const std::string& what, const std::string& from, const std::string& target,
                   bool overwrite = true);
 

@@ -25,7 +25,7 @@ std::atomic<bool> g_stopNamed{false};
 // Whether the stop found every run waiting for an outside program.
 std::atomic<bool> g_stoppedWhileWaiting{false};
 // What the stop cut the copy of into a run folder: nothing, a program or a log.
-enum Copied : int { kNothingCopied, kProgramCopied, kLogCopied };
+enum Copied : int { kNothingCopied, kProgramCopied, kLogCopied, kTemplateCopied };
 std::atomic<int> g_stoppedWhileCopying{kNothingCopied};
 
 bool OnlyWaiting(std::uint32_t counts) {
@@ -111,6 +111,8 @@ void NoteProgramCopyStopped() { g_stoppedWhileCopying.store(kProgramCopied); }
 
 void NoteLogCopyStopped() { g_stoppedWhileCopying.store(kLogCopied); }
 
+void NoteTemplateCopyStopped() { g_stoppedWhileCopying.store(kTemplateCopied); }
+
 void EndStoppedRun() {
     // What the run's programs left running and no wait ended (a daemon of a
     // program that had ended before the stop) ends with the run; another
@@ -129,6 +131,8 @@ void EndStoppedRun() {
                                ? "while a program was copied into its run folder; the partial copy is removed"
                            : copied == kLogCopied
                                ? "while a log was copied into its run folder; the partial copy is removed"
+                           : copied == kTemplateCopied
+                               ? "while a template was copied into its run folder; the partial copy is removed"
                            : g_stoppedWhileWaiting.load()
                                ? "while it waited for an outside program; that program was ended with what it had "
                                  "started, no more were started"

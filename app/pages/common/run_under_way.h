@@ -69,6 +69,9 @@ bool RunsStopped();
 void NoteProgramCopyStopped();
 // The stop cut the copy of a log into a run folder (CopyLog, log_reading.h).
 void NoteLogCopyStopped();
+// The stop cut the copy of a template (a report or result workbook of
+// Config/) into a run folder (CopyTemplateWhole, outside_run.h).
+void NoteTemplateCopyStopped();
 
 // Ends what the run's programs left running, names why the run was stopped
 // on standard error (once) and ends the program with kStoppedRunStatus.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "app/pages/common/auto_start.h"
+#include "app/pages/common/run_status.h"
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/page_dialogs.h"
@@ -96,6 +97,7 @@ BOOL CRecordTimeDlg::OnInitDialog() {
         switch (pages::ListAutoStartLogs(*this, *m_autoConfig, folder, m_autoConfig->m_runContinue, "Continue",
                                          [this](const CString& path) { return AddLogFile(path); })) {
             case pages::AutoStartLogs::Refused: endUnattendedRun(kContinueExitRefused); break;
+            case pages::AutoStartLogs::Lost: endUnattendedRun(pages::kRunLost); break;
             // Nothing asked of this page: the copy did what it was asked.
             case pages::AutoStartLogs::NothingAsked: endUnattendedRun(0); break;
             case pages::AutoStartLogs::Listed: OnProcess(); break;

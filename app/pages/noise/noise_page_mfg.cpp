@@ -284,6 +284,12 @@ void GenNoise::RunAutomaticStart() {
         refuse(("No auto-test configuration in " + MfgFolder).GetString());
         return;
     }
+    // A configuration not read whole runs nothing of the part that was read.
+    if (!AutoConfig->m_readLoss.empty()) {
+        noteProblem(AutoConfig->m_readLoss, kNoiseExitIncomplete);
+        endUnattendedRun();
+        return;
+    }
     // Nothing asked of this page: the copy did what it was asked.
     if (!AutoConfig->m_runNoise) {
         pages::TellNothingAsked("Noise", MfgFolder);

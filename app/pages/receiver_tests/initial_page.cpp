@@ -21,6 +21,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
 #include "platform/base/text_file.h"
+#include "platform/base/whole_read.h"
 #include "platform/ui/user_dialogs.h"
 
 namespace {
@@ -186,17 +187,19 @@ BOOL PPSReacquisition::OnInitDialog() {
 
 bool PPSReacquisition::ReadParameterFile(bool sayWhenMissing) {
     m_parameterText.Empty();
-    std::FILE* file =
-        platform::openTextModeFile(platform::joinPath(m_workingFolder.str(), "Config/parameter.txt"), "r");
-    if (file == nullptr) {
+    m_parameterLoss.clear();
+    const std::string path = platform::joinPath(m_workingFolder.str(), "Config/parameter.txt");
+    const platform::WholeText read = platform::readWholeText(path);
+    if (!read.opened) {
         if (sayWhenMissing) MessageBox("请确认parameter.txt文件存在！");
         return false;
     }
-    std::string text;
-    char piece[128];
-    while (std::fgets(piece, sizeof piece, file) != nullptr) text += piece;
-    std::fclose(file);
-    m_parameterText = text.c_str();
+    // A part of the file would describe the runs wrongly to the start-up test program.
+    if (read.end != platform::ReadEnd::Whole) {
+        m_parameterLoss = platform::readLossText("parameter file", path, read.end, read.error);
+        return false;
+    }
+    m_parameterText = platform::fromTextModeBytes(read.bytes).c_str();
     return true;
 }
 
@@ -586,7 +589,9 @@ void PPSReacquisition::RunInitialSets() {
     }
     if (!m_parameterRead) m_parameterRead = ReadParameterFile(true);
     if (!m_parameterRead) {
-        m_lastRunStatus = kInitialExitRefused;
+        // Missing, the run is refused; read in part, it is lost: nothing is made or run.
+        if (!m_parameterLoss.empty()) MessageBox(m_parameterLoss.c_str());
+        m_lastRunStatus = m_parameterLoss.empty() ? kInitialExitRefused : kInitialExitIncomplete;
         return;
     }
     // From here the whole run is under the stop rule: a stop while the set

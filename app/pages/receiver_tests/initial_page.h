@@ -65,13 +65,17 @@ public:
     double m_lat2 = 0, m_lon2 = 0, m_height2 = 0;
     // False while "Config/parameter.txt" could not be read.
     bool m_parameterRead = false;
+    // Why "Config/parameter.txt" was not read whole (a read that failed
+    // partway, a file that changed while it was read); "" otherwise.
+    std::string m_parameterLoss;
     // The end status of the last run (0, or one of the statuses above).
     int m_lastRunStatus = 0;
 
     BOOL OnInitDialog() override;
 
-    // Reads "Config/parameter.txt" into the parameter text; false (after its
-    // message, when asked for) when it cannot be opened.
+    // Reads "Config/parameter.txt" whole into the parameter text; false
+    // (after its message, when asked for) when it cannot be opened, and
+    // false with m_parameterLoss set when it was not read whole.
     bool ReadParameterFile(bool sayWhenMissing);
     void FillReferenceCombos();
     void RunPpsSets();

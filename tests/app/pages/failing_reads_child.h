@@ -9,27 +9,30 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 
 namespace testsupport {
 
-// Runs the test `test` ("Suite.Name") with every read of `log` at or past
-// byte `past` failing (EIO) and `variable` set to `log`, which tells the
-// test that it runs there (it skips otherwise). True when it passed;
-// `told` holds what it wrote.
-inline bool PassesWithFailingReads(const std::string& test, const std::string& log, long long past,
-                                   const std::string& variable, std::string& told) {
+// Starts the test `test` ("Suite.Name") of this program in a program of its
+// own with the read library preloaded, its `settings` and `variable` set to
+// `file`, which tells the test that it runs there (it skips otherwise); its
+// output goes to `file` + ".told". The child's id, or 0.
+inline pid_t StartWithReadLibrary(const std::string& test, const std::string& file,
+                                  const std::vector<std::string>& settings, const std::string& variable) {
     const char* asanOptions = std::getenv("ASAN_OPTIONS");
     const std::string asan = asanOptions != nullptr ? asanOptions : "";
-    std::vector<std::string> environment = {
-        std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH, "GW_FAIL_READS_OF=" + log,
-        "GW_FAIL_READS_PAST=" + std::to_string(past), variable + "=" + log,
-        // A sanitizer's runtime wants to come first; the preloaded library wraps nothing it needs.
-        "ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0"};
+    std::vector<std::string> environment = settings;
+    environment.push_back(std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH);
+    environment.push_back(variable + "=" + file);
+    // A sanitizer's runtime wants to come first; the preloaded library wraps nothing it needs.
+    environment.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
     for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
@@ -37,7 +40,7 @@ inline bool PassesWithFailingReads(const std::string& test, const std::string& l
     std::string self = "/proc/self/exe";
     std::string filter = "--gtest_filter=" + test;
     char* argv[] = {self.data(), filter.data(), nullptr};
-    const std::string out = log + ".told";
+    const std::string out = file + ".told";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -45,11 +48,59 @@ inline bool PassesWithFailingReads(const std::string& test, const std::string& l
     pid_t child = 0;
     const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return false;
+    return spawned == 0 ? child : 0;
+}
+
+// Waits for the child `child` started for `test` on `file`: true when the
+// test passed; `told` holds what it wrote.
+inline bool ChildPassed(pid_t child, const std::string& test, const std::string& file, std::string& told) {
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
-    told = readWholeFile(out);
+    if (child <= 0 || ::waitpid(child, &status, 0) != child) return false;
+    told = readWholeFile(file + ".told");
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && told.find("[       OK ] " + test) != std::string::npos;
+}
+
+// Runs the test `test` ("Suite.Name") with every read of `log` at or past
+// byte `past` failing (EIO) and `variable` set to `log`, which tells the
+// test that it runs there (it skips otherwise). True when it passed;
+// `told` holds what it wrote.
+inline bool PassesWithFailingReads(const std::string& test, const std::string& log, long long past,
+                                   const std::string& variable, std::string& told) {
+    const pid_t child = StartWithReadLibrary(
+        test, log, {"GW_FAIL_READS_OF=" + log, "GW_FAIL_READS_PAST=" + std::to_string(past)}, variable);
+    return ChildPassed(child, test, log, told);
+}
+
+// Runs the test `test` as PassesWithFailingReads does, but holds it (SIGSTOP)
+// at its first read of `file` at or past byte `at`, does `change` to the
+// file there, and lets it go on. True when the child was held, `change`
+// worked and the test passed.
+inline bool PassesWithAChangeWhileRead(const std::string& test, const std::string& file, long long at,
+                                       const std::string& variable, const std::function<bool()>& change,
+                                       std::string& told) {
+    const pid_t child = StartWithReadLibrary(
+        test, file, {"GW_HOLD_READS_OF=" + file, "GW_HOLD_READS_PAST=" + std::to_string(at)}, variable);
+    if (child <= 0) return false;
+    // The library stops the reading thread with SIGSTOP, which stops the whole child.
+    bool held = false;
+    bool changed = false;
+    const bool ended = PollUntil([&] {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
+        held = WIFSTOPPED(status);
+        if (held) {
+            changed = change();
+            ::kill(child, SIGCONT);
+        }
+        return true;
+    });
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    // A child that ended before it was held has been waited for already.
+    const bool passed = held && ChildPassed(child, test, file, told);
+    return changed && passed;
 }
 
 }  // namespace testsupport

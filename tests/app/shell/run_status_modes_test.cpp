@@ -95,6 +95,9 @@ enum class Fault {
     LogRewrittenWhileRead,    // `target`, a long log, is written anew in place (its size kept) while it is read
     TableCut,                 // `target` holds GGA sentences alone, and no file the program writes may grow
                               // past a size between the log's and its position table's ("ulimit -f")
+    FileReadFails,            // reads of `target` ("<logs>/..." or "<work>/...", a file a run rests on: a
+                              // configuration, a table, a parameter file) fail (EIO) from the end of the line
+                              // that reaches its middle on
 };
 
 const char* FaultName(Fault f) {
@@ -126,6 +129,7 @@ const char* FaultName(Fault f) {
         case Fault::LogCutWhileRead: return "LogCutWhileRead";
         case Fault::LogRewrittenWhileRead: return "LogRewrittenWhileRead";
         case Fault::TableCut: return "TableCut";
+        case Fault::FileReadFails: return "FileReadFails";
     }
     return "";
 }
@@ -840,6 +844,27 @@ const Cell kCells[] = {
     {Mode::Static, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
      StaticBoard("4"), nullptr, "Board4"},
     {Mode::Static, Fault::TableCut, "a.log", 5, "Cannot convert the log <logs>/", StaticBoard("4"), nullptr, "Board4"},
+
+    // ---- a file the run rests on (the auto-test configuration, the parameter file, the reference-position
+    // table) whose reading fails partway: a loss, named, and nothing is run on the part that was read ----
+    {Mode::RS, Fault::FileReadFails, "<logs>/AutoTestConfig/filelist.ini", 5,
+     "Cannot read all of the auto-test configuration <logs>/AutoTestConfig/filelist.ini: input/output error"},
+    {Mode::CT, Fault::FileReadFails, "<logs>/AutoTestConfig/filelist.ini", 5,
+     "Cannot read all of the auto-test configuration <logs>/AutoTestConfig/filelist.ini: input/output error"},
+    {Mode::N, Fault::FileReadFails, "<logs>/AutoTestConfig/filelist.ini", 5,
+     "Cannot read all of the auto-test configuration <logs>/AutoTestConfig/filelist.ini: input/output error"},
+    {Mode::Auto, Fault::FileReadFails, "<logs>/AutoTestConfig/filelist.ini", 5,
+     "Cannot read all of the auto-test configuration <logs>/AutoTestConfig/filelist.ini: input/output error"},
+    {Mode::RS, Fault::FileReadFails, "<logs>/AutoTestConfig/mode.ini", 5,
+     "Cannot read all of the auto-test configuration <logs>/AutoTestConfig/mode.ini: input/output error", {},
+     nullptr, "Mode"},
+    {Mode::Test, Fault::FileReadFails, "<work>/Config/parameter.txt", 5,
+     "Cannot read all of the parameter file <work>/Config/parameter.txt: input/output error"},
+    {Mode::Static, Fault::FileReadFails, "<work>/Config/AllRealValue.txt", 5,
+     "Cannot read all of the reference-position table <work>/Config/AllRealValue.txt: input/output error"},
+    {Mode::RS, Fault::FileReadFails, "<work>/Config/AllRealValue.txt", 5,
+     "Cannot read all of the reference-position table <work>/Config/AllRealValue.txt: input/output error", {},
+     nullptr, "ReferenceTable"},
 };
 // clang-format on
 
@@ -945,6 +970,14 @@ struct Bench {
         ASSERT_TRUE(platform::copyFile(GW_RECORDING_TOOL_PATH, path, false)) << path;
         ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
     }
+    // `text` with "<logs>" and "<work>" standing for those folders where they begin a path in it.
+    std::string Placed(const std::string& text) const {
+        std::string out = text;
+        for (const auto& [mark, folder] : {std::pair<std::string, std::string>{"<logs>", logs}, {"<work>", work}})
+            for (std::size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + folder.size()))
+                out.replace(at, mark.size(), folder);
+        return out;
+    }
     std::vector<std::string> Arguments(const std::vector<std::string>& args) const {
         std::vector<std::string> out;
         for (const std::string& a : args) out.push_back(a.rfind("<logs>", 0) == 0 ? logs + a.substr(6) : a);
@@ -1039,6 +1072,20 @@ bool ChangeWhileRead(pid_t program, const std::string& path, long long keep, boo
         if (fd >= 0) ::close(fd);
         return written;
     });
+}
+
+// The files under `folder` and its folders, by path.
+std::vector<std::string> FilesUnder(const std::string& folder) {
+    std::vector<std::string> files;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
+        const std::string path = folder + "/" + e.name;
+        if (!e.isFolder) {
+            files.push_back(path);
+            continue;
+        }
+        for (std::string& inner : FilesUnder(path)) files.push_back(std::move(inner));
+    }
+    return files;
 }
 
 std::string CellName(const Cell& c) { return std::string(ModeName(c.mode)) + FaultName(c.fault) + c.tag; }
@@ -1174,6 +1221,26 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             fileSizeLimit = static_cast<long long>(gga.size()) * 11 / 10;
             break;
         }
+        case Fault::FileReadFails: {
+            const std::string file = b.Placed(cell.target);
+            // Files long enough to be read in several lines; the list of the
+            // configuration stays its own (two logs, one on each side of the middle).
+            if (file == b.work + "/Config/parameter.txt") {
+                std::string parameters;
+                for (int i = 0; i < 600; ++i) parameters += "Parameter" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+                testsupport::writeWholeFile(file, parameters);
+            } else if (file == b.work + "/Config/AllRealValue.txt") {
+                std::string table;
+                for (int i = 0; i < 20; ++i) table += "Station" + std::to_string(i) + ",22.5,113.25,30.5\n";
+                testsupport::writeWholeFile(file, table);
+            }
+            const std::string bytes = testsupport::readWholeFile(file);
+            const std::size_t lineEnd = bytes.find('\n', bytes.size() / 2);
+            ASSERT_NE(lineEnd, std::string::npos) << file;
+            ASSERT_LT(lineEnd + 1, bytes.size()) << file;
+            environment = PreloadedReads({"GW_FAIL_READS_OF=" + file, "GW_FAIL_READS_PAST=" + std::to_string(lineEnd + 1)});
+            break;
+        }
         case Fault::ConversionFails: setenv(noisetest::kFailsVariable, cell.target, 1); break;
         case Fault::ConversionWritesNothing:
             setenv(noisetest::kWritesNothingVariable, cell.target, 1);
@@ -1199,9 +1266,14 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     }
     EXPECT_EQ(o.status, cell.status) << o.err;
     // "<logs>" stands for the logs' folder wherever it is in the word.
-    std::string word = cell.word;
-    if (const std::size_t at = word.find("<logs>"); at != std::string::npos) word.replace(at, 6, b.logs);
+    const std::string word = b.Placed(cell.word);
     EXPECT_NE(o.err.find(word), std::string::npos) << o.err;
+    if (cell.fault == Fault::FileReadFails) {
+        // Nothing of the part that was read reached an outside program, nor a file the programs read.
+        EXPECT_EQ(RecordedRuns(b), "") << o.err;
+        for (const std::string& file : FilesUnder(b.logs))
+            EXPECT_NE(platform::fileName(file), "Control.txt") << file << "\n" << o.err;
+    }
     if (cell.fault == Fault::LogUnreadable) {
         // A log the program may not read reaches no outside program: a
         // refused run starts none, a run that lost it plots nothing for it.
@@ -1438,20 +1510,6 @@ TEST_P(CutByAFullDisk, EachProblemIsSaidOnceAndNoCutFileStays) {
 INSTANTIATE_TEST_SUITE_P(StaticAndKml, CutByAFullDisk, ::testing::Values(Mode::Static, Mode::Kml),
                          [](const ::testing::TestParamInfo<Mode>& info) { return std::string(ModeName(info.param)); });
 
-// The files under `folder` and its folders, by path.
-std::vector<std::string> FilesUnder(const std::string& folder) {
-    std::vector<std::string> files;
-    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{})) {
-        const std::string path = folder + "/" + e.name;
-        if (!e.isFolder) {
-            files.push_back(path);
-            continue;
-        }
-        for (std::string& inner : FilesUnder(path)) files.push_back(std::move(inner));
-    }
-    return files;
-}
-
 // SIGTERM while a GGA board's log (a large sparse file) is copied into its
 // run folder: the copy stops with the piece it is copying, its partial file
 // is removed, and the run ends at once with 5, the stop named as one while
@@ -1483,6 +1541,37 @@ TEST(RunStatusModes, SigtermWhileALogIsCopiedEndsTheCopyAtOnce) {
         EXPECT_TRUE(name.find("a.log") == std::string::npos && name.rfind("a.txt", 0) != 0)
             << file << " stays after the stop\n" << o.err;
     }
+}
+
+// SIGTERM while the report template (a large sparse file) is copied into the
+// run folder: the copy stops with the piece it is copying, its partial file
+// is removed, and the run ends at once with 5, the stop named as one while a
+// template was copied.
+TEST(RunStatusModes, SigtermWhileTheReportTemplateIsCopiedEndsTheCopyAtOnce) {
+    Bench b(Fault::None);
+    const std::string report = b.work + "/Config/Static_report.xlsx";
+    const long long size = 3ll << 30;
+    if (::truncate(report.c_str(), static_cast<off_t>(size)) != 0)
+        GTEST_SKIP() << "the build folder cannot hold a sparse file of 3 GiB";
+    const pid_t program = testsupport::StartQuorvix(b.work, b.Arguments(UsualArguments(Mode::Static)), b.err);
+    ASSERT_GT(program, 0);
+    const bool signalled = testsupport::SignalWhileReading(program, report, size, SIGTERM);
+    const auto signalledAt = std::chrono::steady_clock::now();
+    const Outcome o = testsupport::WaitForQuorvix(program, b.err);
+    const auto took = std::chrono::steady_clock::now() - signalledAt;
+    ASSERT_TRUE(signalled) << "the run was not held while it copied the template: " << o.status << " " << o.err;
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while a template was copied into its run folder; "
+                         "the partial copy is removed"),
+              std::string::npos)
+        << o.err;
+    // A correctness bound, not a speed test: the rest of the copy is not waited for.
+    EXPECT_LT(took, std::chrono::seconds(10)) << o.err;
+    EXPECT_EQ(RecordedRuns(b), "") << o.err;
+    for (const std::string& file : FilesUnder(b.logs))
+        EXPECT_EQ(platform::fileName(file).find("Static_report"), std::string::npos) << file << " stays after the stop\n"
+                                                                                      << o.err;
 }
 
 // A static run holds at most 32 logs: the 33rd is refused when it is added,

@@ -32,6 +32,7 @@
 #include "platform/ui/thread.h"
 #include "platform/ui/window_model.h"
 #include "tests/app/pages/accuracy/stand_in_plotter.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
@@ -585,3 +586,73 @@ TEST_F(StaticPageTest, ANumberThatIsNoNumberStopsTheRun) {
               "43200.000   30.000000000   120.000000000   6.000000    10   1.000\t  4\t  2    3     43200.0 \r\n");
     EXPECT_EQ(standin::ReadPlotterRuns(record).size(), 2u);
 }
+
+// A reference-position table whose reading failed partway is a loss: the
+// window says so, lists none of its stations, and its Add, Modify and Delete
+// write nothing back (the stations after the failed read would be lost).
+namespace {
+
+constexpr const char* kFailingTableVariable = "GW_TEST_FAILING_REFERENCE_TABLE";
+
+// Run with the reads of the table failing past its middle.
+TEST(StaticPageWithATableReadInPart, SaysSoAndWritesNothingBack) {
+    const char* table = std::getenv(kFailingTableVariable);
+    if (table == nullptr) GTEST_SKIP() << "run by StaticPageReferenceTable.ATableReadInPartIsNeverWrittenBack";
+    const std::string work = platform::parentPath(platform::parentPath(table));
+    const std::string loss = "Cannot read all of the reference-position table " + std::string(table) +
+                             ": input/output error";
+    resources::RegisterResources();
+    platform::ClearMissingControlLookups();
+    const std::string before = platform::currentFolder();
+    ASSERT_EQ(::chdir(work.c_str()), 0);
+    const char* words[] = {"quorvix"};
+    platform::SetCommandLine(1, words);
+    {
+        platform::HeadlessDriver driver;
+        CPelmoraDlg dialog;
+        ASSERT_TRUE(dialog.Create(resources::IDD_MAIN));
+        dialog.ShowWindow(SW_SHOW);
+        Page* page = dialog.m_pStatic;
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(RealValueTableLoss(), loss);
+        ASSERT_FALSE(driver.messageTexts().empty());
+        EXPECT_EQ(driver.messageTexts().front().rfind(loss, 0), 0u) << driver.messageTexts().front();
+        EXPECT_EQ(page->m_comboMaster.GetCount(), 0);
+
+        ASSERT_TRUE(driver.type(page, Page::IDC_NEW_NAME, "Mast"));
+        ASSERT_TRUE(driver.click(page, Page::IDC_ADD));
+        ASSERT_TRUE(driver.click(page, Page::IDC_MODIFY));
+        driver.answerNextMessageBox(IDOK);
+        ASSERT_TRUE(driver.click(page, Page::IDC_DELETE));
+        const std::vector<std::string> told = driver.messageTexts();
+        ASSERT_EQ(told.size(), 4u);
+        for (std::size_t i = 1; i < told.size(); ++i) {
+            EXPECT_EQ(told[i].rfind(loss, 0), 0u) << told[i];
+            EXPECT_NE(told[i].find("not written back"), std::string::npos) << told[i];
+        }
+        EXPECT_EQ(page->m_comboMaster.GetCount(), 0);
+        driver.waitForWorkers();
+        dialog.DestroyWindow();
+    }
+    EXPECT_EQ(::chdir(before.c_str()), 0);
+    ClearRealValueTable();
+}
+
+TEST(StaticPageReferenceTable, ATableReadInPartIsNeverWrittenBack) {
+    testsupport::TempFolder dir;
+    const std::string work = dir.file("work");
+    ASSERT_TRUE(platform::createFolderTree(work + "/Config"));
+    ASSERT_TRUE(platform::createFolder(work + "/EXE"));
+    std::string text;
+    for (int i = 0; i < 20; ++i) text += "Station" + std::to_string(i) + ",22.5,113.25,30.5\n";
+    const std::string table = work + "/Config/AllRealValue.txt";
+    testsupport::writeWholeFile(table, text);
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("StaticPageWithATableReadInPart.SaysSoAndWritesNothingBack", table,
+                                                    static_cast<long long>(text.find('\n', text.size() / 2) + 1),
+                                                    kFailingTableVariable, told))
+        << told;
+    EXPECT_EQ(testsupport::readWholeFile(table), text);
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The batch runner reads its batch files and the sources of its "copy" lines
+// whole or not at all: a file whose reading fails partway runs none of its
+// lines, and a copy of a source that fails partway is a failure that leaves
+// its target as it was. The failing reads come from the library the tests
+// preload (tests/stand_ins/failing_reads.cpp), in a test program of its own.
+#include "platform/base/batch_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/app/pages/failing_reads_child.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+constexpr const char* kBatchVariable = "GW_TEST_FAILING_BATCH";
+constexpr const char* kSourceVariable = "GW_TEST_FAILING_COPY_SOURCE";
+constexpr const char* kChangedSourceVariable = "GW_TEST_CHANGED_COPY_SOURCE";
+
+// The names in `folder` that begin with `prefix`.
+std::vector<std::string> NamesBeginning(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        if (e.name.rfind(prefix, 0) == 0) names.push_back(e.name);
+    return names;
+}
+
+// Run with the reads of the batch file failing past its middle.
+TEST(BatchFileReadInPart, RunsNoneOfItsLines) {
+    const char* path = std::getenv(kBatchVariable);
+    if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.ABatchFileReadInPartRunsNoneOfItsLines";
+    const std::string folder = platform::parentPath(path);
+    platform::BatchOptions options;
+    options.workingFolder = folder;
+    options.reportToStandardError = false;
+    const platform::BatchResult result = platform::RunBatchFile(path, options);
+    EXPECT_EQ(result.status, -1);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0],
+              "Cannot read all of the batch file " + std::string(path) + ": input/output error; no line of it was run");
+    EXPECT_FALSE(platform::StartBatchFile(path, options).started());
+    EXPECT_EQ(NamesBeginning(folder, "copied"), std::vector<std::string>{});
+}
+
+TEST(BatchRunnerWholeReads, ABatchFileReadInPartRunsNoneOfItsLines) {
+    testsupport::TempFolder dir;
+    testsupport::writeWholeFile(dir.file("a.txt"), "a");
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "copy a.txt copied" + std::to_string(i) + ".txt\r\n";
+    const std::string batch = dir.file("run.bat");
+    testsupport::writeWholeFile(batch, text);
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("BatchFileReadInPart.RunsNoneOfItsLines", batch,
+                                                    static_cast<long long>(text.size() / 2), kBatchVariable, told))
+        << told;
+}
+
+// Run with the reads of the copy's source failing past its middle.
+TEST(CopyLineOfASourceReadInPart, FailsAndLeavesItsTargetAsItWas) {
+    const char* path = std::getenv(kSourceVariable);
+    if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.ACopyOfASourceReadInPartFailsAndLeavesNoPart";
+    const std::string folder = platform::parentPath(path);
+    platform::BatchOptions options;
+    options.workingFolder = folder;
+    options.reportToStandardError = false;
+    const platform::BatchResult result =
+        platform::RunBatchText("copy source.bin earlier.bin\ncopy source.bin new.bin\n", options);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.problems.size(), 2u);
+    for (const std::string& problem : result.problems)
+        EXPECT_NE(problem.find("Cannot read all of the file " + std::string(path) + ": input/output error"),
+                  std::string::npos)
+            << problem;
+    EXPECT_EQ(testsupport::readWholeFile(folder + "/earlier.bin"), "an earlier copy");
+    EXPECT_FALSE(platform::pathExists(folder + "/new.bin"));
+    // No part of a copy stays beside its target either.
+    EXPECT_EQ(NamesBeginning(folder, "."), std::vector<std::string>{});
+}
+
+TEST(BatchRunnerWholeReads, ACopyOfASourceReadInPartFailsAndLeavesNoPart) {
+    testsupport::TempFolder dir;
+    const std::string source = dir.file("source.bin");
+    testsupport::writeWholeFile(source, std::string(3 << 20, 'x'));
+    testsupport::writeWholeFile(dir.file("earlier.bin"), "an earlier copy");
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("CopyLineOfASourceReadInPart.FailsAndLeavesItsTargetAsItWas",
+                                                    source, 3 << 19, kSourceVariable, told))
+        << told;
+}
+
+// Run held at the middle of the copy's source, which is cut there.
+TEST(CopiesOfASourceChangedWhileCopied, FailAndLeaveNoPart) {
+    const char* path = std::getenv(kChangedSourceVariable);
+    if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart";
+    const std::string folder = platform::parentPath(path);
+    // The first reading of the source is held and sees the change; the one after it reads the cut file whole.
+    const bool copied = platform::copyFile(path, folder + "/copy.bin", true);
+    EXPECT_FALSE(copied);
+    EXPECT_FALSE(platform::pathExists(folder + "/copy.bin"));
+    platform::BatchOptions options;
+    options.workingFolder = folder;
+    options.reportToStandardError = false;
+    const platform::BatchResult result = platform::RunBatchText("copy source.bin earlier.bin\n", options);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(testsupport::readWholeFile(folder + "/earlier.bin"), std::string(1 << 20, 'x'));
+    EXPECT_EQ(NamesBeginning(folder, "."), std::vector<std::string>{});
+}
+
+// Run held at the middle of the copy's source, which is cut there, while a
+// "copy" line of a batch copies it.
+TEST(CopyLineOfASourceChangedWhileCopied, FailsAndLeavesItsTargetAsItWas) {
+    const char* path = std::getenv(kChangedSourceVariable);
+    if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart";
+    const std::string folder = platform::parentPath(path);
+    platform::BatchOptions options;
+    options.workingFolder = folder;
+    options.reportToStandardError = false;
+    const platform::BatchResult result = platform::RunBatchText("copy source.bin earlier.bin\n", options);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_NE(result.problems[0].find("The file " + std::string(path) + " changed while it was read"), std::string::npos)
+        << result.problems[0];
+    EXPECT_EQ(testsupport::readWholeFile(folder + "/earlier.bin"), "an earlier copy");
+    EXPECT_EQ(NamesBeginning(folder, "."), std::vector<std::string>{});
+}
+
+TEST(BatchRunnerWholeReads, ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart) {
+    for (const char* test : {"CopiesOfASourceChangedWhileCopied.FailAndLeaveNoPart",
+                             "CopyLineOfASourceChangedWhileCopied.FailsAndLeavesItsTargetAsItWas"}) {
+        testsupport::TempFolder dir;
+        const std::string source = dir.file("source.bin");
+        testsupport::writeWholeFile(source, std::string(3 << 20, 'x'));
+        testsupport::writeWholeFile(dir.file("earlier.bin"), "an earlier copy");
+        std::string told;
+        EXPECT_TRUE(testsupport::PassesWithAChangeWhileRead(
+            test, source, 3 << 19, kChangedSourceVariable,
+            [&] { return ::truncate(source.c_str(), 1 << 20) == 0; }, told))
+            << test << "\n" << told;
+    }
+}
+
+}  // namespace
