@@ -89,13 +89,15 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 bool copyFile(const std::string& source, const std::string& target, bool overwrite,
               const std::atomic<bool>* stop = nullptr);
 
-// Makes the file `target` whole or not at all: `fill` writes it through the
-// descriptor it is given, that of a new file beside the target
-// (".<name>.copy-XXXXXX"), which gets the permission bits `mode` and is put
-// under the target's name only when `fill` returned true and every byte
-// reached it: by a rename with `overwrite`, without it by a link, which
-// refuses a target that is there or appeared meanwhile. Nothing of it stays
-// otherwise; false then.
+// Makes the file `target` whole or not at all, by the placing rule of
+// files_into_place.h: the target is followed through its links, a file there
+// keeps its protection (one this process may not write is refused and kept).
+// `fill` writes through the descriptor it is given, that of a new file
+// beside the place (hidden, made exclusively), which gets the permission bits
+// `mode` when no file was there, and is put in place only when `fill`
+// returned true and every byte reached it: by a rename with `overwrite`,
+// without it by a link, which refuses a target that is there or appeared
+// meanwhile. Nothing of it stays otherwise; false then.
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill);
 
 // Writes the `size` bytes at `data` to `fd` (again after an interrupted or

@@ -188,3 +188,41 @@ TEST(MoveFilesInto, KeepsModesAndLinksAndRefusesAFileItMayNotWrite) {
 }
 
 }  // namespace
+
+// A copy that replaces a file is put in place by the same rule: through the
+// link that names it, keeping the mode of the file it replaces, and a file
+// the run may not write is refused and kept. A new copy takes the source's
+// mode.
+TEST(CopyFile, AReplacedCopyKeepsTheLinkAndModeOfTheFileItReplaces) {
+    TempFolder dir;
+    const std::string source = dir.file("source.rf");
+    testsupport::writeWholeFile(source, "new series");
+    ASSERT_EQ(::chmod(source.c_str(), 0600), 0);
+    platform::createFolder(dir.file("shared"));
+    platform::createFolder(dir.file("ref"));
+    const std::string target = dir.file("shared/GPS-1.rf");
+    testsupport::writeWholeFile(target, "earlier series");
+    ASSERT_EQ(::chmod(target.c_str(), 0644), 0);
+    const std::string link = dir.file("ref/GPS-1.rf");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+
+    ASSERT_TRUE(platform::copyFile(source, link, true));
+    EXPECT_TRUE(IsLink(link));
+    EXPECT_EQ(testsupport::readWholeFile(target), "new series");
+    EXPECT_EQ(ModeOf(target), 0644u);
+    EXPECT_EQ(Names(dir.file("shared")), std::vector<std::string>{"GPS-1.rf"});
+    EXPECT_EQ(Names(dir.file("ref")), std::vector<std::string>{"GPS-1.rf"});
+
+    ASSERT_TRUE(platform::copyFile(source, dir.file("ref/GPS-2.rf"), false));
+    EXPECT_EQ(ModeOf(dir.file("ref/GPS-2.rf")), 0600u);
+
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    if (!testsupport::UnwritableWithoutOverride(target))
+        GTEST_SKIP() << "this system lets every file be written here: " << target;
+    testsupport::writeWholeFile(source, "later series");
+    const int status = testsupport::RunWithoutOverride([&] { return platform::copyFile(source, link, true) ? 1 : 0; });
+    EXPECT_EQ(status, 0) << "a read-only file is not the copy's to replace";
+    EXPECT_EQ(testsupport::readWholeFile(target), "new series");
+    EXPECT_EQ(ModeOf(target), 0444u);
+    EXPECT_EQ(Names(dir.file("shared")), std::vector<std::string>{"GPS-1.rf"});
+}
