@@ -41,6 +41,8 @@ public:
     // Closes the stream; true when every write reached the file and it was
     // put in place of the path.
     bool commit();
+    // The new file's own name while it is written (empty before open()).
+    const std::string& writtenPath() const { return temp_; }
 
 private:
     std::string path_;

@@ -985,49 +985,9 @@ bool RanFor(const std::string& runs, const Bench& b, const std::string& target) 
     return false;
 }
 
-// The environment that preloads the library of failing and held reads
-// (stand_ins/failing_reads.cpp) into the program, with its `settings`.
-std::vector<std::string> PreloadedReads(std::vector<std::string> settings) {
-    const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-    // A sanitizer's runtime wants to come first; the preloaded library wraps
-    // nothing it needs.
-    settings.push_back(std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH);
-    settings.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
-    return settings;
-}
-
-// The environment in which the reader of `log` holds itself (SIGSTOP) when
-// it reaches byte `at`: no timing decides where a change or a signal lands.
-std::vector<std::string> HeldReadsAt(const std::string& log, long long at) {
-    return PreloadedReads({"GW_HOLD_READS_OF=" + log, "GW_HOLD_READS_PAST=" + std::to_string(at)});
-}
-
-// A process that has `path` open (the program, or a copy of it that it
-// started) and is held by a signal; 0 when none.
-pid_t HeldReaderOf(const std::string& path) {
-    for (const auto& e : platform::listFolder("/proc").value_or(std::vector<platform::FolderEntry>{})) {
-        if (e.name.empty() || e.name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const int pid = std::atoi(e.name.c_str());
-        if (testsupport::OpenCountOf(pid, path) > 0 && testsupport::HeldBySignal(pid)) return pid;
-    }
-    return 0;
-}
-
-// Does `action` while the reader of `path`, started with HeldReadsAt, is
-// held partway through it, then lets it go on. False when `program` ended
-// before a reader was held, or the action failed.
-bool WhileReaderHeld(pid_t program, const std::string& path, const std::function<bool()>& action) {
-    bool done = false;
-    const bool ended = testsupport::PollUntil([&] {
-        if (testsupport::ProcessGone(program)) return true;
-        const pid_t reader = HeldReaderOf(path);
-        if (reader == 0) return false;
-        done = action();
-        ::kill(reader, SIGCONT);
-        return true;
-    });
-    return ended && done;
-}
+using testsupport::HeldReadsAt;
+using testsupport::PreloadedReads;
+using testsupport::WhileReaderHeld;
 
 // Changes the log `path` (cuts it to `keep` bytes, or writes its first byte
 // anew) while a program reads it, where its reader holds itself.
