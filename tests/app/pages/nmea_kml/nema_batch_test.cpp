@@ -4,6 +4,7 @@
 // GDAL's ogrinfo where they are installed). Also the real capture of a
 // receiver's NMEA log against the tracks two other converters made of it.
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -269,6 +270,37 @@ TEST_F(KmlBatchTest, ASignalMidJobStopsItAndLeavesTheEarlierRunsFiles) {
         EXPECT_EQ(testsupport::readWholeFile(folder + "/drive_Mix.log"), "the earlier run's mix log\r\n");
         EXPECT_EQ(testsupport::readWholeFile(folder + "/drive" + c.track), "the earlier run's track\r\n");
         EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    }
+}
+
+// A launcher that starts the program with the stop signals blocked (the
+// mask is inherited) does not keep them from it: the signal is acted on as
+// any stop, 5 and the reason named, and no track is made.
+TEST_F(KmlBatchTest, AStopSignalTheLauncherBlockedIsActedOn) {
+    const std::string lines = GgaEpochs(20000);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+        SCOPED_TRACE(name);
+        const std::string folder = dir.file("blocked " + name);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, lines);
+        sigset_t blocked, before;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, signal);
+        ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+        const std::string err = dir.file("blocked err.txt");
+        const pid_t pid = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, err,
+                                                    testsupport::HeldReadsAt(log, static_cast<long long>(lines.size() / 2)));
+        ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(testsupport::WhileReaderHeld(pid, log, [&] { return kill(pid, signal) == 0; }));
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find("quorvix: " + name + ": the run was stopped after the line it was reading"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_FALSE(platform::pathExists(folder + "/drive_Mix_GGA.kml"));
     }
 }
 
