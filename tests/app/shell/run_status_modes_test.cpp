@@ -95,6 +95,8 @@ enum class Fault {
     LogRewrittenWhileRead,    // `target`, a long log, is written anew in place (its size kept) while it is read
     TableCut,                 // `target` holds GGA sentences alone, and no file the program writes may grow
                               // past a size between the log's and its position table's ("ulimit -f")
+    CopyReadFails,            // reads of the copy of `target` that the run makes in its run folder fail (EIO)
+                              // past its first half
 };
 
 const char* FaultName(Fault f) {
@@ -126,6 +128,7 @@ const char* FaultName(Fault f) {
         case Fault::LogCutWhileRead: return "LogCutWhileRead";
         case Fault::LogRewrittenWhileRead: return "LogRewrittenWhileRead";
         case Fault::TableCut: return "TableCut";
+        case Fault::CopyReadFails: return "CopyReadFails";
     }
     return "";
 }
@@ -840,6 +843,8 @@ const Cell kCells[] = {
     {Mode::Static, Fault::LogRewrittenWhileRead, "a.log", 5, "The log <logs>/a.log changed while it was read",
      StaticBoard("4"), nullptr, "Board4"},
     {Mode::Static, Fault::TableCut, "a.log", 5, "Cannot convert the log <logs>/", StaticBoard("4"), nullptr, "Board4"},
+    {Mode::Static, Fault::CopyReadFails, "a.log", 5, "Cannot read all of the log <logs>/RTKStatic", StaticBoard("4"),
+     nullptr, "Board4"},
 };
 // clang-format on
 
@@ -1025,8 +1030,10 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     long long logLines = 0;
     long long logSize = 0;
     const bool whileRead = cell.fault == Fault::LogCutWhileRead || cell.fault == Fault::LogRewrittenWhileRead;
-    const bool notReadWhole = whileRead || cell.fault == Fault::LogReadFails || cell.fault == Fault::TableCut;
+    const bool notReadWhole = whileRead || cell.fault == Fault::LogReadFails || cell.fault == Fault::TableCut ||
+                              cell.fault == Fault::CopyReadFails;
     long long fileSizeLimit = 0;
+    std::string copyLink;  // CopyReadFails: the link to the copy whose reads fail
     if (notReadWhole && cell.mode == Mode::Auto) {
         // The Static item alone: the copy that reads the log with the extraction engine.
         testsupport::writeWholeFile(b.logs + "/AutoTestConfig/mode.ini",
@@ -1120,6 +1127,16 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
                 ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), longAgo, 0), 0);
             }
             break;
+        case Fault::CopyReadFails:
+            // The copy lies in a run folder named by the time: the reads of
+            // a link to it fail, made while the log's copy is held at its
+            // first read.
+            copyLink = b.dir.file("copy of " + std::string(cell.target));
+            environment = PreloadedReads(
+                {"GW_FAIL_READS_OF=" + copyLink,
+                 "GW_FAIL_READS_PAST=" + std::to_string(platform::fileSize(log).value_or(0) / 2),
+                 "GW_HOLD_READS_OF=" + log, "GW_HOLD_READS_PAST=0"});
+            break;
         case Fault::TableCut: {
             // Each fix's table line is longer than its sentence: the log and
             // its copy fit under the limit, the table does not.
@@ -1153,9 +1170,19 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
                                   fileSizeLimit);
     ASSERT_GT(program, 0);
     const bool changed = whileRead && ChangeWhileRead(program, log, logLines, cell.fault == Fault::LogCutWhileRead);
+    const bool linked = !copyLink.empty() && WhileReaderHeld(program, log, [&] {
+        for (const platform::FolderEntry& e : platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.isFolder && e.name.rfind("RTKStatic", 0) == 0)
+                return ::symlink((b.logs + "/" + e.name + "/" + platform::fileStem(cell.target) + "/" + cell.target).c_str(),
+                                 copyLink.c_str()) == 0;
+        return false;
+    });
     const Outcome o = testsupport::WaitForQuorvix(program, b.err);
     if (whileRead) {
         ASSERT_TRUE(changed) << "the run ended before the log was changed: " << o.status << " " << o.err;
+    }
+    if (!copyLink.empty()) {
+        ASSERT_TRUE(linked) << "the run ended before its copy's reads could be made to fail: " << o.status << " " << o.err;
     }
     EXPECT_EQ(o.status, cell.status) << o.err;
     // "<logs>" stands for the logs' folder wherever it is in the word.
