@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,6 +82,19 @@ inline std::vector<std::string> OpenPathsOf(int pid) {
         if (n > 0) paths.emplace_back(target, static_cast<std::size_t>(n));
     }
     return paths;
+}
+
+// Whether `signal` was sent to process `pid` and none of its threads has
+// taken it yet (the process held by SIGSTOP, say).
+inline bool SignalPendingIn(int pid, int signal) {
+    const std::string status = readWholeFile("/proc/" + std::to_string(pid) + "/status");
+    for (const char* field : {"\nShdPnd:", "\nSigPnd:"}) {
+        const std::size_t at = status.find(field);
+        if (at != std::string::npos &&
+            (std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 16) >> (signal - 1) & 1u) != 0)
+            return true;
+    }
+    return false;
 }
 
 // Sends `signal` to `pid` while it is held (SIGSTOP) where `here()` says,
