@@ -316,8 +316,9 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
             break;
         }
     }
-    // No epoch, no track: one would only mark latitude 0, longitude 0.
-    if (!found) return kTrackEmpty;
+    // No epoch, no track: one would only mark latitude 0, longitude 0. A
+    // mix log not read whole is no track's source either.
+    if (!found) return rows.end() == platform::ReadEnd::Whole ? kTrackEmpty : -1;
     const std::string kmlPath = KmlPathFor(mixLogPath, suffix);
     // A track of another run of the same log stays until this one is whole.
     TextModeWriter kml;
@@ -373,6 +374,10 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     if (stopped()) {
         kml.discard();
         return kTrackStopped;
+    }
+    if (rows.end() != platform::ReadEnd::Whole) {
+        kml.discard();
+        return -1;
     }
     AppendEndPoint(out, "End", prevLon, prevLat, prevHeight);
     kml.lineEnd();

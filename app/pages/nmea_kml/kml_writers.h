@@ -47,7 +47,7 @@ double IconHeight(int status);
 std::string EscapeXmlText(std::string_view text);
 
 // 1 when the KML file was written, -1 when the mix log cannot be opened or
-// the KML file cannot be created or written, kTrackEmpty when the mix log
+// read whole (as it was opened) or the KML file cannot be created or written, kTrackEmpty when the mix log
 // holds no row the writer reads (no KML file is made: a track without an
 // epoch would stand at latitude 0, longitude 0), kTrackStopped when `stop`
 // (looked at before every row of the mix log) was set: the writing ended
