@@ -88,6 +88,8 @@ public:
     bool commit();
     // The errno of the step that failed; 0 while none did.
     int error() const { return error_; }
+    // The new file's own name while it is written (empty before open()).
+    const std::string& writtenPath() const { return temp_; }
 
 private:
     std::string path_;

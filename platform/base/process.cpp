@@ -104,6 +104,24 @@ void Abandon(pid_t pid) {
     a.pids.push_back(pid);
 }
 
+// Whether `signal` was sent to process `pid` and no thread of it has taken
+// it yet (its handler not yet run, or the process held by SIGSTOP). False
+// for a process that has ended.
+bool SignalPending(pid_t pid, int signal) {
+    std::FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "re");
+    if (status == nullptr) return false;
+    const unsigned long long bit = 1ull << (signal - 1);
+    bool pending = false;
+    char line[256];
+    while (!pending && std::fgets(line, sizeof line, status) != nullptr) {
+        unsigned long long mask = 0;
+        if (std::sscanf(line, "ShdPnd: %llx", &mask) == 1 || std::sscanf(line, "SigPnd: %llx", &mask) == 1)
+            pending = (mask & bit) != 0;
+    }
+    std::fclose(status);
+    return pending;
+}
+
 int statusFromWait(int raw) {
     if (WIFEXITED(raw)) return WEXITSTATUS(raw);
     if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
@@ -134,6 +152,7 @@ public:
         std::lock_guard lock(mutex_);
         using Clock = std::chrono::steady_clock;
         bool endAsked = false;
+        bool treeAsked = false;
         bool killed = false;
         Clock::time_point askedAt;
         // What the child started, however deep: a helper in a group or
@@ -149,10 +168,20 @@ public:
                 if (!endAsked) {
                     tree.emplace(pid_, MarksToEnd());
                     tree->refresh();
+                    // The child is asked first, and what it started once it
+                    // has taken the request (or half the grace has passed): a
+                    // copy of this program then finds its own outside
+                    // program still running when the stop reaches it, ends
+                    // it itself and names the stop as one that came while it
+                    // waited, not after a line it read.
                     kill(-pid_, SIGTERM);
-                    tree->signalAll(SIGTERM);
                     endAsked = true;
                     askedAt = now;
+                } else if (!treeAsked && (!SignalPending(pid_, SIGTERM) ||
+                                          now - askedAt >= std::chrono::milliseconds(kEndGraceMilliseconds / 2))) {
+                    tree->refresh();
+                    tree->signalAll(SIGTERM);
+                    treeAsked = true;
                 } else if (!killed && now - askedAt >= std::chrono::milliseconds(kEndGraceMilliseconds)) {
                     tree->killAll();
                     kill(-pid_, SIGKILL);
@@ -168,6 +197,7 @@ public:
         // the child gone it is killed.
         if (endAsked) {
             kill(-pid_, SIGKILL);
+            if (!treeAsked) tree->signalAll(SIGTERM);
             tree->killAll();
         }
         return status_;

@@ -1,5 +1,7 @@
 #include "platform/base/stop_request.h"
 
+#include <pthread.h>
+
 #include <csignal>
 #include <mutex>
 
@@ -53,9 +55,30 @@ void ClearStopRequest() {
     g_observed.store(false);
 }
 
+namespace {
+
+// A launcher may start the program with the stop signals blocked (they are
+// inherited so): a caught signal that stays blocked would never be acted
+// on, and the run would go on to its end. The thread that catches them takes
+// them (a signal to the process goes to a thread that does not block it); a
+// hang-up found ignored stays as it was.
+void TakeCaughtSignals() {
+    sigset_t caught;
+    sigemptyset(&caught);
+    sigaddset(&caught, SIGTERM);
+    sigaddset(&caught, SIGINT);
+    if (!g_hangUpLeft) sigaddset(&caught, SIGHUP);
+    pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
+}
+
+}  // namespace
+
 void CatchStopSignals() {
     std::lock_guard lock(g_catchMutex);
-    if (g_catchCount++ > 0) return;
+    if (g_catchCount++ > 0) {
+        TakeCaughtSignals();
+        return;
+    }
     struct sigaction action {};
     action.sa_handler = &onStopSignal;
     sigemptyset(&action.sa_mask);
@@ -75,6 +98,7 @@ void CatchStopSignals() {
     ignored.sa_handler = SIG_IGN;
     sigemptyset(&ignored.sa_mask);
     sigaction(SIGPIPE, &ignored, &g_previousPipe);
+    TakeCaughtSignals();
 }
 
 bool HangUpIgnored() {

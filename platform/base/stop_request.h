@@ -33,7 +33,9 @@ void SetStopObserver(StopObserver observer);
 // ending the program at once, and SIGPIPE is ignored (a write to a standard
 // error that has gone fails instead of ending the program). SIGHUP is left
 // as it is when it is found ignored (the program was started by nohup):
-// the run goes on through a hang-up. Catching is counted: each
+// the run goes on through a hang-up. The signals caught are unblocked in
+// the calling thread, as a launcher may have blocked them in the mask the
+// program inherits. Catching is counted: each
 // CatchStopSignals() is matched by one ReleaseStopSignals(), and the last
 // release puts back what was there before.
 void CatchStopSignals();

@@ -302,10 +302,10 @@ struct PosTStyle final : TrackStyle {
 };
 
 int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineWidth, TrackStyle& style,
-               const std::atomic<bool>* stop) {
+               const std::atomic<bool>* stop, const std::string& rowsFrom) {
     const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
     TextLineReader rows;
-    if (!rows.open(mixLogPath)) return -1;
+    if (!rows.open(rowsFrom.empty() ? mixLogPath : rowsFrom)) return -1;
     std::string_view line;
     bool ended = false;
     rows.next(line, ended);  // the header line
@@ -316,11 +316,13 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
             break;
         }
     }
-    // No epoch, no track: one would only mark latitude 0, longitude 0.
-    if (!found) return kTrackEmpty;
+    // No epoch, no track: one would only mark latitude 0, longitude 0. A
+    // mix log not read whole is no track's source either.
+    if (!found) return rows.end() == platform::ReadEnd::Whole ? kTrackEmpty : -1;
     const std::string kmlPath = KmlPathFor(mixLogPath, suffix);
+    // A track of another run of the same log stays until this one is whole.
     TextModeWriter kml;
-    if (!kml.open(kmlPath, "w")) return -1;
+    if (!kml.openWhole(kmlPath)) return -1;
 
     std::string& out = kml.buffer();
     kml.write(kHead);
@@ -370,9 +372,12 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
         prevHeight = height;
     }
     if (stopped()) {
-        kml.close();
-        platform::deleteFile(kmlPath);
+        kml.discard();
         return kTrackStopped;
+    }
+    if (rows.end() != platform::ReadEnd::Whole) {
+        kml.discard();
+        return -1;
     }
     AppendEndPoint(out, "End", prevLon, prevLat, prevHeight);
     kml.lineEnd();
@@ -461,24 +466,25 @@ std::string EscapeXmlText(std::string_view text) {
 }
 
 int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth,
-                     const std::atomic<bool>* stop) {
+                     const std::atomic<bool>* stop, const std::string& rowsFrom) {
     PositionStyle style;
     style.color = color;
-    return WriteTrack(mixLogPath, PositionTrackSuffix(trackKind), lineWidth, style, stop);
+    return WriteTrack(mixLogPath, PositionTrackSuffix(trackKind), lineWidth, style, stop, rowsFrom);
 }
 
 int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,
-                const char* const* colorNames, const std::atomic<bool>* stop) {
+                const char* const* colorNames, const std::atomic<bool>* stop, const std::string& rowsFrom) {
     InsStyle style;
     style.color = color >= 0 && color < kKmlColorCount ? color : 0;
     style.kind = insKind;
     style.names = colorNames;
-    return WriteTrack(mixLogPath, InsTrackSuffix(insKind), lineWidth, style, stop);
+    return WriteTrack(mixLogPath, InsTrackSuffix(insKind), lineWidth, style, stop, rowsFrom);
 }
 
-int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop) {
+int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop,
+                 const std::string& rowsFrom) {
     PosTStyle style;
-    return WriteTrack(mixLogPath, "_PosT", lineWidth, style, stop);
+    return WriteTrack(mixLogPath, "_PosT", lineWidth, style, stop, rowsFrom);
 }
 
 }  // namespace nemakml

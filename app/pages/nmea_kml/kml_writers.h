@@ -47,20 +47,26 @@ double IconHeight(int status);
 std::string EscapeXmlText(std::string_view text);
 
 // 1 when the KML file was written, -1 when the mix log cannot be opened or
-// the KML file cannot be created or written, kTrackEmpty when the mix log
+// read whole (as it was opened) or the KML file cannot be created or written, kTrackEmpty when the mix log
 // holds no row the writer reads (no KML file is made: a track without an
 // epoch would stand at latitude 0, longitude 0), kTrackStopped when `stop`
 // (looked at before every row of the mix log) was set: the writing ended
 // after the row being read and the KML file, which would be cut, was removed.
 // `colorNames`: the eleven icon colour names of the page's embedded
-// llherroRTKStatic object (KmlColorIndex order).
+// llherroRTKStatic object (KmlColorIndex order). The KML file is written
+// under a name of its own and takes its place only when whole: a track
+// there before stays until then, and after a failure or a stop. `rowsFrom`,
+// when given, is the file the rows are read from (a mix log still under a
+// name of its own); the track is named after `mixLogPath` all the same.
 inline constexpr int kTrackStopped = 2;
 inline constexpr int kTrackEmpty = 3;
 int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth,
-                     const std::atomic<bool>* stop = nullptr);
+                     const std::atomic<bool>* stop = nullptr, const std::string& rowsFrom = {});
 int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,
-                const char* const* colorNames, const std::atomic<bool>* stop = nullptr);
-int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop = nullptr);
+                const char* const* colorNames, const std::atomic<bool>* stop = nullptr,
+                const std::string& rowsFrom = {});
+int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop = nullptr,
+                 const std::string& rowsFrom = {});
 
 // Icon URL of the Start and End placemarks.
 inline constexpr std::string_view kStartEndIconUrl = "http://maps.google.com/mapfiles/kml/paddle/wht-circle.png";

@@ -332,20 +332,36 @@ bool ReadWhole(const MixLogJob& job, const TextLineReader& log) {
     return false;
 }
 
-int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog) {
+// The track of the mix log being written in `mix` (its rows are read from
+// where they were written), then the mix log put in its place: a mix log of
+// another run of the log stays there until this one is whole, and after a
+// stop.
+int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog, TextModeWriter& mix) {
+    if (!mix.finish()) {
+        Lose(job, "Cannot write the mix log " + mixLog);
+        return -1;
+    }
+    const std::string& rows = mix.writtenPath();
     int result = 0;
     std::string_view suffix;
     if (kind.layout == Layout::PosT) {
         suffix = "_PosT";
-        result = WritePosTKml(mixLog, job.lineWidth, job.stop);
+        result = WritePosTKml(mixLog, job.lineWidth, job.stop, rows);
     } else if (kind.insKind >= 0) {
         suffix = InsTrackSuffix(kind.insKind);
-        result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop);
+        result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop, rows);
     } else {
         suffix = PositionTrackSuffix(job.trackKind);
-        result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop);
+        result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop, rows);
     }
-    if (result == kTrackStopped) return kMixLogStopped;
+    if (result == kTrackStopped) {
+        mix.discard();
+        return kMixLogStopped;
+    }
+    if (!mix.close()) {
+        Lose(job, "Cannot write the mix log " + mixLog);
+        return -1;
+    }
     if (result == kTrackEmpty) return kMixLogNoPosition;
     if (result != 1) Lose(job, "Cannot write the KML track " + KmlPathFor(mixLog, suffix));
     return result == 1 ? 1 : 0;
@@ -476,7 +492,7 @@ int BuildMixLog(const MixLogJob& job) {
     if (!log.open(job.logPath)) return -1;
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
-    if (!mix.open(mixLogPath, "w")) {
+    if (!mix.openWhole(mixLogPath)) {
         Lose(job, "Cannot make the mix log " + mixLogPath);
         return -1;
     }
@@ -559,18 +575,11 @@ int BuildMixLog(const MixLogJob& job) {
     }
     const bool whole = stopped || ReadWhole(job, log);
     log.close();
-    if (!whole) {
-        // The mix log of a part of the log is no track's source.
-        mix.close();
-        platform::deleteFile(mixLogPath);
-        return kMixLogLost;
-    }
-    if (!mix.close()) {
-        Lose(job, "Cannot write the mix log " + mixLogPath);
-        return -1;
-    }
+    // The mix log of a part of the log is no track's source, and takes no
+    // earlier mix log's place (the writer's own file goes).
+    if (!whole) return kMixLogLost;
     if (stopped) return kMixLogStopped;
-    return RunWriter(*kind, job, mixLogPath);
+    return RunWriter(*kind, job, mixLogPath, mix);
 }
 
 namespace {
@@ -793,7 +802,7 @@ int BuildMixLogWithRange(const MixLogJob& job) {
 
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
-    if (!mix.open(mixLogPath, "w")) {
+    if (!mix.openWhole(mixLogPath)) {
         Lose(job, "Cannot make the mix log " + mixLogPath);
         return -1;
     }
@@ -860,12 +869,8 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     }
     positions.close();
     counts.close();
-    if (!mix.close()) {
-        Lose(job, "Cannot write the mix log " + mixLogPath);
-        return -1;
-    }
     if (stopped) return kMixLogStopped;
-    return RunWriter(*kind, job, mixLogPath);
+    return RunWriter(*kind, job, mixLogPath, mix);
 }
 
 }  // namespace nemakml

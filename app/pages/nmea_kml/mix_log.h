@@ -12,12 +12,16 @@
 // intermediate file cannot be opened, kMixLogNoPosition when the log gave
 // no epoch of its kind (the MixLog holds its header only; no track is
 // written), and kMixLogStopped when the job's stop flag was set: the job
-// ended after the line it was reading, the MixLog is closed on a whole row,
-// no track is written (one begun is removed) and the intermediate files are
-// gone. A log that was opened but not read whole (a read that failed, a
-// change while it was read) gives kMixLogLost: no track is made of a part
-// of it. Every file that could not be read whole, made or written is named
-// in `losses`.
+// ended after the line it was reading, no track is written and the
+// intermediate files are gone. A log that was opened but not read whole (a
+// read that failed, a change while it was read) gives kMixLogLost: no track
+// is made of a part of it. Every file that could not be read whole, made or
+// written is named in `losses`.
+//
+// The MixLog is written under a name of its own beside its place, the track
+// is made from it there, and it takes its place only then: two jobs on one
+// log at once each make their track of their own MixLog, and a MixLog there
+// before stays as it was after a loss or a stop.
 #pragma once
 
 #include <atomic>

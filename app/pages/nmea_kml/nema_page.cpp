@@ -390,7 +390,7 @@ void Nema::runKmlJob() {
         SetDlgItemText(IDC_STATUS, status);
     }
     m_lastRunFailures = failures;
-    // Intermediate files removed, MixLog closed: a stopped job ends the program here.
+    // Intermediate files and the job's own mix log and track removed: a stopped job ends the program here.
     runUnderWay.end();
     // A batch run ends here; the batch mode ends the process from the outcome.
     if (m_batchFlag != 0) return;

@@ -6,15 +6,39 @@
 
 namespace nemakml {
 
-TextModeWriter::~TextModeWriter() { close(); }
+TextModeWriter::~TextModeWriter() { letGo(); }
+
+void TextModeWriter::letGo() {
+    // A file meant to take its place whole is not put there by the way.
+    if (whole_) {
+        discard();
+    } else {
+        close();
+    }
+}
 
 bool TextModeWriter::open(const std::string& path, const char* mode) {
-    close();
+    letGo();
     failed_ = false;
     file_ = platform::openFile(path, mode[0] == 'a' ? "ab" : "wb");
     madePath_ = file_ != nullptr && mode[0] != 'a' ? path : std::string();
+    writtenPath_ = file_ != nullptr ? path : std::string();
     if (file_ != nullptr) buffer_.reserve(kSpillSize + 65536);
     return file_ != nullptr;
+}
+
+bool TextModeWriter::openWhole(const std::string& path) {
+    letGo();
+    failed_ = false;
+    whole_ = std::make_unique<platform::FileWrittenWhole>(path);
+    file_ = whole_->open("wb");
+    if (file_ == nullptr) {
+        whole_.reset();
+        return false;
+    }
+    writtenPath_ = whole_->writtenPath();
+    buffer_.reserve(kSpillSize + 65536);
+    return true;
 }
 
 void TextModeWriter::write(std::string_view text) {
@@ -42,14 +66,39 @@ void TextModeWriter::flush() {
     if (std::fflush(file_) != 0) failed_ = true;
 }
 
+bool TextModeWriter::finish() {
+    flush();
+    return file_ != nullptr && !failed_;
+}
+
 bool TextModeWriter::close() {
     if (file_ == nullptr) return !failed_;
     flush();
-    if (std::fclose(file_) != 0) failed_ = true;
+    if (whole_) {
+        // The new file takes its place only when every byte reached it.
+        if (failed_ || !whole_->commit()) failed_ = true;
+        whole_.reset();
+    } else if (std::fclose(file_) != 0) {
+        failed_ = true;
+    }
     file_ = nullptr;
     if (failed_ && !madePath_.empty()) platform::deleteFile(madePath_);
     madePath_.clear();
+    writtenPath_.clear();
     return !failed_;
+}
+
+void TextModeWriter::discard() {
+    buffer_.clear();
+    if (whole_) {
+        whole_.reset();  // closes and removes its own file
+    } else if (file_ != nullptr) {
+        std::fclose(file_);
+        if (!madePath_.empty()) platform::deleteFile(madePath_);
+    }
+    file_ = nullptr;
+    madePath_.clear();
+    writtenPath_.clear();
 }
 
 TextLineReader::~TextLineReader() { close(); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/base/files_into_place.h"
 #include "platform/base/whole_read.h"
 
 namespace nemakml {
@@ -26,6 +27,13 @@ public:
 
     // "w" creates or empties the file, "a" appends. False when it cannot be opened.
     bool open(const std::string& path, const char* mode);
+    // A file that takes the place of `path` only once it is whole: it is
+    // written under a name of its own beside it (writtenPath()), close()
+    // puts it in place, and without close() (discard(), the destructor) it is
+    // removed and the file at `path` stays as it was.
+    bool openWhole(const std::string& path);
+    // Where the bytes go: the path opened, or the own name of openWhole().
+    const std::string& writtenPath() const { return writtenPath_; }
     bool isOpen() const { return file_ != nullptr; }
     // Appends text; every "\n" in it becomes CR LF on disk.
     void write(std::string_view text);
@@ -35,12 +43,20 @@ public:
     void lineEnd() { buffer_.append("\r\n", 2); spill(); }
     // Hands the buffered bytes to the system.
     void flush();
+    // Hands the buffered bytes to the file and keeps it open: false when
+    // any write failed.
+    bool finish();
     // Flushes and closes; false when any write failed. A file that "w"
     // made and that could not be written whole is removed: no cut table or
-    // track stays behind.
+    // track stays behind. A file of openWhole() is put in place here.
     bool close();
+    // Closes and removes what was written: the file "w" made, or the own
+    // file of openWhole() (its place keeps what it held).
+    void discard();
 
 private:
+    // What the destructor and a new open() do with a file still open.
+    void letGo();
     void spill() {
         if (buffer_.size() >= kSpillSize) flush();
     }
@@ -48,6 +64,8 @@ private:
     std::FILE* file_ = nullptr;
     std::string buffer_;
     std::string madePath_;  // the file "w" made, empty for "a"
+    std::string writtenPath_;
+    std::unique_ptr<platform::FileWrittenWhole> whole_;  // owns file_ after openWhole()
     bool failed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/pages/common/batch_lines.h"
@@ -121,6 +122,21 @@ void PVTProcess::OnBnClickedProcess() {
     m_sourceName = platform::fileStem(source);
     CopyCut(m_sourceExt, platform::fileExtension(source));
     const std::string referenceName = platform::fileStem(m_referencePath.str());
+    // A chosen log that could not be opened (no regular file, not readable)
+    // is named, and nothing is made or run: the comparison of an empty row
+    // file would be no comparison of it.
+    std::string unopened;
+    for (const auto& [chosen, path] :
+         {std::pair{m_sourceStream, &m_sourcePathCopy}, std::pair{m_referenceStream, &m_referencePathCopy}}) {
+        if (chosen != nullptr) continue;
+        if (!unopened.empty()) unopened += "\n";
+        unopened += pages::CannotReadLogText(*path);
+    }
+    if (!unopened.empty()) {
+        closeStreams();
+        MessageBox(unopened.c_str());
+        return;
+    }
     char timeText[16] = {};
     CFileUtil().GetTimeStamp(timeText);
 
@@ -144,13 +160,11 @@ void PVTProcess::OnBnClickedProcess() {
     // stream its choice opened only showed that it could be opened. A log
     // not read whole is a loss, and nothing is plotted.
     const struct {
-        std::FILE* chosen;
         const std::string& path;
         std::FILE* rows;
-    } filters[] = {{m_sourceStream, m_sourcePathCopy, m_sourceRowStream},
-                   {m_referenceStream, m_referencePathCopy, m_referenceRowStream}};
+    } filters[] = {{m_sourcePathCopy, m_sourceRowStream}, {m_referencePathCopy, m_referenceRowStream}};
     for (const auto& filter : filters) {
-        if (filter.chosen == nullptr || filter.rows == nullptr) continue;
+        if (filter.rows == nullptr) continue;
         if (const std::string lost = instest::FilterRawImuLog(filter.path, filter.rows); !lost.empty())
             problems += lost + "\n";
     }

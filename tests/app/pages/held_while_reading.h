@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,92 @@ inline bool SignalWhileReading(int pid, const std::string& path, long long size,
         return sent;
     });
     return ended && sent;
+}
+
+// The paths of the files process `pid` has open.
+inline std::vector<std::string> OpenPathsOf(int pid) {
+    std::vector<std::string> paths;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& e : platform::listFolder(fds).value_or(std::vector<platform::FolderEntry>{})) {
+        char target[4096];
+        const ssize_t n = ::readlink((fds + "/" + e.name).c_str(), target, sizeof target);
+        if (n > 0) paths.emplace_back(target, static_cast<std::size_t>(n));
+    }
+    return paths;
+}
+
+// Whether `signal` was sent to process `pid` and none of its threads has
+// taken it yet (the process held by SIGSTOP, say).
+inline bool SignalPendingIn(int pid, int signal) {
+    const std::string status = readWholeFile("/proc/" + std::to_string(pid) + "/status");
+    for (const char* field : {"\nShdPnd:", "\nSigPnd:"}) {
+        const std::size_t at = status.find(field);
+        if (at != std::string::npos &&
+            (std::strtoull(status.c_str() + at + std::strlen(field), nullptr, 16) >> (signal - 1) & 1u) != 0)
+            return true;
+    }
+    return false;
+}
+
+// Sends `signal` to `pid` while it is held (SIGSTOP) where `here()` says,
+// looked at before it is held and again while it is; then it goes on
+// (SIGCONT) to take the signal there. False when the program ended before.
+inline bool SignalWhere(int pid, const std::function<bool()>& here, int signal) {
+    bool sent = false;
+    const bool ended = PollUntil([&] {
+        if (ProcessGone(pid)) return true;
+        if (!here()) return false;
+        ::kill(pid, SIGSTOP);
+        PollUntil([&] { return HeldBySignal(pid) || ProcessGone(pid); });
+        if (here()) sent = ::kill(pid, signal) == 0;
+        ::kill(pid, SIGCONT);
+        return sent;
+    });
+    return ended && sent;
+}
+
+// The environment that preloads the library of failing and held reads
+// (stand_ins/failing_reads.cpp) into the program, with its `settings`.
+inline std::vector<std::string> PreloadedReads(std::vector<std::string> settings) {
+    const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    // A sanitizer's runtime wants to come first; the preloaded library wraps
+    // nothing it needs.
+    settings.push_back(std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH);
+    settings.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
+    return settings;
+}
+
+// The environment in which the reader of `log` holds itself (SIGSTOP) when
+// it reaches byte `at`: no timing decides where a change or a signal lands.
+inline std::vector<std::string> HeldReadsAt(const std::string& log, long long at) {
+    return PreloadedReads({"GW_HOLD_READS_OF=" + log, "GW_HOLD_READS_PAST=" + std::to_string(at)});
+}
+
+// A process that has `path` open (the program, or a copy of it that it
+// started) and is held by a signal; 0 when none.
+inline pid_t HeldReaderOf(const std::string& path) {
+    for (const auto& e : platform::listFolder("/proc").value_or(std::vector<platform::FolderEntry>{})) {
+        if (e.name.empty() || e.name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const int pid = std::atoi(e.name.c_str());
+        if (OpenCountOf(pid, path) > 0 && HeldBySignal(pid)) return pid;
+    }
+    return 0;
+}
+
+// Does `action` while the reader of `path`, started with HeldReadsAt, is
+// held partway through it, then lets it go on. False when `program` ended
+// before a reader was held, or the action failed.
+inline bool WhileReaderHeld(pid_t program, const std::string& path, const std::function<bool()>& action) {
+    bool done = false;
+    const bool ended = PollUntil([&] {
+        if (ProcessGone(program)) return true;
+        const pid_t reader = HeldReaderOf(path);
+        if (reader == 0) return false;
+        done = action();
+        ::kill(reader, SIGCONT);
+        return true;
+    });
+    return ended && done;
 }
 
 }  // namespace testsupport

@@ -98,6 +98,8 @@ enum class Fault {
     FileReadFails,            // reads of `target` ("<logs>/..." or "<work>/...", a file a run rests on: a
                               // configuration, a table, a parameter file) fail (EIO) from the end of the line
                               // that reaches its middle on
+    CopyReadFails,            // reads of the copy of `target` that the run makes in its run folder fail (EIO)
+                              // past its first half
 };
 
 const char* FaultName(Fault f) {
@@ -130,6 +132,7 @@ const char* FaultName(Fault f) {
         case Fault::LogRewrittenWhileRead: return "LogRewrittenWhileRead";
         case Fault::TableCut: return "TableCut";
         case Fault::FileReadFails: return "FileReadFails";
+        case Fault::CopyReadFails: return "CopyReadFails";
     }
     return "";
 }
@@ -865,6 +868,8 @@ const Cell kCells[] = {
     {Mode::RS, Fault::FileReadFails, "<work>/Config/AllRealValue.txt", 5,
      "Cannot read all of the reference-position table <work>/Config/AllRealValue.txt: input/output error", {},
      nullptr, "ReferenceTable"},
+    {Mode::Static, Fault::CopyReadFails, "a.log", 5, "Cannot read all of the log <logs>/RTKStatic", StaticBoard("4"),
+     nullptr, "Board4"},
 };
 // clang-format on
 
@@ -1018,49 +1023,9 @@ bool RanFor(const std::string& runs, const Bench& b, const std::string& target) 
     return false;
 }
 
-// The environment that preloads the library of failing and held reads
-// (stand_ins/failing_reads.cpp) into the program, with its `settings`.
-std::vector<std::string> PreloadedReads(std::vector<std::string> settings) {
-    const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
-    // A sanitizer's runtime wants to come first; the preloaded library wraps
-    // nothing it needs.
-    settings.push_back(std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH);
-    settings.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
-    return settings;
-}
-
-// The environment in which the reader of `log` holds itself (SIGSTOP) when
-// it reaches byte `at`: no timing decides where a change or a signal lands.
-std::vector<std::string> HeldReadsAt(const std::string& log, long long at) {
-    return PreloadedReads({"GW_HOLD_READS_OF=" + log, "GW_HOLD_READS_PAST=" + std::to_string(at)});
-}
-
-// A process that has `path` open (the program, or a copy of it that it
-// started) and is held by a signal; 0 when none.
-pid_t HeldReaderOf(const std::string& path) {
-    for (const auto& e : platform::listFolder("/proc").value_or(std::vector<platform::FolderEntry>{})) {
-        if (e.name.empty() || e.name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const int pid = std::atoi(e.name.c_str());
-        if (testsupport::OpenCountOf(pid, path) > 0 && testsupport::HeldBySignal(pid)) return pid;
-    }
-    return 0;
-}
-
-// Does `action` while the reader of `path`, started with HeldReadsAt, is
-// held partway through it, then lets it go on. False when `program` ended
-// before a reader was held, or the action failed.
-bool WhileReaderHeld(pid_t program, const std::string& path, const std::function<bool()>& action) {
-    bool done = false;
-    const bool ended = testsupport::PollUntil([&] {
-        if (testsupport::ProcessGone(program)) return true;
-        const pid_t reader = HeldReaderOf(path);
-        if (reader == 0) return false;
-        done = action();
-        ::kill(reader, SIGCONT);
-        return true;
-    });
-    return ended && done;
-}
+using testsupport::HeldReadsAt;
+using testsupport::PreloadedReads;
+using testsupport::WhileReaderHeld;
 
 // Changes the log `path` (cuts it to `keep` bytes, or writes its first byte
 // anew) while a program reads it, where its reader holds itself.
@@ -1112,8 +1077,10 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
     long long logLines = 0;
     long long logSize = 0;
     const bool whileRead = cell.fault == Fault::LogCutWhileRead || cell.fault == Fault::LogRewrittenWhileRead;
-    const bool notReadWhole = whileRead || cell.fault == Fault::LogReadFails || cell.fault == Fault::TableCut;
+    const bool notReadWhole = whileRead || cell.fault == Fault::LogReadFails || cell.fault == Fault::TableCut ||
+                              cell.fault == Fault::CopyReadFails;
     long long fileSizeLimit = 0;
+    std::string copyLink;  // CopyReadFails: the link to the copy whose reads fail
     if (notReadWhole && cell.mode == Mode::Auto) {
         // The Static item alone: the copy that reads the log with the extraction engine.
         testsupport::writeWholeFile(b.logs + "/AutoTestConfig/mode.ini",
@@ -1207,6 +1174,16 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
                 ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), longAgo, 0), 0);
             }
             break;
+        case Fault::CopyReadFails:
+            // The copy lies in a run folder named by the time: the reads of
+            // a link to it fail, made while the log's copy is held at its
+            // first read.
+            copyLink = b.dir.file("copy of " + std::string(cell.target));
+            environment = PreloadedReads(
+                {"GW_FAIL_READS_OF=" + copyLink,
+                 "GW_FAIL_READS_PAST=" + std::to_string(platform::fileSize(log).value_or(0) / 2),
+                 "GW_HOLD_READS_OF=" + log, "GW_HOLD_READS_PAST=0"});
+            break;
         case Fault::TableCut: {
             // Each fix's table line is longer than its sentence: the log and
             // its copy fit under the limit, the table does not.
@@ -1260,9 +1237,19 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
                                   fileSizeLimit);
     ASSERT_GT(program, 0);
     const bool changed = whileRead && ChangeWhileRead(program, log, logLines, cell.fault == Fault::LogCutWhileRead);
+    const bool linked = !copyLink.empty() && WhileReaderHeld(program, log, [&] {
+        for (const platform::FolderEntry& e : platform::listFolder(b.logs).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.isFolder && e.name.rfind("RTKStatic", 0) == 0)
+                return ::symlink((b.logs + "/" + e.name + "/" + platform::fileStem(cell.target) + "/" + cell.target).c_str(),
+                                 copyLink.c_str()) == 0;
+        return false;
+    });
     const Outcome o = testsupport::WaitForQuorvix(program, b.err);
     if (whileRead) {
         ASSERT_TRUE(changed) << "the run ended before the log was changed: " << o.status << " " << o.err;
+    }
+    if (!copyLink.empty()) {
+        ASSERT_TRUE(linked) << "the run ended before its copy's reads could be made to fail: " << o.status << " " << o.err;
     }
     EXPECT_EQ(o.status, cell.status) << o.err;
     // "<logs>" stands for the logs' folder wherever it is in the word.

@@ -351,6 +351,54 @@ TEST(StaticBatchMode, ARunStoppedWhileItWaitsSaysTheProgramWasEnded) {
     EXPECT_EQ(o.err.find("after the line it was reading"), std::string::npos) << o.err;
 }
 
+// SIGINT to "-AUTO" while its "-RS" copy waits for its plotting program: the
+// copy is asked to stop first and its program only once it has taken the
+// request, so the copy finds its program still running, ends it itself and
+// names the stop as one that came while it waited for an outside program,
+// which was ended; so does "-AUTO". Neither says "after the line it was
+// reading". The copy is held (SIGSTOP) while the request reaches it: its
+// program runs on until it has taken it.
+TEST(StaticAutomaticRun, AStopWhileTheCopyWaitsForItsPlotterNamesTheWait) {
+    WorkingFolder wf(false);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, wf.work + "/EXE/Zembrik.exe", false));
+    const std::string pids = wf.dir.file("plotter pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    CAutoTestConfig config;
+    config.m_folder = wf.logs.c_str();
+    config.m_runStatic = true;
+    config.m_fileCount = 1;
+    config.m_filePaths[0] = (wf.logs + "/a.log").c_str();
+    ASSERT_TRUE(config.Save());
+    const std::string err = wf.dir.file("err.txt");
+    const pid_t automatic = testsupport::StartQuorvix(wf.work, {"-AUTO", "-PATH", wf.logs}, err);
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    ASSERT_GT(automatic, 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return !testsupport::SleepingToolRuns(pids).empty(); }));
+    const auto runs = testsupport::SleepingToolRuns(pids);
+    ASSERT_FALSE(runs.empty());
+    const int tool = runs[0].first;
+    const int copy = testsupport::FactsOf(tool).parent;
+    ASSERT_EQ(testsupport::FactsOf(copy).parent, automatic);
+    ASSERT_EQ(kill(copy, SIGSTOP), 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::HeldBySignal(copy); }));
+    ASSERT_EQ(kill(automatic, SIGINT), 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::SignalPendingIn(copy, SIGTERM); }));
+    EXPECT_FALSE(testsupport::ProcessGone(tool));
+    EXPECT_FALSE(testsupport::SignalPendingIn(tool, SIGTERM));
+    ASSERT_EQ(kill(copy, SIGCONT), 0);
+    const Outcome o = testsupport::WaitForQuorvix(automatic, err);
+
+    EXPECT_EQ(o.status, 5) << o.err;
+    for (const char* signal : {"SIGTERM", "SIGINT"}) {
+        EXPECT_NE(o.err.find(std::string("quorvix: ") + signal +
+                             ": the run was stopped while it waited for an outside program; that program was ended"),
+                  std::string::npos)
+            << signal << "\n" << o.err;
+    }
+    EXPECT_EQ(o.err.find("after the line it was reading"), std::string::npos) << o.err;
+    for (const int pid : {copy, tool, runs[0].second}) EXPECT_TRUE(testsupport::ProcessGone(pid)) << pid;
+}
+
 // SIGTERM to "-AUTO" while its "-RS" copy waits for a plotting program that
 // ignores SIGTERM and whose helper runs in a session of its own: when the
 // run has ended (5), neither the copy nor the program nor its helper runs

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <signal.h>
 
 #include <cstdlib>
@@ -53,6 +54,38 @@ TEST(RunUnderWay, TheStopSignalsStayCaughtUntilAStoppedRunHasEnded) {
     EXPECT_EQ(caughtAtTheEnd, (std::vector<bool>{true, true}));
     EXPECT_FALSE(StopSignalsCaught());  // given back once the program did not end (tests)
     for (int i = 0; i < 3; ++i) sigaction(signals[i], &found[i], nullptr);
+}
+
+// The stop signals stay caught from the stop to the end of the stopped run,
+// also where the end of the last run used to give them back before it ended
+// what the run left. A second stop signal that is pending there (blocked in
+// the ending thread, as it is while the thread is busy elsewhere) reaches the
+// stop's handler when the end takes the signals: had they been given back
+// meanwhile, it would have met what the program found at its start (here
+// SIGTERM ignored, which drops it; by default it ends the program, 143).
+TEST(RunUnderWay, ASecondStopSignalDuringAStoppedRunsEndIsCaught) {
+    struct sigaction found {};
+    struct sigaction ignored {};
+    ignored.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGTERM, &ignored, &found), 0);
+    int signalAtTheEnd = -1;
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler(
+        [&signalAtTheEnd](int) { signalAtTheEnd = platform::StopSignal(); });
+    sigset_t term, mask;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    {
+        pages::RunUnderWay run;
+        platform::RequestStop();  // the first stop: the window's close, confirmed
+        ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &term, &mask), 0);
+        ASSERT_EQ(pthread_kill(pthread_self(), SIGTERM), 0);  // the second, pending in this thread
+        run.end();
+    }
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    platform::SetEndProcessHandler(before);
+    pages::ClearRunStop();
+    sigaction(SIGTERM, &found, nullptr);
+    EXPECT_EQ(signalAtTheEnd, SIGTERM);
 }
 
 // Two runs overlap: an earlier one (another page's worker) starts a tool

@@ -3,13 +3,16 @@
 // that a standard KML reader (libkml) accepts whatever the log's name holds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/pages/accuracy/static_page.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
 #include "platform/base/text_file.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/nmea_kml/kml_check.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -316,6 +319,30 @@ TEST(KmlTextTest, EscapeKeepsUtf8AndReplacesWhatXmlCannotHold) {
     EXPECT_EQ(EscapeXmlText("\x01x\x7F"), "\xEF\xBF\xBDx\xEF\xBF\xBD");
     EXPECT_EQ(EscapeXmlText("\xC0\xAF"), "\xEF\xBF\xBD\xEF\xBF\xBD");  // overlong "/"
     EXPECT_EQ(EscapeXmlText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
+}
+
+// A mix log whose reads fail partway (the failing-read library preloaded, so
+// in a copy of this test program of its own) makes no track: the writer
+// fails, and a track there before stays as it was.
+TEST(KmlWriterReadingAFailingMixLog, MakesNoTrack) {
+    const char* rows = std::getenv("GW_KML_FAILING_MIX_LOG");
+    if (rows == nullptr) GTEST_SKIP() << "run by KmlWritersTest.AMixLogNotReadWholeMakesNoTrack in a program of its own";
+    const std::string folder = platform::parentPath(rows);
+    EXPECT_EQ(WritePositionKml(folder + "/x_Mix.log", 0, 1, 2, nullptr, rows), -1);
+    EXPECT_EQ(testsupport::readWholeFile(folder + "/x_Mix_GGA.kml"), "an earlier track");
+}
+
+TEST_F(KmlWritersTest, AMixLogNotReadWholeMakesNoTrack) {
+    std::string rows;
+    for (int i = 0; i < 40000; ++i)
+        rows += PositionRow("0,0.000,000000.000,30.5,114.25,20.000000,9,1.000,4,0.000,");
+    const std::string path = mix(rows, ".x_Mix.log.own");
+    testsupport::writeWholeFile(dir.file("x_Mix_GGA.kml"), "an earlier track");
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads(
+        "KmlWriterReadingAFailingMixLog.MakesNoTrack", path,
+        static_cast<long long>(platform::fileSize(path).value_or(0) / 2), "GW_KML_FAILING_MIX_LOG", told))
+        << told;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // GDAL's ogrinfo where they are installed). Also the real capture of a
 // receiver's NMEA log against the tracks two other converters made of it.
 #include <fcntl.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,16 +16,18 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/pages/nmea_kml/mix_log.h"
 #include "platform/base/files.h"
 #include "platform/base/text_file.h"
+#include "tests/app/pages/held_while_reading.h"
 #include "tests/app/pages/nmea_kml/kml_check.h"
 #include "tests/app/pages/quorvix_process.h"
-#include "tests/support/fifo_gate.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -164,40 +167,68 @@ TEST_F(KmlBatchTest, RefusalsAndFailuresEndNonZeroWithTheReason) {
     }
 }
 
-// A signal in the middle of the job stops it as closing the window does:
-// after the line being read, the MixLog closed on a whole row, no track, the
-// private folder of the merge removed, status 5 and the reason named. The
-// MixLog is a FIFO that holds the job once its first megabyte of rows is
-// written (in the log's reading without RANGE, in the merge with it), or the
-// track is, while the MixLog is read for it; SIGINT stops it also when the
-// shell started it with SIGINT ignored ("&").
-TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
-    constexpr int kEpochs = 12000;
+// A log of `epochs` GGA epochs, a second apart.
+std::string GgaEpochs(int epochs) {
     std::string lines;
-    for (int i = 0; i < kEpochs; ++i) {
+    for (int i = 0; i < epochs; ++i) {
         char time[16];
         std::snprintf(time, sizeof time, "%02d%02d%02d.00", i / 3600 % 24, i / 60 % 60, i % 60);
         lines += Gga(time, "4");
     }
+    return lines;
+}
+
+// The open file of `pid` whose path begins with `prefix` and ends with
+// `suffix`, and where it has come to; empty when it has none.
+std::pair<std::string, long long> OpenFileLike(int pid, const std::string& prefix, const std::string& suffix) {
+    for (const std::string& path : testsupport::OpenPathsOf(pid)) {
+        if (path.size() >= prefix.size() + suffix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return {path, testsupport::ReadPositionOf(pid, path)};
+    }
+    return {};
+}
+
+// The names in `folder` that begin with ".": what a run left of its own
+// files and of the merge's private folder.
+std::vector<std::string> HiddenEntries(const std::string& folder) {
+    std::vector<std::string> hidden;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        if (!e.name.empty() && e.name[0] == '.') hidden.push_back(e.name);
+    return hidden;
+}
+
+// A signal in the middle of the job stops it as closing the window does:
+// after the line being read, no track, status 5 and the reason named; the
+// mix log and the track an earlier run left beside the log stay as they
+// were, and nothing of the stopped run stays (its own mix log, its track,
+// the merge's private folder). The job is held where the signal reaches it:
+// in the log (its reader holds itself), in the merge's position rows, or in
+// the track it writes. SIGINT stops it also when the shell started it with
+// SIGINT ignored ("&").
+TEST_F(KmlBatchTest, ASignalMidJobStopsItAndLeavesTheEarlierRunsFiles) {
+    const std::string lines = GgaEpochs(60000);
+    enum class Held { Log, MergeRows, Track };
     struct Case {
         const char* dataType;
         const char* track;
         int signal;
         bool inheritedIgnored;
-        bool holdTrack;  // the gate in place of the track, not of the MixLog
+        Held held;
     };
-    for (const Case& c : {Case{"2", "_Mix_GGA.kml", SIGTERM, false, false},
-                          Case{"1", "_Mix_GGARange.kml", SIGTERM, false, false},
-                          Case{"1", "_Mix_GGARange.kml", SIGINT, true, false},
-                          Case{"2", "_Mix_GGA.kml", SIGTERM, false, true}}) {
-        SCOPED_TRACE(std::string("data type ") + c.dataType + ", signal " + std::to_string(c.signal) +
-                     (c.holdTrack ? ", held in the track" : ", held in the MixLog"));
+    for (const Case& c : {Case{"2", "_Mix_GGA.kml", SIGTERM, false, Held::Log},
+                          Case{"1", "_Mix_GGARange.kml", SIGTERM, false, Held::Log},
+                          Case{"1", "_Mix_GGARange.kml", SIGINT, true, Held::MergeRows},
+                          Case{"2", "_Mix_GGA.kml", SIGTERM, false, Held::Track}}) {
+        SCOPED_TRACE(std::string("data type ") + c.dataType + ", signal " + std::to_string(c.signal) + ", held in " +
+                     (c.held == Held::Log ? "the log" : c.held == Held::MergeRows ? "the merge" : "the track"));
         const std::string folder = dir.file(std::string("held ") + c.dataType + std::to_string(c.signal) +
-                                            (c.holdTrack ? " track" : ""));
+                                            std::to_string(static_cast<int>(c.held)));
         ASSERT_TRUE(platform::createFolder(folder));
-        testsupport::writeWholeFile(folder + "/drive.log", lines);
-        testsupport::FifoGate gate(folder + (c.holdTrack ? "/drive" + std::string(c.track) : "/drive_Mix.log"));
-        ASSERT_TRUE(gate.ready());
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, lines);
+        testsupport::writeWholeFile(folder + "/drive_Mix.log", "the earlier run's mix log\r\n");
+        testsupport::writeWholeFile(folder + "/drive" + c.track, "the earlier run's track\r\n");
         struct sigaction previous {};
         if (c.inheritedIgnored) {
             struct sigaction ignore {};
@@ -205,12 +236,30 @@ TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
             sigaction(SIGINT, &ignore, &previous);
         }
         const std::string err = dir.file("signal err.txt");
-        const pid_t pid = testsupport::StartQuorvix(work, {folder + "/drive.log", c.dataType, "4", "3", "kml"}, err);
+        const pid_t pid = testsupport::StartQuorvix(
+            work, {log, c.dataType, "4", "3", "kml"}, err,
+            c.held == Held::Log ? testsupport::HeldReadsAt(log, static_cast<long long>(lines.size() / 2))
+                                : std::vector<std::string>{});
         if (c.inheritedIgnored) sigaction(SIGINT, &previous, nullptr);
         ASSERT_GT(pid, 0);
-        EXPECT_TRUE(gate.WaitForBytes());
-        ASSERT_EQ(kill(pid, c.signal), 0);
-        EXPECT_TRUE(gate.Drain());
+        if (c.held == Held::Log) {
+            EXPECT_TRUE(testsupport::WhileReaderHeld(pid, log, [&] { return kill(pid, c.signal) == 0; }));
+        } else if (c.held == Held::MergeRows) {
+            // The log read, the merge partway through its position rows.
+            EXPECT_TRUE(testsupport::SignalWhere(
+                pid,
+                [&] {
+                    const auto [rows, at] = OpenFileLike(pid, folder + "/.KmlMerge", "/drive_GGA.log");
+                    return testsupport::OpenCountOf(pid, log) == 0 && at > 0 &&
+                           at < static_cast<long long>(platform::fileSize(rows).value_or(0));
+                },
+                c.signal));
+        } else {
+            // The track written partway, under its own name.
+            EXPECT_TRUE(testsupport::SignalWhere(
+                pid, [&] { return OpenFileLike(pid, folder + "/.drive" + c.track + ".", "").second > 0; },
+                c.signal));
+        }
         const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
 
         EXPECT_EQ(o.status, 5) << o.err;
@@ -218,38 +267,119 @@ TEST_F(KmlBatchTest, ASignalMidJobStopsAfterAWholeRowAndEndsWithFive) {
                              ": the run was stopped after the line it was reading"),
                   std::string::npos)
             << o.err;
-        // Whole rows of the header and of fewer epochs than the log holds
-        // (all of them when the track was being written).
-        const std::string rows =
-            c.holdTrack ? testsupport::readWholeFile(folder + "/drive_Mix.log") : gate.bytes();
-        ASSERT_GE(rows.size(), 2u);
-        EXPECT_EQ(rows.substr(rows.size() - 2), "\r\n");
-        std::size_t count = 0;
-        for (std::size_t at = rows.find("\r\n"); at != std::string::npos; at = rows.find("\r\n", at + 2)) ++count;
-        EXPECT_GT(count, 1u);
-        if (c.holdTrack) {
-            EXPECT_EQ(count, static_cast<std::size_t>(kEpochs) + 1);
-            // The writing stopped where the signal found it: after a whole
-            // epoch's document, long before the last epoch (the track of
-            // every epoch is several times the block the writer holds back
-            // before it writes), and the cut track was removed (the FIFO
-            // that stood for it with it).
-            const std::string& track = gate.bytes();
-            std::size_t tags = 0;
-            for (std::size_t at = track.find("<Document><name>Tag"); at != std::string::npos;
-                 at = track.find("<Document><name>Tag", at + 1))
-                ++tags;
-            EXPECT_GT(tags, 0u);
-            EXPECT_LT(tags, static_cast<std::size_t>(kEpochs) / 2);
-            EXPECT_EQ(track.substr(track.size() - std::min<std::size_t>(track.size(), 13)), "</Document>\r\n");
-            EXPECT_EQ(track.find("<name>End</name>"), std::string::npos);
-            EXPECT_EQ(track.find("</kml>"), std::string::npos);
-        } else {
-            EXPECT_LT(count, static_cast<std::size_t>(kEpochs));
-        }
-        EXPECT_FALSE(platform::pathExists(folder + "/drive" + c.track));
-        for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
-            EXPECT_NE(e.name.rfind(".KmlMerge", 0), 0u) << e.name;
+        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive_Mix.log"), "the earlier run's mix log\r\n");
+        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive" + c.track), "the earlier run's track\r\n");
+        EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    }
+}
+
+// A launcher that starts the program with the stop signals blocked (the
+// mask is inherited) does not keep them from it: the signal is acted on as
+// any stop, 5 and the reason named, and no track is made.
+TEST_F(KmlBatchTest, AStopSignalTheLauncherBlockedIsActedOn) {
+    const std::string lines = GgaEpochs(20000);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const std::string name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+        SCOPED_TRACE(name);
+        const std::string folder = dir.file("blocked " + name);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, lines);
+        sigset_t blocked, before;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, signal);
+        ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &blocked, &before), 0);
+        const std::string err = dir.file("blocked err.txt");
+        const pid_t pid = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, err,
+                                                    testsupport::HeldReadsAt(log, static_cast<long long>(lines.size() / 2)));
+        ASSERT_EQ(pthread_sigmask(SIG_SETMASK, &before, nullptr), 0);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(testsupport::WhileReaderHeld(pid, log, [&] { return kill(pid, signal) == 0; }));
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find("quorvix: " + name + ": the run was stopped after the line it was reading"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_FALSE(platform::pathExists(folder + "/drive_Mix_GGA.kml"));
+    }
+}
+
+// Two kml runs on one log at once, one with the merge of the range
+// observations and one without, write one mix log name beside it: each
+// makes its track of its own mix log, the track the run makes alone, and
+// the mix log there at the end is the whole one of the run that ended
+// last. The run started first is held (its reader holds itself halfway
+// through the log) until the other has ended.
+TEST_F(KmlBatchTest, TwoRunsOnOneLogAtOnceEachMakeTheTrackOfARunAlone) {
+    const std::string lines = GgaEpochs(20000);
+    struct Alone {
+        std::string mixLog;
+        std::string track;
+    };
+    std::map<std::string, Alone> alone;
+    const std::map<std::string, std::string> tracks = {{"1", "_Mix_GGARange.kml"}, {"2", "_Mix_GGA.kml"}};
+    for (const auto& [dataType, track] : tracks) {
+        const std::string folder = dir.file("alone " + dataType);
+        ASSERT_TRUE(platform::createFolder(folder));
+        testsupport::writeWholeFile(folder + "/drive.log", lines);
+        const Outcome run = quorvix({folder + "/drive.log", dataType, "4", "3", "kml"});
+        ASSERT_EQ(run.status, 0) << run.err;
+        alone[dataType] = {testsupport::readWholeFile(folder + "/drive_Mix.log"),
+                           testsupport::readWholeFile(folder + "/drive" + track)};
+    }
+    ASSERT_NE(alone["1"].mixLog, alone["2"].mixLog);
+    for (const auto& [first, second] : {std::pair<std::string, std::string>{"2", "1"}, {"1", "2"}}) {
+        SCOPED_TRACE("data type " + first + " held while data type " + second + " runs");
+        const std::string folder = dir.file("together " + first + second);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, lines);
+        const std::string err = dir.file("first err.txt");
+        const pid_t held = testsupport::StartQuorvix(work, {log, first, "4", "3", "kml"}, err,
+                                                     testsupport::HeldReadsAt(log, static_cast<long long>(lines.size() / 2)));
+        ASSERT_GT(held, 0);
+        Outcome other;
+        EXPECT_TRUE(testsupport::WhileReaderHeld(held, log, [&] {
+            other = quorvix({log, second, "4", "3", "kml"});
+            return true;
+        }));
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(held, err);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(other.status, 0) << other.err;
+        EXPECT_TRUE(testsupport::readWholeFile(folder + "/drive" + tracks.at(first)) == alone[first].track);
+        EXPECT_TRUE(testsupport::readWholeFile(folder + "/drive" + tracks.at(second)) == alone[second].track);
+        EXPECT_TRUE(testsupport::readWholeFile(folder + "/drive_Mix.log") == alone[first].mixLog);
+        EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    }
+}
+
+// A kml run that loses its log (a read fails halfway) makes no track and
+// leaves the mix log and the track an earlier run made beside the log as
+// they were: 5, the log named.
+TEST_F(KmlBatchTest, ALostLogLeavesTheEarlierRunsMixLogAndTrack) {
+    const std::string lines = GgaEpochs(20000);
+    for (const auto& [dataType, track] : {std::pair<std::string, std::string>{"2", "_Mix_GGA.kml"},
+                                          {"1", "_Mix_GGARange.kml"}}) {
+        SCOPED_TRACE("data type " + dataType);
+        const std::string folder = dir.file("lost " + dataType);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, lines);
+        testsupport::writeWholeFile(folder + "/drive_Mix.log", "the earlier run's mix log\r\n");
+        testsupport::writeWholeFile(folder + "/drive" + track, "the earlier run's track\r\n");
+        const std::string err = dir.file("lost err.txt");
+        const pid_t pid = testsupport::StartQuorvix(
+            work, {log, dataType, "4", "3", "kml"}, err,
+            testsupport::PreloadedReads(
+                {"GW_FAIL_READS_OF=" + log, "GW_FAIL_READS_PAST=" + std::to_string(lines.size() / 2)}));
+        ASSERT_GT(pid, 0);
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find("Cannot read all of the log " + log + ": input/output error"), std::string::npos)
+            << o.err;
+        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive_Mix.log"), "the earlier run's mix log\r\n");
+        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive" + track), "the earlier run's track\r\n");
+        EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
     }
 }
 

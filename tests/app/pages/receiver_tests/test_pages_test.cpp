@@ -2,6 +2,8 @@
 // inside the main dialog, in a working folder with "Config" and "EXE" (the
 // recording stand-in under each outside program's name), by clicks, typed
 // texts, chosen rows and answered dialogs.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -193,6 +195,25 @@ TEST_F(InsPageTest, InsMissingProgramIsNamedAndThePreparedFilesStay) {
         }
     }
     EXPECT_TRUE(found);
+}
+
+// A chosen log that cannot be opened (a FIFO in its place) is named in the
+// message, and nothing is made or run: no run folder, no Velkaris run on an
+// empty row file.
+TEST_F(InsPageTest, ALogThatCannotBeOpenedIsNamedAndNothingRuns) {
+    PVTProcess* page = dialog.m_pIns;
+    const std::string fifo = logs + "/rover.log";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    testsupport::writeWholeFile(logs + "/base.log", RawImux());
+    driver.answerNextFileDialog({fifo});
+    ASSERT_TRUE(driver.click(page, PVTProcess::IDC_OPEN_SOURCE));
+    driver.answerNextFileDialog({logs + "/base.log"});
+    ASSERT_TRUE(driver.click(page, PVTProcess::IDC_OPEN_REFERENCE));
+    ASSERT_TRUE(driver.click(page, PVTProcess::IDC_PROCESS));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Cannot read the log " + fifo + ": it is no regular file"}));
+    EXPECT_TRUE(ReadToolRuns(record).empty());
+    for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+        EXPECT_NE(e.name.rfind("Velkaris-", 0), 0u) << e.name;
 }
 
 TEST_F(InsPageTest, InsWithoutBothLogsDoesNothing) {
