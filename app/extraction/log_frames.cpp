@@ -331,12 +331,15 @@ bool counts(const GPSTime& t) { return t.week != 0 && t.sow >= 0; }
 
 }  // namespace
 
-int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last) {
-    std::FILE* f = platform::openFile(path, "rb");
-    if (f == nullptr) return 0;
-    std::uint64_t size = 0;
-    if (fseeko(f, 0, SEEK_END) == 0) size = static_cast<std::uint64_t>(ftello(f));
-    fseeko(f, 0, SEEK_SET);
+int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last, LogScanEnd* ended) {
+    LogScanEnd end;
+    platform::WholeFileReader file;
+    if (!file.open(path)) {
+        if (ended != nullptr) *ended = end;
+        return 0;
+    }
+    end.opened = true;
+    const std::uint64_t size = file.size();
 
     // The unfinished rest of a read is at most a forced-cut run plus the
     // longest binary frame, far below one piece.
@@ -370,7 +373,7 @@ int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last) {
         std::uint64_t readInPass = 0;
         bool stop = false;
         while (!stop && readInPass < kScanWindow) {
-            std::size_t got = std::fread(buffer.data() + rest, 1, kHeadPiece, f);
+            std::size_t got = file.readFull(buffer.data() + rest, kHeadPiece);
             if (got == 0) break;
             readInPass += got;
             std::size_t available = rest + got;
@@ -394,15 +397,13 @@ int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last) {
     // Tail pass: the time holder is cleared once, so a frame whose header
     // gives no time is judged by the time read before it.
     {
-        std::uint64_t start = size > kScanWindow ? size - kScanWindow : 0;
-        fseeko(f, static_cast<off_t>(start), SEEK_SET);
-        std::clearerr(f);
+        file.seek(size > kScanWindow ? size - kScanWindow : 0);
         std::size_t rest = 0;
         GPSTime t;
         bool found = false;
         bool stop = false;
         for (;;) {
-            std::size_t got = std::fread(buffer.data() + rest, 1, kTailPiece, f);
+            std::size_t got = file.readFull(buffer.data() + rest, kTailPiece);
             if (got == 0) break;
             std::size_t available = rest + got;
             std::size_t left = cutAll(
@@ -421,7 +422,9 @@ int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last) {
             rest = left;
         }
     }
-    std::fclose(f);
+    end.read = file.end();
+    end.error = file.error();
+    if (ended != nullptr) *ended = end;
     return lastKind;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "app/extraction/gps_time.h"
+#include "platform/base/whole_read.h"
 
 // What SplitLogFrame cut.
 enum LogFrameKind : int {
@@ -79,12 +80,23 @@ int ParseFrameTime(const unsigned char* frame, int length, int kind, GPSTime& ti
 int LogMessageNameToId(std::string_view text);
 int LogMessageNameToId(const char* text);
 
+// How a scan of a log's head and tail ended: `read` is Whole when every byte
+// it asked for was read, no read failed and the log did not change while it
+// was scanned (the head pass that stops at its first range frame leaves the
+// rest unread by design); `error` is the errno of a failed read.
+struct LogScanEnd {
+    bool opened = false;
+    platform::ReadEnd read = platform::ReadEnd::Failed;
+    int error = 0;
+};
+
 // GPS times of the first range observation frame (ids 43, 6005, 283) in the
 // first 1,024,000 bytes of a log, and of the first such frame in its last
 // 1,024,000 bytes. A time stays as the caller set it when no range frame is
 // found. Returns 0 when the file cannot be opened, else the kind of the last
-// frame cut.
-int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last);
+// frame cut. `ended` (when given) tells whether the scan read what it asked
+// for: times from a scan that did not are not the log's.
+int ScanLogTimeSpan(const std::string& path, GPSTime& first, GPSTime& last, LogScanEnd* ended = nullptr);
 
 // 1 when the file is larger than `mebibytes` x 1,048,576 bytes, else 0
 // (also when it cannot be opened).

@@ -104,8 +104,11 @@ std::size_t WholeFileReader::readFull(void* buffer, std::size_t length) {
     return got;
 }
 
-void WholeFileReader::rewind() {
-    if (fd_ >= 0 && error_ == 0 && ::lseek(fd_, 0, SEEK_SET) < 0) error_ = errno != 0 ? errno : EIO;
+void WholeFileReader::rewind() { seek(0); }
+
+void WholeFileReader::seek(std::uint64_t offset) {
+    if (fd_ >= 0 && error_ == 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0)
+        error_ = errno != 0 ? errno : EIO;
 }
 
 ReadEnd WholeFileReader::end() const {

@@ -99,6 +99,10 @@ public:
 
     // Back to the first byte (a reading in two passes); a failed read stays failed.
     void rewind();
+    // To byte `offset` from the start (a scan of a file's head and tail: the
+    // bytes it leaves out were not asked for). A seek that fails counts as a
+    // failed read; a failed read stays failed.
+    void seek(std::uint64_t offset);
 
     // How the reading ended, asked once the reader is done: Changed when the
     // file changed since it was opened, Failed when a read failed, Whole

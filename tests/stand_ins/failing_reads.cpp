@@ -2,6 +2,9 @@
 // the read errors of a failing disk: every read of the file named by
 // GW_FAIL_READS_OF at or past the byte offset GW_FAIL_READS_PAST fails with
 // EIO (a read that begins before it ends there). Other files read as usual.
+// A name that ends with "*" names every file whose path begins with the
+// text before it: a file the program makes under a name of its own (a
+// time in it) that a test cannot know before.
 //
 // It can also hold the program at a known point of its reading: the first
 // read of the file named by GW_HOLD_READS_OF that begins at or past the byte
@@ -27,10 +30,34 @@ namespace {
 
 // The offset that the variables `pathVariable` and `pastVariable` name for
 // `fd`; -1 when they are not set or `fd` is not the file they name.
+// Whether the path `fd` was opened by begins with the `length` bytes of `prefix`.
+bool OpenedUnder(int fd, const char* prefix, std::size_t length) {
+    char link[64] = "/proc/self/fd/";
+    char digits[16];
+    int n = 0;
+    for (unsigned value = static_cast<unsigned>(fd); n == 0 || value != 0; value /= 10) digits[n++] = static_cast<char>('0' + value % 10);
+    std::size_t at = 14;
+    while (n > 0) link[at++] = digits[--n];
+    link[at] = '\0';
+    char target[4096];
+    const long got = syscall(SYS_readlinkat, AT_FDCWD, link, target, sizeof target);
+    if (got < 0 || static_cast<std::size_t>(got) < length) return false;
+    for (std::size_t i = 0; i < length; ++i)
+        if (target[i] != prefix[i]) return false;
+    return true;
+}
+
 long long OffsetNamedFor(int fd, const char* pathVariable, const char* pastVariable) {
     const char* path = std::getenv(pathVariable);
     const char* past = std::getenv(pastVariable);
     if (path == nullptr || past == nullptr) return -1;
+    std::size_t length = 0;
+    while (path[length] != '\0') ++length;
+    if (length > 0 && path[length - 1] == '*') {
+        struct stat opened {};
+        if (syscall(SYS_fstat, fd, &opened) != 0 || !S_ISREG(opened.st_mode)) return -1;
+        return OpenedUnder(fd, path, length - 1) ? std::strtoll(past, nullptr, 10) : -1;
+    }
     struct stat opened {};
     struct stat named {};
     if (syscall(SYS_fstat, fd, &opened) != 0 || syscall(SYS_newfstatat, AT_FDCWD, path, &named, 0) != 0) return -1;

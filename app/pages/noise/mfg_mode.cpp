@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_run.h"
@@ -200,12 +201,20 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     const auto status = [&](const std::string& text) {
         if (hooks.status) hooks.status(text);
     };
+    // A stopped run shows no message: the stop's reason is named once, and
+    // the job names only what ran.
     const auto tell = [&](const std::string& text) {
-        if (hooks.message) hooks.message(text);
+        if (hooks.message && !pages::RunsStopped()) hooks.message(text);
     };
     const auto problem = [&](const std::string& text) {
         result.problems.push_back(text);
         tell(text);
+    };
+    // Once the run is stopped the job writes and starts nothing more.
+    const auto stoppedHere = [&] {
+        if (!pages::RunsStopped()) return false;
+        status("Status: Finished");
+        return true;
     };
     const bool self = in.base == in.rover;
     result.name = self ? LogStem(in.base) : LogStem(in.base) + "--" + LogStem(in.rover) + (in.onlyRH ? "--H" : "");
@@ -294,8 +303,9 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         const std::string sub = platform::joinPath(j, kind.name);
         pages::CopyProgram(found, in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false);
         const std::string control = platform::joinPath(sub, "control.txt");
-        if (hooks.writeControl && !hooks.writeControl(control, kind.code)) {
-            problem("Cannot write " + control);
+        if (const std::string lost = hooks.writeControl ? hooks.writeControl(control, kind.code) : "";
+            !lost.empty()) {
+            problem(lost);
             controlsWritten = false;
             break;
         }
@@ -306,6 +316,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
         status("Status: Finished");
         return result;
     }
+    if (stoppedHere()) return result;
 
     platform::BatchOptions inJob;
     inJob.workingFolder = j;
@@ -327,6 +338,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     }
     result.noiseStarted = noiseRun.started();
     if (!result.noiseStarted) {
+        if (stoppedHere()) return result;  // a stop starts nothing: no program ran
         problem("Cannot start the batch file " + result.noiseBatch);
         status("Status: Finished");
         return result;
@@ -336,6 +348,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     // Programs that are there must start and end with 0.
     if (noiseStatus != 0 && !result.programMissing)
         problem(pages::ProgramEndText(result.noiseBatch, noiseStatus));
+    if (stoppedHere()) return result;
     const auto baseSize = platform::fileSize(in.base);
     const auto roverSize = platform::fileSize(in.rover);
     if (!baseSize || !roverSize) {
@@ -354,6 +367,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     platform::ProcessHandle plotRun = platform::StartBatchFile(result.plotBatch, inJob);
     result.plotStarted = plotRun.started();
     if (!result.plotStarted) {
+        if (stoppedHere()) return result;  // a stop starts nothing: no program ran
         problem("Cannot start the batch file " + result.plotBatch);
         status("Status: Finished");
         return result;
@@ -361,6 +375,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     const int plotStatus = pages::WaitFor(plotRun);
     if (plotStatus != 0 && !result.programMissing)
         problem(pages::ProgramEndText(result.plotBatch, plotStatus));
+    if (stoppedHere()) return result;
     result.cleanupBatch = platform::joinPath(j, "Del" + in.timeText + ".bat");
     // The clean-up visits the sub-folders last made first.
     const std::vector<std::string> cleanupOrder(subNames.rbegin(), subNames.rend());
@@ -408,17 +423,24 @@ bool ReadFields(const std::string& line, ResultFields& f) {
 
 }  // namespace
 
-bool AppendMfgVerdict(const std::string& resultPath, const std::string& baseLog, const std::string& roverLog) {
+bool AppendMfgVerdict(const std::string& resultPath, const std::string& baseLog, const std::string& roverLog,
+                      std::string* loss) {
+    if (loss != nullptr) loss->clear();
     if (resultPath.empty() || baseLog.empty() || roverLog.empty()) return false;
-    std::FILE* file = platform::openFile(resultPath, "r");
-    if (file == nullptr) return false;
+    pages::TextModeLogLines file;
+    if (!file.open(resultPath)) return false;
     // Lines as they are read, in pieces of at most 1023 characters: a longer
     // line counts as more than one, so the last two pieces are the last two
     // lines. A last line without a line end is not counted.
     std::vector<std::string> lines;
     char piece[1024];
-    while (std::fgets(piece, sizeof piece, file) != nullptr) lines.emplace_back(piece);
-    std::fclose(file);
+    while (file.gets(piece, sizeof piece)) lines.emplace_back(piece);
+    // The verdict is made of the whole file only: the last two lines of a
+    // part of it are not the plotter's last two.
+    if (const std::string lost = file.loss(resultPath); !lost.empty()) {
+        if (loss != nullptr) *loss = lost;
+        return false;
+    }
     std::size_t count = lines.size();
     if (count > 0 && lines.back().back() != '\n') --count;
     if (count < 2) return false;

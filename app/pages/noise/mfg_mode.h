@@ -77,7 +77,9 @@ struct MfgJobResult {
 struct MfgJobHooks {
     std::function<void(const std::string&)> status;
     std::function<void(const std::string&)> message;
-    std::function<bool(const std::string& path, char code)> writeControl;
+    // Writes control.txt at `path`: "" when it was written, else what the
+    // job lost ("Cannot write <path>", a log not read whole).
+    std::function<std::string(const std::string& path, char code)> writeControl;
     // A self job ticks "RH-R" while its control files are written.
     std::function<void(bool)> setRangeH;
 };
@@ -105,7 +107,11 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks);
 std::string MfgVerdictLine(const std::string& name, const std::string& before, const std::string& last);
 // Appends the verdict line when the last two lines of the result file carry
 // three fields each whose names occur in the rover path; false when nothing
-// was appended.
-bool AppendMfgVerdict(const std::string& resultPath, const std::string& baseLog, const std::string& roverLog);
+// was appended. A result file that was not read whole as it was opened (a
+// read that failed partway, a file that changed meanwhile) gets no verdict:
+// `loss` (when given) names it in the words of every reader of a log; it is
+// "" otherwise.
+bool AppendMfgVerdict(const std::string& resultPath, const std::string& baseLog, const std::string& roverLog,
+                      std::string* loss = nullptr);
 
 }  // namespace noise

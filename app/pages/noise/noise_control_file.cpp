@@ -1,11 +1,13 @@
 #include "app/pages/noise/noise_control_file.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
 #include "app/extraction/coordinates.h"
 #include "app/extraction/gps_time.h"
 #include "app/extraction/log_frames.h"
+#include "app/pages/common/log_reading.h"
 #include "platform/base/files.h"
 
 namespace noise {
@@ -30,14 +32,30 @@ void Wrap(int& week, double& seconds) {
     }
 }
 
+// A start the offset put before the start of its week moves into the weeks
+// before; false when it would go below week 0.
+bool WrapBack(int& week, double& seconds) {
+    if (seconds >= 0) return true;
+    const double weeksBack = std::ceil(-seconds / 604800);
+    if (weeksBack > week) return false;
+    week -= static_cast<int>(weeksBack);
+    seconds += weeksBack * 604800;
+    return true;
+}
+
 // The first range observation time of a log; week 0, seconds 0 when the
-// log cannot be read or holds none.
-void FirstRangeTime(const std::string& path, int& week, double& seconds) {
+// log cannot be opened or holds none. A log opened but not read as far as
+// the scan asked (a read that failed, a log that changed meanwhile) gives
+// no time: the loss, in the words every reader of a log uses.
+std::string FirstRangeTime(const std::string& path, int& week, double& seconds) {
     GPSTime first;
     GPSTime last;
-    if (!path.empty()) ScanLogTimeSpan(path, first, last);
+    LogScanEnd ended;
+    if (!path.empty()) ScanLogTimeSpan(path, first, last, &ended);
     week = first.week;
     seconds = first.sow;
+    if (!ended.opened) return "";
+    return pages::LogReadLoss(path, ended.read, ended.error);
 }
 
 }  // namespace
@@ -55,7 +73,7 @@ std::string NoiseControlText(const NoiseControlSettings& s, char code, ControlTi
     Append(text, "%s %lf\n", "SetEleMask", s.elevationMask);
     Append(text, "%s %lf\n", "SetElECNO", s.cn0Mask);
 
-    ControlTimes t{s.startWeek, s.startSeconds, s.endWeek, s.endSeconds};
+    ControlTimes t{s.startWeek, s.startSeconds, s.endWeek, s.endSeconds, ""};
     const auto startLine = [&] { Append(text, "%s %d %lf\n", "SetStartTime", t.startWeek, t.startSeconds); };
     const auto endLine = [&] { Append(text, "%s %d %lf\n", "SetEndTime", t.endWeek, t.endSeconds); };
     const auto endFromStart = [&](double span) {
@@ -65,13 +83,35 @@ std::string NoiseControlText(const NoiseControlSettings& s, char code, ControlTi
         endLine();
     };
     if (s.production) {
-        FirstRangeTime(s.firstMfgLog, t.startWeek, t.startSeconds);
+        t.problem = FirstRangeTime(s.firstMfgLog, t.startWeek, t.startSeconds);
+        if (!t.problem.empty()) {
+            if (stored != nullptr) *stored = t;
+            return "";
+        }
+        const int firstWeek = t.startWeek;
+        const double firstSeconds = t.startSeconds;
         t.startSeconds += s.mfgStartOffset;
-        Wrap(t.startWeek, t.startSeconds);
+        if (t.startSeconds < 0) {
+            if (!WrapBack(t.startWeek, t.startSeconds)) {
+                t.problem = "Cannot write the control files of " + s.firstMfgLog + ": ";
+                Append(t.problem,
+                       "the start offset of %d s puts the start time before GPS week 0 (the first range time is "
+                       "week %d, %.3f s)",
+                       s.mfgStartOffset, firstWeek, firstSeconds);
+                if (stored != nullptr) *stored = t;
+                return "";
+            }
+        } else {
+            Wrap(t.startWeek, t.startSeconds);
+        }
         startLine();
         endFromStart(s.cutTimeHours > 0 ? s.cutTimeHours * 3600 : 3600);
     } else if (s.timeBox) {
-        FirstRangeTime(s.timeLog, t.startWeek, t.startSeconds);
+        t.problem = FirstRangeTime(s.timeLog, t.startWeek, t.startSeconds);
+        if (!t.problem.empty()) {
+            if (stored != nullptr) *stored = t;
+            return "";
+        }
         Wrap(t.startWeek, t.startSeconds);
         startLine();
         if (s.cutTimeHours > 0) {
@@ -119,7 +159,10 @@ std::string NoiseControlText(const NoiseControlSettings& s, char code, ControlTi
 
 bool WriteNoiseControlFile(const std::string& path, const NoiseControlSettings& settings, char code,
                            ControlTimes* times) {
-    const std::string text = NoiseControlText(settings, code, times);
+    ControlTimes computed;
+    const std::string text = NoiseControlText(settings, code, &computed);
+    if (times != nullptr) *times = computed;
+    if (!computed.problem.empty()) return false;
     std::FILE* file = platform::openFile(path, "w");
     if (file == nullptr) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();

@@ -27,7 +27,9 @@ struct NoiseControlSettings {
     double endSeconds = 0;
     double cutTimeHours = 24;
     // A production job: the start is the first range time of firstMfgLog
-    // plus mfgStartOffset seconds.
+    // plus mfgStartOffset seconds. A start past the end of its week moves
+    // into the next week, one before the start of its week into the weeks
+    // before (never below week 0).
     bool production = false;
     std::string firstMfgLog;
     int mfgStartOffset = 120;
@@ -47,6 +49,11 @@ struct ControlTimes {
     double startSeconds = 0;
     int endWeek = 0;
     double endSeconds = 0;
+    // Why no control file can be written of these settings; "" when one can:
+    // the log the start time comes from was not read whole ("Cannot read all
+    // of the log ...", "The log ... changed while it was read"), or the
+    // production start offset puts the start before GPS week 0.
+    std::string problem;
 };
 
 // The text of control.txt for the system-pair code ('1' to '5'; any other
@@ -55,7 +62,8 @@ struct ControlTimes {
 std::string NoiseControlText(const NoiseControlSettings& settings, char systemPairCode, ControlTimes* times = nullptr);
 
 // Creates or empties the file and writes NoiseControlText in text mode;
-// false (nothing written) when the file cannot be created.
+// false (nothing written) when the file cannot be created, or when the
+// text cannot be had (`times->problem` says why).
 bool WriteNoiseControlFile(const std::string& path, const NoiseControlSettings& settings, char systemPairCode,
                            ControlTimes* times = nullptr);
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/pages/common/batch_lines.h"
+#include "app/pages/common/log_reading.h"
 #include "app/pages/common/outside_run.h"
 #include "app/extraction/ins_extractors.h"
 #include "app/extraction/log_frames.h"
@@ -15,6 +16,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/stop_request.h"
+#include "platform/base/whole_read.h"
 
 namespace noise {
 
@@ -34,10 +36,11 @@ bool AnyNonZeroWord(const unsigned char* frame, int offset) {
 
 }  // namespace
 
-std::string ProbeInsData(const std::string& path) {
+std::string ProbeInsData(const std::string& path, std::string* loss) {
+    if (loss != nullptr) loss->clear();
     if (path.empty()) return "0";
-    std::FILE* file = platform::openFile(path, "rb");
-    if (file == nullptr) return "0";
+    platform::WholeFileReader file;
+    if (!file.open(path)) return "0";
     auto buffer = std::make_unique<unsigned char[]>(kReadBuffer);
     auto frame = std::make_unique<unsigned char[]>(kLogFrameBufferSize);
     std::size_t kept = 0;
@@ -45,7 +48,7 @@ std::string ProbeInsData(const std::string& path) {
     bool motion = false;
     // A log of many gigabytes is looked at for a long time: a stop ends the look.
     while (!motion && !platform::StopRequested()) {
-        const std::size_t got = std::fread(buffer.get() + kept, 1, kReadBlock, file);
+        const std::size_t got = file.readFull(buffer.get() + kept, kReadBlock);
         if (got == 0) break;
         const unsigned char* data = buffer.get();
         std::uint32_t remaining = static_cast<std::uint32_t>(kept + got);
@@ -67,7 +70,14 @@ std::string ProbeInsData(const std::string& path) {
         kept = remaining <= kReadBlock ? remaining : 0;
         if (kept > 0) std::memmove(buffer.get(), data, kept);
     }
-    std::fclose(file);
+    // A stopped look is no loss of the log: the stop is named.
+    if (!platform::StopRequested()) {
+        const std::string lost = pages::LogReadLoss(path, file.end(), file.error());
+        if (!lost.empty()) {
+            if (loss != nullptr) *loss = lost;
+            return "0";
+        }
+    }
     return motion ? "2" : seen ? "1" : "0";
 }
 

@@ -11,11 +11,15 @@
 namespace noise {
 
 // "0": no raw IMU record (ids 268, 1461) in a binary frame with a good
-// CRC-32, or the log cannot be read; "1": raw IMU records, none with a
+// CRC-32, or the log cannot be opened; "1": raw IMU records, none with a
 // non-zero accelerometer and a non-zero gyroscope word; "2": at least one
 // with both (the scan ends there). A stop request (stop_request.h) ends the
 // scan after the block it is looking at; the caller looks at the request.
-std::string ProbeInsData(const std::string& path);
+// `loss` (when given) is "" when the log was read as far as the look went
+// (to its end, or to the first record with motion) and did not change
+// meanwhile; otherwise the loss in the words of every reader of a log, and
+// the state is "0": a look at a part of the log tells nothing.
+std::string ProbeInsData(const std::string& path, std::string* loss = nullptr);
 
 struct ConvertRun {
     std::string batchPath;   // beside the log: its folder + name + ".bat"

@@ -523,15 +523,16 @@ noise::NoiseControlSettings GenNoise::controlSettings() {
     return s;
 }
 
-bool GenNoise::WriteNoiseControlFile(const std::string& path, char code) {
+std::string GenNoise::WriteNoiseControlFile(const std::string& path, char code) {
     UpdateData(TRUE);
     noise::ControlTimes times;
     const bool written = noise::WriteNoiseControlFile(path, controlSettings(), code, &times);
+    if (!times.problem.empty()) return times.problem;  // the members keep what was typed
     StartWeek = times.startWeek;
     StartSeconds = times.startSeconds;
     EndWeek = times.endWeek;
     EndSeconds = times.endSeconds;
-    return written;
+    return written ? "" : "Cannot write " + path;
 }
 
 // ---- "Process" ----

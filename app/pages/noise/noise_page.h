@@ -140,8 +140,9 @@ public:
     BOOL OnInitDialog() override;
     void FillStationCombos();
     // control.txt of the current settings at `path` (reads the controls
-    // first); false when the file cannot be made.
-    bool WriteNoiseControlFile(const std::string& path, char systemPairCode);
+    // first); "" when it was written, else why not ("Cannot write <path>",
+    // or the loss of the log its start time is taken from).
+    std::string WriteNoiseControlFile(const std::string& path, char systemPairCode);
 
     afx_msg void OnSelchangeBoardType();
     afx_msg void OnBnClickedOpenBinaryFile();
@@ -176,7 +177,9 @@ public:
     int CollectFolderLogs(const CString& pattern);
 
     // Log helpers.
-    void ProbeInsData(const CString& path);
+    // Sets InsState from a look at the log; "" when the log was read as far
+    // as the look went, else its loss (InsState "0").
+    std::string ProbeInsData(const CString& path);
     CString ConvertLogToBin(const CString& path);
     CString ConvertLogToAsc(const CString& path);
     void ConvertLogList(std::vector<CString>& paths);

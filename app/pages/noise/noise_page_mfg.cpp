@@ -362,9 +362,16 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
     // production folder): the job keeps what it was given.
     const CString folder = folderArgument, baseLog = baseArgument, roverLog = roverArgument;
     UpdateData(TRUE);
-    if (IsDlgButtonChecked(IDC_INS)) ProbeInsData(roverLog);
+    const std::string insLoss = IsDlgButtonChecked(IDC_INS) ? ProbeInsData(roverLog) : std::string();
     // Stopped while the log was looked at: the job is not begun.
     if (pages::RunsStopped()) return;
+    // The plotter is told what the look found: a look at a part of the log
+    // found nothing, and no job runs on that log.
+    if (!insLoss.empty()) {
+        noteProblem(insLoss, kNoiseExitIncomplete);
+        MessageBox(insLoss.c_str());
+        return;
+    }
     noise::MfgJobInput in;
     in.comboRow = BoardTypeCombo.GetCurSel();
     const struct {
@@ -439,7 +446,12 @@ void GenNoise::RunMfgNoiseJob(const CString& folderArgument, const CString& base
 }
 
 void GenNoise::AppendMfgVerdict(const CString& resultPath, const CString& baseLog, const CString& roverLog) {
-    noise::AppendMfgVerdict(resultPath.str(), baseLog.str(), roverLog.str());
+    std::string loss;
+    noise::AppendMfgVerdict(resultPath.str(), baseLog.str(), roverLog.str(), &loss);
+    if (loss.empty()) return;
+    // No verdict of a part of the result file: the pair's line is lost.
+    noteProblem(loss, kNoiseExitIncomplete);
+    MessageBox(loss.c_str());
 }
 
 void GenNoise::RunMfgFixedRover() {
@@ -544,7 +556,11 @@ int GenNoise::CollectFolderLogs(const CString& pattern) {
 
 // ---- log helpers ----
 
-void GenNoise::ProbeInsData(const CString& path) { InsState = noise::ProbeInsData(path.str()).c_str(); }
+std::string GenNoise::ProbeInsData(const CString& path) {
+    std::string loss;
+    InsState = noise::ProbeInsData(path.str(), &loss).c_str();
+    return loss;
+}
 
 void GenNoise::noteConversion(const noise::ConvertRun& run, const CString& path) {
     if (!run.converterFound) {

@@ -155,9 +155,11 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         result.message = text;
         return result;
     };
+    // A stopped run shows no message: the stop's reason is named once, and
+    // the run names only what ran.
     const auto problem = [&](const std::string& text) {
         result.problems.push_back(text);
-        if (hooks.message) hooks.message(text);
+        if (hooks.message && !pages::RunsStopped()) hooks.message(text);
     };
     if (in.filePaths.empty() || in.filePaths[0].empty()) return refuse("Please Choose Binary File Firstly!");
     const auto refusePrn = [&](ReferencePrn prn, const char* text) {
@@ -265,7 +267,7 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         }
         const std::string selfLog = k < in.filePaths.size() ? in.filePaths[k] : std::string();
         const auto tell = [&](const std::string& text) {
-            if (hooks.message) hooks.message(text);
+            if (hooks.message && !pages::RunsStopped()) hooks.message(text);
         };
         bool ok = !job.name.empty() && MakeJobFolder(job.folder, "Create Folder", tell, problem);
         if (job.name.empty()) problem("Create Folder" + job.folder + "is Failed!");
@@ -282,8 +284,11 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
             pages::CopyProgram(found, result.processorPath, platform::joinPath(subFolders[i], result.processorExe),
                               false);
             const std::string control = platform::joinPath(subFolders[i], "control.txt");
-            if (hooks.writeControl && !hooks.writeControl(control, kinds[i].code, static_cast<int>(k), job.roverLog)) {
-                problem("Cannot write " + control);
+            if (const std::string lost =
+                    hooks.writeControl ? hooks.writeControl(control, kinds[i].code, static_cast<int>(k), job.roverLog)
+                                       : "";
+                !lost.empty()) {
+                problem(lost);
                 ok = false;
             }
         }
@@ -304,11 +309,14 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
     }
 
     std::vector<platform::ProcessHandle> noiseRuns(jobCount);
-    for (std::size_t k = 0; k < jobCount; ++k) {
+    // Once the run is stopped nothing more is written or started: only what
+    // ran is waited for (and so ended) and named.
+    for (std::size_t k = 0; k < jobCount && !pages::RunsStopped(); ++k) {
         if (!result.jobs[k].made) continue;
         noiseRuns[k] = platform::StartBatchFile(result.jobs[k].noiseBatch);
         result.jobs[k].noiseStarted = noiseRuns[k].started();
-        if (!noiseRuns[k].started()) problem("Cannot start the batch file " + result.jobs[k].noiseBatch);
+        if (!noiseRuns[k].started() && !pages::RunsStopped())
+            problem("Cannot start the batch file " + result.jobs[k].noiseBatch);
         Pause(in.startPauseMs);
     }
     const std::string elevText = Fixed2(in.elevationMask);
@@ -319,6 +327,7 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         NoiseJobRun& job = result.jobs[k];
         if (!noiseRuns[k].started()) continue;
         finish("the batch file " + job.noiseBatch, noiseRuns[k]);
+        if (pages::RunsStopped()) continue;
         job.plotBatch = platform::joinPath(job.folder, "Vimbrel" + in.timeText + ".bat");
         if (const std::string notWritten =
                 pages::WriteBatchFile(job.plotBatch, NoisePlotBatchText(job.folder, in.plotterExe, result.boardText,
@@ -331,13 +340,14 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         if (!in.onlyTxt) {
             plotRuns[k] = platform::StartBatchFile(job.plotBatch);
             job.plotStarted = plotRuns[k].started();
-            if (!job.plotStarted) problem("Cannot start the batch file " + job.plotBatch);
+            if (!job.plotStarted && !pages::RunsStopped()) problem("Cannot start the batch file " + job.plotBatch);
         }
     }
     for (std::size_t k = 0; k < jobCount; ++k) {
         NoiseJobRun& job = result.jobs[k];
         if (!plotRuns[k].started()) continue;
         finish("the batch file " + job.plotBatch, plotRuns[k]);
+        if (pages::RunsStopped()) continue;
         NoiseCleanupInput cleanup;
         cleanup.jobFolder = job.folder;
         cleanup.sbasIrnss = in.sbasIrnss;

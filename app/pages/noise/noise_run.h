@@ -80,7 +80,9 @@ struct NoiseRunHooks {
     // Writes control.txt of job `job` at `path` for the system-pair code;
     // `roverLog` is the job's rover ("" when it has none). False when the
     // file could not be made.
-    std::function<bool(const std::string& path, char code, int job, const std::string& roverLog)> writeControl;
+    // Writes control.txt at `path`: "" when it was written, else what the
+    // job lost ("Cannot write <path>", a log not read whole).
+    std::function<std::string(const std::string& path, char code, int job, const std::string& roverLog)> writeControl;
 };
 
 // The batch file texts as the program writes them (before the text-mode

@@ -870,6 +870,17 @@ const Cell kCells[] = {
      nullptr, "ReferenceTable"},
     {Mode::Static, Fault::CopyReadFails, "a.log", 5, "Cannot read all of the log <logs>/RTKStatic", StaticBoard("4"),
      nullptr, "Board4"},
+
+    // ---- the production line's own reads: the plotter's result file its verdict lines are made of (a name
+    // ending in "*" names the file the run makes under a name of its own), the head and tail of the first
+    // log its control files take their start time from, and the look at a rover for INS data (argument 13
+    // set): a read that fails partway is a loss, named, and nothing is made of what was read ----
+    {Mode::Mfg, Fault::LogReadFails, "MFGResult_*", 5, "Cannot read all of the log <logs>/MFGResult_", {}, nullptr,
+     "VerdictFile"},
+    {Mode::Mfg, Fault::LogReadFails, "a.log", 5, "Cannot read all of the log <logs>/a.log: input/output error", {},
+     nullptr, "StartTime"},
+    {Mode::Mfg, Fault::LogReadFails, "b.log", 5, "Cannot read all of the log <logs>/b.log: input/output error",
+     Join({kMfgHead, {"11", "21", "3", "0.6"}, kPosition, {"3", "1", "mfg"}}), nullptr, "InsLook"},
 };
 // clang-format on
 
@@ -1155,8 +1166,11 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
             break;
         }
         case Fault::LogReadFails:
-            environment = PreloadedReads({"GW_FAIL_READS_OF=" + log,
-                                          "GW_FAIL_READS_PAST=" + std::to_string(platform::fileSize(log).value_or(0) / 2)});
+            // A file the run makes itself fails past its first line (the
+            // plotter's result lines are shorter than 20 bytes).
+            environment = PreloadedReads(
+                {"GW_FAIL_READS_OF=" + log,
+                 "GW_FAIL_READS_PAST=" + std::to_string(log.back() == '*' ? 20 : platform::fileSize(log).value_or(0) / 2)});
             break;
         case Fault::LogCutWhileRead:
         case Fault::LogRewrittenWhileRead:
@@ -1276,6 +1290,21 @@ TEST_P(RunStatusCell, EndsWithItsStatusAndNamesTheProblem) {
         EXPECT_FALSE(RanFor(runs, b, cell.target)) << runs;
         if (cell.mode == Mode::RangeCompare) {
             EXPECT_EQ(runs, "");
+        }
+    }
+    if (cell.mode == Mode::Mfg && cell.fault == Fault::LogReadFails) {
+        // No verdict line is made of a part of the result file, and no
+        // control file holds a start time of what was not read (week 0).
+        const std::string target = cell.target;
+        for (const std::string& file : FilesUnder(b.logs)) {
+            const std::string name = platform::fileName(file);
+            const std::string bytes = testsupport::readWholeFile(file);
+            if (name.rfind("MFGResult_", 0) == 0 && target.back() == '*') {
+                EXPECT_EQ(bytes.find("***********"), std::string::npos) << file << "\n" << bytes;
+            }
+            if (name == "control.txt") {
+                EXPECT_EQ(bytes.find("SetStartTime 0 "), std::string::npos) << file << "\n" << bytes;
+            }
         }
     }
     if (cell.fault == Fault::TableCut) {

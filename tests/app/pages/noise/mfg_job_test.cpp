@@ -74,7 +74,7 @@ struct Production {
             noise::NoiseControlSettings s;
             s.sceneRow = 1;
             s.baseStation = "KORVANA";
-            return noise::WriteNoiseControlFile(path, s, code);
+            return noise::WriteNoiseControlFile(path, s, code) ? std::string() : "Cannot write " + path;
         };
         hooks.setRangeH = [this](bool on) { rangeH.push_back(on); };
         return hooks;

@@ -3,9 +3,14 @@
 // station rows, the time rules, the system-pair codes and the boxes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <string>
 
+#include "app/extraction/log_frames.h"
 #include "app/pages/noise/noise_control_file.h"
+#include "platform/base/files.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -256,6 +261,121 @@ TEST(NoiseControlFile, ProductionStartFromARealLogAndTheStoredTimes) {
     EXPECT_EQ(times.startSeconds, 317208.0);
     EXPECT_EQ(times.endWeek, 1761);
     EXPECT_EQ(times.endSeconds, 403608.0);
+}
+
+// A production start offset that takes the start before the start of its
+// week moves it into the week before, as a start past the end of its week
+// moves into the next; one that would take it before week 0 writes no file
+// and says why.
+TEST(NoiseControlFile, AProductionStartBeforeItsWeekMovesIntoTheWeekBefore) {
+    testsupport::TempFolder dir;
+    const std::string earlyLog = RangeLog(dir, "early.log", 2200, "1000.000");
+    const std::string firstWeek = RangeLog(dir, "first.log", 1, "100.000");
+    struct Case {
+        const char* name;
+        std::string log;
+        int offset;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"two minutes before the week's start", earlyLog, -1120,
+         "SetStartTime 2199 604680.000000\r\nSetEndTime 2200 86280.000000\r\n"},
+        {"exactly at the week's start", earlyLog, -1000,
+         "SetStartTime 2200 0.000000\r\nSetEndTime 2200 86400.000000\r\n"},
+        {"ten thousand minutes back: a week and more", earlyLog, -600000,
+         "SetStartTime 2199 5800.000000\r\nSetEndTime 2199 92200.000000\r\n"},
+        {"a whole week back to the start of week 0", firstWeek, -604900,
+         "SetStartTime 0 0.000000\r\nSetEndTime 0 86400.000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        NoiseControlSettings s = Defaults();
+        s.production = true;
+        s.firstMfgLog = c.log;
+        s.mfgStartOffset = c.offset;
+        EXPECT_EQ(TimeLines(Written(dir, s, '4')), c.expected) << c.name;
+    }
+    const struct {
+        const char* name;
+        std::string log;
+        int offset;
+        const char* reason;
+    } refused[] = {
+        {"one second before week 0", firstWeek, -604901,
+         "the start offset of -604901 s puts the start time before GPS week 0 (the first range time is week 1, "
+         "100.000 s)"},
+        {"a log without range records: week 0", dir.file("missing.log"), -60,
+         "the start offset of -60 s puts the start time before GPS week 0 (the first range time is week 0, 0.000 s)"},
+    };
+    for (const auto& c : refused) {
+        NoiseControlSettings s = Defaults();
+        s.production = true;
+        s.firstMfgLog = c.log;
+        s.mfgStartOffset = c.offset;
+        const std::string path = dir.file(std::string(c.name) + ".txt");
+        noise::ControlTimes times;
+        EXPECT_FALSE(noise::WriteNoiseControlFile(path, s, '4', &times)) << c.name;
+        EXPECT_EQ(times.problem, "Cannot write the control files of " + c.log + ": " + c.reason) << c.name;
+        EXPECT_FALSE(platform::pathExists(path)) << c.name;
+    }
+}
+
+// The log the start time is taken from is scanned at its head and tail; a
+// scan whose reads fail (the failing-read library preloaded, so in a copy of
+// this test program of its own) gives no time: no control file is written,
+// none with a start of week 0, and the loss is named in the words of every
+// reader of a log, for a production job and for the box "Time".
+TEST(NoiseControlFile, AStartTimeLogThatIsNotReadWholeWritesNoFile) {
+    testsupport::TempFolder dir;
+    // Longer than the scan's window of 1,024,000 bytes: a head and a tail
+    // pass, and the reads fail in the tail.
+    testsupport::LongHeader header;
+    header.week = 2200;
+    header.seconds = "1000.000";
+    const std::string line = testsupport::LongHeaderLine("RANGEA", header, {"1", "4", "0", "21491230.859"});
+    std::string bytes;
+    while (bytes.size() < 2200000) bytes += line;
+    const std::string log = dir.file("long.log");
+    testsupport::writeWholeFile(log, bytes);
+    if (const char* failing = std::getenv("GW_CONTROL_FAILING_LOG"); failing != nullptr) {
+        const std::string lost = "Cannot read all of the log " + std::string(failing) + ": input/output error";
+        GPSTime first;
+        GPSTime last;
+        LogScanEnd ended;
+        ScanLogTimeSpan(failing, first, last, &ended);
+        EXPECT_TRUE(ended.opened);
+        EXPECT_EQ(ended.read, platform::ReadEnd::Failed);
+        EXPECT_EQ(ended.error, EIO);
+        for (const bool production : {true, false}) {
+            NoiseControlSettings s = Defaults();
+            s.production = production;
+            s.firstMfgLog = failing;
+            s.timeBox = !production;
+            s.timeLog = failing;
+            const std::string path = dir.file(production ? "production.txt" : "time.txt");
+            noise::ControlTimes times;
+            EXPECT_FALSE(noise::WriteNoiseControlFile(path, s, '4', &times)) << production;
+            EXPECT_EQ(times.problem, lost) << production;
+            EXPECT_FALSE(platform::pathExists(path)) << production;
+        }
+        return;
+    }
+    GPSTime first;
+    GPSTime last;
+    LogScanEnd ended;
+    ScanLogTimeSpan(log, first, last, &ended);
+    EXPECT_EQ(ended.read, platform::ReadEnd::Whole);
+    EXPECT_EQ(first.week, 2200);
+    EXPECT_EQ(last.week, 2200);
+    NoiseControlSettings s = Defaults();
+    s.production = true;
+    s.firstMfgLog = log;
+    EXPECT_EQ(TimeLines(Written(dir, s, '4')), "SetStartTime 2200 1120.000000\r\nSetEndTime 2200 87520.000000\r\n");
+
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("NoiseControlFile.AStartTimeLogThatIsNotReadWholeWritesNoFile",
+                                                    log, static_cast<long long>(bytes.size() - 50000),
+                                                    "GW_CONTROL_FAILING_LOG", told))
+        << told;
 }
 
 TEST(NoiseControlFile, AFileThatCannotBeMadeIsReported) {

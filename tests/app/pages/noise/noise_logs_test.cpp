@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "app/pages/noise/noise_logs.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
@@ -57,6 +59,42 @@ TEST(ProbeInsData, FixtureLogs) {
     }
     EXPECT_EQ(noise::ProbeInsData(dir.file("missing.bin")), "0");
     EXPECT_EQ(noise::ProbeInsData(""), "0");
+}
+
+// The look at a log reads what it asks for or is a loss: a log whose reads
+// fail partway (the failing-read library preloaded, so in a copy of this
+// test program of its own) says "0" and names the loss in the words of every
+// reader of a log, where without the failure it finds the motion at its end;
+// a look that ends at its first record with motion reads no further and is
+// whole.
+TEST(ProbeInsData, ALookThatDidNotReadWhatItAskedForIsALoss) {
+    testsupport::TempFolder dir;
+    const std::string still = ImuFrame(268, {0, 0, 0, 5, 6, 7});
+    const std::string moving = ImuFrame(268, {9, 0, 0, 0, 0, 3});
+    std::string bytes;
+    while (bytes.size() < 300000) bytes += still;
+    const std::string path = dir.file("log.bin");
+    testsupport::writeWholeFile(path, bytes + moving);
+    if (const char* failing = std::getenv("GW_PROBE_FAILING_LOG"); failing != nullptr) {
+        std::string loss;
+        EXPECT_EQ(noise::ProbeInsData(failing, &loss), "0");
+        EXPECT_EQ(loss, "Cannot read all of the log " + std::string(failing) + ": input/output error");
+        return;
+    }
+    std::string loss = "unset";
+    EXPECT_EQ(noise::ProbeInsData(path, &loss), "2");
+    EXPECT_EQ(loss, "");
+    const std::string early = dir.file("early.bin");
+    testsupport::writeWholeFile(early, moving + bytes);
+    loss = "unset";
+    EXPECT_EQ(noise::ProbeInsData(early, &loss), "2");
+    EXPECT_EQ(loss, "");
+
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("ProbeInsData.ALookThatDidNotReadWhatItAskedForIsALoss", path,
+                                                    static_cast<long long>(bytes.size() / 2), "GW_PROBE_FAILING_LOG",
+                                                    told))
+        << told;
 }
 
 TEST(ProbeInsData, RealBinaryCaptures) {

@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
@@ -17,6 +21,7 @@
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/process.h"
 #include "platform/ui/driver.h"
 #include "tests/app/pages/noise/noise_page_fixture.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
@@ -24,6 +29,7 @@
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -184,6 +190,58 @@ TEST_F(NoiseMfgPageTest, AThresholdOrNumberThatIsNoNumberStopsTheRun) {
     const V thresholds = {"12", "21", "2.5", "0.75", "3"};
     EXPECT_NE(std::search(args.begin(), args.end(), thresholds.begin(), thresholds.end()), args.end())
         << ::testing::PrintToString(args);
+}
+
+// Closing the window while a production job's noise processor runs, and
+// confirming, ends as the other pages end on it: the processor (with the
+// helper it started) is ended, nothing more is written or started (no plot,
+// no later job), no message box comes up, the program ends with 5 at once,
+// and what the run names is only what ran: the noise batch file, ended by
+// the stop.
+TEST_F(NoiseMfgPageTest, ClosingTheWindowDuringAJobShowsNothingAndEndsAsTheOtherPages) {
+    std::mutex endedMutex;
+    std::vector<int> ended;
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&](int status) {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        ended.push_back(status);
+    });
+    ASSERT_EQ(::unlink((work + "/EXE/Trevanik.exe").c_str()), 0);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, work + "/EXE/Trevanik.exe", false));
+    const std::string pids = dir.file("processor pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    // The person confirms the close once the processor of the first job runs
+    // (the page waits for it in the window's thread).
+    std::atomic<bool> runOver{false};
+    std::thread person([&] {
+        testsupport::PollUntil([&] { return runOver.load() || !testsupport::SleepingToolRuns(pids).empty(); });
+        if (!runOver.load()) {
+            EXPECT_TRUE(pages::StopRunsAndEndProgram());
+        }
+    });
+    const bool picked = driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 1);  // "KA120": a ring job and two self jobs
+    const bool typed = driver.type(page, Page::IDC_MFG_FOLDER, line);
+    const bool clicked = typed && picked && driver.click(page, Page::IDC_MFG_PROCESS);
+    runOver = true;
+    person.join();
+    ASSERT_TRUE(clicked);
+    {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        EXPECT_EQ(ended, std::vector<int>{pages::kStoppedRunStatus});
+    }
+    EXPECT_TRUE(driver.messageTexts().empty()) << ::testing::PrintToString(driver.messageTexts());
+    const auto runs = testsupport::SleepingToolRuns(pids);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(runs[0].first); }));
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(runs[0].second); }));
+    EXPECT_TRUE(noisetest::RunsOf(noisetest::ReadToolRuns(record), "Vimbrel.exe").empty());
+    const std::string job = line + "/Noise" + page->TimeText + "/L1--L2";
+    EXPECT_EQ(page->RunProblems,
+              V{job + "/Noise" + page->TimeText + ".bat was ended when the run was stopped"});
+    EXPECT_FALSE(platform::pathExists(job + "/Vimbrel" + page->TimeText + ".bat"));
+    EXPECT_FALSE(platform::pathExists(line + "/Noise" + page->TimeText + "/L1"));
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    pages::ClearRunStop();
+    platform::SetEndProcessHandler(before);
 }
 
 }  // namespace

@@ -7,21 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/noise/noise_page.h"
 #include "app/resources/resources.h"
 #include "app/resources/templates.h"
 #include "app/shell/pelmora_dlg.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
+#include "platform/base/process.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 #include "tests/app/pages/noise/noise_page_fixture.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -240,6 +246,55 @@ TEST_F(NoisePageTest, ProcessRunsThePairAndClearsThePage) {
     EXPECT_EQ(page->PairList.GetItemCount(), 0);
     EXPECT_TRUE(page->GetDlgItem(IDOK)->IsWindowEnabled());
     EXPECT_EQ(page->BoardText, "KA122");
+}
+
+// Closing the window while the noise processor of a run runs, and
+// confirming, ends as the other pages end on it: the processor (with the
+// helper it started) is ended, no plot batch file is written or started, no
+// message box comes up and the program ends with 5.
+TEST_F(NoisePageTest, ClosingTheWindowDuringARunShowsNothingAndEndsAsTheOtherPages) {
+    std::mutex endedMutex;
+    std::vector<int> ended;
+    const platform::EndProcessHandler before = platform::SetEndProcessHandler([&](int status) {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        ended.push_back(status);
+    });
+    ASSERT_EQ(::unlink((work + "/EXE/Trevanik.exe").c_str()), 0);
+    ASSERT_TRUE(platform::copyFile(GW_SLEEPING_TOOL_PATH, work + "/EXE/Trevanik.exe", false));
+    const std::string pids = dir.file("processor pids");
+    setenv(testsupport::kSleepingToolPidsVariable, pids.c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(PairBaseAndRover());
+    ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 6));
+    // The person confirms the close once the processor runs (the page waits
+    // for it in the window's thread).
+    std::atomic<bool> runOver{false};
+    std::thread person([&] {
+        testsupport::PollUntil([&] { return runOver.load() || !testsupport::SleepingToolRuns(pids).empty(); });
+        if (!runOver.load()) {
+            EXPECT_TRUE(pages::StopRunsAndEndProgram());
+        }
+    });
+    const bool clicked = driver.click(page, IDOK);
+    runOver = true;
+    person.join();
+    ASSERT_TRUE(clicked);
+    {
+        std::lock_guard<std::mutex> lock(endedMutex);
+        EXPECT_EQ(ended, std::vector<int>{pages::kStoppedRunStatus});
+    }
+    EXPECT_TRUE(driver.messageTexts().empty()) << ::testing::PrintToString(driver.messageTexts());
+    const auto runs = testsupport::SleepingToolRuns(pids);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(runs[0].first); }));
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::ProcessGone(runs[0].second); }));
+    EXPECT_TRUE(noisetest::RunsOf(noisetest::ReadToolRuns(record), "Vimbrel.exe").empty());
+    ASSERT_EQ(page->RunProblems.size(), 1u);
+    EXPECT_NE(page->RunProblems[0].find("/base-rover/Noise"), std::string::npos) << page->RunProblems[0];
+    EXPECT_NE(page->RunProblems[0].find(".bat was ended when the run was stopped"), std::string::npos)
+        << page->RunProblems[0];
+    unsetenv(testsupport::kSleepingToolPidsVariable);
+    pages::ClearRunStop();
+    platform::SetEndProcessHandler(before);
 }
 
 // A name typed into the file dialog that is no log on disk is listed, and

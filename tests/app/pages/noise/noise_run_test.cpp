@@ -62,7 +62,7 @@ struct RunFolder {
             noise::NoiseControlSettings s;
             s.sceneRow = 1;
             s.baseStation = "KORVANA";
-            return noise::WriteNoiseControlFile(path, s, code);
+            return noise::WriteNoiseControlFile(path, s, code) ? std::string() : "Cannot write " + path;
         };
         return hooks;
     }
