@@ -163,16 +163,27 @@ CString CFileUtil::ReadTableCell(CString path, int row, int column, CString sepa
     }
 }
 
-std::int64_t CFileUtil::CountLines(CString path) {
-    std::FILE* file = platform::openFile(path.str(), "r");
-    if (!file) return -1;
-    std::int64_t count = 0;
-    char piece[kLineBuffer];
-    while (std::fgets(piece, sizeof piece, file)) {
-        const std::size_t length = std::strlen(piece);
-        if (length > 0 && piece[length - 1] == '\n') ++count;
+bool CFileUtil::ReadLinePieces(CString path, std::vector<std::string>& pieces) {
+    pieces.clear();
+    std::string text;
+    if (readTextWhole(path.str(), text) != TextRead::Whole) return false;
+    for (std::size_t begin = 0; begin < text.size();) {
+        // As fgets fills a buffer of kLineBuffer: up to its line feed, or
+        // the characters that fit.
+        const std::size_t feed = text.find('\n', begin);
+        std::size_t length = (feed == std::string::npos ? text.size() : feed + 1) - begin;
+        length = std::min<std::size_t>(length, kLineBuffer - 1);
+        pieces.push_back(text.substr(begin, length));
+        begin += length;
     }
-    std::fclose(file);
+    return true;
+}
+
+std::int64_t CFileUtil::CountLines(CString path) {
+    std::vector<std::string> pieces;
+    if (!ReadLinePieces(path, pieces)) return -1;
+    std::int64_t count = 0;
+    for (const std::string& piece : pieces) count += !piece.empty() && piece.back() == '\n' ? 1 : 0;
     return count;
 }
 
@@ -184,19 +195,10 @@ int CFileUtil::ReplaceLine(CString path, int n, CString text) {
 }
 
 int CFileUtil::LineLength(CString path, int n) {
-    std::FILE* file = platform::openFile(path.str(), "r");
-    if (!file) return 0;
-    char piece[kLineBuffer] = {};
-    int index = 0;
-    bool found = false;
-    while (std::fgets(piece, sizeof piece, file)) {
-        if (index++ == n) {
-            found = true;
-            break;
-        }
-    }
-    std::fclose(file);
-    return found ? static_cast<int>(withoutLineEnd(piece).size()) : 0;
+    std::vector<std::string> pieces;
+    if (!ReadLinePieces(path, pieces)) return platform::fileExists(path.str()) ? -1 : 0;
+    if (n < 0 || static_cast<std::size_t>(n) >= pieces.size()) return 0;
+    return static_cast<int>(withoutLineEnd(pieces[static_cast<std::size_t>(n)].c_str()).size());
 }
 
 namespace {

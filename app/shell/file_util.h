@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/ui/cstring.h"
 
@@ -48,8 +49,13 @@ public:
     // `separator`, leading blanks of each cell removed; "" when the file
     // cannot be opened, row or column is negative, the line is missing or empty.
     CString ReadTableCell(CString path, int row, int column, CString separator);
+    // The file as a text-mode reading in pieces of at most 1023 characters
+    // gives it (each piece with its line feed, where it has one); false when
+    // it could not be read whole as it was opened (nothing is given then).
+    bool ReadLinePieces(CString path, std::vector<std::string>& pieces);
     // Lines that end with a line feed (read in pieces of at most 1023
-    // characters, so a longer line counts once); -1 when the file cannot be opened.
+    // characters, so a longer line counts once); -1 when the file cannot be
+    // opened or read whole.
     std::int64_t CountLines(CString path);
     // Rewrites the file without line n (0-based); every line kept ends in
     // CR LF. The file is read whole and the rewrite goes in by the placing
@@ -61,7 +67,8 @@ public:
     // Like DeleteLine, but writes `text` in place of line n.
     int ReplaceLine(CString path, int n, CString text);
     // Characters of line n (0-based) without its line end, as read in pieces
-    // of at most 1023 characters; 0 when the file is shorter or cannot be opened.
+    // of at most 1023 characters; 0 when the file is shorter, -1 when it
+    // cannot be opened or read whole.
     int LineLength(CString path, int n);
     // "%02d%02d%02d" of the local hour, minute and second and a closing zero
     // (the buffer holds at least 7 bytes), read from TimeTextNow().

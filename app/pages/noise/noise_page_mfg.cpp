@@ -501,21 +501,33 @@ void GenNoise::CleanResultTextFiles() {
         for (const char* name : kSkipped) skipped = skipped || entry.name == name;
         if (skipped) continue;
         const CString path(platform::joinPath(folder, entry.name));
-        if (FileUtil.CountLines(path) < 2) continue;
-        const int reference = FileUtil.LineLength(path, 2);
-        if (FileUtil.LineLength(path, 1) != reference) {
+        // The lines are read once, whole: which lines go is decided from the
+        // file as it is, never from a part of it.
+        std::vector<std::string> pieces;
+        if (!FileUtil.ReadLinePieces(path, pieces)) {
+            kept.push_back(path.str());
+            continue;
+        }
+        int count = 0;
+        for (const std::string& piece : pieces) count += piece.back() == '\n' ? 1 : 0;
+        const auto lengthOf = [&pieces](int n) {
+            if (static_cast<std::size_t>(n) >= pieces.size()) return 0;
+            const std::string& piece = pieces[static_cast<std::size_t>(n)];
+            return static_cast<int>(piece.size()) - (piece.back() == '\n' ? 1 : 0);
+        };
+        if (count < 2) continue;
+        const int reference = lengthOf(2);
+        if (lengthOf(1) != reference) {
             MessageBox("2nd line and 1st line are differernt!");
             continue;
         }
         if (OnlyTxtFlag != 0) {
-            if (FileUtil.DeleteLine(path, static_cast<int>(FileUtil.CountLines(path) - 1)) == 0)
-                kept.push_back(path.str());
+            if (FileUtil.DeleteLine(path, count - 1) == 0) kept.push_back(path.str());
             continue;
         }
         std::vector<int> differing;
-        const int count = static_cast<int>(FileUtil.CountLines(path));
         for (int line = 0; line < count; ++line) {
-            if (FileUtil.LineLength(path, line) == reference) continue;
+            if (lengthOf(line) == reference) continue;
             if (differing.size() == 1023) {
                 MessageBox("DiffLineNum is more than 1024!");
                 return;
