@@ -236,29 +236,32 @@ TEST_F(KmlBatchTest, ASignalMidJobStopsItAndLeavesTheEarlierRunsFiles) {
             sigaction(SIGINT, &ignore, &previous);
         }
         const std::string err = dir.file("signal err.txt");
-        const pid_t pid = testsupport::StartQuorvix(
-            work, {log, c.dataType, "4", "3", "kml"}, err,
-            c.held == Held::Log ? testsupport::HeldReadsAt(log, static_cast<long long>(lines.size() / 2))
-                                : std::vector<std::string>{});
+        // Where the job holds itself: halfway through the log; in the
+        // merge's private folder (its position rows, read back); or in the
+        // run's own mix log, which the track is written from. The two last
+        // have names of the run's own: the hold takes any file whose path
+        // begins so.
+        const std::vector<std::string> held =
+            c.held == Held::Log         ? testsupport::HeldReadsAt(log, static_cast<long long>(lines.size() / 2))
+            : c.held == Held::MergeRows ? testsupport::HeldReadsAt(folder + "/.KmlMerge*", 1 << 14)
+                                        : testsupport::HeldReadsAt(folder + "/.drive_Mix.log.*", 1 << 14);
+        const pid_t pid = testsupport::StartQuorvix(work, {log, c.dataType, "4", "3", "kml"}, err, held);
         if (c.inheritedIgnored) sigaction(SIGINT, &previous, nullptr);
         ASSERT_GT(pid, 0);
         if (c.held == Held::Log) {
             EXPECT_TRUE(testsupport::WhileReaderHeld(pid, log, [&] { return kill(pid, c.signal) == 0; }));
-        } else if (c.held == Held::MergeRows) {
-            // The log read, the merge partway through its position rows.
-            EXPECT_TRUE(testsupport::SignalWhere(
-                pid,
-                [&] {
-                    const auto [rows, at] = OpenFileLike(pid, folder + "/.KmlMerge", "/drive_GGA.log");
-                    return testsupport::OpenCountOf(pid, log) == 0 && at > 0 &&
-                           at < static_cast<long long>(platform::fileSize(rows).value_or(0));
-                },
-                c.signal));
         } else {
-            // The track written partway, under its own name.
-            EXPECT_TRUE(testsupport::SignalWhere(
-                pid, [&] { return OpenFileLike(pid, folder + "/.drive" + c.track + ".", "").second > 0; },
-                c.signal));
+            // The program holds itself there (no poll decides where the
+            // signal lands); the signal waits until it goes on.
+            EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); }));
+            EXPECT_TRUE(testsupport::HeldBySignal(pid)) << "the job ended before it was held";
+            if (c.held == Held::MergeRows) {
+                EXPECT_EQ(testsupport::OpenCountOf(pid, log), 0) << "the log is read";
+            } else {
+                EXPECT_NE(OpenFileLike(pid, folder + "/.drive" + c.track + ".", "").first, "") << "no track under way";
+            }
+            EXPECT_EQ(kill(pid, c.signal), 0);
+            kill(pid, SIGCONT);
         }
         const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
 
