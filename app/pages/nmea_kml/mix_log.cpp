@@ -16,6 +16,7 @@
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/whole_read.h"
 
 namespace nemakml {
 
@@ -867,9 +868,18 @@ int BuildMixLogWithRange(const MixLogJob& job) {
         mix.lineEnd();
         havePosition = ReadPositionRow(positions, p);
     }
+    if (stopped) return kMixLogStopped;
+    // The tables were written whole by this run; a read of them that failed
+    // or found them changed would make a mix log of a part.
+    for (const auto& [table, path] : {std::pair<const TextLineReader*, const std::string*>{&positions, &rowsPath},
+                                      {&counts, &rangePath}}) {
+        if (table->end() != platform::ReadEnd::Whole) {
+            Lose(job, platform::readLossText("intermediate table", *path, table->end(), table->error()));
+            return -1;
+        }
+    }
     positions.close();
     counts.close();
-    if (stopped) return kMixLogStopped;
     return RunWriter(*kind, job, mixLogPath, mix);
 }
 

@@ -356,32 +356,41 @@ TEST_F(KmlBatchTest, TwoRunsOnOneLogAtOnceEachMakeTheTrackOfARunAlone) {
     }
 }
 
-// A kml run that loses its log (a read fails halfway) makes no track and
-// leaves the mix log and the track an earlier run made beside the log as
-// they were: 5, the log named.
+// A kml run that loses its log (a read fails halfway), or the merge's own
+// position and range tables as it reads them back, makes no track and leaves
+// the mix log and the track an earlier run made beside the log as they
+// were: 5, the lost file named.
 TEST_F(KmlBatchTest, ALostLogLeavesTheEarlierRunsMixLogAndTrack) {
     const std::string lines = GgaEpochs(20000);
-    for (const auto& [dataType, track] : {std::pair<std::string, std::string>{"2", "_Mix_GGA.kml"},
-                                          {"1", "_Mix_GGARange.kml"}}) {
-        SCOPED_TRACE("data type " + dataType);
-        const std::string folder = dir.file("lost " + dataType);
+    struct Case {
+        const char* dataType;
+        const char* track;
+        bool mergeTables;  // the reads of the merge's tables fail, not those of the log
+    };
+    for (const Case& c : {Case{"2", "_Mix_GGA.kml", false}, Case{"1", "_Mix_GGARange.kml", false},
+                          Case{"1", "_Mix_GGARange.kml", true}}) {
+        SCOPED_TRACE(std::string("data type ") + c.dataType + (c.mergeTables ? ", the merge's tables" : ", the log"));
+        const std::string folder = dir.file(std::string("lost ") + c.dataType + (c.mergeTables ? " merge" : ""));
         ASSERT_TRUE(platform::createFolder(folder));
         const std::string log = folder + "/drive.log";
         testsupport::writeWholeFile(log, lines);
         testsupport::writeWholeFile(folder + "/drive_Mix.log", "the earlier run's mix log\r\n");
-        testsupport::writeWholeFile(folder + "/drive" + track, "the earlier run's track\r\n");
+        testsupport::writeWholeFile(folder + "/drive" + std::string(c.track), "the earlier run's track\r\n");
         const std::string err = dir.file("lost err.txt");
         const pid_t pid = testsupport::StartQuorvix(
-            work, {log, dataType, "4", "3", "kml"}, err,
-            testsupport::PreloadedReads(
-                {"GW_FAIL_READS_OF=" + log, "GW_FAIL_READS_PAST=" + std::to_string(lines.size() / 2)}));
+            work, {log, c.dataType, "4", "3", "kml"}, err,
+            c.mergeTables ? testsupport::PreloadedReads({"GW_FAIL_READS_OF=" + folder + "/.KmlMerge*",
+                                                         "GW_FAIL_READS_PAST=" + std::to_string(1 << 14)})
+                          : testsupport::PreloadedReads({"GW_FAIL_READS_OF=" + log,
+                                                         "GW_FAIL_READS_PAST=" + std::to_string(lines.size() / 2)}));
         ASSERT_GT(pid, 0);
         const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
         EXPECT_EQ(o.status, 5) << o.err;
-        EXPECT_NE(o.err.find("Cannot read all of the log " + log + ": input/output error"), std::string::npos)
-            << o.err;
+        const std::string named = c.mergeTables ? "Cannot read all of the intermediate table " + folder + "/.KmlMerge"
+                                                : "Cannot read all of the log " + log + ": input/output error";
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
         EXPECT_EQ(testsupport::readWholeFile(folder + "/drive_Mix.log"), "the earlier run's mix log\r\n");
-        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive" + track), "the earlier run's track\r\n");
+        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive" + std::string(c.track)), "the earlier run's track\r\n");
         EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
     }
 }
