@@ -201,6 +201,11 @@ bool findFilePlace(const std::string& path, FilePlace& place) {
             errno = EISDIR;
             return false;
         }
+        if (!S_ISREG(st.st_mode)) {
+            // A device or a FIFO is no file to put another in place of.
+            errno = EINVAL;
+            return false;
+        }
         if (::faccessat(AT_FDCWD, at.c_str(), W_OK, AT_EACCESS) != 0) return false;
         place.path = at;
         place.exists = true;

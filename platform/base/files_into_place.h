@@ -25,7 +25,8 @@ struct FilePlace {
 };
 
 // The place of `path`; false with errno set when no file may be put there: a
-// folder stands there (EISDIR), its links go round (ELOOP), or the file there
+// folder stands there (EISDIR), a device or a FIFO (EINVAL), its links go
+// round (ELOOP), or the file there
 // is one this process may not write (EACCES, EROFS, ...: it stays as it is).
 bool findFilePlace(const std::string& path, FilePlace& place);
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 
 namespace accuracy {
 
@@ -73,17 +74,20 @@ bool DeleteReferencePosition(Entry* table, int count, const char* name) {
 enum class PositionDecimals { Nine, Eleven };
 
 // Rewrites the whole file, one line "name,lat,lon,height\n" per used entry
-// in table order (line feed alone). False when the file cannot be written.
+// in table order (line feed alone). The table is put in place whole (see
+// files_into_place.h: through its link, keeping its mode): false when it
+// cannot be written, and the earlier table stays as it was.
 template <class Entry>
 bool WriteReferencePositionFile(const std::string& path, const Entry* table, int count, PositionDecimals decimals) {
-    std::FILE* f = platform::openFile(path, "wb");
+    platform::FileWrittenWhole whole(path);
+    std::FILE* f = whole.open("wb");
     if (f == nullptr) return false;
     const char* format = decimals == PositionDecimals::Eleven ? "%s,%.11lf,%.11lf,%.6lf\n" : "%s,%.9lf,%.9lf,%.6lf\n";
     for (int i = 0; i < count; ++i) {
         if (table[i].name[0] == '\0') continue;
         std::fprintf(f, format, table[i].name, table[i].latitude, table[i].longitude, table[i].height);
     }
-    return std::fclose(f) == 0;
+    return whole.commit();
 }
 
 // Decimal degrees to the marked text "<d>*<m>#<s>&" (seconds "%f"; every

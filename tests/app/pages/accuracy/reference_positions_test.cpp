@@ -1,7 +1,12 @@
 #include "app/pages/accuracy/reference_positions.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "platform/base/files.h"
+#include "tests/support/full_file_system.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -47,6 +52,35 @@ TEST(ReferencePositions, AddModifyDeleteRewriteTheFileByteExact) {
     ASSERT_TRUE(WriteReferencePositionFile(path, table, 4, PositionDecimals::Nine));
     EXPECT_EQ(testsupport::readWholeFile(path), "");
     EXPECT_FALSE(WriteReferencePositionFile(dir.file("no/such.txt"), table, 4, PositionDecimals::Nine));
+}
+
+// The table the later runs read is put in place whole: a rewrite that cannot
+// be written leaves the earlier table as it was (not a cut one), and one
+// that can goes through the link that names the table, keeping its mode.
+TEST(ReferencePositions, ARewriteGoesInWholeThroughItsLinkOrNotAtAll) {
+    testsupport::TempFolder dir;
+    Entry table[2] = {};
+    ASSERT_EQ(AddReferencePosition(table, 2, "roof", 31.5, 121.5, 12.25), AddResult::Added);
+    const std::string shared = dir.file("AllRealValue shared.txt");
+    testsupport::writeWholeFile(shared, "earlier,1,2,3\n");
+    ASSERT_EQ(::chmod(shared.c_str(), 0640), 0);
+    const std::string link = dir.file("AllRealValue.txt");
+    ASSERT_EQ(::symlink(shared.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteReferencePositionFile(link, table, 2, PositionDecimals::Nine));
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(testsupport::readWholeFile(shared), "roof,31.500000000,121.500000000,12.250000\n");
+    ASSERT_EQ(::stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    testsupport::FullFileSystem full(dir.file("full"));
+    if (!full.mounted()) GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string onFull = dir.file("full/AllRealValue.txt");
+    testsupport::writeWholeFile(onFull, "earlier,1,2,3\n");
+    ASSERT_TRUE(full.fill({}, {}));
+    EXPECT_FALSE(WriteReferencePositionFile(onFull, table, 2, PositionDecimals::Nine));
+    EXPECT_EQ(testsupport::readWholeFile(onFull), "earlier,1,2,3\n");
 }
 
 TEST(ReferencePositions, AddRefusals) {
