@@ -59,13 +59,10 @@ enum class TextRead {
 
 // The text of the file as a text-mode read gives it, read whole.
 TextRead readTextWhole(const std::string& path, std::string& text) {
-    platform::WholeFileReader in;
-    if (!in.open(path)) return errno == ENOENT ? TextRead::Missing : TextRead::Lost;
-    std::string bytes;
-    std::vector<char> piece(1 << 16);
-    for (std::size_t got; (got = in.readFull(piece.data(), piece.size())) > 0;) bytes.append(piece.data(), got);
-    if (in.end() != platform::ReadEnd::Whole) return TextRead::Lost;
-    text = platform::fromTextModeBytes(bytes);
+    const platform::WholeText read = platform::readWholeText(path);
+    if (!read.opened) return read.error == ENOENT ? TextRead::Missing : TextRead::Lost;
+    if (read.end != platform::ReadEnd::Whole) return TextRead::Lost;
+    text = platform::fromTextModeBytes(read.bytes);
     return TextRead::Whole;
 }
 
