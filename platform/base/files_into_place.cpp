@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -387,6 +388,25 @@ bool FileWrittenWhole::commit() {
     fd_ = -1;
     temp_.clear();
     return true;
+}
+
+int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath) {
+    int lock = -1;
+    if (!lockPath.empty()) {
+        lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (lock >= 0) {
+            while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    int failed = -1;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (files[i]->commit()) continue;
+        failed = static_cast<int>(i);
+        break;
+    }
+    if (lock >= 0) ::close(lock);
+    return failed;
 }
 
 }  // namespace platform

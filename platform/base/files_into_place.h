@@ -100,4 +100,15 @@ private:
     int error_ = 0;
 };
 
+// Puts every file of `files` in place as one: each is made whole and ready
+// (flushed, closed, its protection given) before any is placed; they are
+// then placed in order, and when one cannot be, those placed are taken back,
+// so the places hold all the new files or all the earlier ones. While
+// placing, an exclusive lock is held on `lockPath` (a file or folder every
+// writer of this group locks alike; "" for none), so two runs' groups are
+// never mixed. Returns -1 when all were placed, otherwise the index of the
+// file that failed; its error() tells why. Files not placed are discarded as
+// without commit().
+int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath);
+
 }  // namespace platform
