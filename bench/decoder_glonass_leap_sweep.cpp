@@ -2,16 +2,19 @@
 // seconds off: streams made from the NTRIP capture's MSM7 group (GPS,
 // GLONASS, Galileo, QZSS, BDS), sent in groups at later epochs, in every
 // order of their messages (or a new order drawn for every group), with
-// messages lost (every loss in two groups in a row, or at random), with and
-// without GPS ephemerides, at the 2012 date (16 leap seconds), at the
-// capture's own (18), and around the leap seconds of 2012-07-01 (15 to 16)
-// and 2017-01-01 (17 to 18; group 4 the UTC midnight one, the ephemeris
-// from after it sent before group 10). Every GLONASS epoch is compared with
+// messages lost (every loss in two groups in a row, every loss in two groups
+// with a whole one between, or at random), with and without GPS
+// ephemerides, at the 2012 date (16 leap seconds), at the capture's own
+// (18), and around the leap seconds of 2012-07-01 (15 to 16) and 2017-01-01
+// (17 to 18; group 4 the UTC midnight one, the ephemeris from after it sent
+// before group 10). Every GLONASS epoch is compared with
 // its group's GPS epoch; an epoch off is counted under the case of the
 // README's paragraph on GLONASS leap seconds that lets it off, or as
-// unexplained. Every 97th stream is also fed a byte and seven bytes at a
-// time. Prints its figures: streams, epochs, epochs off per case, how long
-// the old value lasted after a UTC midnight, the first unexplained epochs it
+// unexplained; an epoch near a leap second counts under that case only where
+// no sentence on losses or a change of order lets it off. Every 97th stream
+// is also fed a byte and seven bytes at a time. Prints its figures: streams,
+// epochs, epochs off per case, how long the old value lasted after a UTC
+// midnight (per kind of ephemerides sent), the first unexplained epochs it
 // met, and the stream without loss whose old value lasted longest past an
 // ephemeris from after the leap second. --quick takes a seventh of the
 // losses and fewer random streams.
@@ -147,11 +150,11 @@ const char* const kCaseNames[kCaseCount] = {
     "first epoch before any GPS-scale message, no ephemeris, nothing shown",
     "after lost messages, no ephemeris, before a whole group arrived",
     "after lost messages, no ephemeris, in the first whole group after them",
-    "after lost messages at the stream's start, no ephemeris, in the group after the first whole one",
+    "after lost messages, no ephemeris, in the group after the first whole one",
     "no ephemeris, the first epoch of a group in another order than the one before",
     "leap second, GLONASS before every GPS-scale message, midnight group or next",
     "leap second, no GPS-scale message after GLONASS, only an ephemeris from before",
-    "near a leap second, after lost messages or a change of order",
+    "near a leap second, after lost messages or a change of order (no sentence above lets it off)",
     "unexplained",
 };
 
@@ -162,10 +165,12 @@ struct Figures {
     uint64_t epochs = 0;
     uint64_t off = 0;
     uint64_t byCase[kCaseCount] = {};
-    uint32_t longestAfterMidnight = 0;  // groups from the midnight one to the last epoch off (counted inclusive)
+    // Groups from the midnight one to the last epoch off near a leap second
+    // (counted inclusive), per kind of ephemerides sent.
+    uint32_t longestAfterMidnight[3] = {};
     uint64_t leapOffWithEphemeris = 0;
     uint64_t leapOffPastAfterEphemeris = 0;
-    std::map<uint32_t, uint64_t> runAfterMidnight;  // per stream with a leap-second epoch off: groups
+    std::map<uint32_t, uint64_t> runAfterMidnight[3];  // per stream with a leap-second epoch off: groups
     std::vector<std::string> examples;
     // Non-leap streams with a loss: the group of the last epoch off, counted
     // from the first whole group after the loss (0: that group).
@@ -322,29 +327,30 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
                 anyLossOrOrderChange || !p.lost[h].empty() || (h > 0 && p.orders[h] != p.orders[h - 1]);
         Case c = kUnexplained;
         const bool atLeap = p.date->leapSecond && g >= kMidnightGroup && off == -1000;
+        // The loss sentence: from the loss up to the group after the first
+        // whole one that follows it.
+        const bool afterLoss = noEphemeris && lastLoss >= 0;
         if (noEphemeris && first && !gpsScaleSeen) {
             c = kFirst;
         } else if (atLeap && (g == kMidnightGroup || g == kMidnightGroup + 1) && glonassBeforeGpsScale) {
             c = kLeapGlonassFirst;
         } else if (atLeap && !gpsScaleAfterGlonass && s.afterEphemeris && !s.afterAfterEphemeris) {
             c = kLeapGlonassLast;
-        } else if (atLeap && anyLossOrOrderChange) {
-            c = kLeapAfterLossOrOrder;
-        } else if (noEphemeris && lastLoss >= 0 && (firstWhole < 0 || static_cast<int>(g) < firstWhole)) {
+        } else if (afterLoss && (firstWhole < 0 || static_cast<int>(g) < firstWhole)) {
             c = kLossUntilWhole;
-        } else if (noEphemeris && lastLoss >= 0 && static_cast<int>(g) == firstWhole) {
+        } else if (afterLoss && static_cast<int>(g) == firstWhole) {
             c = kLossWholeGroupsOwn;
         } else if (noEphemeris && orderChanged) {
             c = kOrderChange;
-        } else if (noEphemeris && lastLoss >= 0 && static_cast<int>(g) == firstWhole + 1) {
-            bool wholeBefore = false;
-            for (int h = 0; h < lastLoss; ++h) wholeBefore = wholeBefore || p.lost[static_cast<size_t>(h)].empty();
-            if (!wholeBefore) c = kLossNextAfterWhole;
+        } else if (afterLoss && static_cast<int>(g) == firstWhole + 1) {
+            c = kLossNextAfterWhole;
+        } else if (atLeap && anyLossOrOrderChange) {
+            c = kLeapAfterLossOrOrder;
         }
         if (noEphemeris && lastLoss >= 0 && firstWhole >= 0 && !p.date->leapSecond)
             ++fig.lossOffFromWhole[static_cast<int>(g) - firstWhole];
         ++fig.byCase[c];
-        if (atLeap && c == kLeapAfterLossOrOrder) {
+        if (c == kLeapAfterLossOrOrder) {
             leapOff = true;
             lastOffGroup = std::max(lastOffGroup, g);
             if (s.afterEphemeris) ++fig.leapOffWithEphemeris;
@@ -367,8 +373,9 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
     }
     if (leapOff) {
         const uint32_t run = lastOffGroup - kMidnightGroup + 1;
-        ++fig.runAfterMidnight[run];
-        fig.longestAfterMidnight = std::max(fig.longestAfterMidnight, run);
+        const auto kind = static_cast<size_t>(p.ephemerides);
+        ++fig.runAfterMidnight[kind][run];
+        fig.longestAfterMidnight[kind] = std::max(fig.longestAfterMidnight[kind], run);
     }
 }
 
@@ -431,6 +438,21 @@ int main(int argc, char** argv) {
             });
         }
     }
+    // Every order of four systems, every loss of two groups with a whole one
+    // between (groups 0 and 2, or the groups before and after a UTC
+    // midnight's): a whole group before the later loss does not spare the
+    // group after the first whole one that follows it.
+    for (const auto& order : permutationsOf(four)) {
+        const uint32_t subsets = 1u << (2 * order.size());
+        for (uint32_t mask = 0; mask < subsets; mask += quick ? 7 : 1) {
+            forEachSetting([&](Plan& p) {
+                p.orders.assign(kGroups, order);
+                const uint32_t at = p.date->leapSecond ? kMidnightGroup - 1 : 0;
+                for (size_t m = 0; m < 2 * order.size(); ++m)
+                    if (mask >> m & 1u) p.lost[at + 2 * (m / order.size())].insert(order[m % order.size()]);
+            });
+        }
+    }
     // Every order of five systems, with random losses.
     for (const auto& order : permutationsOf(five)) {
         for (const double loss : {0.0, 0.05, 0.2}) {
@@ -465,13 +487,18 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(fig.chunkingsDiffering));
     for (int c = 0; c < kCaseCount; ++c)
         std::printf("  %8llu  %s\n", static_cast<unsigned long long>(fig.byCase[c]), kCaseNames[c]);
-    std::printf("near a leap second: longest run from the midnight group %u groups; epochs off with an ephemeris "
-                "%llu, past one from after the leap second %llu\n",
-                fig.longestAfterMidnight, static_cast<unsigned long long>(fig.leapOffWithEphemeris),
+    std::printf("near a leap second: epochs off with an ephemeris %llu, past one from after the leap second %llu\n",
+                static_cast<unsigned long long>(fig.leapOffWithEphemeris),
                 static_cast<unsigned long long>(fig.leapOffPastAfterEphemeris));
-    std::printf("  streams by run:");
-    for (const auto& [run, n] : fig.runAfterMidnight) std::printf(" %u:%llu", run, static_cast<unsigned long long>(n));
-    std::printf("\nafter lost messages (no leap second, no ephemeris), groups from the first whole one:");
+    const char* const kinds[] = {"without an ephemeris", "with one from before", "with ones from before and after"};
+    for (size_t kind = 0; kind < 3; ++kind) {
+        std::printf("  %s: longest run from the midnight group %u groups; streams by run:", kinds[kind],
+                    fig.longestAfterMidnight[kind]);
+        for (const auto& [run, n] : fig.runAfterMidnight[kind])
+            std::printf(" %u:%llu", run, static_cast<unsigned long long>(n));
+        std::printf("\n");
+    }
+    std::printf("after lost messages (no leap second, no ephemeris), groups from the first whole one:");
     for (const auto& [gap, n] : fig.lossOffFromWhole) std::printf(" %d:%llu", gap, static_cast<unsigned long long>(n));
     std::printf("\n");
     for (const auto& e : fig.examples) std::printf("  %s\n", e.c_str());
