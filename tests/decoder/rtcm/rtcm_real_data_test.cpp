@@ -794,7 +794,8 @@ std::vector<uint32_t> orderOfLetters(const std::string& letters) {
 // Where a GLONASS epoch of a stream without a week may be whole seconds off,
 // as the README states it, one case per limit: each stream is decoded at every
 // chunking, and its GLONASS epochs are off by exactly the given amounts at the
-// given groups and right at every other. Dates: 2012 (16 leap seconds, the
+// given groups and right at every other, and each group given is one the
+// README's sentences let off. Dates: 2012 (16 leap seconds, the
 // BDS epochs stated in GPS time), the capture's own (18 leap seconds, no leap
 // second near), and the leap second of 2017-01-01 00:00:00 UTC (17 leap
 // seconds before, 18 from then; GPS week 1930 begins 18 s before it), where
@@ -895,6 +896,13 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsOffOnlyWhereTheReadmeSays)
         // and 3 arrive whole and are off, group 4 is right.
         {"GLONASS, GPS, BDS, QZSS, 2012, losses in groups 0 and 1", always(glonassGpsBdsQzss),
          {{0, 1077}, {0, 1117}, {1, 1087}, {1, 1117}}, Date::k2012, {}, {{0, 2000}, {2, 2000}, {3, 2000}}},
+        // Groups 0 and 2 keep only their BDS message, with group 1 whole
+        // between: group 3, whole, meets group 2's stale BDS epoch, so group
+        // 4, the group after the first whole one, is off as well although a
+        // whole group came before the loss.
+        {"GLONASS, QZSS, BDS, GPS, 2012, groups 0 and 2 with only their BDS message", always(glonassQzssBdsGps),
+         {{0, 1087}, {0, 1117}, {0, 1077}, {2, 1087}, {2, 1117}, {2, 1077}}, Date::k2012, {},
+         {{1, 2000}, {3, 2000}, {4, 2000}}},
         // No leap second near, no ephemeris: group 1's own GLONASS message
         // matches its GPS epoch with exactly the stream's value (18) and
         // takes the place of group 0's carried one; group 1 shows the leap
@@ -903,7 +911,50 @@ TEST(RtcmRealData, GlonassEpochOfAStreamWithoutAWeekIsOffOnlyWhereTheReadmeSays)
         {"the carried GLONASS message replaced at the stream's own value", each(carriedOrders),
          {{0, 1117}, {2, 1087}, {2, 1127}}, Date::kCapturesOwn, {}, {}},
     };
+    // Whether the README lets a GLONASS epoch of a case off: the first one
+    // before any GPS-scale message, one after lost messages up to the group
+    // after the first whole group that follows them, the first one of a group
+    // in another order than the group before (these three without an
+    // ephemeris), or the old value kept from a leap-second midnight on.
+    const auto readmeLetsOff = [](const Case& c, uint32_t group, int32_t offMs) {
+        const bool ephemeris = !c.ephemerisBefore.empty();
+        if (c.date == Date::kLeapSecond2017 && group >= 4 && offMs == -1000) return true;
+        if (ephemeris) return false;
+        const auto lost = [&](uint32_t g, uint32_t number) {
+            for (const LostMessage& l : c.lost)
+                if (l.group == g && l.number == number) return true;
+            return false;
+        };
+        bool gpsScaleBefore = false;
+        int lastLoss = -1;  // the latest group with a message lost before this GLONASS message
+        for (uint32_t g = 0; g <= group; ++g) {
+            for (const uint32_t number : c.orderOf(g)) {
+                if (g == group && number == 1087) break;
+                if (lost(g, number)) {
+                    lastLoss = static_cast<int>(g);
+                } else if (number != 1127) {
+                    gpsScaleBefore = true;
+                }
+            }
+        }
+        bool glonassBefore = false;
+        for (uint32_t g = 0; g < group; ++g) glonassBefore = glonassBefore || !lost(g, 1087);
+        if (!glonassBefore && !gpsScaleBefore) return true;
+        if (group > 0 && c.orderOf(group) != c.orderOf(group - 1)) return true;
+        if (lastLoss < 0) return false;
+        uint32_t firstWhole = static_cast<uint32_t>(lastLoss) + 1;
+        const auto whole = [&](uint32_t g) {
+            for (const uint32_t number : c.orderOf(g))
+                if (lost(g, number)) return false;
+            return true;
+        };
+        while (firstWhole < group && !whole(firstWhole)) ++firstWhole;
+        return group <= firstWhole + 1;
+    };
     for (const Case& c : cases) {
+        for (const auto& [group, offMs] : c.offMs)
+            EXPECT_TRUE(readmeLetsOff(c, group, offMs)) << c.what << ": the README lets no epoch off at group "
+                                                        << group << " (" << offMs << " ms)";
         const bool leapSecond = c.date == Date::kLeapSecond2017;
         const GroupPlan plan{
             .groups = 14,
