@@ -538,6 +538,49 @@ TEST_F(MainWindowTest, AMessageBoxAPageShowsIsAnsweredByItsButton) {
     platform::SetUserDialogs(before);
 }
 
+// A refused run of the "INS" page (logs typed, never opened) gives its
+// "Process" button back in the real window: the button stays sensitive, and
+// a second click through the X server reaches the page and is refused again.
+TEST_F(MainWindowTest, TheInsPagesProcessTakesAClickAgainAfterARefusedRun) {
+    platform::UserDialogService* before = platform::SetUserDialogs(nullptr);
+    platform::gtk::InstallUserDialogs();
+    platform::gtk::SetOwnerWindowResolver(&platform::gtk::TopLevelWindowOf);
+    const unsigned watchdog = platform::gtk::probe::DestroyUserDialogsAfter(testsupport::kHangLimit);
+
+    constexpr int kInsTab = 9, kProcess = 1004, kSourcePath = 1380, kReferencePath = 1381;
+    platform::input::SelectTab(main()->m_TabCtrl.m_hWnd, kInsTab);
+    CWizDialog* page = main()->PageOfTab(kInsTab);
+    ASSERT_TRUE(RunLoopUntil([&] { return gtk_widget_get_mapped(outerOf(page->m_hWnd)) != FALSE; },
+                             testsupport::kHangLimit));
+    RunLoopFor(100ms);
+    const std::string missing = gtktest::OutputFolder() + "/no such log.log";
+    page->SetDlgItemText(kSourcePath, missing.c_str());
+    page->SetDlgItemText(kReferencePath, missing.c_str());
+    GtkWidget* process = widgetOf(controlOf(page, kProcess));
+    for (int click = 1; click <= 2; ++click) {
+        SCOPED_TRACE("click " + std::to_string(click));
+        ASSERT_TRUE(gtk_widget_is_sensitive(process));
+        std::string shownText;
+        bool answered = false;
+        platform::gtk::probe::WhenShown([](const platform::gtk::probe::ShownDialog& d) { return !d.buttons.empty(); },
+                                        [&] {
+                                            if (auto d = platform::gtk::probe::Shown()) shownText = d->text;
+                                            answered = platform::gtk::probe::ClickButton("OK");
+                                        });
+        clickWidget(process);
+        ASSERT_TRUE(RunLoopUntil([&] { return answered; }, testsupport::kHangLimit)) << "no refusal shown";
+        RunLoopFor(50ms);
+        EXPECT_EQ(shownText.rfind("Cannot read the log ", 0), 0u) << shownText;
+        EXPECT_TRUE(page->GetDlgItem(kProcess)->IsWindowEnabled());
+    }
+    EXPECT_TRUE(gtk_widget_is_sensitive(process));
+    page->SetDlgItemText(kSourcePath, "");
+    page->SetDlgItemText(kReferencePath, "");
+
+    platform::gtk::probe::CancelTimer(watchdog);
+    platform::SetUserDialogs(before);
+}
+
 // Enter belongs to the dialog whose control has the focus. A click on the
 // empty part of a page's list gives the list the focus, so Enter there is
 // the page's, which takes no OK: the window stays. On the tab strip Enter is

@@ -19,6 +19,25 @@ void EnableControlsAsOne(CWizDialog& page, const int (&ids)[N], BOOL enable) {
     for (const int id : ids) page.EnableCtrl(static_cast<DWORD>(id), enable);
 }
 
+// Held by a run for as long as it lasts: its run controls are disabled while
+// it is held and enabled again when the run returns, however it returns (a
+// refusal, a loss, a failed step, its end), so no return leaves the page
+// without the button that starts the next run.
+template <std::size_t N>
+class RunControlsHeld {
+public:
+    RunControlsHeld(CWizDialog& page, const int (&ids)[N]) : page_(page), ids_(ids) {
+        EnableControlsAsOne(page_, ids_, FALSE);
+    }
+    ~RunControlsHeld() { EnableControlsAsOne(page_, ids_, TRUE); }
+    RunControlsHeld(const RunControlsHeld&) = delete;
+    RunControlsHeld& operator=(const RunControlsHeld&) = delete;
+
+private:
+    CWizDialog& page_;
+    const int (&ids_)[N];
+};
+
 // Held by a run's worker: clears the page's "a run is under way" flag when
 // the worker returns, however it returns, so the page takes another run.
 class RunFlagClearedOnReturn {

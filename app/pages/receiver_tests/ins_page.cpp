@@ -7,6 +7,7 @@
 
 #include "app/pages/common/batch_lines.h"
 #include "app/pages/common/outside_run.h"
+#include "app/pages/common/run_controls.h"
 #include "app/pages/common/run_under_way.h"
 #include "app/pages/accuracy/static_run_files.h"
 #include "app/pages/common/log_list.h"
@@ -26,6 +27,9 @@ void CopyCut(char (&target)[N], const std::string& text) {
     std::memcpy(target, text.data(), n);
     target[n] = '\0';
 }
+
+// The controls a run holds while it lasts.
+const int kRunControls[] = {PVTProcess::IDC_PROCESS};
 
 const char kLogFilter[] = "LOG Files (*.log)|*.log|(*.LOG)|*.log|All Files (*.*)|*.*||";
 
@@ -112,7 +116,10 @@ void PVTProcess::OnBnClickedOpenReference() {
 void PVTProcess::OnBnClickedProcess() {
     pages::RunUnderWay runUnderWay;  // its outside programs are waited for here
     UpdateData(TRUE);
-    EnableCtrl(IDC_PROCESS, FALSE);
+    // "Process" stays disabled while the run lasts and comes back on every
+    // return: a refused or failed run can be started again once its cause
+    // is mended, without restarting the program.
+    const pages::RunControlsHeld processHeld(*this, kRunControls);
     if (m_referencePath.IsEmpty() || m_sourcePath.IsEmpty()) return;
 
     const std::string source = m_sourcePath.str();

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -184,7 +185,7 @@ TEST_F(InsPageTest, InsMissingProgramIsNamedAndThePreparedFilesStay) {
     ASSERT_TRUE(driver.click(page, PVTProcess::IDC_PROCESS));
     EXPECT_EQ(Messages(), (std::vector<std::string>{"copy Velkaris.exe error!"}));
     EXPECT_TRUE(ReadToolRuns(record).empty());
-    EXPECT_FALSE(Enabled(page, PVTProcess::IDC_PROCESS));
+    EXPECT_TRUE(Enabled(page, PVTProcess::IDC_PROCESS));
     const auto entries = platform::listFolder(logs);
     ASSERT_TRUE(entries.has_value());
     bool found = false;
@@ -221,9 +222,112 @@ TEST_F(InsPageTest, InsWithoutBothLogsDoesNothing) {
     ASSERT_TRUE(driver.type(page, PVTProcess::IDC_SOURCE_PATH, logs + "/a.log"));
     ASSERT_TRUE(driver.click(page, PVTProcess::IDC_PROCESS));
     EXPECT_TRUE(Messages().empty());
-    EXPECT_FALSE(Enabled(page, PVTProcess::IDC_PROCESS));
+    EXPECT_TRUE(Enabled(page, PVTProcess::IDC_PROCESS));
     EXPECT_TRUE(ReadToolRuns(record).empty());
 }
+
+// Every way a run can end before its comparison gives "Process" back: once
+// the cause is mended and the logs chosen again, the next click runs,
+// without a restart of the program.
+enum class InsRefusal { NoLogs, LogNotOpened, LogGoneBeforeItIsRead, RunFolderNotMade, RunFolderNoBatchCarries,
+                        ProgramMissing };
+
+struct InsRefusalRow {
+    const char* name;
+    InsRefusal refusal;
+};
+
+void PrintTo(const InsRefusalRow& row, std::ostream* out) { *out << row.name; }
+
+class InsRefusedRunTest : public InsPageTest, public ::testing::WithParamInterface<InsRefusalRow> {
+protected:
+    void SetUp() override {
+        InsPageTest::SetUp();
+        testsupport::writeWholeFile(source, RawImux());
+        testsupport::writeWholeFile(reference, RawImux());
+        testsupport::writeWholeFile(plainFile, "no folder");
+        ASSERT_TRUE(platform::createFolder(quoted));
+    }
+    void ChooseLogs() {
+        driver.answerNextFileDialog({source});
+        ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_OPEN_SOURCE));
+        driver.answerNextFileDialog({reference});
+        ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_OPEN_REFERENCE));
+    }
+    PVTProcess* page() { return dialog.m_pIns; }
+
+    const std::string source = logs + "/rover.log";
+    const std::string reference = logs + "/base.log";
+    const std::string program = work + "/EXE/Velkaris.exe";
+    const std::string plainFile = logs + "/plain.txt";     // a file where the run's folder would go
+    const std::string quoted = logs + "/q\" x";          // a folder no batch line can carry
+};
+
+TEST_P(InsRefusedRunTest, TheRunIsRefusedAndProcessComesBack) {
+    const InsRefusal refusal = GetParam().refusal;
+    std::string message;  // the start of the one message told; none when empty
+    switch (refusal) {
+        case InsRefusal::NoLogs:
+            break;
+        case InsRefusal::LogNotOpened:
+            ASSERT_TRUE(platform::deleteFile(source));
+            ASSERT_EQ(::mkfifo(source.c_str(), 0644), 0);
+            ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+            message = "Cannot read the log " + source + ": it is no regular file";
+            break;
+        case InsRefusal::LogGoneBeforeItIsRead:
+            ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+            ASSERT_TRUE(platform::deleteFile(source));
+            message = "Cannot read the log " + source;
+            break;
+        case InsRefusal::RunFolderNotMade:
+            ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+            ASSERT_TRUE(driver.type(page(), PVTProcess::IDC_OUTPUT_FOLDER, plainFile));
+            message = "Cannot create the run folder " + plainFile;
+            break;
+        case InsRefusal::RunFolderNoBatchCarries:
+            ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+            ASSERT_TRUE(driver.type(page(), PVTProcess::IDC_OUTPUT_FOLDER, quoted));
+            message = "Cannot write " + quoted;
+            break;
+        case InsRefusal::ProgramMissing:
+            ASSERT_TRUE(platform::deleteFile(program));
+            ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+            message = "copy Velkaris.exe error!";
+            break;
+    }
+    ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_PROCESS));
+    const std::vector<std::string> messages = Messages();
+    if (message.empty()) {
+        EXPECT_TRUE(messages.empty());
+    } else {
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].rfind(message, 0), 0u) << messages[0];
+    }
+    EXPECT_TRUE(ReadToolRuns(record).empty());
+    EXPECT_TRUE(Enabled(page(), PVTProcess::IDC_PROCESS));
+
+    // Mended, and the logs chosen again: the next click runs the comparison.
+    platform::deleteFile(source);
+    testsupport::writeWholeFile(source, RawImux());
+    if (!platform::fileExists(program)) {
+        ASSERT_EQ(::symlink(GW_RECORDING_TOOL_PATH, program.c_str()), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+    ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_PROCESS));
+    EXPECT_EQ(ReadToolRuns(record).size(), 1u);
+    EXPECT_TRUE(Enabled(page(), PVTProcess::IDC_PROCESS));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryEarlyReturn, InsRefusedRunTest,
+    ::testing::Values(InsRefusalRow{"NoLogsChosen", InsRefusal::NoLogs},
+                      InsRefusalRow{"ALogThatCannotBeOpened", InsRefusal::LogNotOpened},
+                      InsRefusalRow{"ALogGoneBeforeTheRunReadsIt", InsRefusal::LogGoneBeforeItIsRead},
+                      InsRefusalRow{"ARunFolderThatCannotBeMade", InsRefusal::RunFolderNotMade},
+                      InsRefusalRow{"ARunFolderNoBatchLineCanCarry", InsRefusal::RunFolderNoBatchCarries},
+                      InsRefusalRow{"AMissingComparisonProgram", InsRefusal::ProgramMissing}),
+    [](const ::testing::TestParamInfo<InsRefusalRow>& info) { return std::string(info.param.name); });
 
 // ---- Simulator ----
 
