@@ -57,15 +57,13 @@ std::string CopyPicture(const std::string& from, const std::string& to) {
     if (!source.opened) return "Cannot read the icon picture " + from + ": " + Reason(source.error);
     if (source.end != platform::ReadEnd::Whole)
         return platform::readLossText("icon picture", from, source.end, source.error);
+    // The same picture stays (also through a link): nothing to write, whoever owns it.
+    const platform::WholeText copy = platform::readWholeText(to);
+    if (copy.end == platform::ReadEnd::Whole && copy.bytes == source.bytes) return "";
     struct stat there {};
-    if (::lstat(to.c_str(), &there) == 0 && S_ISREG(there.st_mode)) {
-        // The same picture stays: nothing to write, whoever owns it.
-        const platform::WholeText copy = platform::readWholeText(to);
-        if (copy.end == platform::ReadEnd::Whole && copy.bytes == source.bytes) return "";
-        if (there.st_uid == ::geteuid() &&
-            ::faccessat(AT_FDCWD, to.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
-            return ReplaceOwnReadOnly(from, to, source.bytes, there.st_mode & 07777);
-    }
+    if (::lstat(to.c_str(), &there) == 0 && S_ISREG(there.st_mode) && there.st_uid == ::geteuid() &&
+        ::faccessat(AT_FDCWD, to.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
+        return ReplaceOwnReadOnly(from, to, source.bytes, there.st_mode & 07777);
     errno = 0;
     const platform::WholeCopyEnd copied = platform::copyWholeFile(from, to, true);
     if (copied.written) return "";
