@@ -25,6 +25,7 @@ struct sigaction g_previousHup {};
 // Whether the hang-up was left as found: ignored, as nohup starts a program.
 bool g_hangUpLeft = false;
 struct sigaction g_previousPipe {};
+struct sigaction g_previousFileSize {};
 
 void Observe() {
     if (g_observed.exchange(true)) return;
@@ -98,6 +99,10 @@ void CatchStopSignals() {
     ignored.sa_handler = SIG_IGN;
     sigemptyset(&ignored.sa_mask);
     sigaction(SIGPIPE, &ignored, &g_previousPipe);
+    // A write past the file-size limit ("ulimit -f") then fails with EFBIG,
+    // as one on a full disk does: the run names the file it lost and leaves
+    // nothing of it, instead of being killed with its files half made.
+    sigaction(SIGXFSZ, &ignored, &g_previousFileSize);
     TakeCaughtSignals();
 }
 
@@ -114,6 +119,7 @@ void ReleaseStopSignals() {
     sigaction(SIGINT, &g_previousInt, nullptr);
     if (!g_hangUpLeft) sigaction(SIGHUP, &g_previousHup, nullptr);
     sigaction(SIGPIPE, &g_previousPipe, nullptr);
+    sigaction(SIGXFSZ, &g_previousFileSize, nullptr);
 }
 
 }  // namespace platform

@@ -31,7 +31,9 @@ void SetStopObserver(StopObserver observer);
 
 // While caught, SIGTERM, SIGINT and SIGHUP ask for the stop instead of
 // ending the program at once, and SIGPIPE is ignored (a write to a standard
-// error that has gone fails instead of ending the program). SIGHUP is left
+// error that has gone fails instead of ending the program), and so is
+// SIGXFSZ (a write past the file-size limit fails with EFBIG, a loss the run
+// names, instead of ending the program). SIGHUP is left
 // as it is when it is found ignored (the program was started by nohup):
 // the run goes on through a hang-up. The signals caught are unblocked in
 // the calling thread, as a launcher may have blocked them in the mask the

@@ -12,6 +12,10 @@
 // test can change the file there, however fast or slow the machine is; the
 // read goes on when the process is continued (SIGCONT).
 //
+// And at a known point of its placing: the first rename whose new name is
+// the file name GW_HOLD_RENAME_TO stops the process (SIGSTOP) once the
+// rename is done, so a test can act when that file has been put in place.
+//
 // It calls the system directly, not through the C library or a sanitizer's
 // wrappers, and is built without a sanitizer, so it can be preloaded into
 // every build of the program and into the programs it starts.
@@ -131,6 +135,46 @@ ssize_t readv(int fd, const struct iovec* pieces, int count) {
     const long long allowed = Allowed(fd, Here(fd), pieces[0].iov_len);
     if (allowed < 0) return -1;
     return syscall(SYS_read, fd, pieces[0].iov_base, static_cast<std::size_t>(allowed));
+}
+
+}  // extern "C"
+
+namespace {
+
+// Whether the last part of `path` is the name GW_HOLD_RENAME_TO names.
+bool NamedToHold(const char* path) {
+    const char* name = std::getenv("GW_HOLD_RENAME_TO");
+    if (name == nullptr || path == nullptr) return false;
+    const char* last = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '/') last = p + 1;
+    for (; *name != '\0' && *last == *name; ++name, ++last) {
+    }
+    return *name == '\0' && *last == '\0';
+}
+
+// Stops this process once, after the first rename to the name to hold.
+int HoldAfterRename(long result, const char* to) {
+    static std::atomic<bool> held{false};
+    if (result == 0 && NamedToHold(to) && !held.exchange(true))
+        syscall(SYS_tgkill, syscall(SYS_getpid), syscall(SYS_gettid), SIGSTOP);
+    return static_cast<int>(result);
+}
+
+}  // namespace
+
+extern "C" {
+
+int rename(const char* from, const char* to) {
+    return HoldAfterRename(syscall(SYS_renameat2, AT_FDCWD, from, AT_FDCWD, to, 0), to);
+}
+
+int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
+    return HoldAfterRename(syscall(SYS_renameat2, fromFolder, from, toFolder, to, 0), to);
+}
+
+int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
+    return HoldAfterRename(syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags), to);
 }
 
 }  // extern "C"

@@ -27,6 +27,10 @@ std::atomic<bool> g_stoppedWhileWaiting{false};
 // What the stop cut the copy of into a run folder: nothing, a program or a log.
 enum Copied : int { kNothingCopied, kProgramCopied, kLogCopied, kTemplateCopied };
 std::atomic<int> g_stoppedWhileCopying{kNothingCopied};
+// The runs that ended with a stop requested: those it cut, and those that
+// had taken their last log to its end before it (RunUnderWay::done).
+std::atomic<int> g_runsCut{0};
+std::atomic<int> g_runsDone{0};
 
 bool OnlyWaiting(std::uint32_t counts) {
     const std::uint32_t runs = counts & 0xffffu;
@@ -53,6 +57,7 @@ RunUnderWay::RunUnderWay() {
     // ended, started.
     mark_ = platform::BeginRunMark();
     if (g_runs++ == 0) {
+        g_runsDone.store(0);  // what runs before this one did tells nothing of this one
         platform::SetStopObserver(&NoteWhatTheStopFound);
         platform::CatchStopSignals();
     }
@@ -62,10 +67,12 @@ void RunUnderWay::end() {
     if (!held_) return;
     held_ = false;
     bool stopped = false;
+    if (done_) g_runsDone.fetch_add(1);
     {
         std::lock_guard lock(g_runsMutex);
         g_counts.fetch_sub(kOneRun);
         if (--g_runs > 0) {
+            if (!done_ && platform::StopRequested()) g_runsCut.fetch_add(1);
             platform::EndRunMark(mark_);
             return;
         }
@@ -79,10 +86,12 @@ void RunUnderWay::end() {
     }
     // A stop asked for until now ends what the run left running with it.
     platform::EndRunMark(mark_);
+    const bool stopNow = stopped || platform::StopRequested();
+    if (stopNow && !done_) g_runsCut.fetch_add(1);
     if (stopped) {
         EndStoppedRun();
         platform::ReleaseStopSignals();  // reached under an end-process handler only (tests)
-    } else if (platform::StopRequested()) {
+    } else if (stopNow) {
         EndStoppedRun();
     }
 }
@@ -127,7 +136,11 @@ void EndStoppedRun() {
         const int signal = platform::StopSignal();
         // A run that only waited read no line: what was ended is the program.
         const int copied = g_stoppedWhileCopying.load();
-        const char* what = copied == kProgramCopied
+        // A run that had done its work when the stop came: its files are in
+        // place, and saying it was cut would not be true.
+        const bool onlyDone = g_runsCut.load() == 0 && g_runsDone.load() > 0;
+        const char* what = onlyDone ? "after it had taken its last log to its end; the files it made are in place"
+                           : copied == kProgramCopied
                                ? "while a program was copied into its run folder; the partial copy is removed"
                            : copied == kLogCopied
                                ? "while a log was copied into its run folder; the partial copy is removed"
@@ -137,14 +150,12 @@ void EndStoppedRun() {
                                ? "while it waited for an outside program; that program was ended with what it had "
                                  "started, no more were started"
                                : "after the line it was reading; its tables are closed";
+        const char* leftOut = onlyDone ? "no log was left out" : "the logs not yet processed are left out";
         if (signal != 0) {
-            std::fprintf(stderr, "quorvix: %s: the run was stopped %s, the logs not yet processed are left out\n",
-                         SignalName(signal), what);
+            std::fprintf(stderr, "quorvix: %s: the run was stopped %s, %s\n", SignalName(signal), what, leftOut);
         } else {
-            std::fprintf(stderr,
-                         "quorvix: the window was closed during the run: it was stopped %s, the logs not yet "
-                         "processed are left out\n",
-                         what);
+            std::fprintf(stderr, "quorvix: the window was closed during the run: it was stopped %s, %s\n", what,
+                         leftOut);
         }
     }
     std::fflush(stdout);
@@ -158,6 +169,8 @@ void ClearRunStop() {
     g_stopNamed = false;
     g_stoppedWhileWaiting = false;
     g_stoppedWhileCopying = kNothingCopied;
+    g_runsCut = 0;
+    g_runsDone = 0;
 }
 
 }  // namespace pages

@@ -24,7 +24,9 @@ class RunUnderWay {
 public:
     RunUnderWay();
     ~RunUnderWay() { end(); }
-    RunUnderWay(RunUnderWay&& other) noexcept : held_(other.held_), mark_(other.mark_) { other.held_ = false; }
+    RunUnderWay(RunUnderWay&& other) noexcept : held_(other.held_), done_(other.done_), mark_(other.mark_) {
+        other.held_ = false;
+    }
     RunUnderWay& operator=(RunUnderWay&&) = delete;
     RunUnderWay(const RunUnderWay&) = delete;
     RunUnderWay& operator=(const RunUnderWay&) = delete;
@@ -33,9 +35,14 @@ public:
     // When it was the last one and a stop was requested, the program ends
     // here. Ending twice does nothing.
     void end();
+    // The run has taken its last log to its end: what it makes is in place.
+    // A stop that comes after this (before end()) cut nothing of it, and is
+    // named so when every run it stopped had come so far.
+    void done() { done_ = true; }
 
 private:
     bool held_ = true;
+    bool done_ = false;
     unsigned mark_ = 0;  // its run mark (platform::BeginRunMark)
 };
 

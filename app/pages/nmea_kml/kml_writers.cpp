@@ -1,5 +1,6 @@
 #include "app/pages/nmea_kml/kml_writers.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "app/pages/nmea_kml/mix_log_rows.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
+#include "platform/base/whole_read.h"
 
 namespace nemakml {
 
@@ -302,10 +304,19 @@ struct PosTStyle final : TrackStyle {
 };
 
 int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineWidth, TrackStyle& style,
-               const std::atomic<bool>* stop, const std::string& rowsFrom) {
+               const std::atomic<bool>* stop, const std::string& rowsFrom, TrackHandOver* handOver) {
     const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_relaxed); };
+    const auto lose = [handOver](std::string text) {
+        if (handOver != nullptr) handOver->loss = std::move(text);
+        return -1;
+    };
+    const std::string& rowsPath = rowsFrom.empty() ? mixLogPath : rowsFrom;
+    const auto notWhole = [&](const TextLineReader& read) {
+        return lose(platform::readLossText("mix log", rowsPath, read.end(), read.error()));
+    };
     TextLineReader rows;
-    if (!rows.open(rowsFrom.empty() ? mixLogPath : rowsFrom)) return -1;
+    if (!rows.open(rowsPath))
+        return lose("Cannot open the mix log " + rowsPath + ": " + platform::readErrorWords(errno));
     std::string_view line;
     bool ended = false;
     rows.next(line, ended);  // the header line
@@ -317,12 +328,15 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
         }
     }
     // No epoch, no track: one would only mark latitude 0, longitude 0. A
-    // mix log not read whole is no track's source either.
-    if (!found) return rows.end() == platform::ReadEnd::Whole ? kTrackEmpty : -1;
+    // mix log not read whole is no track's source either, and is a loss,
+    // also when its very first read failed: no row was seen of it.
+    if (!found) return rows.end() == platform::ReadEnd::Whole ? kTrackEmpty : notWhole(rows);
     const std::string kmlPath = KmlPathFor(mixLogPath, suffix);
     // A track of another run of the same log stays until this one is whole.
-    TextModeWriter kml;
-    if (!kml.openWhole(kmlPath)) return -1;
+    TextModeWriter own;
+    TextModeWriter& kml = handOver != nullptr && handOver->track != nullptr ? *handOver->track : own;
+    if (!kml.openWhole(kmlPath))
+        return lose("Cannot make the KML track " + kmlPath + ": " + platform::readErrorWords(kml.error()));
 
     std::string& out = kml.buffer();
     kml.write(kHead);
@@ -377,12 +391,16 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     }
     if (rows.end() != platform::ReadEnd::Whole) {
         kml.discard();
-        return -1;
+        return notWhole(rows);
     }
     AppendEndPoint(out, "End", prevLon, prevLat, prevHeight);
     kml.lineEnd();
     out.append("</Folder></kml>");
-    return kml.close() ? 1 : -1;
+    // A track handed over stays under its own name: its caller places it.
+    if (&kml == &own ? kml.close() : kml.finish()) return 1;
+    const int error = kml.error();
+    kml.discard();
+    return lose("Cannot write the KML track " + kmlPath + ": " + platform::readErrorWords(error));
 }
 
 }  // namespace
@@ -466,25 +484,26 @@ std::string EscapeXmlText(std::string_view text) {
 }
 
 int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth,
-                     const std::atomic<bool>* stop, const std::string& rowsFrom) {
+                     const std::atomic<bool>* stop, const std::string& rowsFrom, TrackHandOver* handOver) {
     PositionStyle style;
     style.color = color;
-    return WriteTrack(mixLogPath, PositionTrackSuffix(trackKind), lineWidth, style, stop, rowsFrom);
+    return WriteTrack(mixLogPath, PositionTrackSuffix(trackKind), lineWidth, style, stop, rowsFrom, handOver);
 }
 
 int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,
-                const char* const* colorNames, const std::atomic<bool>* stop, const std::string& rowsFrom) {
+                const char* const* colorNames, const std::atomic<bool>* stop, const std::string& rowsFrom,
+                TrackHandOver* handOver) {
     InsStyle style;
     style.color = color >= 0 && color < kKmlColorCount ? color : 0;
     style.kind = insKind;
     style.names = colorNames;
-    return WriteTrack(mixLogPath, InsTrackSuffix(insKind), lineWidth, style, stop, rowsFrom);
+    return WriteTrack(mixLogPath, InsTrackSuffix(insKind), lineWidth, style, stop, rowsFrom, handOver);
 }
 
 int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop,
-                 const std::string& rowsFrom) {
+                 const std::string& rowsFrom, TrackHandOver* handOver) {
     PosTStyle style;
-    return WriteTrack(mixLogPath, "_PosT", lineWidth, style, stop, rowsFrom);
+    return WriteTrack(mixLogPath, "_PosT", lineWidth, style, stop, rowsFrom, handOver);
 }
 
 }  // namespace nemakml

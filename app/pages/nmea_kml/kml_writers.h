@@ -17,6 +17,8 @@
 
 namespace nemakml {
 
+class TextModeWriter;
+
 // KmlColorIndex: the rows of the page's colour box.
 inline constexpr int kKmlColorCount = 11;
 struct KmlColor {
@@ -58,15 +60,24 @@ std::string EscapeXmlText(std::string_view text);
 // there before stays until then, and after a failure or a stop. `rowsFrom`,
 // when given, is the file the rows are read from (a mix log still under a
 // name of its own); the track is named after `mixLogPath` all the same.
+// `handOver`, when given, receives the words of a failure (-1: which file,
+// which step, the reason), and with its `track` set the writer writes the
+// track into that writer and leaves it under its own name (1): the caller
+// puts it in place, together with the mix log it was made of.
 inline constexpr int kTrackStopped = 2;
 inline constexpr int kTrackEmpty = 3;
+struct TrackHandOver {
+    TextModeWriter* track = nullptr;
+    std::string loss;
+};
 int WritePositionKml(const std::string& mixLogPath, int color, int trackKind, int lineWidth,
-                     const std::atomic<bool>* stop = nullptr, const std::string& rowsFrom = {});
+                     const std::atomic<bool>* stop = nullptr, const std::string& rowsFrom = {},
+                     TrackHandOver* handOver = nullptr);
 int WriteInsKml(const std::string& mixLogPath, int color, int insKind, int lineWidth,
                 const char* const* colorNames, const std::atomic<bool>* stop = nullptr,
-                const std::string& rowsFrom = {});
+                const std::string& rowsFrom = {}, TrackHandOver* handOver = nullptr);
 int WritePosTKml(const std::string& mixLogPath, int lineWidth, const std::atomic<bool>* stop = nullptr,
-                 const std::string& rowsFrom = {});
+                 const std::string& rowsFrom = {}, TrackHandOver* handOver = nullptr);
 
 // Icon URL of the Start and End placemarks.
 inline constexpr std::string_view kStartEndIconUrl = "http://maps.google.com/mapfiles/kml/paddle/wht-circle.png";

@@ -15,6 +15,7 @@
 #include "app/pages/nmea_kml/mix_log_rows.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
 #include "platform/base/whole_read.h"
 
@@ -334,38 +335,64 @@ bool ReadWhole(const MixLogJob& job, const TextLineReader& log) {
 }
 
 // The track of the mix log being written in `mix` (its rows are read from
-// where they were written), then the mix log put in its place: a mix log of
-// another run of the log stays there until this one is whole, and after a
-// stop.
+// where they were written), then both put in place together: a mix log and
+// a track of another run of the log stay there until this pair is whole,
+// after a stop, and when the track cannot be made; and two runs of one log
+// at once never leave one run's mix log beside the other's track (the pair
+// is placed under a lock on the log).
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog, TextModeWriter& mix) {
     if (!mix.finish()) {
-        Lose(job, "Cannot write the mix log " + mixLog);
+        Lose(job, "Cannot write the mix log " + mixLog + ": " + platform::readErrorWords(mix.error()));
         return -1;
     }
     const std::string& rows = mix.writtenPath();
+    TextModeWriter track;
+    TrackHandOver handOver;
+    handOver.track = &track;
     int result = 0;
     std::string_view suffix;
     if (kind.layout == Layout::PosT) {
         suffix = "_PosT";
-        result = WritePosTKml(mixLog, job.lineWidth, job.stop, rows);
+        result = WritePosTKml(mixLog, job.lineWidth, job.stop, rows, &handOver);
     } else if (kind.insKind >= 0) {
         suffix = InsTrackSuffix(kind.insKind);
-        result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop, rows);
+        result = WriteInsKml(mixLog, job.color, kind.insKind, job.lineWidth, job.colorNames, job.stop, rows,
+                             &handOver);
     } else {
         suffix = PositionTrackSuffix(job.trackKind);
-        result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop, rows);
+        result = WritePositionKml(mixLog, job.color, job.trackKind, job.lineWidth, job.stop, rows, &handOver);
     }
     if (result == kTrackStopped) {
         mix.discard();
         return kMixLogStopped;
     }
-    if (!mix.close()) {
-        Lose(job, "Cannot write the mix log " + mixLog);
+    const std::string trackPath = KmlPathFor(mixLog, suffix);
+    if (result != 1 && result != kTrackEmpty) {
+        // Neither is put in place: the earlier run's pair stays as it was.
+        Lose(job, !handOver.loss.empty() ? handOver.loss : "Cannot write the KML track " + trackPath);
+        mix.discard();
+        return 0;
+    }
+    // A log without a position gives its mix log (its header) and no track.
+    std::vector<platform::FileWrittenWhole*> files = {mix.handOver()};
+    if (files[0] == nullptr) {
+        Lose(job, "Cannot write the mix log " + mixLog + ": " + platform::readErrorWords(mix.error()));
         return -1;
     }
-    if (result == kTrackEmpty) return kMixLogNoPosition;
-    if (result != 1) Lose(job, "Cannot write the KML track " + KmlPathFor(mixLog, suffix));
-    return result == 1 ? 1 : 0;
+    if (result == 1) {
+        files.push_back(track.handOver());
+        if (files[1] == nullptr) {
+            Lose(job, "Cannot write the KML track " + trackPath + ": " + platform::readErrorWords(track.error()));
+            return 0;
+        }
+    }
+    const int failed = platform::commitTogether(files, job.logPath);
+    if (failed >= 0) {
+        Lose(job, "Cannot put the " + (failed == 0 ? "mix log " + mixLog : "KML track " + trackPath) +
+                      " in place: " + platform::readErrorWords(files[static_cast<std::size_t>(failed)]->error()));
+        return failed == 0 ? -1 : 0;
+    }
+    return result == 1 ? 1 : kMixLogNoPosition;
 }
 
 std::string LogStemPath(const std::string& logPath) {
@@ -494,7 +521,7 @@ int BuildMixLog(const MixLogJob& job) {
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
     if (!mix.openWhole(mixLogPath)) {
-        Lose(job, "Cannot make the mix log " + mixLogPath);
+        Lose(job, "Cannot make the mix log " + mixLogPath + ": " + platform::readErrorWords(mix.error()));
         return -1;
     }
     std::string& out = mix.buffer();
@@ -804,7 +831,7 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
     if (!mix.openWhole(mixLogPath)) {
-        Lose(job, "Cannot make the mix log " + mixLogPath);
+        Lose(job, "Cannot make the mix log " + mixLogPath + ": " + platform::readErrorWords(mix.error()));
         return -1;
     }
     TextLineReader positions, counts;

@@ -19,9 +19,11 @@
 // written is named in `losses`.
 //
 // The MixLog is written under a name of its own beside its place, the track
-// is made from it there, and it takes its place only then: two jobs on one
-// log at once each make their track of their own MixLog, and a MixLog there
-// before stays as it was after a loss or a stop.
+// is made from it there, and the two take their places together only then:
+// two jobs on one log at once each make their track of their own MixLog and
+// never leave one's MixLog beside the other's track, and a MixLog and track
+// there before stay as they were after a loss, a stop, or a track that
+// cannot be made or written.
 #pragma once
 
 #include <atomic>

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/extraction/file_helpers.h"
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/run_arguments.h"
 #include "app/pages/common/run_under_way.h"
+#include "app/pages/nmea_kml/icon_pictures.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/mix_log.h"
 #include "app/pages/nmea_kml/nmea_extract.h"
@@ -337,16 +337,21 @@ void Nema::runKmlJob() {
     pages::RunUnderWay runUnderWay;
     int failures = 0;
     m_lastRunLosses = pages::RunStatus();
-    for (int i = 0; i < m_fileCount && !platform::StopRequested(); ++i) {
+    int i = 0;
+    for (; i < m_fileCount && !platform::StopRequested(); ++i) {
         m_current = i;
         // The icon pictures beside the log; a track is written without them
         // too when there are none, but pictures that are there and cannot be
         // copied are files the run was to make.
+        // A copy an earlier run made stays when it is the same, and is
+        // replaced otherwise: it never stops a later run.
         const std::string iconCopy = std::string(m_logDir[i]) + "KorvanaKML";
-        if (platform::folderExists(iconSource) && CopyFolderTree(iconSource, iconCopy) != 1) {
-            const std::string text = "Cannot copy the icon pictures of " + iconSource + " into " + iconCopy;
-            m_lastRunLosses.Lost(text);
-            if (m_batchFlag == 0) MessageBox(text.c_str());
+        if (platform::folderExists(iconSource)) {
+            const std::string text = nemakml::CopyIconPictures(iconSource, iconCopy);
+            if (!text.empty()) {
+                m_lastRunLosses.Lost(text);
+                if (m_batchFlag == 0) MessageBox(text.c_str());
+            }
         }
         CString status;
         status.Format("Status: Generate KML File of  the %d File...", i + 1);
@@ -390,6 +395,9 @@ void Nema::runKmlJob() {
         SetDlgItemText(IDC_STATUS, status);
     }
     m_lastRunFailures = failures;
+    // Every log was taken to its end (a stop breaks off before): a stop from
+    // here on cut nothing, and is not told as if it had.
+    if (i == m_fileCount) runUnderWay.done();
     // Intermediate files and the job's own mix log and track removed: a stopped job ends the program here.
     runUnderWay.end();
     // A batch run ends here; the batch mode ends the process from the outcome.

@@ -1,5 +1,6 @@
 #include "app/pages/nmea_kml/text_mode_io.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/base/files.h"
@@ -20,7 +21,9 @@ void TextModeWriter::letGo() {
 bool TextModeWriter::open(const std::string& path, const char* mode) {
     letGo();
     failed_ = false;
+    error_ = 0;
     file_ = platform::openFile(path, mode[0] == 'a' ? "ab" : "wb");
+    if (file_ == nullptr) error_ = errno != 0 ? errno : EIO;
     madePath_ = file_ != nullptr && mode[0] != 'a' ? path : std::string();
     writtenPath_ = file_ != nullptr ? path : std::string();
     if (file_ != nullptr) buffer_.reserve(kSpillSize + 65536);
@@ -30,9 +33,11 @@ bool TextModeWriter::open(const std::string& path, const char* mode) {
 bool TextModeWriter::openWhole(const std::string& path) {
     letGo();
     failed_ = false;
+    error_ = 0;
     whole_ = std::make_unique<platform::FileWrittenWhole>(path);
     file_ = whole_->open("wb");
     if (file_ == nullptr) {
+        error_ = whole_->error() != 0 ? whole_->error() : EIO;
         whole_.reset();
         return false;
     }
@@ -61,9 +66,22 @@ void TextModeWriter::flush() {
         buffer_.clear();
         return;
     }
-    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) failed_ = true;
+    if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) fail();
     buffer_.clear();
-    if (std::fflush(file_) != 0) failed_ = true;
+    if (std::fflush(file_) != 0) fail();
+}
+
+void TextModeWriter::fail() {
+    if (!failed_) error_ = errno != 0 ? errno : EIO;
+    failed_ = true;
+}
+
+platform::FileWrittenWhole* TextModeWriter::handOver() {
+    if (!whole_ || file_ == nullptr) return nullptr;
+    flush();
+    if (failed_) return nullptr;
+    file_ = nullptr;  // the FileWrittenWhole closes it as it puts it in place
+    return whole_.get();
 }
 
 bool TextModeWriter::finish() {
@@ -76,10 +94,13 @@ bool TextModeWriter::close() {
     flush();
     if (whole_) {
         // The new file takes its place only when every byte reached it.
-        if (failed_ || !whole_->commit()) failed_ = true;
+        if (!failed_ && !whole_->commit()) {
+            error_ = whole_->error() != 0 ? whole_->error() : EIO;
+            failed_ = true;
+        }
         whole_.reset();
     } else if (std::fclose(file_) != 0) {
-        failed_ = true;
+        fail();
     }
     file_ = nullptr;
     if (failed_ && !madePath_.empty()) platform::deleteFile(madePath_);

@@ -53,10 +53,20 @@ public:
     // Closes and removes what was written: the file "w" made, or the own
     // file of openWhole() (its place keeps what it held).
     void discard();
+    // For a file of openWhole() that is put in place with others
+    // (platform::commitTogether): hands the buffered bytes to it and gives
+    // it up, still under its own name; null when a write failed (error()).
+    // The writer keeps it until it is opened again or destroyed: a file not
+    // put in place by then is removed.
+    platform::FileWrittenWhole* handOver();
+    // The errno of the first step that failed (open, a write); 0 while none did.
+    int error() const { return error_; }
 
 private:
     // What the destructor and a new open() do with a file still open.
     void letGo();
+    // A write failed: its errno is kept when it is the first.
+    void fail();
     void spill() {
         if (buffer_.size() >= kSpillSize) flush();
     }
@@ -67,6 +77,7 @@ private:
     std::string writtenPath_;
     std::unique_ptr<platform::FileWrittenWhole> whole_;  // owns file_ after openWhole()
     bool failed_ = false;
+    int error_ = 0;
 };
 
 // Reads a file line by line. A line is handed out without its line end

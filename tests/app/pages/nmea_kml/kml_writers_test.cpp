@@ -321,14 +321,18 @@ TEST(KmlTextTest, EscapeKeepsUtf8AndReplacesWhatXmlCannotHold) {
     EXPECT_EQ(EscapeXmlText("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");  // surrogate
 }
 
-// A mix log whose reads fail partway (the failing-read library preloaded, so
-// in a copy of this test program of its own) makes no track: the writer
-// fails, and a track there before stays as it was.
+// A mix log whose reads fail (the failing-read library preloaded, so in a
+// copy of this test program of its own) makes no track: the writer fails,
+// names the mix log's read as lost, and a track there before stays as it
+// was. A read that fails at the very first byte is such a loss too, not a
+// mix log without a position: no row of it was seen.
 TEST(KmlWriterReadingAFailingMixLog, MakesNoTrack) {
     const char* rows = std::getenv("GW_KML_FAILING_MIX_LOG");
     if (rows == nullptr) GTEST_SKIP() << "run by KmlWritersTest.AMixLogNotReadWholeMakesNoTrack in a program of its own";
     const std::string folder = platform::parentPath(rows);
-    EXPECT_EQ(WritePositionKml(folder + "/x_Mix.log", 0, 1, 2, nullptr, rows), -1);
+    TrackHandOver told;
+    EXPECT_EQ(WritePositionKml(folder + "/x_Mix.log", 0, 1, 2, nullptr, rows, &told), -1);
+    EXPECT_EQ(told.loss, std::string("Cannot read all of the mix log ") + rows + ": input/output error");
     EXPECT_EQ(testsupport::readWholeFile(folder + "/x_Mix_GGA.kml"), "an earlier track");
 }
 
@@ -338,11 +342,14 @@ TEST_F(KmlWritersTest, AMixLogNotReadWholeMakesNoTrack) {
         rows += PositionRow("0,0.000,000000.000,30.5,114.25,20.000000,9,1.000,4,0.000,");
     const std::string path = mix(rows, ".x_Mix.log.own");
     testsupport::writeWholeFile(dir.file("x_Mix_GGA.kml"), "an earlier track");
-    std::string told;
-    EXPECT_TRUE(testsupport::PassesWithFailingReads(
-        "KmlWriterReadingAFailingMixLog.MakesNoTrack", path,
-        static_cast<long long>(platform::fileSize(path).value_or(0) / 2), "GW_KML_FAILING_MIX_LOG", told))
-        << told;
+    const long long size = static_cast<long long>(platform::fileSize(path).value_or(0));
+    for (const long long past : {size / 2, 0LL}) {
+        SCOPED_TRACE("reads failing from byte " + std::to_string(past));
+        std::string told;
+        EXPECT_TRUE(testsupport::PassesWithFailingReads("KmlWriterReadingAFailingMixLog.MakesNoTrack", path, past,
+                                                        "GW_KML_FAILING_MIX_LOG", told))
+            << told;
+    }
 }
 
 }  // namespace

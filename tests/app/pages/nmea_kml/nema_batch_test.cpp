@@ -4,6 +4,8 @@
 // GDAL's ogrinfo where they are installed). Also the real capture of a
 // receiver's NMEA log against the tracks two other converters made of it.
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,6 +31,7 @@
 #include "tests/app/pages/nmea_kml/kml_check.h"
 #include "tests/app/pages/quorvix_process.h"
 #include "tests/support/fixture_writer.h"
+#include "tests/support/read_override.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -119,19 +122,44 @@ TEST_F(KmlBatchTest, WritesTheTrackAndEndsWithZero) {
 }
 
 // The icon pictures are files the run makes beside the track: when they
-// cannot be copied (a file in place of their folder) the track is written,
-// but the run lost them: 5, named.
+// cannot be copied (a file in place of their folder, a picture whose read
+// fails) the track is written, but the run lost them: 5, the file, the step
+// and the reason named.
 TEST_F(KmlBatchTest, IconPicturesThatCannotBeCopiedAreALoss) {
-    const std::string log = logs + "/a.log";
-    testsupport::writeWholeFile(log, Gga("120000.00", "4"));
-    testsupport::writeWholeFile(logs + "/KorvanaKML", "not a folder");
-    const Outcome run = quorvix({log, "2", "0", "2", "kml"});
-    EXPECT_EQ(run.status, 5) << run.err;
-    EXPECT_NE(run.err.find("Cannot copy the icon pictures of " + work + "/KML into " + logs + "/KorvanaKML"),
-              std::string::npos)
-        << run.err;
-    EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
-    EXPECT_EQ(testsupport::readWholeFile(logs + "/KorvanaKML"), "not a folder");
+    struct Case {
+        const char* what;
+        bool fileForFolder;
+        bool pictureReadFails;
+        std::string named;
+    };
+    for (const Case& c :
+         {Case{"a file in place of the folder", true, false,
+               "Cannot make the folder of icon pictures " + logs + "/KorvanaKML: file exists"},
+          Case{"a picture whose read fails", false, true,
+               "Cannot read all of the icon picture " + work + "/KML/green04.png: input/output error"}}) {
+        SCOPED_TRACE(c.what);
+        const std::string log = logs + "/a.log";
+        testsupport::writeWholeFile(log, Gga("120000.00", "4"));
+        platform::deleteFile(logs + "/a_Mix_GGA.kml");
+        platform::deleteFile(logs + "/KorvanaKML");
+        if (c.fileForFolder) testsupport::writeWholeFile(logs + "/KorvanaKML", "not a folder");
+        const std::string err = dir.file("icon err.txt");
+        const testsupport::Outcome run = testsupport::WaitForQuorvix(
+            testsupport::StartQuorvix(work, {log, "2", "0", "2", "kml"}, err,
+                                      c.pictureReadFails ? testsupport::PreloadedReads({"GW_FAIL_READS_OF=" + work +
+                                                                                            "/KML/green04.png",
+                                                                                        "GW_FAIL_READS_PAST=0"})
+                                                         : std::vector<std::string>{}),
+            err);
+        EXPECT_EQ(run.status, 5) << run.err;
+        EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+        EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
+        if (c.fileForFolder) {
+            EXPECT_EQ(testsupport::readWholeFile(logs + "/KorvanaKML"), "not a folder");
+        } else {
+            EXPECT_FALSE(platform::pathExists(logs + "/KorvanaKML/green04.png"));
+        }
+    }
 }
 
 TEST_F(KmlBatchTest, RefusalsAndFailuresEndNonZeroWithTheReason) {
@@ -362,36 +390,204 @@ TEST_F(KmlBatchTest, TwoRunsOnOneLogAtOnceEachMakeTheTrackOfARunAlone) {
 // were: 5, the lost file named.
 TEST_F(KmlBatchTest, ALostLogLeavesTheEarlierRunsMixLogAndTrack) {
     const std::string lines = GgaEpochs(20000);
+    // Whose reads fail: the log's, the merge's tables', or those of the
+    // run's own mix log, which the track is made of.
+    enum class Lost { Log, MergeTables, OwnMixLog };
     struct Case {
         const char* dataType;
         const char* track;
-        bool mergeTables;  // the reads of the merge's tables fail, not those of the log
+        Lost lost;
     };
-    for (const Case& c : {Case{"2", "_Mix_GGA.kml", false}, Case{"1", "_Mix_GGARange.kml", false},
-                          Case{"1", "_Mix_GGARange.kml", true}}) {
-        SCOPED_TRACE(std::string("data type ") + c.dataType + (c.mergeTables ? ", the merge's tables" : ", the log"));
-        const std::string folder = dir.file(std::string("lost ") + c.dataType + (c.mergeTables ? " merge" : ""));
+    for (const Case& c : {Case{"2", "_Mix_GGA.kml", Lost::Log}, Case{"1", "_Mix_GGARange.kml", Lost::Log},
+                          Case{"1", "_Mix_GGARange.kml", Lost::MergeTables}, Case{"2", "_Mix_GGA.kml", Lost::OwnMixLog}}) {
+        const char* whose = c.lost == Lost::Log ? " log" : c.lost == Lost::MergeTables ? " merge" : " own mix log";
+        SCOPED_TRACE(std::string("data type ") + c.dataType + whose);
+        const std::string folder = dir.file(std::string("lost ") + c.dataType + whose);
         ASSERT_TRUE(platform::createFolder(folder));
         const std::string log = folder + "/drive.log";
         testsupport::writeWholeFile(log, lines);
         testsupport::writeWholeFile(folder + "/drive_Mix.log", "the earlier run's mix log\r\n");
         testsupport::writeWholeFile(folder + "/drive" + std::string(c.track), "the earlier run's track\r\n");
         const std::string err = dir.file("lost err.txt");
+        const std::string failing = c.lost == Lost::Log           ? log
+                                    : c.lost == Lost::MergeTables ? folder + "/.KmlMerge*"
+                                                                  : folder + "/.drive_Mix.log.*";
+        const long long past = c.lost == Lost::Log ? static_cast<long long>(lines.size() / 2) : 1 << 14;
         const pid_t pid = testsupport::StartQuorvix(
             work, {log, c.dataType, "4", "3", "kml"}, err,
-            c.mergeTables ? testsupport::PreloadedReads({"GW_FAIL_READS_OF=" + folder + "/.KmlMerge*",
-                                                         "GW_FAIL_READS_PAST=" + std::to_string(1 << 14)})
-                          : testsupport::PreloadedReads({"GW_FAIL_READS_OF=" + log,
-                                                         "GW_FAIL_READS_PAST=" + std::to_string(lines.size() / 2)}));
+            testsupport::PreloadedReads({"GW_FAIL_READS_OF=" + failing, "GW_FAIL_READS_PAST=" + std::to_string(past)}));
         ASSERT_GT(pid, 0);
         const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
         EXPECT_EQ(o.status, 5) << o.err;
-        const std::string named = c.mergeTables ? "Cannot read all of the intermediate table " + folder + "/.KmlMerge"
-                                                : "Cannot read all of the log " + log + ": input/output error";
+        const std::string named = c.lost == Lost::Log ? "Cannot read all of the log " + log + ": input/output error"
+                                  : c.lost == Lost::MergeTables
+                                      ? "Cannot read all of the intermediate table " + folder + "/.KmlMerge"
+                                      : "Cannot read all of the mix log " + folder + "/.drive_Mix.log.";
         EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+        if (c.lost == Lost::OwnMixLog) {
+            EXPECT_NE(o.err.find(": input/output error"), std::string::npos) << o.err;
+            EXPECT_EQ(o.err.find("Cannot write the KML track"), std::string::npos) << o.err;
+        }
         EXPECT_EQ(testsupport::readWholeFile(folder + "/drive_Mix.log"), "the earlier run's mix log\r\n");
         EXPECT_EQ(testsupport::readWholeFile(folder + "/drive" + std::string(c.track)), "the earlier run's track\r\n");
         EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    }
+}
+
+// A file of the pair that cannot be made (a folder stands in its place)
+// puts neither in place: the mix log and the track an earlier run left stay
+// together, 5, the file, the step and the reason named, nothing hidden left.
+TEST_F(KmlBatchTest, AFileOfThePairThatCannotBeMadePutsNeitherInPlace) {
+    struct Case {
+        const char* folderAt;  // the name a folder stands at
+        const char* named;
+    };
+    for (const Case& c : {Case{"drive_Mix_GGA.kml", "Cannot make the KML track "},
+                          Case{"drive_Mix.log", "Cannot make the mix log "}}) {
+        SCOPED_TRACE(c.folderAt);
+        const std::string folder = dir.file(std::string("folder at ") + c.folderAt);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, GgaEpochs(50));
+        for (const char* earlier : {"drive_Mix.log", "drive_Mix_GGA.kml"})
+            if (std::string(earlier) != c.folderAt)
+                testsupport::writeWholeFile(folder + "/" + earlier, std::string("the earlier run's ") + earlier);
+        ASSERT_TRUE(platform::createFolder(folder + "/" + c.folderAt));
+        const Outcome run = quorvix({log, "2", "4", "3", "kml"});
+        EXPECT_EQ(run.status, 5) << run.err;
+        EXPECT_NE(run.err.find(c.named + folder + "/" + c.folderAt + ": is a directory"), std::string::npos) << run.err;
+        for (const char* earlier : {"drive_Mix.log", "drive_Mix_GGA.kml"}) {
+            if (std::string(earlier) == c.folderAt) {
+                EXPECT_TRUE(platform::folderExists(folder + "/" + earlier));
+            } else {
+                EXPECT_EQ(testsupport::readWholeFile(folder + "/" + earlier), std::string("the earlier run's ") + earlier);
+            }
+        }
+        EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    }
+}
+
+// Starts the program as StartQuorvix does with a file-size limit ("ulimit
+// -f"), but with SIGXFSZ as a shell leaves it (its default ends the program):
+// whether a write past the limit ends the program is the program's own doing.
+pid_t StartUnderFileSizeLimit(const std::string& folder, const std::vector<std::string>& args,
+                              const std::string& errFile, long long limit) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    const rlimit sizeLimit{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            chdir(folder.c_str()) != 0 || signal(SIGXFSZ, SIG_DFL) == SIG_ERR || setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)
+            _exit(127);
+        execve(argv[0], argv.data(), environ);
+        _exit(127);
+    }
+    return pid < 0 ? 0 : pid;
+}
+
+// Under a file-size limit a write past it fails as one on a full disk does,
+// instead of ending the program: the mix log or the track that passes the
+// limit is a loss, named with its reason, neither is put in place, the
+// earlier run's pair stays and nothing hidden is left.
+TEST_F(KmlBatchTest, AFileSizeLimitIsALossThatLeavesNothing) {
+    const std::string lines = GgaEpochs(4000);
+    const std::string alone = dir.file("size alone");
+    ASSERT_TRUE(platform::createFolder(alone));
+    testsupport::writeWholeFile(alone + "/drive.log", lines);
+    const Outcome run = quorvix({alone + "/drive.log", "2", "4", "3", "kml"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const long long mixSize = static_cast<long long>(platform::fileSize(alone + "/drive_Mix.log").value_or(0));
+    const long long trackSize = static_cast<long long>(platform::fileSize(alone + "/drive_Mix_GGA.kml").value_or(0));
+    ASSERT_LT(mixSize, trackSize);
+    struct Case {
+        const char* passing;  // the file that passes the limit
+        long long limit;
+        const char* named;
+    };
+    for (const Case& c : {Case{"drive_Mix.log", mixSize / 2, "Cannot write the mix log "},
+                          Case{"drive_Mix_GGA.kml", (mixSize + trackSize) / 2, "Cannot write the KML track "}}) {
+        SCOPED_TRACE(c.passing);
+        const std::string folder = dir.file(std::string("size ") + c.passing);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, lines);
+        testsupport::writeWholeFile(folder + "/drive_Mix.log", "the earlier run's mix log\r\n");
+        testsupport::writeWholeFile(folder + "/drive_Mix_GGA.kml", "the earlier run's track\r\n");
+        const std::string err = dir.file("size err.txt");
+        const pid_t pid = StartUnderFileSizeLimit(work, {log, "2", "4", "3", "kml"}, err, c.limit);
+        ASSERT_GT(pid, 0);
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find(c.named + folder + "/" + c.passing + ": file too large"), std::string::npos) << o.err;
+        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive_Mix.log"), "the earlier run's mix log\r\n");
+        EXPECT_EQ(testsupport::readWholeFile(folder + "/drive_Mix_GGA.kml"), "the earlier run's track\r\n");
+        EXPECT_EQ(HiddenEntries(folder), std::vector<std::string>{});
+    }
+}
+
+// A stop that comes once the run's files are in place (the program holds
+// itself just after its track was put there) cut nothing: it is told as
+// such, not as a run stopped after the line it was reading, and the files
+// stay. A stop still ends the program with 5.
+TEST_F(KmlBatchTest, AStopAfterTheFilesArePutInPlaceSaysWhatTheRunHadDone) {
+    const std::string log = logs + "/drive.log";
+    testsupport::writeWholeFile(log, GgaEpochs(100));
+    const std::string err = dir.file("late stop err.txt");
+    const pid_t pid = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, err,
+                                                testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix_GGA.kml"}));
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); }));
+    EXPECT_TRUE(testsupport::HeldBySignal(pid)) << "the run ended before it was held";
+    EXPECT_TRUE(platform::fileExists(logs + "/drive_Mix_GGA.kml"));
+    EXPECT_EQ(kill(pid, SIGTERM), 0);
+    kill(pid, SIGCONT);
+    const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+    EXPECT_EQ(o.status, 5) << o.err;
+    EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped after it had taken its last log to its end; the "
+                         "files it made are in place, no log was left out"),
+              std::string::npos)
+        << o.err;
+    EXPECT_EQ(o.err.find("after the line it was reading"), std::string::npos) << o.err;
+    EXPECT_NE(testsupport::readWholeFile(logs + "/drive_Mix.log").find("\r\n"), std::string::npos);
+    EXPECT_TRUE(platform::fileExists(logs + "/drive_Mix_GGA.kml"));
+    EXPECT_EQ(HiddenEntries(logs), std::vector<std::string>{});
+}
+
+// The icon pictures of "KML" may be read-only: a run of a user who is not
+// root (here root without its power over the files' modes) copies them with
+// their mode, and every later run in that log folder keeps a copy that is
+// the same and replaces its own copy that is not: 0 each time.
+TEST_F(KmlBatchTest, ReadOnlyIconPicturesNeverStopALaterRun) {
+    const std::string picture = work + "/KML/green04.png";
+    const std::string copy = logs + "/KorvanaKML/green04.png";
+    ASSERT_EQ(chmod(picture.c_str(), 0444), 0);
+    if (!testsupport::UnwritableWithoutOverride(picture))
+        GTEST_SKIP() << "the power over the files' modes cannot be dropped here: no run as a user is possible";
+    const std::string log = logs + "/a.log";
+    testsupport::writeWholeFile(log, Gga("120000.00", "4"));
+    const std::string err = dir.file("read-only err.txt");
+    for (const char* bytes : {"icon", "icon", "another icon"}) {
+        SCOPED_TRACE(bytes);
+        if (testsupport::readWholeFile(picture) != bytes) {
+            ASSERT_EQ(chmod(picture.c_str(), 0644), 0);
+            testsupport::writeWholeFile(picture, bytes);
+            ASSERT_EQ(chmod(picture.c_str(), 0444), 0);
+        }
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(
+            testsupport::StartQuorvix(work, {log, "2", "0", "2", "kml"}, err, {}, 0, true), err);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(testsupport::readWholeFile(copy), bytes);
+        struct stat st {};
+        ASSERT_EQ(stat(copy.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0444u);
+        EXPECT_EQ(HiddenEntries(logs + "/KorvanaKML"), std::vector<std::string>{});
     }
 }
 
