@@ -109,8 +109,8 @@ TEST(FileWrittenWhole, ALinkIsWrittenThrough) {
 }
 
 // A file its owner made read-only is not the run's to replace: the write is
-// refused with the reason, and the file stays as it was. So is a file in a
-// folder the run may not write.
+// refused with the reason, and the file stays as it was. A writable file in a
+// folder the run may not write is written in place, as an editor writes it.
 TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
     TempFolder dir;
     const std::string readOnly = dir.file("list.ini");
@@ -126,13 +126,13 @@ TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
         int first = 0, second = 0;
         const bool a = WriteWhole(readOnly, "new", &first);
         const bool b = WriteWhole(inClosed, "new", &second);
-        return (a ? 1 : 0) + (b ? 2 : 0) + (first == EACCES ? 4 : 0) + (second == EACCES ? 8 : 0);
+        return (a ? 1 : 0) + (b ? 2 : 0) + (first == EACCES ? 4 : 0) + (second == 0 ? 8 : 0);
     });
     ::chmod(dir.file("closed").c_str(), 0755);
-    EXPECT_EQ(status, 4 + 8) << "refused both, for want of permission";
+    EXPECT_EQ(status, 2 + 4 + 8) << "refused the read-only file for want of permission, wrote the other in place";
     EXPECT_EQ(testsupport::readWholeFile(readOnly), "mine");
     EXPECT_EQ(ModeOf(readOnly), 0444u);
-    EXPECT_EQ(testsupport::readWholeFile(inClosed), "theirs");
+    EXPECT_EQ(testsupport::readWholeFile(inClosed), "new");
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"closed", "list.ini"}));
     EXPECT_EQ(Names(dir.file("closed")), std::vector<std::string>{"list.ini"});
 }
