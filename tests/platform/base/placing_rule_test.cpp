@@ -445,3 +445,52 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, PlacingRule,
                          [](const testing::TestParamInfo<Writer>& info) { return std::string(NameOf(info.param)); });
 
 }  // namespace
+
+namespace {
+
+// Where the system guards links in sticky folders anyone may write, the
+// placing follows them as the system would: a link another user planted
+// there is refused, one of the writer's own is written through.
+TEST(PlacingRule, ALinkPlantedInAStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to plant a link of another user";
+    std::FILE* guard = std::fopen("/proc/sys/fs/protected_symlinks", "r");
+    const int guarded = guard != nullptr ? std::fgetc(guard) : EOF;
+    if (guard != nullptr) std::fclose(guard);
+    if (guarded != '1') GTEST_SKIP() << "this system does not guard links in sticky folders (fs.protected_symlinks)";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string shared = dir.file("shared"), own = dir.file("own");
+    ASSERT_TRUE(platform::createFolder(shared));
+    ASSERT_TRUE(platform::createFolder(own));
+    Own(shared, 0, 0, 01777);
+    Own(own, kUser, kGroup, 0755);
+    const std::string target = own + "/list.ini";
+    testsupport::writeWholeFile(target, kEarlier);
+    Own(target, kUser, kGroup, 0644);
+    const std::string planted = shared + "/planted.ini", mine = shared + "/mine.ini";
+    ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), kOther, kOther), 0);
+    ASSERT_EQ(::symlink(target.c_str(), mine.c_str()), 0);
+    ASSERT_EQ(::lchown(mine.c_str(), kUser, kGroup), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
+            ::setresuid(kUser, kUser, kUser) != 0)
+            ::_exit(kNoUser);
+        platform::FileWrittenWhole refused(planted);
+        if (refused.open("wb") != nullptr || refused.error() != EACCES) ::_exit(1);
+        platform::FileWrittenWhole followed(mine);
+        std::FILE* file = followed.open("wb");
+        if (file == nullptr || std::fputs("mine\n", file) < 0 || !followed.commit()) ::_exit(2);
+        ::_exit(0);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(Read(target), "mine\n");
+}
+
+}  // namespace
