@@ -536,7 +536,8 @@ std::string createFolderBeside(const std::string& parent, const std::string& pre
     const std::string folder = parent.empty() ? std::string(".") : parent;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string candidate = joinPath(folder, prefix + UniqueSuffix());
-        if (::mkdir(candidate.c_str(), 0777) == 0) return candidate;
+        // Private while the run fills it: no one else reads a file of it before it is placed.
+        if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
         if (errno != EEXIST) return {};
     }
     return {};
@@ -551,6 +552,8 @@ std::string folderThroughLinks(const std::string& folder) {
 }
 
 bool moveFolderIntoPlace(const std::string& from, const std::string& to) {
+    // Placed, it is a folder the run made.
+    if (::chmod(from.c_str(), 0777 & ~CurrentUmask()) != 0) return false;
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (!FlagUnsupported(errno)) return false;
     struct stat st;

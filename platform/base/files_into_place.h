@@ -72,8 +72,8 @@ bool keepProtection(int fd, const FilePlace& place);
 int createFileBeside(const std::string& placePath, std::string& temp);
 
 // Makes a new folder in `parent` named `prefix` + "<process>-<n>" (created
-// exclusively, with the mode a folder made by the run gets); its path, or ""
-// when none could be made.
+// exclusively, private to this process's user while the run fills it); its
+// path, or "" when none could be made.
 std::string createFolderBeside(const std::string& parent, const std::string& prefix);
 
 // The folder `folder` names, followed through its symbolic links (an
@@ -81,8 +81,9 @@ std::string createFolderBeside(const std::string& parent, const std::string& pre
 std::string folderThroughLinks(const std::string& folder);
 
 // Puts the folder `from` under the name `to`, on the same file system, where
-// nothing has that name: false with errno set otherwise (EEXIST when
-// something is there, also one made meanwhile).
+// nothing has that name, with the mode a folder made by the run gets: false
+// with errno set otherwise (EEXIST when something is there, also one made
+// meanwhile).
 bool moveFolderIntoPlace(const std::string& from, const std::string& to);
 
 // Moves every entry of `from` that is no folder into the existing folder

@@ -348,3 +348,16 @@ TEST(CopyFile, ANewCopyTakesItsSourcesModeLessTheMask) {
     }
     ::umask(mask);
 }
+
+// The folder a run fills beside its place is private until it is placed;
+// placed, it has the mode of a folder the run makes.
+TEST(MoveFilesInto, AFolderFilledBesideItsPlaceIsPrivateUntilPlaced) {
+    TempFolder dir;
+    const mode_t mask = ::umask(022);
+    const std::string aside = platform::createFolderBeside(dir.path(), ".REF.");
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(ModeOf(aside), 0700u);
+    ASSERT_TRUE(platform::moveFolderIntoPlace(aside, dir.file("REF")));
+    EXPECT_EQ(ModeOf(dir.file("REF")), 0755u);
+    ::umask(mask);
+}
