@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/statvfs.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -728,6 +730,19 @@ bool FileWrittenWhole::commit() { return commitTogether({this}, "") < 0; }
 
 namespace {
 
+// Why a write to the file `path` failed, where the stream kept no reason:
+// the file-size limit reached (EFBIG), a full file system (ENOSPC), or EIO.
+int WriteFailure(const std::string& path) {
+    struct stat st;
+    struct rlimit limit;
+    if (::stat(path.c_str(), &st) == 0 && ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(st.st_size) >= limit.rlim_cur)
+        return EFBIG;
+    struct statvfs fs;
+    if (::statvfs(path.c_str(), &fs) == 0 && fs.f_bavail == 0) return ENOSPC;
+    return EIO;
+}
+
 // Makes one writer's file whole and ready to be placed: flushed and closed,
 // the place looked at again, its protection given (or the file marked to be
 // copied in where a rename would lose what the file there is). False with
@@ -738,11 +753,11 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
         return false;
     }
     int error = 0;
+    Member& m = s.member;
     if (std::fflush(file) != 0) error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::ferror(file) != 0) error = EIO;
+    if (error == 0 && std::ferror(file) != 0) error = WriteFailure(m.how == How::Direct ? m.place.path : m.staged);
     if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     file = nullptr;
-    Member& m = s.member;
     if (error == 0 && m.how != How::Direct) {
         // What is there now keeps what it is.
         FilePlace place;

@@ -236,6 +236,7 @@ constexpr int kRefused = 1;
 constexpr int kNoMount = 70;      // the child may not mount
 constexpr int kShown = 71;        // the new text was readable by others while written
 constexpr int kNoUser = 72;       // the child could not become the user
+constexpr int kWrongReason = 73;  // a write past the file-size limit was not named so
 
 // Makes a write past kSizeLimit fail with EFBIG rather than end the process.
 void LimitFileSize() {
@@ -273,7 +274,8 @@ int RunWriter(Writer w, Ending e, const Case& c, const std::string& base) {
             if (ShownToOthers(c.folder, direct ? c.place : "", text)) return kShown;
             std::fwrite(text.data() + text.size() / 8, 1, text.size() - text.size() / 8, file);
             if (e == Ending::Abandoned) return kRefused;
-            return whole.commit() ? kPlaced : kRefused;
+            if (whole.commit()) return kPlaced;
+            return e == Ending::TooLarge && whole.error() != EFBIG ? kWrongReason : kRefused;
         }
         case Writer::Together: {
             // Abandoned: the second file's copy into its place meets the
@@ -491,6 +493,45 @@ TEST(PlacingRule, ALinkPlantedInAStickyFolderIsNotFollowed) {
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), 0);
     EXPECT_EQ(Read(target), "mine\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A file written directly (its folder takes no file beside it) whose earlier
+// text could not be kept aside and whose write fails: the loss is told, not
+// hidden.
+TEST(PlacingRule, AnEarlierTextThatCouldNotBeKeptIsNamedWhenTheWriteFails) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("closed"), place = folder + "/list.ini";
+    ASSERT_TRUE(platform::createFolder(folder));
+    testsupport::writeWholeFile(place, kEarlier);
+    Own(place, kUser, kGroup, 0222);  // written, never read, by its owner
+    Own(folder, kUser, kGroup, 0555);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const gid_t groups[] = {kGroup};
+        if (::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
+            ::setresuid(kUser, kUser, kUser) != 0)
+            ::_exit(kNoUser);
+        LimitFileSize();
+        platform::FileWrittenWhole whole(place);
+        std::FILE* file = whole.open("wb");
+        if (file == nullptr) ::_exit(1);
+        const std::string text = NewText();
+        std::fwrite(text.data(), 1, text.size(), file);
+        if (whole.commit()) ::_exit(2);
+        ::_exit(whole.error() == EFBIG && whole.earlierTextLost() ? 0 : 3);
+    }
+    int raw = 0;
+    ASSERT_EQ(::waitpid(child, &raw, 0), child);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 0);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
 }
 
 }  // namespace
