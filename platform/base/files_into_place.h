@@ -126,7 +126,8 @@ public:
     // The errno of the step that failed; 0 while none did.
     int error() const { return error_; }
     // After a failure: the earlier text of a file written in place could not
-    // be kept aside (too large for memory) and could not be put back.
+    // be kept aside (too large for memory, or not readable) and could not be
+    // put back.
     bool earlierTextLost() const;
     // The file the new text is written to while it is written (empty before
     // open()): its hidden name, or the place itself when written directly.

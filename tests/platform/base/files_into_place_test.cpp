@@ -193,7 +193,7 @@ TEST(MoveFilesInto, KeepsModesAndLinksAndRefusesAFileItMayNotWrite) {
 // A copy that replaces a file is put in place by the same rule: through the
 // link that names it, keeping the mode of the file it replaces, and a file
 // the run may not write is refused and kept. A new copy takes the source's
-// mode.
+// mode less the mask.
 TEST(CopyFile, AReplacedCopyKeepsTheLinkAndModeOfTheFileItReplaces) {
     TempFolder dir;
     const std::string source = dir.file("source.rf");
@@ -236,7 +236,8 @@ TEST(FileWrittenWhole, ALinkToAFifoOrADeviceIsRefused) {
     TempFolder dir;
     ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0666), 0);
     std::vector<std::pair<std::string, unsigned>> specials = {{dir.file("fifo"), S_IFIFO}};
-    if (::mknod(dir.file("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0) specials.push_back({dir.file("null"), S_IFCHR});
+    if (::mknod(dir.file("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        specials.push_back({dir.file("null"), S_IFCHR});
     testsupport::writeWholeFile(dir.file("source"), "new");
     for (const auto& [special, type] : specials) {
         SCOPED_TRACE(special);
@@ -328,7 +329,9 @@ TEST(CopyFile, ANewCopyTakesItsSourcesModeLessTheMask) {
     struct Case {
         unsigned mask, source, copy;
     };
-    const Case cases[] = {{077, 0644, 0600}, {077, 0444, 0400}, {022, 0644, 0644}, {022, 0666, 0644}, {002, 0775, 0775}};
+    const Case cases[] = {
+        {077, 0644, 0600}, {077, 0444, 0400}, {022, 0644, 0644}, {022, 0666, 0644}, {002, 0775, 0775},
+    };
     TempFolder dir;
     const mode_t mask = ::umask(022);
     for (const Case& c : cases) {
