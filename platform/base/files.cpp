@@ -152,32 +152,6 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill) {
-    if (target.empty()) return false;
-    if (!overwrite && ::access(target.c_str(), F_OK) == 0) return false;
-    // The place is found through the target's links, and a file there keeps
-    // its protection (one it may not be written is refused), as every file
-    // put in place is.
-    FilePlace place;
-    if (!findFilePlace(target, place)) return false;
-    std::string temp;
-    const int out = createFileBeside(place.path, temp);
-    if (out < 0) return false;
-    bool ok = fill(out);
-    ok = (place.exists ? keepProtection(out, place) : ::fchmod(out, mode) == 0) && ok;
-    ok = ::close(out) == 0 && ok;
-    if (ok) {
-        // link() refuses an existing target, so a file that appeared
-        // meanwhile is not replaced either.
-        ok = overwrite ? ::rename(temp.c_str(), place.path.c_str()) == 0
-                       : ::link(temp.c_str(), place.path.c_str()) == 0;
-    }
-    const int error = errno;
-    ::unlink(temp.c_str());
-    errno = error;
-    return ok;
-}
-
 bool copyFile(const std::string& source, const std::string& target, bool overwrite, const std::atomic<bool>* stop) {
     // A source that fails partway or changes while it is copied is no copy.
     return !source.empty() && copyWholeFile(source, target, overwrite, stop).written;

@@ -82,22 +82,25 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 // Copies one file, read from its start to its end as copyWholeFile
 // (whole_read.h) reads it: a source whose reading fails partway, or that
 // changes while it is copied, gives no copy. With overwrite false an
-// existing target makes the copy fail and stay untouched. The copy goes to a temporary name in the target
-// folder first and is renamed into place, so a failed copy leaves no half
-// file under the target's name. Once `stop` is set (a stop request) the copy
+// existing target makes the copy fail and stay untouched. The copy is put in
+// place by writeInPlaceOf (below), so a failed copy leaves no half file under
+// the target's name, and a new copy gets the source's mode less the mask. Once `stop` is set (a stop request) the copy
 // ends after the piece it is copying, fails and leaves nothing.
 bool copyFile(const std::string& source, const std::string& target, bool overwrite,
               const std::atomic<bool>* stop = nullptr);
 
 // Makes the file `target` whole or not at all, by the placing rule of
 // files_into_place.h: the target is followed through its links, a file there
-// keeps its protection (one this process may not write is refused and kept).
-// `fill` writes through the descriptor it is given, that of a new file
-// beside the place (hidden, made exclusively), which gets the permission bits
-// `mode` when no file was there, and is put in place only when `fill`
-// returned true and every byte reached it: by a rename with `overwrite`,
-// without it by a link, which refuses a target that is there or appeared
-// meanwhile. Nothing of it stays otherwise; false then.
+// keeps what it is (one this process may not write is refused and kept).
+// `fill` writes through the descriptor it is given: that of a new private
+// file beside the place (hidden, made exclusively), or, where no file can be
+// made beside it, of the file there itself (its earlier text kept aside and
+// put back when the write fails). A new file gets the permission bits `mode`
+// less the process's file mode creation mask, as a copy made by cp does; a
+// file there keeps its own. The text is put in place only when `fill`
+// returned true and every byte reached it, by a rename or a copy into the
+// file there with `overwrite`; without it a target that is there or appeared
+// meanwhile is refused. Nothing of it stays otherwise; false then.
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill);
 
 // Writes the `size` bytes at `data` to `fd` (again after an interrupted or

@@ -129,10 +129,11 @@ struct WholeCopyEnd {
 };
 
 // Copies the regular file `source` to `target`, reading it from start to end
-// as a WholeFileReader does, in pieces of 1 MiB. The copy is written to a
-// temporary file beside the target and put under the target's name only
-// when the source was read whole and every byte was written; otherwise
-// nothing of it stays. Without `overwrite` an existing target is kept and
+// as a WholeFileReader does, in pieces of 1 MiB. The copy is put in place by
+// writeInPlaceOf (files.h) only when the source was read whole and every
+// byte was written; otherwise nothing of it stays (a target written in place
+// gets its earlier text back). A new copy gets the source's mode less the
+// file mode creation mask. Without `overwrite` an existing target is kept and
 // the copy fails. Once `stop` is set the copy ends after the piece it is
 // copying and leaves nothing.
 WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target, bool overwrite,

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -109,8 +110,8 @@ TEST(FileWrittenWhole, ALinkIsWrittenThrough) {
 }
 
 // A file its owner made read-only is not the run's to replace: the write is
-// refused with the reason, and the file stays as it was. So is a file in a
-// folder the run may not write.
+// refused with the reason, and the file stays as it was. A writable file in a
+// folder the run may not write is written in place, as an editor writes it.
 TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
     TempFolder dir;
     const std::string readOnly = dir.file("list.ini");
@@ -126,13 +127,13 @@ TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
         int first = 0, second = 0;
         const bool a = WriteWhole(readOnly, "new", &first);
         const bool b = WriteWhole(inClosed, "new", &second);
-        return (a ? 1 : 0) + (b ? 2 : 0) + (first == EACCES ? 4 : 0) + (second == EACCES ? 8 : 0);
+        return (a ? 1 : 0) + (b ? 2 : 0) + (first == EACCES ? 4 : 0) + (second == 0 ? 8 : 0);
     });
     ::chmod(dir.file("closed").c_str(), 0755);
-    EXPECT_EQ(status, 4 + 8) << "refused both, for want of permission";
+    EXPECT_EQ(status, 2 + 4 + 8) << "refused the read-only file for want of permission, wrote the other in place";
     EXPECT_EQ(testsupport::readWholeFile(readOnly), "mine");
     EXPECT_EQ(ModeOf(readOnly), 0444u);
-    EXPECT_EQ(testsupport::readWholeFile(inClosed), "theirs");
+    EXPECT_EQ(testsupport::readWholeFile(inClosed), "new");
     EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"closed", "list.ini"}));
     EXPECT_EQ(Names(dir.file("closed")), std::vector<std::string>{"list.ini"});
 }
@@ -192,7 +193,7 @@ TEST(MoveFilesInto, KeepsModesAndLinksAndRefusesAFileItMayNotWrite) {
 // A copy that replaces a file is put in place by the same rule: through the
 // link that names it, keeping the mode of the file it replaces, and a file
 // the run may not write is refused and kept. A new copy takes the source's
-// mode.
+// mode less the mask.
 TEST(CopyFile, AReplacedCopyKeepsTheLinkAndModeOfTheFileItReplaces) {
     TempFolder dir;
     const std::string source = dir.file("source.rf");
@@ -225,4 +226,141 @@ TEST(CopyFile, AReplacedCopyKeepsTheLinkAndModeOfTheFileItReplaces) {
     EXPECT_EQ(testsupport::readWholeFile(target), "new series");
     EXPECT_EQ(ModeOf(target), 0444u);
     EXPECT_EQ(Names(dir.file("shared")), std::vector<std::string>{"GPS-1.rf"});
+}
+
+namespace {
+
+// A link in the place that leads to a FIFO or a device: nothing is put in
+// place of either, by any writer; they stay what they are.
+TEST(FileWrittenWhole, ALinkToAFifoOrADeviceIsRefused) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0666), 0);
+    std::vector<std::pair<std::string, unsigned>> specials = {{dir.file("fifo"), S_IFIFO}};
+    if (::mknod(dir.file("null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+        specials.push_back({dir.file("null"), S_IFCHR});
+    testsupport::writeWholeFile(dir.file("source"), "new");
+    for (const auto& [special, type] : specials) {
+        SCOPED_TRACE(special);
+        const std::string link = dir.file("link");
+        platform::deleteFile(link);
+        ASSERT_EQ(::symlink(special.c_str(), link.c_str()), 0);
+        const std::vector<std::string> before = Names(dir.path());
+        platform::FileWrittenWhole whole(link);
+        EXPECT_EQ(whole.open("wb"), nullptr);
+        EXPECT_EQ(whole.error(), EINVAL);
+        EXPECT_FALSE(platform::copyFile(dir.file("source"), link, true));
+        struct stat st {};
+        ASSERT_EQ(::lstat(special.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, type);
+        EXPECT_TRUE(IsLink(link));
+        EXPECT_EQ(Names(dir.path()), before);
+    }
+    if (specials.size() == 1) GTEST_SKIP() << "no device can be made here: only the FIFO was tried";
+}
+
+// A file already under the hidden name the next writer would take (a killed
+// run's leftover) is not taken: it stays as it is, and the file put in place
+// holds exactly the new text.
+TEST(FileWrittenWhole, AFileUnderTheNextHiddenNameIsNotTaken) {
+    TempFolder dir;
+    const std::string path = dir.file("list.ini");
+    testsupport::writeWholeFile(path, "earlier");
+    // The hidden names are ".<name>.<process>-<n>", n counting up: one taken
+    // now tells the next.
+    std::string probe;
+    {
+        platform::FileWrittenWhole whole(dir.file("probe"));
+        ASSERT_NE(whole.open("wb"), nullptr);
+        probe = platform::fileName(whole.writtenPath());
+    }
+    const std::string prefix = ".probe." + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(probe.rfind(prefix, 0), 0u) << probe;
+    const unsigned next = static_cast<unsigned>(std::stoul(probe.substr(prefix.size()))) + 1;
+    const std::string leftover = dir.file(".list.ini." + std::to_string(::getpid()) + "-" + std::to_string(next));
+    const std::string stale = "a killed run's text, longer than the new one";
+    testsupport::writeWholeFile(leftover, stale);
+    ASSERT_TRUE(WriteWhole(path, "new"));
+    EXPECT_EQ(testsupport::readWholeFile(path), "new");
+    EXPECT_EQ(testsupport::readWholeFile(leftover), stale);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{platform::fileName(leftover), "list.ini"}));
+}
+
+// A group is placed whole: all its files, or, when one cannot be placed,
+// none (the earlier files stay, nothing of the new ones is left).
+TEST(CommitTogether, PlacesAllOrNone) {
+    TempFolder dir;
+    const std::string a = dir.file("a.ini"), b = dir.file("b.ini");
+    testsupport::writeWholeFile(a, "earlier a");
+    testsupport::writeWholeFile(b, "earlier b");
+    {
+        platform::FileWrittenWhole first(a), second(b);
+        ASSERT_NE(first.open("wb"), nullptr);
+        ASSERT_NE(second.open("wb"), nullptr);
+        std::fputs("new a", first.open("wb"));
+        std::fputs("new b", second.open("wb"));
+        EXPECT_EQ(platform::commitTogether({&first, &second}, dir.path()), -1);
+    }
+    EXPECT_EQ(testsupport::readWholeFile(a), "new a");
+    EXPECT_EQ(testsupport::readWholeFile(b), "new b");
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.ini", "b.ini"}));
+
+    // A folder takes the second one's place while both are written.
+    {
+        platform::FileWrittenWhole first(a), second(b);
+        ASSERT_NE(first.open("wb"), nullptr);
+        ASSERT_NE(second.open("wb"), nullptr);
+        std::fputs("newer a", first.open("wb"));
+        std::fputs("newer b", second.open("wb"));
+        ASSERT_TRUE(platform::deleteFile(b));
+        ASSERT_TRUE(platform::createFolder(b));
+        EXPECT_EQ(platform::commitTogether({&first, &second}, dir.path()), 1);
+        EXPECT_EQ(second.error(), EISDIR);
+    }
+    EXPECT_EQ(testsupport::readWholeFile(a), "new a");
+    EXPECT_TRUE(platform::folderExists(b));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.ini", "b.ini"}));
+}
+
+}  // namespace
+
+// A new copy gets its source's mode less the file mode creation mask, as cp
+// gives it; a copy over a file there keeps that file's mode.
+TEST(CopyFile, ANewCopyTakesItsSourcesModeLessTheMask) {
+    struct Case {
+        unsigned mask, source, copy;
+    };
+    const Case cases[] = {
+        {077, 0644, 0600}, {077, 0444, 0400}, {022, 0644, 0644}, {022, 0666, 0644}, {002, 0775, 0775},
+    };
+    TempFolder dir;
+    const mode_t mask = ::umask(022);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mask) + " " + std::to_string(c.source));
+        const std::string source = dir.file("source"), copy = dir.file("copy");
+        platform::deleteFile(copy);
+        testsupport::writeWholeFile(source, "series");
+        ASSERT_EQ(::chmod(source.c_str(), c.source), 0);
+        ::umask(c.mask);
+        EXPECT_TRUE(platform::copyFile(source, copy, false));
+        EXPECT_EQ(ModeOf(copy), c.copy);
+        // Over a file that is there: its own mode stays.
+        ASSERT_EQ(::chmod(copy.c_str(), 0640), 0);
+        EXPECT_TRUE(platform::copyFile(source, copy, true));
+        EXPECT_EQ(ModeOf(copy), 0640u);
+        ::umask(022);
+    }
+    ::umask(mask);
+}
+
+// The folder a run fills beside its place is private until it is placed;
+// placed, it has the mode of a folder the run makes.
+TEST(MoveFilesInto, AFolderFilledBesideItsPlaceIsPrivateUntilPlaced) {
+    TempFolder dir;
+    const mode_t mask = ::umask(022);
+    const std::string aside = platform::createFolderBeside(dir.path(), ".REF.");
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(ModeOf(aside), 0700u);
+    ASSERT_TRUE(platform::moveFolderIntoPlace(aside, dir.file("REF")));
+    EXPECT_EQ(ModeOf(dir.file("REF")), 0755u);
+    ::umask(mask);
 }
