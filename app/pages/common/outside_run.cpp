@@ -96,7 +96,10 @@ bool CopyProgram(RunStatus& status, const std::string& from, const std::string& 
 
 bool CopyProgramToStart(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
     if (CopyProgram(status, from, target, overwrite)) return true;
-    return platform::InspectProgram(from) == platform::ProgramFile::Absent;
+    // Only a copy that was begun and not made keeps the run from starting
+    // it; a program that is absent or cannot be started is told as such,
+    // and the run fails to start it as it would the program itself.
+    return platform::InspectProgram(from) != platform::ProgramFile::Startable;
 }
 
 int WaitFor(platform::ProcessHandle& run) {

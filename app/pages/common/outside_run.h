@@ -71,10 +71,11 @@ bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& t
 bool CopyProgram(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
 
 // CopyProgram for a program the run then starts from its copy: false when
-// the program is there but no copy of it was made (a loss, or a stop), so
-// the run starts nothing that would run it (an earlier copy or none at all);
-// true when the target holds a copy, and when nothing is at `from` (the page
-// tells that program as missing).
+// the program is there and may be started but no copy of it was made (a read
+// that failed, a stop), so the run starts nothing that would run it (an
+// earlier copy or none at all); true when the target holds a copy, when
+// nothing is at `from` (the page tells that program as missing) and when
+// what is there cannot be started (named; starting it fails as before).
 bool CopyProgramToStart(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
 
 // Waits for a started program or batch run (counted as a wait for an outside
