@@ -64,7 +64,8 @@ bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& t
 // to the page, which tells it as missing; anything there that cannot be
 // started (a folder, a FIFO, a file that may not be run, a link that leads
 // nowhere) is not copied and is a loss named by its path, as a copy that
-// cannot be made is (as CopyNeeded names it, "program" for "file"). A copy already in place is kept unless `overwrite`.
+// cannot be made is (as CopyNeeded names it, "program" for "file"). A copy
+// already in place is kept unless `overwrite`.
 // A stop requested before or during the copy ends it, leaving nothing at
 // `target`, and is no loss of its own (the stop is named). True when the
 // target holds a copy.
