@@ -102,37 +102,48 @@ CString CAutoTestConfig::ConfigFolder(const CString& folder) {
 
 BOOL CAutoTestConfig::Save() { return Save(m_folder); }
 
+// The three files are what an automatic run reads as one configuration: a
+// list of one save with the modes of another would run the wrong work. They
+// are written whole beside their places and put there together (through a
+// link, keeping each file's protection), or the earlier three stay.
 BOOL CAutoTestConfig::Save(CString folder) {
     m_saveFailure.clear();
     if (folder.IsEmpty()) return FALSE;
     const std::string config = ConfigFolder(folder).str();
     if (!platform::createFolder(config))
         m_saveFailure = "cannot create the folder " + config + ": " + platform::readErrorWords(errno);
-    WriteFileList(CString(platform::joinPath(config, "filelist.ini")));
-    WriteRealValue(CString(platform::joinPath(config, "realvalue.ini")));
-    WriteMode(CString(platform::joinPath(config, "mode.ini")));
-    return m_saveFailure.empty() ? TRUE : FALSE;
+    const CString paths[] = {CString(platform::joinPath(config, "filelist.ini")),
+                             CString(platform::joinPath(config, "realvalue.ini")),
+                             CString(platform::joinPath(config, "mode.ini"))};
+    platform::FileWrittenWhole fileList(paths[0].str());
+    platform::FileWrittenWhole realValue(paths[1].str());
+    platform::FileWrittenWhole mode(paths[2].str());
+    platform::FileWrittenWhole* const wholes[] = {&fileList, &realValue, &mode};
+    std::FILE* files[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        files[i] = wholes[i]->open("w");
+        if (files[i] == nullptr) NoteWriteFailure(paths[i], wholes[i]->error());
+    }
+    // One file that cannot be written: none of the three is replaced.
+    if (!m_saveFailure.empty()) return FALSE;
+    PrintFileList(files[0]);
+    PrintRealValue(files[1]);
+    PrintMode(files[2]);
+    const int failed = platform::commitTogether({&fileList, &realValue, &mode}, config);
+    if (failed >= 0) {
+        NoteWriteFailure(paths[failed], wholes[failed]->error());
+        return FALSE;
+    }
+    return TRUE;
 }
 
 void CAutoTestConfig::NoteWriteFailure(const CString& path, int error) {
     if (m_saveFailure.empty()) m_saveFailure = "cannot write " + path.str() + ": " + platform::readErrorWords(error);
 }
 
-// The configuration is what the automatic runs read: each file is written
-// whole beside its place and put there (through a link, keeping the file's
-// protection), or the earlier one stays.
-BOOL CAutoTestConfig::WriteFileList(CString path) {
-    platform::FileWrittenWhole whole(path.str());
-    std::FILE* file = whole.open("w");
-    if (!file) {
-        NoteWriteFailure(path, whole.error());
-        return FALSE;
-    }
+bool CAutoTestConfig::PrintFileList(std::FILE* file) const {
     // No list: the file is written empty, as it always was.
-    if (m_fileCount <= 0 || m_filePaths[0].IsEmpty()) {
-        if (!whole.commit()) NoteWriteFailure(path, whole.error());
-        return FALSE;
-    }
+    if (m_fileCount <= 0 || m_filePaths[0].IsEmpty()) return false;
     const int count = m_fileCount < kAutoTestMaxLogs ? m_fileCount : kAutoTestMaxLogs;
     std::fprintf(file, "FileList:%d\r\n", count);
     for (int i = 0; i < count; ++i) std::fprintf(file, "%s\r\n", platform::fileName(m_filePaths[i].str()).c_str());
@@ -140,6 +151,33 @@ BOOL CAutoTestConfig::WriteFileList(CString path) {
     if (!m_goldenPath.IsEmpty()) {
         std::fprintf(file, "GoldenFile:\r\n");
         std::fprintf(file, "%s\r\n", platform::fileName(m_goldenPath.str()).c_str());
+    }
+    return true;
+}
+
+void CAutoTestConfig::PrintRealValue(std::FILE* file) const {
+    if (positionWritten(m_latA, m_lonA, m_heightA))
+        std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latA, m_lonA, m_heightA);
+    if (positionWritten(m_latB, m_lonB, m_heightB))
+        std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latB, m_lonB, m_heightB);
+}
+
+void CAutoTestConfig::PrintMode(std::FILE* file) const {
+    for (const ModeRow& row : kModes) std::fprintf(file, "%s,%d\r\n", row.word, (this->*row.flag) ? 1 : 0);
+}
+
+// Each file alone is written whole beside its place and put there (through a
+// link, keeping the file's protection), or the earlier one stays.
+BOOL CAutoTestConfig::WriteFileList(CString path) {
+    platform::FileWrittenWhole whole(path.str());
+    std::FILE* file = whole.open("w");
+    if (!file) {
+        NoteWriteFailure(path, whole.error());
+        return FALSE;
+    }
+    if (!PrintFileList(file)) {
+        if (!whole.commit()) NoteWriteFailure(path, whole.error());
+        return FALSE;
     }
     return Committed(whole, path);
 }
@@ -151,10 +189,7 @@ BOOL CAutoTestConfig::WriteRealValue(CString path) {
         NoteWriteFailure(path, whole.error());
         return FALSE;
     }
-    if (positionWritten(m_latA, m_lonA, m_heightA))
-        std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latA, m_lonA, m_heightA);
-    if (positionWritten(m_latB, m_lonB, m_heightB))
-        std::fprintf(file, "%.10f,%.10f,%.10f\r\n", m_latB, m_lonB, m_heightB);
+    PrintRealValue(file);
     return Committed(whole, path);
 }
 
@@ -165,7 +200,7 @@ BOOL CAutoTestConfig::WriteMode(CString path) {
         NoteWriteFailure(path, whole.error());
         return FALSE;
     }
-    for (const ModeRow& row : kModes) std::fprintf(file, "%s,%d\r\n", row.word, (this->*row.flag) ? 1 : 0);
+    PrintMode(file);
     return Committed(whole, path);
 }
 

@@ -7,6 +7,7 @@
 // (the formats end in "\r\n" and the files are written in text mode).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "platform/ui/cstring.h"
@@ -45,8 +46,9 @@ public:
     explicit CAutoTestConfig(const AutoTestConfigRecord& record);
 
     // FALSE when m_folder is empty; otherwise creates folder/AutoTestConfig
-    // and writes the three files: FALSE when one of them could not be
-    // written (the earlier file stays; SaveFailure() names it and why).
+    // and writes the three files, put in place together: FALSE when one of
+    // them could not be written (then the earlier three stay;
+    // SaveFailure() names the file and why).
     BOOL Save();
     BOOL Save(CString folder);
     BOOL WriteFileList(CString path);
@@ -87,6 +89,11 @@ public:
 
 private:
     void NoteWriteFailure(const CString& path, int error);
+    // The text of each file onto `file`; PrintFileList is false when there
+    // is no list (the file stays empty).
+    bool PrintFileList(std::FILE* file) const;
+    void PrintRealValue(std::FILE* file) const;
+    void PrintMode(std::FILE* file) const;
     BOOL Committed(platform::FileWrittenWhole& whole, const CString& path);
     // The bytes of the file `path` when it was read whole; false otherwise
     // (m_readLoss names a file that was opened but not read whole).

@@ -1,5 +1,6 @@
 #include "platform/base/batch_runner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -362,7 +363,13 @@ private:
             } else {
                 ok = copyWhole(src, dst, loss);
             }
-            if (!ok) problem(line, std::string(name) + " failed: " + src + " to " + dst + (loss.empty() ? "" : ": " + loss));
+            // A program a later line would start from this copy is not
+            // started: it would run an earlier copy, or nothing.
+            failedCopies_.erase(std::remove(failedCopies_.begin(), failedCopies_.end(), dst), failedCopies_.end());
+            if (!ok) {
+                problem(line, std::string(name) + " failed: " + src + " to " + dst + (loss.empty() ? "" : ": " + loss));
+                failedCopies_.push_back(dst);
+            }
         }
     }
 
@@ -414,6 +421,10 @@ private:
         std::vector<std::string> argv;
         argv.reserve(words.size());
         argv.push_back(resolve(words[0].text));
+        if (std::find(failedCopies_.begin(), failedCopies_.end(), argv[0]) != failedCopies_.end()) {
+            problem(line, "program " + argv[0] + " not started: its copy failed");
+            return;
+        }
         for (size_t i = 1; i < words.size(); ++i) argv.push_back(words[i].text);
         StartOptions start;
         start.workingFolder = folder_;
@@ -430,6 +441,7 @@ private:
     std::string source_;
     std::string folder_;
     bool cdFailed_ = false;
+    std::vector<std::string> failedCopies_;  // targets of copies that failed in this batch
     bool exitGiven_ = false;
     bool stopped_ = false;
     int firstFailedStatus_ = 0;

@@ -152,8 +152,9 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
     }
     if (s.reportWanted) {
         pages::RunStatus copied;
+        // A large template takes a while to copy: the run's stop ends the copy.
         pages::CopyTemplate(copied, "report template", s.reportTemplatePath,
-                            platform::joinPath(result.runFolder, "Dynamic_report.xlsx"));
+                            platform::joinPath(result.runFolder, "Dynamic_report.xlsx"), true, hooks.stop);
         for (const std::string& text : copied.Texts()) result.problems.push_back(text);
     }
     status("Status: Processing");
@@ -186,7 +187,8 @@ DynamicRunResult RunDynamicProcess(const DynamicRunSettings& s, const DynamicRun
             const std::string copy = platform::joinPath(run.folder, platform::fileName(tool.from));
             // A copy already there is kept.
             pages::RunStatus copied;
-            pages::CopyProgram(copied, tool.from, copy, false);
+            // Nothing is started from a copy that failed.
+            if (!pages::CopyProgramToStart(copied, tool.from, copy, false)) run.prepared = false;
             for (const std::string& text : copied.losses()) result.problems.push_back(text);
         }
     }

@@ -313,6 +313,9 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
     const std::size_t n = s.logs.size();
     const std::vector<std::string> folderNames = OutputFolderNames(s.logs);
     result.logs.resize(n);
+    // A log whose plotting program could not be copied gets no plot: nothing
+    // is started from a copy that failed.
+    std::vector<bool> toolCopied(n, true);
     for (std::size_t i = 0; i < n; ++i) {
         const StaticLog& log = s.logs[i];
         EphemerisLogRun& run = result.logs[i];
@@ -323,7 +326,7 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         const std::string toolCopy = platform::joinPath(run.outFolder, "Zembrik.exe");
         if (plotToolFound) {
             pages::RunStatus copied;
-            pages::CopyProgram(copied, s.plotToolPath, toolCopy, false);
+            toolCopied[i] = pages::CopyProgramToStart(copied, s.plotToolPath, toolCopy, false);
             for (const std::string& text : copied.losses()) result.problems.push_back(text);
         }
         const std::string realValuePath = platform::joinPath(run.outFolder, "realvalue.txt");
@@ -364,7 +367,7 @@ EphemerisCompareResult RunCompareEphemeris(const StaticRunSettings& s, const Sta
         }
         // The tables of a log not read whole (or not written whole) reach no
         // plot, and no listing of it is compared.
-        if (run.lost) continue;
+        if (run.lost || !toolCopied[j]) continue;
         run.plotBatchPath = platform::joinPath(run.outFolder, "RTKSPlot" + s.timeText + ".bat");
         if (const std::string notWritten = pages::WriteBatchFile(run.plotBatchPath, CompareBatchText(run.outFolder, log.name));
             notWritten.empty()) {

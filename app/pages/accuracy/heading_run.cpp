@@ -75,7 +75,8 @@ public:
     }
 
     // A run folder with copies of Caskaro and Molvane; false when the folder
-    // cannot be made. One that exists already is told and used.
+    // cannot be made or a program there could not be copied. One that exists
+    // already is told and used.
     bool makeRunFolder(const std::string& folder) {
         const bool existed = platform::folderExists(folder);
         if (existed || !platform::createFolder(folder)) {
@@ -90,8 +91,10 @@ public:
             const std::string copy = platform::joinPath(folder, name);
             // Missing ones are told once, by programsThere; a copy already there is kept.
             pages::RunStatus copied;
-            pages::CopyProgram(copied, from, copy, false);
+            const bool made = pages::CopyProgramToStart(copied, from, copy, false);
             for (const std::string& text : copied.losses()) lost(text);
+            // Nothing is started from a copy that failed.
+            if (!made) return false;
         }
         return true;
     }
@@ -308,13 +311,13 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRun
     const std::string dirList = platform::joinPath(out, "DirlistFile.txt");
     std::FILE* list = nullptr;
     bool report = s.reportWanted;
+    bool ruskellCopied = true;  // a failed copy of the report program starts no report
     if (report) {
         run.copyReportTemplate(run.config("HeadingReport.xlsx"), platform::joinPath(out, "HeadingReport.xlsx"));
         const std::string ruskell = run.exe("Ruskell.exe");
-        const std::string ruskellCopy = platform::joinPath(out, "Ruskell.exe");
-        if (platform::fileExists(ruskell) && !platform::fileExists(ruskellCopy) &&
-            !platform::copyFile(ruskell, ruskellCopy, false))
-            run.lost("Cannot copy " + ruskell + " into " + out);
+        pages::RunStatus copied;
+        ruskellCopied = pages::CopyProgramToStart(copied, ruskell, platform::joinPath(out, "Ruskell.exe"), false);
+        for (const std::string& text : copied.losses()) run.lost(text);
         list = platform::openFile(dirList, "w");
         if (list == nullptr) {
             run.message("Error occur when generating report,clock ok to continue without report!");
@@ -324,7 +327,7 @@ HeadingRunResult RunHeadingDynamic(const HeadingRunSettings& s, const HeadingRun
     }
     const bool caskaro = run.programsThere({"Caskaro.exe"});
     run.programsThere({"Molvane.exe"});
-    const bool ruskell = report && run.programsThere({"Ruskell.exe"});
+    const bool ruskell = report && run.programsThere({"Ruskell.exe"}) && ruskellCopied;
 
     const std::size_t n = std::min<std::size_t>(s.pairs.size(), kHeadingMaxRuns);
     std::vector<bool> prepared;

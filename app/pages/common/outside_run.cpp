@@ -12,7 +12,7 @@ bool ProgramMissing(const std::string& path) {
 }
 
 bool CopyTemplate(RunStatus& status, const std::string& what, const std::string& from, const std::string& target,
-                  bool overwrite) {
+                  bool overwrite, const std::atomic<bool>* stop) {
     if (!platform::pathExists(from)) {
         status.Missing("The " + what + " " + from + " is missing");
         return false;
@@ -23,7 +23,7 @@ bool CopyTemplate(RunStatus& status, const std::string& what, const std::string&
     }
     if (!overwrite && platform::fileExists(target)) return true;
     bool stopped = false;
-    if (const std::string loss = CopyTemplateWhole(what, from, target, overwrite, stopped); !loss.empty()) {
+    if (const std::string loss = CopyTemplateWhole(what, from, target, overwrite, stopped, stop); !loss.empty()) {
         status.Lost(loss);
         return false;
     }
@@ -53,26 +53,31 @@ namespace {
 // `stop`, a stopped run copies nothing more, and a stop during the copy ends
 // it (its partial file is removed): that is the stop, named as a stop while
 // a program was copied, no loss of its own.
-bool CopyUnlessKept(RunStatus& status, const std::string& from, const std::string& target, bool overwrite,
-                    const std::atomic<bool>* stop) {
+// A copy that failed is named by what was copied and why: a source whose
+// reading failed partway or that changed meanwhile in the words of every
+// such reading, so the file and the reason are known.
+bool CopyUnlessKept(RunStatus& status, const std::string& what, const std::string& from, const std::string& target,
+                    bool overwrite, const std::atomic<bool>* stop) {
     if (!overwrite && platform::fileExists(target)) return true;
     if (stop != nullptr && stop->load()) return false;
-    if (!platform::copyFile(from, target, overwrite, stop)) {
-        if (stop != nullptr && stop->load()) {
-            NoteProgramCopyStopped();
-        } else {
-            status.Lost("Cannot copy " + from + " to " + target);
-        }
-        return false;
+    const platform::WholeCopyEnd ended = from.empty() ? platform::WholeCopyEnd{}
+                                                      : platform::copyWholeFile(from, target, overwrite, stop);
+    if (ended.written) return true;
+    if (ended.stopped || (stop != nullptr && stop->load())) {
+        NoteProgramCopyStopped();
+    } else if (ended.opened && ended.read != platform::ReadEnd::Whole) {
+        status.Lost(platform::readLossText(what, from, ended.read, ended.readError));
+    } else {
+        status.Lost("Cannot copy the " + what + " " + from + " to " + target);
     }
-    return true;
+    return false;
 }
 
 }  // namespace
 
 bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
     if (!platform::pathExists(from)) return false;
-    return CopyUnlessKept(status, from, target, overwrite, nullptr);
+    return CopyUnlessKept(status, "file", from, target, overwrite, nullptr);
 }
 
 bool CopyProgram(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
@@ -86,7 +91,15 @@ bool CopyProgram(RunStatus& status, const std::string& from, const std::string& 
     }
     // A large program takes a while to copy: a stop meanwhile ends the copy
     // instead of waiting for its end.
-    return CopyUnlessKept(status, from, target, overwrite, &platform::StopFlag());
+    return CopyUnlessKept(status, "program", from, target, overwrite, &platform::StopFlag());
+}
+
+bool CopyProgramToStart(RunStatus& status, const std::string& from, const std::string& target, bool overwrite) {
+    if (CopyProgram(status, from, target, overwrite)) return true;
+    // Only a copy that was begun and not made keeps the run from starting
+    // it; a program that is absent or cannot be started is told as such,
+    // and the run fails to start it as it would the program itself.
+    return platform::InspectProgram(from) != platform::ProgramFile::Startable;
 }
 
 int WaitFor(platform::ProcessHandle& run) {

@@ -45,15 +45,18 @@ std::string CopyTemplateWhole(const std::string& what, const std::string& from, 
                               bool overwrite, bool& stopped, const std::atomic<bool>* stop = nullptr);
 
 // Copies the template `from` (a report or result workbook of Config/) to
-// `target` (CopyTemplateWhole); `what` names it ("report template"). A copy
-// already in place is kept unless `overwrite`. True when the target holds
-// the copy.
+// `target` (CopyTemplateWhole, under the run's stop request `stop`, the
+// program's when null); `what` names it ("report template"). A copy already
+// in place is kept unless `overwrite`. True when the target holds the copy.
 bool CopyTemplate(RunStatus& status, const std::string& what, const std::string& from, const std::string& target,
-                  bool overwrite = true);
+                  bool overwrite = true, const std::atomic<bool>* stop = nullptr);
 
 // Copies a file the run needs beside its own files. A source that is absent
 // is not told here; a copy already in place is kept unless `overwrite`.
-// True when the target holds the copy.
+// True when the target holds the copy. A copy not made is a loss: one whose
+// source was not read whole in the shared words ("Cannot read all of the file
+// <from>: <reason>", "The file <from> changed while it was read"), any
+// other "Cannot copy the file <from> to <target>".
 bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
 
 // Copies the outside program `from` beside the run's files as `target`, by
@@ -61,11 +64,20 @@ bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& t
 // to the page, which tells it as missing; anything there that cannot be
 // started (a folder, a FIFO, a file that may not be run, a link that leads
 // nowhere) is not copied and is a loss named by its path, as a copy that
-// cannot be made is. A copy already in place is kept unless `overwrite`.
+// cannot be made is (as CopyNeeded names it, "program" for "file"). A copy
+// already in place is kept unless `overwrite`.
 // A stop requested before or during the copy ends it, leaving nothing at
 // `target`, and is no loss of its own (the stop is named). True when the
 // target holds a copy.
 bool CopyProgram(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
+
+// CopyProgram for a program the run then starts from its copy: false when
+// the program is there and may be started but no copy of it was made (a read
+// that failed, a stop), so the run starts nothing that would run it (an
+// earlier copy or none at all); true when the target holds a copy, when
+// nothing is at `from` (the page tells that program as missing) and when
+// what is there cannot be started (named; starting it fails as before).
+bool CopyProgramToStart(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
 
 // Waits for a started program or batch run (counted as a wait for an outside
 // program, run_under_way.h): its status, -1 when it was not started. For a

@@ -103,8 +103,9 @@ ContinuityRunResult RunContinuity(const ContinuityRunSettings& s, const Continui
         // were the log's.
         if (run.readResult == kCannotOpen || run.readResult == kReadFailed || run.readResult == kReadChanged) continue;
 
-        // A copy already in the folder is kept.
-        pages::CopyProgram(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false);
+        // A copy already in the folder is kept; a copy that failed starts nothing.
+        if (!pages::CopyProgramToStart(outcome, s.toolPath, platform::joinPath(run.outFolder, kToolName), false))
+            continue;
         run.batchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + ".bat");
         run.secondBatchPath = platform::joinPath(run.outFolder, "Plot" + s.timeText + "2.bat");
         const std::string notWritten = pages::WriteBatchFile(run.batchPath, ContinuityBatchText(run.outFolder));

@@ -267,12 +267,16 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     const std::string plotterPath = platform::joinPath(exe, in.plotterExe);
     const std::string pextral = platform::joinPath(exe, "Pextral.exe");
     const std::string sorvelin = platform::joinPath(exe, "Sorvelin.exe");
-    pages::CopyProgram(found, plotterPath, platform::joinPath(j, in.plotterExe), false);
+    // A program whose copy failed is not started: the job's batch is not made.
+    bool programsCopied = pages::CopyProgramToStart(found, plotterPath, platform::joinPath(j, in.plotterExe), false);
     // A job folder made already keeps what its earlier job filled in.
     pages::CopyTemplate(found, "result template", in.mfgResultTemplate, platform::joinPath(j, "MFGResult.xlsx"), false);
-    pages::CopyProgram(found, in.haldunePath, platform::joinPath(j, "Haldune.exe"), false);
-    pages::CopyProgram(found, pextral, platform::joinPath(j, "Pextral.exe"), false);
-    pages::CopyProgram(found, sorvelin, platform::joinPath(j, "Sorvelin.exe"), false);
+    programsCopied = pages::CopyProgramToStart(found, in.haldunePath, platform::joinPath(j, "Haldune.exe"), false) &&
+                     programsCopied;
+    programsCopied = pages::CopyProgramToStart(found, pextral, platform::joinPath(j, "Pextral.exe"), false) &&
+                     programsCopied;
+    programsCopied = pages::CopyProgramToStart(found, sorvelin, platform::joinPath(j, "Sorvelin.exe"), false) &&
+                     programsCopied;
     // Only Pextral.exe (board row 30) reads the configuration: without it
     // that board's job lacks a program input, any other job goes on as it is.
     const std::string config = platform::joinPath(in.workFolder, "Config/config.txt");
@@ -301,7 +305,10 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     bool controlsWritten = true;
     for (const SystemPairFolder& kind : kinds) {
         const std::string sub = platform::joinPath(j, kind.name);
-        pages::CopyProgram(found, in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false);
+        if (!pages::CopyProgramToStart(found, in.processorPath, platform::joinPath(sub, "Trevanik.exe"), false)) {
+            programsCopied = false;
+            break;
+        }
         const std::string control = platform::joinPath(sub, "control.txt");
         if (const std::string lost = hooks.writeControl ? hooks.writeControl(control, kind.code) : "";
             !lost.empty()) {
@@ -312,7 +319,7 @@ MfgJobResult RunMfgJob(const MfgJobInput& in, const MfgJobHooks& hooks) {
     }
     if (self && hooks.setRangeH) hooks.setRangeH(false);
     takeFound();
-    if (!controlsWritten) {
+    if (!controlsWritten || !programsCopied) {
         status("Status: Finished");
         return result;
     }

@@ -24,22 +24,20 @@ void Append(std::string& text, const char* format, ...) {
     if (n > 0) text.append(line, static_cast<std::size_t>(n) < sizeof line ? static_cast<std::size_t>(n) : sizeof line - 1);
 }
 
-// Once past the last second of the week, the time moves into the next week.
-void Wrap(int& week, double& seconds) {
-    if (seconds > 604799) {
-        seconds -= 604800;
+// Moves a time whose seconds left their week, by any number of weeks forward
+// or back, into the week they fall in, so the seconds are always in
+// [0, 604800); false when that week would be before week 0.
+bool Wrap(int& week, double& seconds) {
+    constexpr double kWeek = 604800;
+    const double weeks = std::floor(seconds / kWeek);
+    if (weeks < -static_cast<double>(week)) return false;
+    week += static_cast<int>(weeks);
+    seconds -= weeks * kWeek;
+    // A few microseconds below a week boundary can round up to it.
+    if (seconds >= kWeek) {
+        seconds -= kWeek;
         week += 1;
     }
-}
-
-// A start the offset put before the start of its week moves into the weeks
-// before; false when it would go below week 0.
-bool WrapBack(int& week, double& seconds) {
-    if (seconds >= 0) return true;
-    const double weeksBack = std::ceil(-seconds / 604800);
-    if (weeksBack > week) return false;
-    week -= static_cast<int>(weeksBack);
-    seconds += weeksBack * 604800;
     return true;
 }
 
@@ -91,18 +89,14 @@ std::string NoiseControlText(const NoiseControlSettings& s, char code, ControlTi
         const int firstWeek = t.startWeek;
         const double firstSeconds = t.startSeconds;
         t.startSeconds += s.mfgStartOffset;
-        if (t.startSeconds < 0) {
-            if (!WrapBack(t.startWeek, t.startSeconds)) {
-                t.problem = "Cannot write the control files of " + s.firstMfgLog + ": ";
-                Append(t.problem,
-                       "the start offset of %d s puts the start time before GPS week 0 (the first range time is "
-                       "week %d, %.3f s)",
-                       s.mfgStartOffset, firstWeek, firstSeconds);
-                if (stored != nullptr) *stored = t;
-                return "";
-            }
-        } else {
-            Wrap(t.startWeek, t.startSeconds);
+        if (!Wrap(t.startWeek, t.startSeconds)) {
+            t.problem = "Cannot write the control files of " + s.firstMfgLog + ": ";
+            Append(t.problem,
+                   "the start offset of %d s puts the start time before GPS week 0 (the first range time is "
+                   "week %d, %.3f s)",
+                   s.mfgStartOffset, firstWeek, firstSeconds);
+            if (stored != nullptr) *stored = t;
+            return "";
         }
         startLine();
         endFromStart(s.cutTimeHours > 0 ? s.cutTimeHours * 3600 : 3600);

@@ -28,8 +28,8 @@ struct NoiseControlSettings {
     double cutTimeHours = 24;
     // A production job: the start is the first range time of firstMfgLog
     // plus mfgStartOffset seconds. A start past the end of its week moves
-    // into the next week, one before the start of its week into the weeks
-    // before (never below week 0).
+    // into the weeks after, one before the start of its week into the weeks
+    // before (never below week 0), so its seconds are in [0, 604800).
     bool production = false;
     std::string firstMfgLog;
     int mfgStartOffset = 120;

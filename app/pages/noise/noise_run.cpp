@@ -279,10 +279,14 @@ NoiseRunResult RunNoiseProcess(const NoiseRunInput& in, const NoiseRunHooks& hoo
         }
         // Nothing is written into a folder that could not be made.
         if (!ok) continue;
-        pages::CopyProgram(found, result.plotterPath, platform::joinPath(job.folder, in.plotterExe), false);
+        // A program whose copy failed is not started: the job's batch is not made.
+        ok = pages::CopyProgramToStart(found, result.plotterPath, platform::joinPath(job.folder, in.plotterExe), false);
         for (std::size_t i = 0; i < kinds.size() && ok; ++i) {
-            pages::CopyProgram(found, result.processorPath, platform::joinPath(subFolders[i], result.processorExe),
-                              false);
+            if (!pages::CopyProgramToStart(found, result.processorPath,
+                                           platform::joinPath(subFolders[i], result.processorExe), false)) {
+                ok = false;
+                break;
+            }
             const std::string control = platform::joinPath(subFolders[i], "control.txt");
             if (const std::string lost =
                     hooks.writeControl ? hooks.writeControl(control, kinds[i].code, static_cast<int>(k), job.roverLog)

@@ -531,10 +531,13 @@ void PPSReacquisition::RunPpsSets() {
             continue;
         }
         pages::RunStatus found;
-        pages::CopyProgram(found, m_bralmorPath.str(), platform::joinPath(perFile, "Bralmor.exe"), false);
+        const bool bralmorCopied =
+            pages::CopyProgramToStart(found, m_bralmorPath.str(), platform::joinPath(perFile, "Bralmor.exe"), false);
         const std::string csvPath = platform::joinPath(folder, name);
-        if (m_copyFlag == 1) pages::CopyNeeded(found, csvPath, platform::joinPath(perFile, name), false);
+        if (bralmorCopied && m_copyFlag == 1) pages::CopyNeeded(found, csvPath, platform::joinPath(perFile, name), false);
         TakeFound(found, runProblems_);
+        // A program whose copy failed is not started: the file gets no group of the batch files.
+        if (!bralmorCopied) continue;
         proText += inittest::CsvProGroup(perFile, csvPath, stem, m_ppsMethod);
         delText += inittest::CsvDelGroup(perFile);
     }
@@ -645,9 +648,16 @@ void PPSReacquisition::RunInitialSets() {
             continue;
         }
         set.workFolder = work;
+        bool programsCopied = true;
         for (const CString* program : {&m_gristanePath, &m_pomerlyPath, &m_molvanePath}) {
             const std::string copy = platform::joinPath(work, platform::fileName(program->str()));
-            pages::CopyProgram(found, program->str(), copy, false);
+            programsCopied = pages::CopyProgramToStart(found, program->str(), copy, false) && programsCopied;
+        }
+        // A program whose copy failed is not started: the set gets no batch file.
+        if (!programsCopied) {
+            set.batchFilePath.clear();
+            TakeFound(found, runProblems_);
+            continue;
         }
         // Stopped while the programs were copied: the set gets no batch file.
         if (pages::RunsStopped()) {

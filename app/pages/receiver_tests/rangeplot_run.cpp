@@ -426,9 +426,11 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
 
     const std::string exeFolder = platform::joinPath(settings.workFolder, "EXE");
     pages::RunStatus copies;
+    std::vector<std::string> notCopied;  // plotters whose copy failed: none of them is started
     for (const char* plotter : kRangePlotters) {
-        pages::CopyProgram(copies, platform::joinPath(exeFolder, plotter), platform::joinPath(outFolder, plotter),
-                          false);
+        if (!pages::CopyProgramToStart(copies, platform::joinPath(exeFolder, plotter),
+                                       platform::joinPath(outFolder, plotter), false))
+            notCopied.emplace_back(plotter);
     }
     for (const std::string& text : copies.losses()) result.problems.push_back(text);
 
@@ -497,6 +499,8 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
                                   " holds the series files but no plot");
         return;
     }
+    // Its copy failed (named above): nothing is started from it.
+    if (std::find(notCopied.begin(), notCopied.end(), plotter) != notCopied.end()) return;
     platform::ProcessHandle run = platform::StartBatchFile(outcome.batchPath);
     if (!run.started()) {
         result.problems.push_back("cannot start " + outcome.batchPath);

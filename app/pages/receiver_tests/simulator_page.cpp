@@ -267,8 +267,12 @@ UINT SimulatorProDlg::SimulatorWorker(LPVOID parameter) {
             problems.push_back("cannot create " + entry.workFolder);
             continue;
         }
-        pages::CopyProgram(found, molvane, platform::joinPath(entry.workFolder, "Molvane.exe"), false);
-        pages::CopyProgram(found, nuvestra, platform::joinPath(entry.workFolder, "Nuvestra.exe"), false);
+        // A program whose copy failed is not started: the log's batch is not made.
+        const bool molvaneCopied =
+            pages::CopyProgramToStart(found, molvane, platform::joinPath(entry.workFolder, "Molvane.exe"), false);
+        if (!pages::CopyProgramToStart(found, nuvestra, platform::joinPath(entry.workFolder, "Nuvestra.exe"), false) ||
+            !molvaneCopied)
+            continue;
         const std::string text =
             simtest::ProcessFileText(entry, middleFile, run.gpstDiff, run.utcDiff, static_cast<int>(i) + 1);
         if (const std::string notWritten = pages::WriteBatchFile(entry.batchFilePath, text); !notWritten.empty()) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -244,6 +246,67 @@ TEST_F(AutoTestConfigTest, LinksAreWrittenThroughAndReadOnlyFilesAreKept) {
     EXPECT_EQ(readBytes(mode), before);
     ASSERT_EQ(::lstat(mode.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// The three files are one configuration: a save that may not write one of
+// them (a folder stands in place of the list, or the list is read-only to a
+// user who is not root) replaces none, so the next automatic run never reads
+// the old list with the new modes; the save says which file and why.
+TEST_F(AutoTestConfigTest, ASaveWithOneFileRefusedKeepsAllThree) {
+    struct Case {
+        const char* name;
+        bool folderInPlace;  // else a read-only list, saved without the power to override
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder in place of the list", true, "is a directory"},
+        {"a read-only list", false, "permission denied"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempFolder dir;
+        CAutoTestConfig config;
+        config.m_folder = dir.path().c_str();
+        const std::string folder = dir.path() + "/AutoTestConfig";
+        const std::string list = folder + "/filelist.ini";
+        ASSERT_TRUE(platform::createFolder(folder)) << c.name;
+        if (c.folderInPlace) {
+            ASSERT_TRUE(platform::createFolder(list)) << c.name;
+        } else {
+            testsupport::writeWholeFile(list, "FileList:1\r\r\nold.log\r\r\n\r\r\n");
+            ASSERT_EQ(::chmod(list.c_str(), 0444), 0) << c.name;
+            if (!testsupport::UnwritableWithoutOverride(list)) {
+                std::cout << "skipped row " << c.name << ": this system lets every file be written here\n";
+                continue;
+            }
+        }
+        testsupport::writeWholeFile(folder + "/realvalue.ini", "1.0000000000,2.0000000000,3.0000000000\r\r\n");
+        testsupport::writeWholeFile(folder + "/mode.ini", "Static,1\r\r\nNoise,0\r\r\n");
+        std::vector<std::pair<std::string, std::string>> before;
+        for (const char* name : {"filelist.ini", "mode.ini", "realvalue.ini"})
+            before.emplace_back(name, readBytes(folder + "/" + name));
+
+        config.m_fileCount = 1;
+        config.m_filePaths[0] = "D:/t/new.log";
+        config.m_runStatic = false;
+        config.m_runNoise = true;
+        config.m_latA = 31.5;
+        const std::string expected = "cannot write " + list + ": " + c.reason;
+        const auto save = [&] {
+            const bool saved = config.Save();
+            return (saved ? 1 : 0) + (config.SaveFailure() == expected ? 2 : 0);
+        };
+        const int status = c.folderInPlace ? save() : testsupport::RunWithoutOverride(save);
+        EXPECT_EQ(status, 2) << c.name << ": not saved, naming the list and the reason";
+        if (c.folderInPlace) {
+            EXPECT_EQ(config.SaveFailure(), expected) << c.name;
+        }
+        for (const auto& [name, bytes] : before) EXPECT_EQ(readBytes(folder + "/" + name), bytes) << c.name << ": " << name;
+        std::vector<std::string> names;
+        for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+            names.push_back(e.name);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"filelist.ini", "mode.ini", "realvalue.ini"})) << c.name;
+    }
 }
 
 }  // namespace

@@ -87,6 +87,34 @@ TEST(FileUtilTest, LineCountsAndLengths) {
     EXPECT_EQ(util.LineLength(tmp.file("none").c_str(), 0), 0);
 }
 
+// The lines of a file as the noise clean-up reads them: in pieces of at
+// most 1023 characters, as fgets with a buffer of 1024 gives them. A line of
+// 1022 characters is one piece with its line feed; one of 1023 fills the
+// buffer, and its line feed is a piece of its own; one of 1024 leaves its
+// last character with the line feed. The clean-up compares these lengths.
+TEST(FileUtilTest, LinePiecesAtTheBufferEdge) {
+    testsupport::TempFolder tmp;
+    CFileUtil util;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> pieces;
+    };
+    const Case cases[] = {
+        {"1022 characters", std::string(1022, 'a') + "\r\nz\r\n", {std::string(1022, 'a') + "\n", "z\n"}},
+        {"1023 characters", std::string(1023, 'b') + "\r\nz\r\n", {std::string(1023, 'b'), "\n", "z\n"}},
+        {"1024 characters", std::string(1024, 'c') + "\r\nz\r\n", {std::string(1023, 'c'), "c\n", "z\n"}},
+        {"1023 characters, no line feed", std::string(1023, 'd'), {std::string(1023, 'd')}},
+    };
+    for (const Case& c : cases) {
+        const std::string path = tmp.file("pieces.txt");
+        testsupport::writeWholeFile(path, c.bytes);
+        std::vector<std::string> pieces;
+        ASSERT_TRUE(util.ReadLinePieces(path.c_str(), pieces)) << c.name;
+        EXPECT_EQ(pieces, c.pieces) << c.name;
+    }
+}
+
 TEST(FileUtilTest, DeleteAndReplaceLines) {
     testsupport::TempFolder tmp;
     CFileUtil util;

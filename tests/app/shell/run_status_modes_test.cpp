@@ -1590,6 +1590,49 @@ TEST(RunStatusModes, SigtermWhileTheReportTemplateIsCopiedEndsTheCopyAtOnce) {
                                                                                       << o.err;
 }
 
+// SIGTERM while each mode's report or result template is copied into its run
+// folder: the copy passes the run's stop, so it ends with the piece it is
+// copying, its partial file is removed, and the run ends with 5, the stop
+// named as one while a template was copied. The template is a sparse file;
+// the run holds itself at the copy's second piece (the read library), so no
+// timing decides where the signal lands.
+TEST(RunStatusModes, SigtermWhileEachModesTemplateIsCopiedEndsTheCopy) {
+    struct Row {
+        Mode mode;
+        const char* templateName;
+    };
+    const Row rows[] = {
+        {Mode::Static, "Static_report.xlsx"},
+        {Mode::Heading, "Heading_report.xlsx"},
+        {Mode::Test, "Init_report.xlsx"},
+        {Mode::Mfg, "MFGResult.xlsx"},
+        {Mode::N, "MFGResult.xlsx"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(ModeName(row.mode));
+        Bench b(Fault::None);
+        const std::string from = b.work + "/Config/" + row.templateName;
+        const long long size = 64ll << 20;
+        if (::truncate(from.c_str(), static_cast<off_t>(size)) != 0)
+            GTEST_SKIP() << "the build folder cannot hold a sparse file of 64 MiB";
+        const pid_t program = testsupport::StartQuorvix(b.work, b.Arguments(UsualArguments(row.mode)), b.err,
+                                                        HeldReadsAt(from, 1ll << 20));
+        ASSERT_GT(program, 0);
+        const bool signalled = WhileReaderHeld(program, from, [&] { return ::kill(program, SIGTERM) == 0; });
+        const Outcome o = testsupport::WaitForQuorvix(program, b.err);
+        ASSERT_TRUE(signalled) << "the run was not held while it copied the template: " << o.status << " " << o.err;
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find("quorvix: SIGTERM: the run was stopped while a template was copied into its run folder; "
+                             "the partial copy is removed"),
+                  std::string::npos)
+            << o.err;
+        const std::string stem = platform::fileName(from).substr(0, platform::fileName(from).find('.'));
+        for (const std::string& file : FilesUnder(b.logs))
+            EXPECT_EQ(platform::fileName(file).find(stem), std::string::npos) << file << " stays after the stop\n"
+                                                                             << o.err;
+    }
+}
+
 // A static run holds at most 32 logs: the 33rd is refused when it is added,
 // not dropped silently.
 TEST(RunStatusModes, HeadingRefusesThe33rdLog) {

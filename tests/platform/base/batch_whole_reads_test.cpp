@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -144,6 +145,42 @@ TEST(BatchRunnerWholeReads, ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart
             [&] { return ::truncate(source.c_str(), 1 << 20) == 0; }, told))
             << test << "\n" << told;
     }
+}
+
+constexpr const char* kProgramSourceVariable = "GW_TEST_FAILING_PROGRAM_SOURCE";
+
+// Run with the reads of the program's source failing past its middle.
+TEST(CopyLineOfAProgramReadInPart, StartsNothingFromTheFailedCopy) {
+    const char* path = std::getenv(kProgramSourceVariable);
+    if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.AProgramWhoseCopyFailedIsNotStarted";
+    const std::string folder = platform::parentPath(path);
+    platform::BatchOptions options;
+    options.workingFolder = folder;
+    options.reportToStandardError = false;
+    const platform::BatchResult result = platform::RunBatchText("copy Source.exe Tool.exe\nTool.exe a b\n", options);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.problems.size(), 2u);
+    EXPECT_NE(result.problems[0].find("Cannot read all of the file " + std::string(path) + ": input/output error"),
+              std::string::npos)
+        << result.problems[0];
+    EXPECT_EQ(result.problems[1], "line 2: program " + folder + "/Tool.exe not started: its copy failed");
+    EXPECT_FALSE(platform::pathExists(folder + "/ran")) << "the earlier copy was started";
+}
+
+// A program copy that failed starts nothing: not the earlier copy that
+// stays in its place, and not a program that is not there.
+TEST(BatchRunnerWholeReads, AProgramWhoseCopyFailedIsNotStarted) {
+    testsupport::TempFolder dir;
+    const std::string source = dir.file("Source.exe");
+    testsupport::writeWholeFile(source, std::string(3 << 20, 'x'));
+    const std::string earlier = dir.file("Tool.exe");
+    testsupport::writeWholeFile(earlier, "#!/bin/sh\n: > \"" + dir.file("ran") + "\"\n");
+    ASSERT_EQ(::chmod(earlier.c_str(), 0755), 0);
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("CopyLineOfAProgramReadInPart.StartsNothingFromTheFailedCopy",
+                                                    source, 3 << 19, kProgramSourceVariable, told))
+        << told;
+    EXPECT_FALSE(platform::pathExists(dir.file("ran")));
 }
 
 }  // namespace

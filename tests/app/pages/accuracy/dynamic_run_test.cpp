@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/temp_folder.h"
 
 namespace accuracy {
@@ -118,6 +125,77 @@ TEST(DynamicRun, AStopBeginsNoMorePairs) {
     EXPECT_TRUE(platform::folderExists(s.saveFolder));
     for (const char* pair : {"a-b", "c-d"}) EXPECT_FALSE(platform::pathExists(s.saveFolder + "/" + pair)) << pair;
     for (const DynamicPairRun& run : r.pairs) EXPECT_FALSE(run.started);
+}
+
+constexpr const char* kHeldTemplateVariable = "GW_TEST_DYNAMIC_HELD_TEMPLATE";
+
+std::atomic<bool> g_runStop{false};
+void AskTheRunToStop(int) { g_runStop.store(true); }
+
+// Run with the reads of the template held at its second piece; SIGUSR1 sets
+// the run's own stop (hooks.stop), not the program's.
+TEST(DynamicTemplateCopyHeld, EndsAtTheRunsStop) {
+    const char* held = std::getenv(kHeldTemplateVariable);
+    if (held == nullptr) GTEST_SKIP() << "run by DynamicRun.AStopWhileTheTemplateIsCopiedEndsTheCopy";
+    struct sigaction action {};
+    action.sa_handler = AskTheRunToStop;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(::sigaction(SIGUSR1, &action, nullptr), 0);
+    const std::string folder = platform::parentPath(held);
+    DynamicRunSettings s;
+    s.sourceCount = s.referenceCount = 1;
+    s.pairPicks = 2;
+    s.pairs = {{"a-b", folder + "/a.log", folder + "/b.log", 0, 0, 0}};
+    s.saveFolder = folder + "/RTKDynamic101500";
+    s.timeText = "101500";
+    s.reportWanted = true;
+    s.reportTemplatePath = held;
+    s.toolPath = folder + "/Fenwarra.exe";
+    s.extractToolPath = folder + "/Molvane.exe";
+    DynamicRunHooks hooks;
+    hooks.stop = &g_runStop;
+    const DynamicRunResult r = RunDynamicProcess(s, hooks);
+    EXPECT_TRUE(g_runStop.load()) << "the signal did not reach the run";
+    EXPECT_TRUE(r.stopped);
+    std::vector<std::string> names;
+    for (const auto& e : platform::listFolder(s.saveFolder).value_or(std::vector<platform::FolderEntry>{}))
+        names.push_back(e.name);
+    EXPECT_EQ(names, std::vector<std::string>{}) << "the copy went on after the run's stop";
+}
+
+// The run's stop, asked for while the report template (a large sparse file)
+// is copied into the run folder, ends the copy with the piece it is copying
+// and leaves nothing of it; the run begins no pair. The copy holds itself
+// at its second piece (the read library), so no timing decides where the
+// stop lands.
+TEST(DynamicRun, AStopWhileTheTemplateIsCopiedEndsTheCopy) {
+    testsupport::TempFolder dir;
+    const std::string report = dir.file("Dynamic_report.xlsx");
+    testsupport::writeWholeFile(report, "");
+    ASSERT_EQ(::truncate(report.c_str(), 64ll << 20), 0);
+    const std::string test = "DynamicTemplateCopyHeld.EndsAtTheRunsStop";
+    const pid_t child = testsupport::StartWithReadLibrary(
+        test, report, {"GW_HOLD_READS_OF=" + report, "GW_HOLD_READS_PAST=" + std::to_string(1 << 20)},
+        kHeldTemplateVariable);
+    ASSERT_GT(child, 0);
+    bool held = false;
+    const bool ended = testsupport::PollUntil([&] {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
+        held = WIFSTOPPED(status);
+        if (held) {
+            ::kill(child, SIGUSR1);
+            ::kill(child, SIGCONT);
+        }
+        return true;
+    });
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    ASSERT_TRUE(held) << "the copy was not held";
+    std::string told;
+    EXPECT_TRUE(testsupport::ChildPassed(child, test, report, told)) << told;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
@@ -61,7 +64,7 @@ TEST(OutsideRun, ANeededCopyThatCannotBeMadeIsALoss) {
     testsupport::writeWholeFile(tool, "tool");
     EXPECT_TRUE(pages::CopyNeeded(status, tool, dir.file("a.exe"), false));
     EXPECT_FALSE(pages::CopyNeeded(status, tool, dir.file("none/a.exe"), false));
-    EXPECT_EQ(status.Texts(), std::vector<std::string>{"Cannot copy " + tool + " to " + dir.file("none/a.exe")});
+    EXPECT_EQ(status.Texts(), std::vector<std::string>{"Cannot copy the file " + tool + " to " + dir.file("none/a.exe")});
 }
 
 // A batch line the runner refuses or that fails makes the batch end with 1:
@@ -100,6 +103,44 @@ TEST(OutsideRun, AWaitForAProgramIsCounted) {
     waiter.join();
     EXPECT_TRUE(seen);
     EXPECT_FALSE(pages::RunsOnlyWaitForOutsidePrograms());
+}
+
+constexpr const char* kFailingProgramVariable = "GW_TEST_FAILING_PROGRAM";
+
+// Run with the reads of the program failing past its first kilobyte.
+TEST(ProgramCopyReadInPart, IsNamedWithItsReasonAndStartsNothing) {
+    const char* failing = std::getenv(kFailingProgramVariable);
+    if (failing == nullptr) GTEST_SKIP() << "run by OutsideRun.AProgramCopyWhoseReadFailsIsNamedAndStartsNothing";
+    const std::string program = failing;
+    const std::string run = platform::parentPath(program) + "/run";
+    pages::RunStatus copied;
+    EXPECT_FALSE(pages::CopyProgramToStart(copied, program, run + "/Tool.exe", false));
+    EXPECT_EQ(copied.Status(), 5);
+    EXPECT_EQ(copied.Texts(), std::vector<std::string>{"Cannot read all of the program " + program +
+                                                       ": input/output error"});
+    pages::RunStatus needed;
+    EXPECT_FALSE(pages::CopyNeeded(needed, program, run + "/table.txt", true));
+    EXPECT_EQ(needed.Texts(), std::vector<std::string>{"Cannot read all of the file " + program +
+                                                       ": input/output error"});
+    EXPECT_EQ(platform::listFolder(run).value_or(std::vector<platform::FolderEntry>{}).size(), 0u);
+}
+
+// A program copied beside a run's files whose reading fails (EIO) is named
+// by the file and the reason, and the run starts nothing from the copy; a
+// program that is not there at all is left to the page to tell as missing.
+TEST(OutsideRun, AProgramCopyWhoseReadFailsIsNamedAndStartsNothing) {
+    testsupport::TempFolder dir;
+    const std::string program = dir.file("Tool.exe");
+    testsupport::writeWholeFile(program, std::string(5000, 'x'));
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    ASSERT_TRUE(platform::createFolder(dir.file("run")));
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("ProgramCopyReadInPart.IsNamedWithItsReasonAndStartsNothing",
+                                                    program, 1000, kFailingProgramVariable, told))
+        << told;
+    pages::RunStatus absent;
+    EXPECT_TRUE(pages::CopyProgramToStart(absent, dir.file("None.exe"), dir.file("run/None.exe"), false));
+    EXPECT_EQ(absent.Status(), 0);
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST(NoiseControlFile, TimeRules) {
         {"box Time with no rover log: week 0", 2300, 7, 0, 0, 2, false, true, "",
          "SetStartTime 0 0.000000\r\nSetEndTime 0 7200.000000\r\n"},
         {"production: offset lands half a second before the week's end", 0, 0, 0, 0, 24, true, false, lateLog,
-         "SetStartTime 2201 -0.500000\r\nSetEndTime 2201 86399.500000\r\n"},
+         "SetStartTime 2200 604799.500000\r\nSetEndTime 2201 86399.500000\r\n"},
         {"production, cut 0: one hour", 5, 5, 5, 5, 0, true, true, earlyLog,
          "SetStartTime 2200 1120.000000\r\nSetEndTime 2200 4720.000000\r\n"},
         {"production with an unreadable log: the offset alone", 0, 0, 0, 0, 24, true, false,
@@ -316,6 +316,41 @@ TEST(NoiseControlFile, AProductionStartBeforeItsWeekMovesIntoTheWeekBefore) {
         EXPECT_FALSE(noise::WriteNoiseControlFile(path, s, '4', &times)) << c.name;
         EXPECT_EQ(times.problem, "Cannot write the control files of " + c.log + ": " + c.reason) << c.name;
         EXPECT_FALSE(platform::pathExists(path)) << c.name;
+    }
+}
+
+// A production start at any edge of a week, by any number of weeks forward
+// or back: the seconds always land in [0, 604800) of the week they fall in,
+// and the end made from the start (one day on) alike.
+TEST(NoiseControlFile, AProductionStartIsInItsWeekAtEveryWeekEdge) {
+    testsupport::TempFolder dir;
+    struct Case {
+        const char* name;
+        const char* seconds;
+        int offset;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"half a second before the week's end, no offset", "604799.500", 0,
+         "SetStartTime 2200 604799.500000\r\nSetEndTime 2201 86399.500000\r\n"},
+        {"the week's last whole second and a minute", "604799.000", 60,
+         "SetStartTime 2201 59.000000\r\nSetEndTime 2201 86459.000000\r\n"},
+        {"30000 minutes on: two weeks and more", "1000.000", 1800000,
+         "SetStartTime 2202 591400.000000\r\nSetEndTime 2203 73000.000000\r\n"},
+        {"30000 minutes back: three weeks less a little", "1000.000", -1800000,
+         "SetStartTime 2197 15400.000000\r\nSetEndTime 2197 101800.000000\r\n"},
+    };
+    for (const Case& c : cases) {
+        NoiseControlSettings s = Defaults();
+        s.production = true;
+        s.firstMfgLog = RangeLog(dir, "first.log", 2200, c.seconds);
+        s.mfgStartOffset = c.offset;
+        noise::ControlTimes times;
+        EXPECT_EQ(TimeLines(Written(dir, s, '4', &times)), c.expected) << c.name;
+        EXPECT_GE(times.startSeconds, 0.0) << c.name;
+        EXPECT_LT(times.startSeconds, 604800.0) << c.name;
+        EXPECT_GE(times.endSeconds, 0.0) << c.name;
+        EXPECT_LT(times.endSeconds, 604800.0) << c.name;
     }
 }
 

@@ -4,6 +4,11 @@
 // and the clean-up.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -12,7 +17,9 @@
 #include "app/pages/noise/noise_run.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/stop_request.h"
 #include "platform/base/text_file.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -402,6 +409,120 @@ TEST(NoiseRun, ARunFolderLeftByAProductionJob) {
     in.saveFolder.clear();
     in.timeText = "101113";
     EXPECT_EQ(noise::RunNoiseProcess(in, rf.Hooks()).runFolder, rf.logs + "/Noise101113");
+}
+
+// The input and hooks of a RunFolder made by the test that started this
+// copy of the test program, found from the path of one of its files
+// ("<dir>/work/...").
+noise::NoiseRunInput InputOfTheFolderOf(const std::string& workFile) {
+    const std::string dir = workFile.substr(0, workFile.rfind("/work/"));
+    noise::NoiseRunInput in;
+    const std::string logs = dir + "/logs";
+    in.fileNames = {"base", "rover", "third"};
+    in.filePaths = {logs + "/base.bin", logs + "/rover.bin", logs + "/third.bin"};
+    in.pairMemberFile = {0, 1};
+    in.pairNames = {"base-rover"};
+    in.boardRow = 0;
+    in.noiseTypeRow = 0;
+    in.timeText = "101112";
+    in.workFolder = dir + "/work";
+    in.startPauseMs = 0;
+    return in;
+}
+
+noise::NoiseRunHooks ChildHooks() {
+    noise::NoiseRunHooks hooks;
+    hooks.writeControl = [](const std::string& path, char code, int, const std::string&) {
+        noise::NoiseControlSettings s;
+        s.sceneRow = 1;
+        s.baseStation = "KORVANA";
+        return noise::WriteNoiseControlFile(path, s, code) ? std::string() : "Cannot write " + path;
+    };
+    return hooks;
+}
+
+constexpr const char* kFailingProcessorVariable = "GW_TEST_NOISE_FAILING_PROCESSOR";
+
+// Run with the reads of the processor in EXE failing past its first kilobytes.
+TEST(NoiseRunProcessorReadInPart, StartsNothingFromTheFailedCopy) {
+    const char* failing = std::getenv(kFailingProcessorVariable);
+    if (failing == nullptr) GTEST_SKIP() << "run by NoiseRun.AProcessorCopyWhoseReadFailsIsNamedAndNotStarted";
+    const noise::NoiseRunResult result = noise::RunNoiseProcess(InputOfTheFolderOf(failing), ChildHooks());
+    ASSERT_FALSE(result.refused) << result.message;
+    EXPECT_EQ(result.problems,
+              std::vector<std::string>{"Cannot read all of the program " + std::string(failing) + ": input/output error"});
+    ASSERT_EQ(result.jobs.size(), 1u);
+    EXPECT_FALSE(result.jobs[0].made);
+}
+
+// A copy of the noise processor into a job folder whose reading fails (EIO)
+// is named by the file and the reason, and nothing of that job is started:
+// no batch file runs a processor that is not there.
+TEST(NoiseRun, AProcessorCopyWhoseReadFailsIsNamedAndNotStarted) {
+    RunFolder rf;
+    const std::string processor = rf.work + "/EXE/Trevanik.exe";
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("NoiseRunProcessorReadInPart.StartsNothingFromTheFailedCopy",
+                                                    processor, 4096, kFailingProcessorVariable, told))
+        << told;
+    EXPECT_TRUE(RunsOf(rf.Runs(), "Trevanik.exe").empty());
+    EXPECT_TRUE(RunsOf(rf.Runs(), "Vimbrel.exe").empty());
+    EXPECT_FALSE(platform::pathExists(rf.logs + "/Noise101112/base-rover/Noise101112.bat"));
+}
+
+constexpr const char* kHeldReportVariable = "GW_TEST_NOISE_HELD_REPORT";
+
+// Run with the reads of the report template held at its second piece, where
+// the test asks the run to stop (SIGTERM); the stopped run ends the program.
+TEST(NoiseRunReportCopyHeld, EndsAtTheStop) {
+    const char* held = std::getenv(kHeldReportVariable);
+    if (held == nullptr) GTEST_SKIP() << "run by NoiseRun.AStopWhileTheReportTemplateIsCopiedEndsTheCopy";
+    platform::CatchStopSignals();
+    noise::NoiseRunInput in = InputOfTheFolderOf(held);
+    in.report = true;
+    noise::RunNoiseProcess(in, ChildHooks());
+    platform::ReleaseStopSignals();
+    ADD_FAILURE() << "the run went on after the stop";
+}
+
+// A stop while the report template (a large sparse file) is copied into the
+// run folder ends the copy with the piece it is copying and leaves nothing
+// of it; the stop is named as one while a template was copied. The copy
+// holds itself at its second piece (the read library), so no timing decides
+// where the stop lands.
+TEST(NoiseRun, AStopWhileTheReportTemplateIsCopiedEndsTheCopy) {
+    RunFolder rf;
+    const std::string report = rf.work + "/Config/Noise_report.xlsx";
+    ASSERT_EQ(::truncate(report.c_str(), 64ll << 20), 0);
+    const pid_t child = testsupport::StartWithReadLibrary(
+        "NoiseRunReportCopyHeld.EndsAtTheStop", report,
+        {"GW_HOLD_READS_OF=" + report, "GW_HOLD_READS_PAST=" + std::to_string(1 << 20)}, kHeldReportVariable);
+    ASSERT_GT(child, 0);
+    bool held = false;
+    const bool ended = testsupport::PollUntil([&] {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
+        held = WIFSTOPPED(status);
+        if (held) {
+            ::kill(child, SIGTERM);
+            ::kill(child, SIGCONT);
+        }
+        return true;
+    });
+    if (!ended) ::kill(child, SIGKILL);
+    int status = 0;
+    if (!held || ::waitpid(child, &status, 0) != child) status = -1;
+    const std::string told = testsupport::readWholeFile(report + ".told");
+    ASSERT_TRUE(held) << "the copy was not held\n" << told;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << status << "\n" << told;
+    EXPECT_NE(told.find("SIGTERM: the run was stopped while a template was copied into its run folder; the partial "
+                        "copy is removed"),
+              std::string::npos)
+        << told;
+    const std::string run = rf.logs + "/Noise101112";
+    for (const auto& e : platform::listFolder(run).value_or(std::vector<platform::FolderEntry>{}))
+        EXPECT_EQ(e.name.find("Noise_report"), std::string::npos) << e.name << " stays after the stop";
+    EXPECT_TRUE(RunsOf(rf.Runs(), "Trevanik.exe").empty());
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -30,10 +33,12 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/stop_request.h"
 #include "platform/base/text_file.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/input.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/hang_limit.h"
@@ -492,6 +497,88 @@ TEST_F(SimulatorPageTest, RunPreprocessesThenProcessesEveryLogAndResetsThePage) 
     EXPECT_FALSE(page()->GetDlgItem(SimulatorProDlg::IDC_START_SOW)->IsWindowVisible());
     EXPECT_FALSE(page()->IsDlgButtonChecked(SimulatorProDlg::IDC_RUSKELL));
     for (const int id : SimulatorProDlg::kRunControls) EXPECT_TRUE(Enabled(page(), id)) << id;
+}
+
+constexpr const char* kHeldSimulatorNote = "GW_TEST_SIMULATOR_HELD_TEMPLATE_NOTE";
+
+// Run with every read past the first piece of a file of the test folders
+// held (the report template is the only file that long); the test asks the
+// run to stop (SIGTERM) there, and the stopped run ends the program. The
+// logs' folder is written to the note first, for the test that looks.
+TEST_F(SimulatorPageTest, HeldTemplateCopyEndsAtTheStop) {
+    const char* note = std::getenv(kHeldSimulatorNote);
+    if (note == nullptr) GTEST_SKIP() << "run by SimulatorPageTest.AStopWhileTheReportTemplateIsCopiedEndsTheCopy";
+    testsupport::writeWholeFile(note, logs);
+    ASSERT_EQ(::truncate((work + "/Config/Simulator_report.xlsx").c_str(), 64ll << 20), 0);
+    testsupport::writeWholeFile(logs + "/scen.txt", "scenario");
+    driver.answerNextFileDialog({logs + "/scen.txt"});
+    ASSERT_TRUE(driver.click(page(), SimulatorProDlg::IDC_OPEN_SMLT_FILE));
+    AddLog(logs + "/rx.log");
+    ASSERT_TRUE(driver.pickComboRow(page(), SimulatorProDlg::IDC_SMLT_TYPE, 2));
+    ASSERT_TRUE(driver.type(page(), SimulatorProDlg::IDC_START_SOW, "345600"));
+    ASSERT_TRUE(driver.click(page(), SimulatorProDlg::IDC_RUSKELL));
+    platform::CatchStopSignals();
+    ASSERT_TRUE(driver.click(page(), SimulatorProDlg::IDC_START_PROCESS));
+    driver.waitForWorkers();
+    driver.pumpUntil([&] { return Text(page(), SimulatorProDlg::IDC_STATUS) == "Status: Finished!"; });
+    platform::ReleaseStopSignals();
+    ADD_FAILURE() << "the run went on after the stop";
+}
+
+// A stop while the report template (a large sparse file) is copied into the
+// run folder ends the copy with the piece it is copying and leaves nothing
+// of it; the stop is named as one while a template was copied, and no
+// program is started. The copy holds itself at its second piece (the read
+// library), so no timing decides where the stop lands.
+TEST(SimulatorPage, AStopWhileTheReportTemplateIsCopiedEndsTheCopy) {
+    testsupport::TempFolder dir;
+    const std::string note = dir.file("logs.txt");
+    const std::string record = dir.file("record.txt");
+    setenv("GW_STAND_IN_RECORD", record.c_str(), 1);
+    const pid_t child = testsupport::StartWithReadLibrary(
+        "SimulatorPageTest.HeldTemplateCopyEndsAtTheStop", note,
+        {std::string("GW_HOLD_READS_OF=") + GW_TEST_TEMP_DIR + "/*", "GW_HOLD_READS_PAST=" + std::to_string(1 << 20)},
+        kHeldSimulatorNote);
+    unsetenv("GW_STAND_IN_RECORD");
+    ASSERT_GT(child, 0);
+    bool held = false;
+    const bool ended = testsupport::PollUntil([&] {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
+        held = WIFSTOPPED(status);
+        if (held) {
+            ::kill(child, SIGTERM);
+            ::kill(child, SIGCONT);
+        }
+        return true;
+    });
+    if (!ended) ::kill(child, SIGKILL);
+    int status = 0;
+    if (!held || ::waitpid(child, &status, 0) != child) status = -1;
+    const std::string told = testsupport::readWholeFile(note + ".told");
+    ASSERT_TRUE(held) << "the copy was not held\n" << told;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << status << "\n" << told;
+    EXPECT_NE(told.find("SIGTERM: the run was stopped while a template was copied into its run folder; the partial "
+                        "copy is removed"),
+              std::string::npos)
+        << told;
+    EXPECT_FALSE(platform::fileExists(record)) << testsupport::readWholeFile(record);
+    // The stopped program left its test folder; what it made there is looked at and removed.
+    const std::string logs = testsupport::readWholeFile(note);
+    ASSERT_FALSE(logs.empty());
+    bool runFolder = false;
+    for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{})) {
+        if (!e.isFolder || e.name.rfind("Simulator", 0) != 0) continue;
+        runFolder = true;
+        for (const auto& f : platform::listFolder(logs + "/" + e.name).value_or(std::vector<platform::FolderEntry>{}))
+            EXPECT_EQ(f.name.find("Simulator_report"), std::string::npos) << f.name << " stays after the stop";
+    }
+    EXPECT_TRUE(runFolder) << "no run folder in " << logs;
+    const std::string childFolder = platform::parentPath(logs);
+    if (childFolder.rfind(GW_TEST_TEMP_DIR, 0) == 0) {
+        std::error_code ignored;
+        std::filesystem::remove_all(childFolder, ignored);
+    }
 }
 
 // Two clicks on "Process" handed over at once, as a quick double click on a
