@@ -1,0 +1,134 @@
+// The reference-position table rewritten by Add, Modify and Delete in the
+// setups where putting it in place by a rename would lose what the file is:
+// a second hard link, a "Config" folder the user may not write, a shared
+// table of another owner of the group. Each row run by root and by a user
+// who is not root.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/pages/accuracy/reference_positions.h"
+#include "platform/base/files.h"
+#include "tests/support/run_as_user.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace accuracy {
+namespace {
+
+using testsupport::GroupOf;
+using testsupport::kGroup;
+using testsupport::kOther;
+using testsupport::kUser;
+using testsupport::Own;
+
+struct Entry {
+    char name[64];
+    double latitude;
+    double longitude;
+    double height;
+};
+
+const std::string kEarlier = "roof,1.000000000,2.000000000,3.000000\n";
+
+struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
+
+std::string Read(const std::string& path) {
+    try {
+        return testsupport::readWholeFile(path);
+    } catch (...) {
+        return "(unreadable)";
+    }
+}
+
+enum class Row { HardLink, ClosedFolder, OtherOwner };
+enum class Change { Add, Modify, Delete };
+
+TEST(ReferenceTablePlacing, AddModifyAndDeleteKeepWhatTheTableIs) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners; run as root";
+    testsupport::TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    struct Wanted {
+        Change change;
+        const char* name;
+        const char* text;
+    };
+    const Wanted changes[] = {
+        {Change::Add, "Add",
+         "roof,1.00000000000,2.00000000000,3.000000\nyard,-33.90000000000,-70.60000000000,-5.000000\n"},
+        {Change::Modify, "Modify", "roof,10.500000000,20.250000000,30.000000\n"},
+        {Change::Delete, "Delete", ""},
+    };
+    int n = 0;
+    for (const Row row : {Row::HardLink, Row::ClosedFolder, Row::OtherOwner}) {
+        for (const uid_t writer : {uid_t{0}, kUser}) {
+            for (const Wanted& c : changes) {
+                SCOPED_TRACE(std::string(row == Row::HardLink       ? "a second hard link"
+                                         : row == Row::ClosedFolder ? "a Config folder the user may not write"
+                                                                    : "a table of another owner of the group") +
+                             ", " + testsupport::WriterName(writer) + ", " + c.name);
+                const std::string base = dir.file(std::to_string(n++));
+                const std::string config = base + "/Config", table = config + "/AllRealValue.txt";
+                ASSERT_TRUE(platform::createFolderTree(config));
+                testsupport::writeWholeFile(table, kEarlier);
+                const gid_t group = GroupOf(writer);
+                ASSERT_TRUE(Own(base, writer, group, 0755));
+                ASSERT_TRUE(Own(config, writer, group, 0755));
+                ASSERT_TRUE(Own(table, writer, group, 0644));
+                std::string otherName;
+                if (row == Row::HardLink) {
+                    otherName = base + "/AllRealValue copy.txt";
+                    ASSERT_EQ(::link(table.c_str(), otherName.c_str()), 0);
+                } else if (row == Row::ClosedFolder) {
+                    ASSERT_TRUE(Own(table, writer, group, 0666));
+                    ASSERT_TRUE(Own(config, writer, group, 0555));
+                } else {
+                    ASSERT_TRUE(Own(table, kOther, kGroup, 0664));
+                }
+                const struct stat before = StatOf(table);
+
+                const int result = testsupport::RunAs(writer, [&] {
+                    Entry entries[4] = {};
+                    if (AddReferencePosition(entries, 4, "roof", 1, 2, 3) != AddResult::Added) return 2;
+                    switch (c.change) {
+                        case Change::Add:
+                            if (AddReferencePosition(entries, 4, "yard", -33.9, -70.6, -5) != AddResult::Added)
+                                return 2;
+                            return WriteReferencePositionFile(table, entries, 4, PositionDecimals::Eleven) ? 0 : 1;
+                        case Change::Modify:
+                            if (!ModifyReferencePosition(entries, 4, "roof", 10.5, 20.25, 30)) return 2;
+                            break;
+                        case Change::Delete:
+                            if (!DeleteReferencePosition(entries, 4, "roof")) return 2;
+                            break;
+                    }
+                    return WriteReferencePositionFile(table, entries, 4, PositionDecimals::Nine) ? 0 : 1;
+                });
+
+                ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become the user";
+                EXPECT_EQ(result, 0) << "the table was not rewritten";
+                EXPECT_EQ(Read(table), c.text);
+                const struct stat after = StatOf(table);
+                EXPECT_EQ(after.st_uid, before.st_uid) << "the owner";
+                EXPECT_EQ(after.st_gid, before.st_gid) << "the group";
+                EXPECT_EQ(after.st_mode, before.st_mode) << "the mode";
+                if (!otherName.empty()) {
+                    EXPECT_EQ(Read(otherName), c.text) << "the other name";
+                    EXPECT_EQ(StatOf(otherName).st_ino, after.st_ino);
+                }
+                const auto names = platform::listFolder(config).value_or(std::vector<platform::FolderEntry>{});
+                ASSERT_EQ(names.size(), 1u) << "nothing left beside the table";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace accuracy
