@@ -71,6 +71,47 @@ inline bool PassesWithFailingReads(const std::string& test, const std::string& l
     return ChildPassed(child, test, log, told);
 }
 
+// Waits until the child `child`, started with a hold of its reads, is held
+// there (the library stops the reading thread with SIGSTOP, which stops the
+// whole child), does `atHold` and lets it go on. True when it was held; a
+// child that ended before it was held has been waited for already, one
+// that was neither held nor ended in time is killed and waited for.
+inline bool ActWhereHeld(pid_t child, const std::function<void()>& atHold) {
+    bool held = false;
+    const bool ended = PollUntil([&] {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
+        held = WIFSTOPPED(status);
+        if (held) {
+            atHold();
+            ::kill(child, SIGCONT);
+        }
+        return true;
+    });
+    if (!ended) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return held;
+}
+
+// How a held child that was sent a signal there ended.
+struct StoppedWhereHeld {
+    bool held = false;  // the child was held, and sent the signal there
+    int status = -1;    // its wait status once it ended (-1 when it was not held)
+    std::string told;   // what it wrote
+};
+
+// Sends the child `child` started on `file` the signal `stop` where it is
+// held and waits for it to end.
+inline StoppedWhereHeld StopWhereHeld(pid_t child, int stop, const std::string& file) {
+    StoppedWhereHeld run;
+    run.held = ActWhereHeld(child, [&] { ::kill(child, stop); });
+    if (!run.held || ::waitpid(child, &run.status, 0) != child) run.status = -1;
+    run.told = readWholeFile(file + ".told");
+    return run;
+}
+
 // Runs the test `test` as PassesWithFailingReads does, but holds it (SIGSTOP)
 // at its first read of `file` at or past byte `at`, does `change` to the
 // file there, and lets it go on. True when the child was held, `change`
@@ -81,24 +122,8 @@ inline bool PassesWithAChangeWhileRead(const std::string& test, const std::strin
     const pid_t child = StartWithReadLibrary(
         test, file, {"GW_HOLD_READS_OF=" + file, "GW_HOLD_READS_PAST=" + std::to_string(at)}, variable);
     if (child <= 0) return false;
-    // The library stops the reading thread with SIGSTOP, which stops the whole child.
-    bool held = false;
     bool changed = false;
-    const bool ended = PollUntil([&] {
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
-        held = WIFSTOPPED(status);
-        if (held) {
-            changed = change();
-            ::kill(child, SIGCONT);
-        }
-        return true;
-    });
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
-    // A child that ended before it was held has been waited for already.
+    const bool held = ActWhereHeld(child, [&] { changed = change(); });
     const bool passed = held && ChildPassed(child, test, file, told);
     return changed && passed;
 }

@@ -178,21 +178,7 @@ TEST(DynamicRun, AStopWhileTheTemplateIsCopiedEndsTheCopy) {
         test, report, {"GW_HOLD_READS_OF=" + report, "GW_HOLD_READS_PAST=" + std::to_string(1 << 20)},
         kHeldTemplateVariable);
     ASSERT_GT(child, 0);
-    bool held = false;
-    const bool ended = testsupport::PollUntil([&] {
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
-        held = WIFSTOPPED(status);
-        if (held) {
-            ::kill(child, SIGUSR1);
-            ::kill(child, SIGCONT);
-        }
-        return true;
-    });
-    if (!ended) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-    }
+    const bool held = testsupport::ActWhereHeld(child, [&] { ::kill(child, SIGUSR1); });
     ASSERT_TRUE(held) << "the copy was not held";
     std::string told;
     EXPECT_TRUE(testsupport::ChildPassed(child, test, report, told)) << told;

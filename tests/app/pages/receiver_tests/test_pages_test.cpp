@@ -541,27 +541,14 @@ TEST(SimulatorPage, AStopWhileTheReportTemplateIsCopiedEndsTheCopy) {
         kHeldSimulatorNote);
     unsetenv("GW_STAND_IN_RECORD");
     ASSERT_GT(child, 0);
-    bool held = false;
-    const bool ended = testsupport::PollUntil([&] {
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG | WUNTRACED) != child) return false;
-        held = WIFSTOPPED(status);
-        if (held) {
-            ::kill(child, SIGTERM);
-            ::kill(child, SIGCONT);
-        }
-        return true;
-    });
-    if (!ended) ::kill(child, SIGKILL);
-    int status = 0;
-    if (!held || ::waitpid(child, &status, 0) != child) status = -1;
-    const std::string told = testsupport::readWholeFile(note + ".told");
-    ASSERT_TRUE(held) << "the copy was not held\n" << told;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 5) << status << "\n" << told;
-    EXPECT_NE(told.find("SIGTERM: the run was stopped while a template was copied into its run folder; the partial "
-                        "copy is removed"),
+    const testsupport::StoppedWhereHeld stopped = testsupport::StopWhereHeld(child, SIGTERM, note);
+    ASSERT_TRUE(stopped.held) << "the copy was not held\n" << stopped.told;
+    EXPECT_TRUE(WIFEXITED(stopped.status) && WEXITSTATUS(stopped.status) == 5)
+        << stopped.status << "\n" << stopped.told;
+    EXPECT_NE(stopped.told.find("SIGTERM: the run was stopped while a template was copied into its run folder; "
+                                "the partial copy is removed"),
               std::string::npos)
-        << told;
+        << stopped.told;
     EXPECT_FALSE(platform::fileExists(record)) << testsupport::readWholeFile(record);
     // The stopped program left its test folder; what it made there is looked at and removed.
     const std::string logs = testsupport::readWholeFile(note);
