@@ -1,8 +1,9 @@
 // A writer run as root and as a user who is not root: the fixed ids of that
 // user, of its group and of another user of the group, the files of a setup
 // given their owner and mode, and a child process that becomes the user
-// before it writes (fork, then setgroups/setresgid/setresuid). Making files
-// of other owners needs root: a test run by anyone else skips the setups.
+// before it writes (fork, then setgroups/setresgid/setresuid), and what a
+// setup kept afterwards. Making files of other owners needs root: a test run
+// by anyone else skips the setups.
 #pragma once
 
 #include <grp.h>
@@ -14,6 +15,8 @@
 #include <cerrno>
 #include <functional>
 #include <string>
+
+#include "tests/support/shared_data.h"
 
 namespace testsupport {
 
@@ -45,12 +48,18 @@ inline bool BecomeWriter(uid_t writer) {
 
 // Runs `body` in a child process as `writer` and gives what it returned
 // (kCouldNotBecomeUser when it could not become the user, -1 when it did not
-// end by itself). `body` runs in a copy of the test's process: it reports by
-// its result only.
-inline int RunAs(uid_t writer, const std::function<int()>& body) {
+// end by itself). `asRoot`, when given, runs in the child before it becomes
+// the user, for what only root may do there; a result other than 0 ends the
+// child with it. Both run in a copy of the test's process: they report by
+// their result only.
+inline int RunAs(uid_t writer, const std::function<int()>& body, const std::function<int()>& asRoot = {}) {
     const pid_t child = ::fork();
     if (child < 0) return -1;
-    if (child == 0) ::_exit(BecomeWriter(writer) ? body() : kCouldNotBecomeUser);
+    if (child == 0) {
+        const int prepared = asRoot ? asRoot() : 0;
+        if (prepared != 0) ::_exit(prepared);
+        ::_exit(BecomeWriter(writer) ? body() : kCouldNotBecomeUser);
+    }
     int raw = 0;
     while (::waitpid(child, &raw, 0) < 0) {
         if (errno != EINTR) return -1;
@@ -60,5 +69,23 @@ inline int RunAs(uid_t writer, const std::function<int()>& body) {
 
 // The label of a writer in a row's trace.
 inline const char* WriterName(uid_t writer) { return writer == 0 ? "as root" : "as a user who is not root"; }
+
+// The file itself as it is now (a link is not followed); all zero when it
+// is gone.
+inline struct stat StatOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st;
+}
+
+// The text of a file as a check compares it, "(unreadable)" when it cannot be
+// read: a setup may leave a file no one may read.
+inline std::string TextOf(const std::string& path) {
+    try {
+        return readWholeFile(path);
+    } catch (...) {
+        return "(unreadable)";
+    }
+}
 
 }  // namespace testsupport

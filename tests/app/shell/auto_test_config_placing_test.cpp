@@ -22,20 +22,8 @@ namespace {
 using testsupport::GroupOf;
 using testsupport::kUser;
 using testsupport::Own;
-
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
-}
-
-std::string Read(const std::string& path) {
-    try {
-        return testsupport::readWholeFile(path);
-    } catch (...) {
-        return "(unreadable)";
-    }
-}
+using testsupport::StatOf;
+using testsupport::TextOf;
 
 TEST(AutoTestConfigPlacing, ASaveKeepsWhatTheFilesAre) {
     if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to run the save as a user; run as root";
@@ -93,13 +81,13 @@ TEST(AutoTestConfigPlacing, ASaveKeepsWhatTheFilesAre) {
             EXPECT_EQ(result, 0) << "the configuration was not saved";
             for (std::size_t i = 0; i < std::size(files); ++i) {
                 const std::string path = config + "/" + files[i].name;
-                EXPECT_EQ(Read(path), files[i].text) << path;
+                EXPECT_EQ(TextOf(path), files[i].text) << path;
                 const struct stat after = StatOf(path);
                 EXPECT_EQ(after.st_uid, before[i].st_uid) << "the owner of " << path;
                 EXPECT_EQ(after.st_gid, before[i].st_gid) << "the group of " << path;
                 EXPECT_EQ(after.st_mode, before[i].st_mode) << "the mode of " << path;
                 if (!closedFolder) {
-                    EXPECT_EQ(Read(base + "/" + files[i].name), files[i].text) << "the other name of " << path;
+                    EXPECT_EQ(TextOf(base + "/" + files[i].name), files[i].text) << "the other name of " << path;
                     EXPECT_EQ(StatOf(base + "/" + files[i].name).st_ino, after.st_ino);
                 }
             }

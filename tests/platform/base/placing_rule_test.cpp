@@ -8,14 +8,12 @@
 #include "platform/base/files_into_place.h"
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -30,17 +28,20 @@
 
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
+using testsupport::GroupOf;
+using testsupport::kGroup;
+using testsupport::kOther;
+using testsupport::kUser;
+using testsupport::RunAs;
+using testsupport::StatOf;
 using testsupport::TempFolder;
-
-// A user and group that are not root, and another user of that group.
-constexpr uid_t kUser = 4242;
-constexpr gid_t kGroup = 4242;
-constexpr uid_t kOther = 4243;
+using testsupport::TextOf;
 
 // The file-size limit a failing write meets, and a new text past it.
 constexpr rlim_t kSizeLimit = 16 * 1024;
@@ -58,20 +59,6 @@ std::vector<std::string> Names(const std::string& folder) {
     for (const platform::FolderEntry& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
         names.push_back(e.name);
     return names;
-}
-
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
-}
-
-std::string Read(const std::string& path) {
-    try {
-        return testsupport::readWholeFile(path);
-    } catch (...) {
-        return "(unreadable)";
-    }
 }
 
 std::string XattrOf(const std::string& path, const std::string& name) {
@@ -113,8 +100,7 @@ struct Case {
 };
 
 void Own(const std::string& path, uid_t uid, gid_t gid, unsigned mode) {
-    ASSERT_EQ(::chown(path.c_str(), uid, gid), 0) << path;
-    ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
+    ASSERT_TRUE(testsupport::Own(path, uid, gid, mode)) << path;
 }
 
 // Makes the folder `name` in `base` and the earlier file `file` in it, both
@@ -124,8 +110,8 @@ void MakePlain(Case& c, const std::string& base, const std::string& file, unsign
     ASSERT_TRUE(platform::createFolder(c.folder));
     c.place = c.seen = c.folder + "/" + file;
     testsupport::writeWholeFile(c.place, kEarlier);
-    Own(c.folder, c.writer, c.writer == 0 ? 0 : kGroup, 0755);
-    Own(c.place, c.writer, c.writer == 0 ? 0 : kGroup, mode);
+    Own(c.folder, c.writer, GroupOf(c.writer), 0755);
+    Own(c.place, c.writer, GroupOf(c.writer), mode);
 }
 
 // A row of the table: makes its setup (false with the reason where this
@@ -171,7 +157,7 @@ const Row kRows[] = {
     {"a writable file in a folder the writer may not write",
      [](Case& c, const std::string& base, std::string&) {
          MakePlain(c, base, "list.ini", 0666);
-         Own(c.folder, c.writer, c.writer == 0 ? 0 : kGroup, 0555);
+         Own(c.folder, c.writer, GroupOf(c.writer), 0555);
          return true;
      }},
     {"a file that is a bind mount",
@@ -180,10 +166,10 @@ const Row kRows[] = {
          testsupport::writeWholeFile(c.place, "the file under the mount\n");
          const std::string other = base + "/mounted";
          platform::createFolder(other);
-         Own(other, c.writer, c.writer == 0 ? 0 : kGroup, 0755);
+         Own(other, c.writer, GroupOf(c.writer), 0755);
          c.mountSource = c.seen = other + "/source.ini";
          testsupport::writeWholeFile(c.seen, kEarlier);
-         Own(c.seen, c.writer, c.writer == 0 ? 0 : kGroup, 0644);
+         Own(c.seen, c.writer, GroupOf(c.writer), 0644);
          return true;
      }},
     {"a name of 250 characters",
@@ -235,7 +221,7 @@ constexpr int kPlaced = 0;
 constexpr int kRefused = 1;
 constexpr int kNoMount = 70;      // the child may not mount
 constexpr int kShown = 71;        // the new text was readable by others while written
-constexpr int kNoUser = 72;       // the child could not become the user
+// 72: the child could not become the user (testsupport::kCouldNotBecomeUser)
 constexpr int kWrongReason = 73;  // a write past the file-size limit was not named so
 
 // Makes a write past kSizeLimit fail with EFBIG rather than end the process.
@@ -253,7 +239,7 @@ bool ShownToOthers(const std::string& folder, const std::string& direct, const s
         if (path == direct) continue;
         const struct stat st = StatOf(path);
         if (!S_ISREG(st.st_mode) || (st.st_mode & 0044) == 0) continue;
-        if (Read(path).compare(0, 64, text, 0, 64) == 0) return true;
+        if (TextOf(path).compare(0, 64, text, 0, 64) == 0) return true;
     }
     return false;
 }
@@ -308,28 +294,20 @@ int RunWriter(Writer w, Ending e, const Case& c, const std::string& base) {
 // Runs one writer in a child as `c.writer`, with the case's mount and the
 // ending's limit; the child's result.
 int RunChild(Writer w, Ending e, const Case& c, const std::string& base) {
-    const pid_t child = ::fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        if (!c.mountSource.empty()) {
-            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
-                ::mount(c.mountSource.c_str(), c.place.c_str(), nullptr, MS_BIND, nullptr) != 0)
-                ::_exit(kNoMount);
-        }
-        if (c.writer != 0) {
-            const gid_t groups[] = {kGroup};
-            if (::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
-                ::setresuid(c.writer, c.writer, c.writer) != 0)
-                ::_exit(kNoUser);
-        }
-        if (e == Ending::TooLarge) LimitFileSize();
-        ::_exit(RunWriter(w, e, c, base));
-    }
-    int raw = 0;
-    while (::waitpid(child, &raw, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    const auto mount = [&] {
+        if (c.mountSource.empty()) return 0;
+        return ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
+                       ::mount(c.mountSource.c_str(), c.place.c_str(), nullptr, MS_BIND, nullptr) != 0
+                   ? kNoMount
+                   : 0;
+    };
+    return RunAs(
+        c.writer,
+        [&] {
+            if (e == Ending::TooLarge) LimitFileSize();
+            return RunWriter(w, e, c, base);
+        },
+        mount);
 }
 
 class PlacingRule : public testing::TestWithParam<Writer> {};
@@ -369,7 +347,7 @@ TEST_P(PlacingRule, KeepsWhatAnInPlaceWriteKept) {
                         continue;
                     }
                     // What the writers read from.
-                    const gid_t group = writer == 0 ? 0 : kGroup;
+                    const gid_t group = GroupOf(writer);
                     platform::createFolder(base + "/companion");
                     Own(base + "/companion", writer, group, 0755);
                     const std::string companion = base + "/companion/companion.ini";
@@ -393,14 +371,15 @@ TEST_P(PlacingRule, KeepsWhatAnInPlaceWriteKept) {
 
                     const struct stat before = StatOf(c.seen);
                     const std::vector<std::string> namesBefore = Names(c.folder);
-                    const std::string underBefore = c.mountSource.empty() ? "" : Read(c.place);
+                    const std::string underBefore = c.mountSource.empty() ? "" : TextOf(c.place);
 
                     const int result = RunChild(w, e, c, base);
                     if (result == kNoMount) {
                         skipped.push_back(label + ": this process may not mount a file");
                         continue;
                     }
-                    ASSERT_NE(result, kNoUser) << "the child could not become a user who is not root";
+                    ASSERT_NE(result, testsupport::kCouldNotBecomeUser)
+                        << "the child could not become a user who is not root";
                     if (result != kPlaced && result != kRefused) {
                         ADD_FAILURE() << (result == kShown ? "the new text was readable by others while written"
                                                            : "the writer ended with " + std::to_string(result));
@@ -411,7 +390,7 @@ TEST_P(PlacingRule, KeepsWhatAnInPlaceWriteKept) {
                         e == Ending::Written || (e == Ending::TooLarge && w == Writer::Move && result == kPlaced);
                     EXPECT_EQ(result, expectPlaced ? kPlaced : kRefused);
                     const std::string expected = expectPlaced ? text : kEarlier;
-                    EXPECT_EQ(Read(c.seen) == expected, true) << Read(c.seen).substr(0, 40);
+                    EXPECT_EQ(TextOf(c.seen) == expected, true) << TextOf(c.seen).substr(0, 40);
 
                     const struct stat after = StatOf(c.seen);
                     EXPECT_EQ(after.st_uid, before.st_uid) << "the owner";
@@ -420,20 +399,20 @@ TEST_P(PlacingRule, KeepsWhatAnInPlaceWriteKept) {
                     EXPECT_EQ(Names(c.folder), namesBefore) << "nothing left beside";
                     EXPECT_EQ(Names(base + "/companion"),
                               (std::vector<std::string>{"companion-2.ini", "companion.ini"}));
-                    EXPECT_EQ(Read(companion), w == Writer::Together && expectPlaced ? "companion new\n"
+                    EXPECT_EQ(TextOf(companion), w == Writer::Together && expectPlaced ? "companion new\n"
                                                                                      : "companion earlier\n");
                     if (w == Writer::Move && e == Ending::Abandoned) {
-                        EXPECT_EQ(Read(c.folder + "/zz-2.ini"), "zz earlier\n");
+                        EXPECT_EQ(TextOf(c.folder + "/zz-2.ini"), "zz earlier\n");
                     }
                     if (!c.hardLink.empty()) {
-                        EXPECT_EQ(Read(c.hardLink) == expected, true) << "the other name";
+                        EXPECT_EQ(TextOf(c.hardLink) == expected, true) << "the other name";
                         EXPECT_EQ(StatOf(c.hardLink).st_ino, after.st_ino);
                     }
                     if (!c.xattrName.empty()) {
                         EXPECT_EQ(XattrOf(c.seen, c.xattrName), c.xattrValue);
                     }
                     if (!c.mountSource.empty()) {
-                        EXPECT_EQ(Read(c.place), underBefore) << "the file under the mount";
+                        EXPECT_EQ(TextOf(c.place), underBefore) << "the file under the mount";
                     }
                 }
             }
@@ -474,25 +453,17 @@ TEST(PlacingRule, ALinkPlantedInAStickyFolderIsNotFollowed) {
     ASSERT_EQ(::lchown(planted.c_str(), kOther, kOther), 0);
     ASSERT_EQ(::symlink(target.c_str(), mine.c_str()), 0);
     ASSERT_EQ(::lchown(mine.c_str(), kUser, kGroup), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const gid_t groups[] = {kGroup};
-        if (::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
-            ::setresuid(kUser, kUser, kUser) != 0)
-            ::_exit(kNoUser);
+    const int result = RunAs(kUser, [&] {
         platform::FileWrittenWhole refused(planted);
-        if (refused.open("wb") != nullptr || refused.error() != EACCES) ::_exit(1);
+        if (refused.open("wb") != nullptr || refused.error() != EACCES) return 1;
         platform::FileWrittenWhole followed(mine);
         std::FILE* file = followed.open("wb");
-        if (file == nullptr || std::fputs("mine\n", file) < 0 || !followed.commit()) ::_exit(2);
-        ::_exit(0);
-    }
-    int raw = 0;
-    ASSERT_EQ(::waitpid(child, &raw, 0), child);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
-    EXPECT_EQ(Read(target), "mine\n");
+        if (file == nullptr || std::fputs("mine\n", file) < 0 || !followed.commit()) return 2;
+        return 0;
+    });
+    ASSERT_NE(result, -1) << "the child did not end by itself";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TextOf(target), "mine\n");
 }
 
 }  // namespace
@@ -511,26 +482,18 @@ TEST(PlacingRule, AnEarlierTextThatCouldNotBeKeptIsNamedWhenTheWriteFails) {
     testsupport::writeWholeFile(place, kEarlier);
     Own(place, kUser, kGroup, 0222);  // written, never read, by its owner
     Own(folder, kUser, kGroup, 0555);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const gid_t groups[] = {kGroup};
-        if (::setgroups(1, groups) != 0 || ::setresgid(kGroup, kGroup, kGroup) != 0 ||
-            ::setresuid(kUser, kUser, kUser) != 0)
-            ::_exit(kNoUser);
+    const int result = RunAs(kUser, [&] {
         LimitFileSize();
         platform::FileWrittenWhole whole(place);
         std::FILE* file = whole.open("wb");
-        if (file == nullptr) ::_exit(1);
+        if (file == nullptr) return 1;
         const std::string text = NewText();
         std::fwrite(text.data(), 1, text.size(), file);
-        if (whole.commit()) ::_exit(2);
-        ::_exit(whole.error() == EFBIG && whole.earlierTextLost() ? 0 : 3);
-    }
-    int raw = 0;
-    ASSERT_EQ(::waitpid(child, &raw, 0), child);
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), 0);
+        if (whole.commit()) return 2;
+        return whole.error() == EFBIG && whole.earlierTextLost() ? 0 : 3;
+    });
+    ASSERT_NE(result, -1) << "the child did not end by itself";
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
 }
 

@@ -24,6 +24,8 @@ using testsupport::kGroup;
 using testsupport::kOther;
 using testsupport::kUser;
 using testsupport::Own;
+using testsupport::StatOf;
+using testsupport::TextOf;
 
 struct Entry {
     char name[64];
@@ -33,20 +35,6 @@ struct Entry {
 };
 
 const std::string kEarlier = "roof,1.000000000,2.000000000,3.000000\n";
-
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
-}
-
-std::string Read(const std::string& path) {
-    try {
-        return testsupport::readWholeFile(path);
-    } catch (...) {
-        return "(unreadable)";
-    }
-}
 
 enum class Row { HardLink, ClosedFolder, OtherOwner };
 enum class Change { Add, Modify, Delete };
@@ -114,13 +102,13 @@ TEST(ReferenceTablePlacing, AddModifyAndDeleteKeepWhatTheTableIs) {
 
                 ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become the user";
                 EXPECT_EQ(result, 0) << "the table was not rewritten";
-                EXPECT_EQ(Read(table), c.text);
+                EXPECT_EQ(TextOf(table), c.text);
                 const struct stat after = StatOf(table);
                 EXPECT_EQ(after.st_uid, before.st_uid) << "the owner";
                 EXPECT_EQ(after.st_gid, before.st_gid) << "the group";
                 EXPECT_EQ(after.st_mode, before.st_mode) << "the mode";
                 if (!otherName.empty()) {
-                    EXPECT_EQ(Read(otherName), c.text) << "the other name";
+                    EXPECT_EQ(TextOf(otherName), c.text) << "the other name";
                     EXPECT_EQ(StatOf(otherName).st_ino, after.st_ino);
                 }
                 const auto names = platform::listFolder(config).value_or(std::vector<platform::FolderEntry>{});

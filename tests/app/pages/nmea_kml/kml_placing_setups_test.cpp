@@ -34,6 +34,8 @@ using testsupport::kGroup;
 using testsupport::kOther;
 using testsupport::kUser;
 using testsupport::Own;
+using testsupport::StatOf;
+using testsupport::TextOf;
 
 const std::string kEarlierMix = "the earlier run's mix log\r\n";
 const std::string kEarlierTrack = "the earlier run's track\r\n";
@@ -53,20 +55,6 @@ std::string Epochs(int epochs) {
         lines += Gga(time);
     }
     return lines;
-}
-
-struct stat StatOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st;
-}
-
-std::string Read(const std::string& path) {
-    try {
-        return testsupport::readWholeFile(path);
-    } catch (...) {
-        return "(unreadable)";
-    }
 }
 
 std::vector<std::string> Hidden(const std::string& folder) {
@@ -176,7 +164,7 @@ protected:
         const testsupport::Outcome o =
             testsupport::RunQuorvix(work, {folder + "/" + stem + ".log", "2", "4", "3", "kml"}, dir.file("err.txt"));
         EXPECT_EQ(o.status, 0) << o.err;
-        return expected[stem] = {Read(folder + "/" + stem + "_Mix.log"), Read(folder + "/" + stem + "_Mix_GGA.kml")};
+        return expected[stem] = {TextOf(folder + "/" + stem + "_Mix.log"), TextOf(folder + "/" + stem + "_Mix_GGA.kml")};
     }
 
     testsupport::Outcome Run(uid_t writer, const Setup& s, const std::vector<std::string>& environment = {}) {
@@ -205,8 +193,8 @@ protected:
         const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
         EXPECT_EQ(o.status, 128 + SIGKILL) << o.err;
         EXPECT_EQ(OpenToOthers(s.folder, s.log), std::vector<std::string>{}) << "after the kill";
-        EXPECT_EQ(Read(s.mix), kEarlierMix);
-        EXPECT_EQ(Read(s.track), kEarlierTrack);
+        EXPECT_EQ(TextOf(s.mix), kEarlierMix);
+        EXPECT_EQ(TextOf(s.track), kEarlierTrack);
         EXPECT_EQ(StatOf(s.mix).st_mode & 07777, 0600u);
         EXPECT_EQ(StatOf(s.track).st_mode & 07777, 0600u);
     }
@@ -254,8 +242,8 @@ TEST_F(KmlPlacingSetups, EachSetupKeepsWhatTheFileThereIs) {
             EXPECT_EQ(o.status, 0) << o.err;
             const std::pair<std::string, std::string>& wanted = Expected(stem);
             EXPECT_NE(wanted.first, kEarlierMix);
-            EXPECT_TRUE(Read(s.mix) == wanted.first) << "the mix log: " << Read(s.mix).substr(0, 60);
-            EXPECT_TRUE(Read(s.track) == wanted.second) << "the track: " << Read(s.track).substr(0, 60);
+            EXPECT_TRUE(TextOf(s.mix) == wanted.first) << "the mix log: " << TextOf(s.mix).substr(0, 60);
+            EXPECT_TRUE(TextOf(s.track) == wanted.second) << "the track: " << TextOf(s.track).substr(0, 60);
             for (const auto& [path, before] : {std::pair{s.mix, mixBefore}, std::pair{s.track, trackBefore}}) {
                 const struct stat after = StatOf(path);
                 EXPECT_EQ(after.st_uid, before.st_uid) << "the owner of " << path;
@@ -263,7 +251,7 @@ TEST_F(KmlPlacingSetups, EachSetupKeepsWhatTheFileThereIs) {
                 EXPECT_EQ(after.st_mode, before.st_mode) << "the mode of " << path;
             }
             if (!otherName.empty()) {
-                EXPECT_TRUE(Read(otherName) == wanted.first) << "the other name kept the earlier text";
+                EXPECT_TRUE(TextOf(otherName) == wanted.first) << "the other name kept the earlier text";
                 EXPECT_EQ(StatOf(otherName).st_ino, StatOf(s.mix).st_ino);
             }
             EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
