@@ -412,13 +412,19 @@ std::string CopyBeside(const std::string& from, const std::string& placePath) {
     return {};
 }
 
-// The protection of the file at the place, given to the file `path`.
-bool KeepProtectionOf(const std::string& path, const FilePlace& place) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool ok = keepProtection(fd, place);
-    CloseKeepingError(fd);
-    return ok;
+// Readies the new text open as `fd` to go into `m.place`: where a rename
+// keeps what the file there is, the new file gets that file's owner, group
+// and mode (a new place: `newMode`); otherwise `m` is marked to have its text
+// copied in (an access list, a second link, a mount, or an owner or group
+// this process cannot give back). False with errno set.
+bool ReadyForPlace(Member& m, int fd, unsigned newMode) {
+    if (m.place.exists && m.place.keptOnlyInPlace) m.inPlace = true;
+    if (m.inPlace) return true;
+    if (!m.place.exists) return ::fchmod(fd, newMode) == 0;
+    if (keepProtection(fd, m.place)) return true;
+    if (errno != EPERM) return false;
+    m.inPlace = true;
+    return true;
 }
 
 // Holds an exclusive flock on a file or folder while it lives (none when it
@@ -621,10 +627,10 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         // A copy of the run's own gets the bits of a file the run makes; a
         // file the run made in `from` has them already.
         if (!added.place.exists && !copied) continue;
-        if (!KeepProtectionOf(added.staged, added.place)) {
-            if (errno != EPERM || !added.place.exists) return giveUp("cannot keep the protection of " + path);
-            added.inPlace = true;  // an owner or group this process cannot give
-        }
+        const int fd = ::open(added.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        const bool ready = fd >= 0 && ReadyForPlace(added, fd, newFileMode());
+        if (fd >= 0) CloseKeepingError(fd);
+        if (!ready) return giveUp("cannot keep the protection of " + path);
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (PlaceMember(files[i])) continue;
@@ -767,16 +773,8 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
             error = EEXIST;
         } else {
             m.place = place;
-            m.inPlace = place.exists && place.keptOnlyInPlace;
-            if (!place.exists) {
-                if (::fchmod(s.fd, s.newMode) != 0) error = errno;
-            } else if (!m.inPlace && !keepProtection(s.fd, place)) {
-                if (errno == EPERM) {
-                    m.inPlace = true;  // an owner or group this process cannot give back
-                } else {
-                    error = errno;
-                }
-            }
+            m.inPlace = false;
+            if (!ReadyForPlace(m, s.fd, s.newMode)) error = errno;
         }
     }
     if (s.fd >= 0) {
