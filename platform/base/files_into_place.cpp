@@ -573,8 +573,9 @@ bool moveFolderIntoPlace(const std::string& from, const std::string& to) {
 }
 
 bool moveFilesInto(const std::string& from, const std::string& to, const std::vector<std::string>& keepExisting,
-                   std::string& failure) {
+                   std::string& failure, bool& heldAsBefore) {
     failure.clear();
+    heldAsBefore = true;
     const std::optional<std::vector<FolderEntry>> entries = listFolder(from);
     if (!entries) {
         failure = "cannot read the folder " + from;
@@ -635,9 +636,15 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (PlaceMember(files[i])) continue;
         failure = "cannot put " + shown[i] + " in place: " + readErrorWords(errno);
-        if (files[i].lost) failure += "; its earlier text could not be kept";
+        if (files[i].lost) {
+            failure += "; its earlier text could not be kept";
+            heldAsBefore = false;
+        }
         for (std::size_t j = i; j-- > 0;) {
-            if (!TakeBack(files[j])) failure += "; " + shown[j] + " could not be taken back";
+            if (!TakeBack(files[j])) {
+                failure += "; " + shown[j] + " could not be taken back";
+                heldAsBefore = false;
+            }
         }
         for (std::size_t j = 0; j < files.size(); ++j) {
             if (ownCopy[j]) ::unlink(files[j].staged.c_str());
@@ -685,6 +692,17 @@ FileWrittenWhole::FileWrittenWhole(std::string path) : path_(std::move(path)), s
 FileWrittenWhole::~FileWrittenWhole() { Discard(*state_, file_); }
 
 bool FileWrittenWhole::earlierTextLost() const { return state_->member.lost; }
+
+std::string FileWrittenWhole::failureWords() const {
+    std::string words = readErrorWords(error_ != 0 ? error_ : EIO);
+    if (state_->member.lost) words += "; its earlier text could not be put back";
+    return words;
+}
+
+std::string FileWrittenWhole::lossWords() const {
+    if (!state_->member.lost) return {};
+    return state_->member.place.path + " lost its earlier text";
+}
 
 const std::string& FileWrittenWhole::writtenPath() const { return state_->written; }
 
@@ -813,6 +831,20 @@ int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::strin
     for (std::size_t j = placed; j-- > 0;) TakeBack(files[j]->state_->member);
     for (FileWrittenWhole* f : files) Discard(*f->state_, f->file_);
     return failed;
+}
+
+std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int failed) {
+    std::string words;
+    if (failed >= 0 && static_cast<std::size_t>(failed) < files.size())
+        words = files[static_cast<std::size_t>(failed)]->failureWords();
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (static_cast<int>(i) == failed) continue;
+        const std::string loss = files[i]->lossWords();
+        if (loss.empty()) continue;
+        if (!words.empty()) words += "; ";
+        words += loss;
+    }
+    return words;
 }
 
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill) {

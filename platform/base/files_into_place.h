@@ -97,10 +97,12 @@ bool moveFolderIntoPlace(const std::string& from, const std::string& to);
 // its earlier text kept aside until every move is made. When a file may not
 // be put in place (a folder stands in `to` under its name, the file there may
 // not be written, a copy fails), the moves made are undone, `to` holds what
-// it held, and the reason is in `failure` (false). The caller removes `from`
-// afterwards, whatever the result.
+// it held, and the reason is in `failure` (false). `heldAsBefore` tells
+// whether every file of `to` holds what it held before after a failure (a
+// take back that failed is named in `failure`, with where the earlier text
+// lies). The caller removes `from` afterwards, whatever the result.
 bool moveFilesInto(const std::string& from, const std::string& to, const std::vector<std::string>& keepExisting,
-                   std::string& failure);
+                   std::string& failure, bool& heldAsBefore);
 
 // A file that a later run reads, written by the rule above under a name of
 // its own beside its place and put there once every byte was written: a
@@ -125,10 +127,21 @@ public:
     bool commit();
     // The errno of the step that failed; 0 while none did.
     int error() const { return error_; }
-    // After a failure: the earlier text of a file written in place could not
-    // be kept aside (too large for memory, or not readable) and could not be
-    // put back.
+    // After a failure: the earlier text of a file written in place is not in
+    // it (it could not be put back).
     bool earlierTextLost() const;
+    // After a failure of open() or commit(): why, in words, for a message
+    // "Cannot ... <path>: <failureWords()>": the reason of the step that failed
+    // (readErrorWords of error()), with what it means for the file there
+    // where that is more than "it holds what it held" (its earlier text
+    // could not be kept aside, so nothing was touched; it could not be put
+    // back and lies in <copy>; it is the same file as <other member>).
+    std::string failureWords() const;
+    // "" while the file there holds what it held before this writer, or its
+    // new text; otherwise what it holds and where its earlier text lies
+    // ("<path> holds a part of its new text; its earlier text lies in
+    // <copy>"), for a message to name every such loss.
+    std::string lossWords() const;
     // The file the new text is written to while it is written (empty before
     // open()): its hidden name, or the place itself when written directly.
     const std::string& writtenPath() const;
@@ -160,5 +173,10 @@ private:
 // under the hidden name until all are placed; a file written in place is put
 // back from its earlier text kept aside.
 int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath);
+
+// The words for a group whose placing failed at `failed` (commitTogether's
+// result): failureWords() of that file, then the lossWords() of every other
+// file of the group that has any, joined by "; ".
+std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int failed);
 
 }  // namespace platform

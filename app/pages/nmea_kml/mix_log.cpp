@@ -389,7 +389,7 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
     const int failed = platform::commitTogether(files, job.logPath);
     if (failed >= 0) {
         Lose(job, "Cannot put the " + (failed == 0 ? "mix log " + mixLog : "KML track " + trackPath) +
-                      " in place: " + platform::readErrorWords(files[static_cast<std::size_t>(failed)]->error()));
+                      " in place: " + platform::groupFailureWords(files, failed));
         return failed == 0 ? -1 : 0;
     }
     return result == 1 ? 1 : kMixLogNoPosition;

@@ -315,8 +315,9 @@ void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, Ra
         // (A reference folder made meanwhile takes the files as an existing one does.)
         std::string failure;
         const std::vector<std::string> kept(std::begin(kRangePlotters), std::end(kRangePlotters));
-        if (!platform::moveFilesInto(staging, folder, kept, failure))
-            result.problems.push_back(failure + "; " + folder + " holds what it held before");
+        bool heldAsBefore = true;
+        if (!platform::moveFilesInto(staging, folder, kept, failure, heldAsBefore))
+            result.problems.push_back(failure + (heldAsBefore ? "; " + folder + " holds what it held before" : ""));
     }
     if (!platform::deleteFolderTree(staging)) result.problems.push_back("cannot remove the folder " + staging);
 }

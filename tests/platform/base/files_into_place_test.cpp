@@ -158,7 +158,8 @@ TEST(MoveFilesInto, KeepsModesAndLinksAndRefusesAFileItMayNotWrite) {
     ASSERT_EQ(::symlink((elsewhere + "/b.rf").c_str(), (to + "/b.rf").c_str()), 0);
     for (const char* name : {"a.rf", "b.rf", "c.rf"}) testsupport::writeWholeFile(from + "/" + name, std::string("new ") + name);
     std::string failure;
-    ASSERT_TRUE(platform::moveFilesInto(from, to, {}, failure)) << failure;
+    bool held = true;
+    ASSERT_TRUE(platform::moveFilesInto(from, to, {}, failure, held)) << failure;
     EXPECT_EQ(testsupport::readWholeFile(to + "/a.rf"), "new a.rf");
     EXPECT_EQ(ModeOf(to + "/a.rf"), 0640u);
     EXPECT_TRUE(IsLink(to + "/b.rf"));
@@ -176,7 +177,8 @@ TEST(MoveFilesInto, KeepsModesAndLinksAndRefusesAFileItMayNotWrite) {
     for (const char* name : {"a.rf", "b.rf", "c.rf"}) testsupport::writeWholeFile(from + "/" + name, "newer");
     const int status = testsupport::RunWithoutOverride([&] {
         std::string why;
-        if (platform::moveFilesInto(from, to, {}, why)) return 1;
+        bool stayed = true;
+        if (platform::moveFilesInto(from, to, {}, why, stayed)) return 1;
         return why == "cannot create " + to + "/c.rf: permission denied" ? 0 : 2;
     });
     EXPECT_EQ(status, 0);

@@ -283,7 +283,8 @@ int RunWriter(Writer w, Ending e, const Case& c, const std::string& base) {
             // meets the file-size limit, so the first is taken back.
             if (e == Ending::Abandoned) LimitFileSize();
             std::string failure;
-            return platform::moveFilesInto(base + "/from", c.folder, {}, failure) ? kPlaced : kRefused;
+            bool held = true;
+            return platform::moveFilesInto(base + "/from", c.folder, {}, failure, held) ? kPlaced : kRefused;
         }
         case Writer::Copy:
             return platform::copyFile(base + "/source.ini", c.place, true) ? kPlaced : kRefused;
