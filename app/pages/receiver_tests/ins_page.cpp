@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -129,6 +130,18 @@ void PVTProcess::OnBnClickedProcess() {
     m_sourceName = platform::fileStem(source);
     CopyCut(m_sourceExt, platform::fileExtension(source));
     const std::string referenceName = platform::fileStem(m_referencePath.str());
+    // A log stays chosen for as long as its path stands in its edit, whatever
+    // an earlier run did with its stream: a refused run closes the streams, and
+    // a log that could not be read when it was chosen may be readable now. Its
+    // stream is opened again here, so the next click runs with the logs as
+    // chosen instead of naming a readable log as one that cannot be read. A
+    // path typed without choosing it stays refused.
+    for (const auto& [stream, chosen, shown] :
+         {std::tuple{&m_sourceStream, &m_sourcePathCopy, &m_sourcePath},
+          std::tuple{&m_referenceStream, &m_referencePathCopy, &m_referencePath}}) {
+        if (*stream == nullptr && !chosen->empty() && *chosen == shown->str())
+            *stream = platform::openTextModeFile(*chosen, "r");
+    }
     // A chosen log that could not be opened (no regular file, not readable)
     // is named, and nothing is made or run: the comparison of an empty row
     // file would be no comparison of it.

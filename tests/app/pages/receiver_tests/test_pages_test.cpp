@@ -231,9 +231,9 @@ TEST_F(InsPageTest, InsWithoutBothLogsDoesNothing) {
     EXPECT_TRUE(ReadToolRuns(record).empty());
 }
 
-// Every way a run can end before its comparison gives "Process" back: once
-// the cause is mended and the logs chosen again, the next click runs,
-// without a restart of the program.
+// Every way a run can end before its comparison gives "Process" back and
+// keeps the logs as chosen: once the cause is mended, the next click runs
+// them, without choosing them again or a restart of the program.
 enum class InsRefusal { NoLogs, LogNotOpened, LogGoneBeforeItIsRead, RunFolderNotMade, RunFolderNoBatchCarries,
                         ProgramMissing };
 
@@ -312,15 +312,26 @@ TEST_P(InsRefusedRunTest, TheRunIsRefusedAndProcessComesBack) {
     EXPECT_TRUE(ReadToolRuns(record).empty());
     EXPECT_TRUE(Enabled(page(), PVTProcess::IDC_PROCESS));
 
-    // Mended, and the logs chosen again: the next click runs the comparison.
+    // Mended: the page kept the logs as chosen, so the next click runs the
+    // comparison of those logs without choosing them again (only a run that
+    // had no logs needs them chosen), and names no log.
     platform::deleteFile(source);
-    testsupport::writeWholeFile(source, RawImux());
+    testsupport::writeWholeFile(source, RawImux() + RawImux());
     if (!platform::fileExists(program)) {
         ASSERT_EQ(::symlink(GW_RECORDING_TOOL_PATH, program.c_str()), 0);
     }
-    ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+    if (refusal == InsRefusal::NoLogs) {
+        ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+    }
+    ASSERT_TRUE(driver.type(page(), PVTProcess::IDC_OUTPUT_FOLDER, logs + "/"));
     ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_PROCESS));
-    EXPECT_EQ(ReadToolRuns(record).size(), 1u);
+    EXPECT_EQ(Messages(), messages);
+    const std::vector<ToolRun> runs = ReadToolRuns(record);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(platform::fileName(runs[0].folder).substr(0, 20), "Velkaris-rover-base-");
+    const std::string row = "2200 123456.000 2200 123456.500 0.019 0.000 0.000 0.000000 0.000000 0.001756 0 0.000 0.000\r\n";
+    EXPECT_EQ(testsupport::readWholeFile(runs[0].folder + "/SrcRawimux.txt"), row + row);
+    EXPECT_EQ(testsupport::readWholeFile(runs[0].folder + "/RefRawimux.txt"), row);
     EXPECT_TRUE(Enabled(page(), PVTProcess::IDC_PROCESS));
 }
 
