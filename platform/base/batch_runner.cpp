@@ -165,6 +165,53 @@ std::vector<std::string> matchFiles(const std::string& folder, const std::string
     return names;
 }
 
+// A file as a copy target or a program line names it: one absolute path,
+// without "." and ".." steps or doubled separators, and the device and inode
+// of the file where it exists. Two spellings of one file ("Tool.exe",
+// "./Tool.exe", an absolute path, a path through a linked folder or a hard
+// link) are the same file by one or the other.
+struct FileIdentity {
+    std::string path;
+    bool present = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+std::string normalisedPath(const std::string& absolute) {
+    std::vector<std::string_view> steps;
+    std::string_view rest(absolute);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view step = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (step.empty() || step == ".") continue;
+        if (step == "..") {
+            if (!steps.empty()) steps.pop_back();
+            continue;
+        }
+        steps.push_back(step);
+    }
+    std::string path;
+    for (const std::string_view step : steps) (path += '/') += step;
+    return path.empty() ? std::string("/") : path;
+}
+
+FileIdentity identify(const std::string& absolute) {
+    FileIdentity id;
+    id.path = normalisedPath(absolute);
+    struct stat st {};
+    if (::stat(absolute.c_str(), &st) == 0) {
+        id.present = true;
+        id.device = st.st_dev;
+        id.inode = st.st_ino;
+    }
+    return id;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.path == b.path || (a.present && b.present && a.device == b.device && a.inode == b.inode);
+}
+
 class Runner {
 public:
     Runner(const BatchOptions& options, std::string source) : options_(options), source_(std::move(source)) {
@@ -343,6 +390,7 @@ private:
             std::string src = resolve(from);
             if (!isRegularFile(src)) {
                 problem(line, std::string(name) + ": no such file: " + src);
+                if (!move) copyNotMade(target, src);
                 return;
             }
             sources.push_back(src);
@@ -355,6 +403,7 @@ private:
         for (const std::string& src : sources) {
             std::string dst = intoFolder ? target + "/" + src.substr(src.find_last_of('/') + 1) : target;
             if (dst == src) continue;
+            const FileIdentity before = identify(dst);
             bool ok;
             std::string loss;
             if (move) {
@@ -363,14 +412,39 @@ private:
             } else {
                 ok = copyWhole(src, dst, loss);
             }
-            // A program a later line would start from this copy is not
-            // started: it would run an earlier copy, or nothing.
-            failedCopies_.erase(std::remove(failedCopies_.begin(), failedCopies_.end(), dst), failedCopies_.end());
+            // This line decides anew what its target holds: what stands there
+            // now, by any spelling, is what a later line would start.
+            const FileIdentity after = identify(dst);
+            forgetFailedCopy(before);
+            forgetFailedCopy(after);
             if (!ok) {
                 problem(line, std::string(name) + " failed: " + src + " to " + dst + (loss.empty() ? "" : ": " + loss));
-                failedCopies_.push_back(dst);
+                failedCopies_.push_back(after);
             }
         }
+    }
+
+    // A copy that failed before it began (its source is not there): its
+    // target keeps an earlier file, or none, and a later line that starts it
+    // would run what the batch did not mean.
+    void copyNotMade(const std::string& target, const std::string& source) {
+        const std::string dst = isDirectory(target) ? target + "/" + source.substr(source.find_last_of('/') + 1) : target;
+        const FileIdentity id = identify(dst);
+        forgetFailedCopy(id);
+        failedCopies_.push_back(id);
+    }
+
+    void forgetFailedCopy(const FileIdentity& file) {
+        failedCopies_.erase(std::remove_if(failedCopies_.begin(), failedCopies_.end(),
+                                           [&file](const FileIdentity& failed) { return sameFile(failed, file); }),
+                            failedCopies_.end());
+    }
+
+    // The failed copy whose target is `file`, or none.
+    const FileIdentity* failedCopyOf(const FileIdentity& file) const {
+        const auto found = std::find_if(failedCopies_.begin(), failedCopies_.end(),
+                                        [&file](const FileIdentity& failed) { return sameFile(failed, file); });
+        return found == failedCopies_.end() ? nullptr : &*found;
     }
 
     void deleteFiles(const LogicalLine& line, const std::vector<Word>& words) {
@@ -421,8 +495,11 @@ private:
         std::vector<std::string> argv;
         argv.reserve(words.size());
         argv.push_back(resolve(words[0].text));
-        if (std::find(failedCopies_.begin(), failedCopies_.end(), argv[0]) != failedCopies_.end()) {
-            problem(line, "program " + argv[0] + " not started: its copy failed");
+        const FileIdentity program = identify(argv[0]);
+        if (const FileIdentity* failed = failedCopyOf(program); failed != nullptr) {
+            // Named as the line names it; the copy's target too when the line spells it otherwise.
+            problem(line, "program " + program.path + " not started: its copy" +
+                              (failed->path == program.path ? std::string() : " to " + failed->path) + " failed");
             return;
         }
         for (size_t i = 1; i < words.size(); ++i) argv.push_back(words[i].text);
@@ -441,7 +518,7 @@ private:
     std::string source_;
     std::string folder_;
     bool cdFailed_ = false;
-    std::vector<std::string> failedCopies_;  // targets of copies that failed in this batch
+    std::vector<FileIdentity> failedCopies_;  // targets of copies that failed in this batch
     bool exitGiven_ = false;
     bool stopped_ = false;
     int firstFailedStatus_ = 0;

@@ -29,6 +29,13 @@
 // whose wildcards match no file has failed and is reported, as is one whose
 // file is not there, or is not read whole as it was opened (its target is
 // then left as it was: a copy is put in place whole or not at all); a "move" whose wildcards match nothing does nothing.
+// A program line whose program is the target of a copy or move that failed
+// (its source not there or not read whole) is not started and is reported:
+// it would run an earlier file, or none. The target is known as a file, not
+// by its spelling: its absolute path without "." and ".." steps, and its
+// device and inode where it exists, so "Tool.exe", "./Tool.exe", an absolute
+// path or one through a linked folder are all caught. A later good copy or
+// move to the same file clears it.
 // Command words are matched without regard to case, as the pages' files expect.
 // Once a stop is requested (stop_request.h) the program being waited for is
 // ended and no further line runs; the status is then the ended program's

@@ -149,37 +149,103 @@ TEST(BatchRunnerWholeReads, ACopyOfASourceChangedWhileCopiedFailsAndLeavesNoPart
 
 constexpr const char* kProgramSourceVariable = "GW_TEST_FAILING_PROGRAM_SOURCE";
 
+// A program that marks, by a file "ran" beside it, that it was started.
+void WriteMarkingProgram(const std::string& folder, const std::string& path) {
+    testsupport::writeWholeFile(path, "#!/bin/sh\n: > \"" + folder + "/ran\"\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+}
+
+// One batch after a copy of "Source.exe" onto "Tool.exe" fails: the lines
+// after the failing copy, whether the earlier Tool.exe was started, and how
+// the problem of its program line names it when it was not.
+struct FailedCopyRow {
+    const char* name;
+    std::string (*after)(const std::string& folder);
+    bool started;
+    const char* named = "Tool.exe not started: its copy failed";
+};
+
+const FailedCopyRow kFailedCopyRows[] = {
+    {"the name as copied", [](const std::string&) { return std::string("Tool.exe a b\n"); }, false},
+    {"a dot folder", [](const std::string&) { return std::string("./Tool.exe a b\n"); }, false},
+    {"an absolute path", [](const std::string& f) { return "\"" + f + "/Tool.exe\" a b\n"; }, false},
+    {"a path that goes out and back", [](const std::string& f) {
+         return "\"" + f + "/sub/../Tool.exe\" a b\n";
+     }, false},
+    {"a linked folder", [](const std::string&) { return std::string("linked/Tool.exe a b\n"); }, false,
+     "linked/Tool.exe not started: its copy to <folder>/Tool.exe failed"},
+    {"a hard link", [](const std::string&) { return std::string("Tool-link.exe a b\n"); }, false,
+     "Tool-link.exe not started: its copy to <folder>/Tool.exe failed"},
+    {"a good copy after it", [](const std::string&) { return std::string("copy Good.exe ./Tool.exe\nTool.exe a b\n"); },
+     true},
+    {"a good copy by another spelling", [](const std::string& f) {
+         return "copy Good.exe \"" + f + "/sub/../Tool.exe\"\n./Tool.exe a b\n";
+     }, true},
+};
+
 // Run with the reads of the program's source failing past its middle.
 TEST(CopyLineOfAProgramReadInPart, StartsNothingFromTheFailedCopy) {
     const char* path = std::getenv(kProgramSourceVariable);
     if (path == nullptr) GTEST_SKIP() << "run by BatchRunnerWholeReads.AProgramWhoseCopyFailedIsNotStarted";
     const std::string folder = platform::parentPath(path);
+    const std::string tool = folder + "/Tool.exe";
     platform::BatchOptions options;
     options.workingFolder = folder;
     options.reportToStandardError = false;
-    const platform::BatchResult result = platform::RunBatchText("copy Source.exe Tool.exe\nTool.exe a b\n", options);
-    EXPECT_EQ(result.status, 1);
-    ASSERT_EQ(result.problems.size(), 2u);
-    EXPECT_NE(result.problems[0].find("Cannot read all of the file " + std::string(path) + ": input/output error"),
-              std::string::npos)
-        << result.problems[0];
-    EXPECT_EQ(result.problems[1], "line 2: program " + folder + "/Tool.exe not started: its copy failed");
-    EXPECT_FALSE(platform::pathExists(folder + "/ran")) << "the earlier copy was started";
+    for (const FailedCopyRow& row : kFailedCopyRows) {
+        SCOPED_TRACE(row.name);
+        platform::deleteFile(folder + "/ran");
+        platform::deleteFile(folder + "/Tool-link.exe");
+        platform::deleteFile(tool);
+        ASSERT_NO_FATAL_FAILURE(WriteMarkingProgram(folder, tool));
+        ASSERT_EQ(::link(tool.c_str(), (folder + "/Tool-link.exe").c_str()), 0);
+        const platform::BatchResult result =
+            platform::RunBatchText("copy Source.exe Tool.exe\n" + row.after(folder), options);
+        EXPECT_EQ(result.status, 1);
+        ASSERT_EQ(result.problems.size(), row.started ? 1u : 2u);
+        EXPECT_NE(result.problems[0].find("Cannot read all of the file " + std::string(path) + ": input/output error"),
+                  std::string::npos)
+            << result.problems[0];
+        if (row.started) {
+            EXPECT_TRUE(platform::pathExists(folder + "/ran")) << "the good copy was not started";
+        } else {
+            std::string named = row.named;
+            if (const std::size_t at = named.find("<folder>"); at != std::string::npos) named.replace(at, 8, folder);
+            EXPECT_EQ(result.problems[1], "line 2: program " + folder + "/" + named);
+            EXPECT_FALSE(platform::pathExists(folder + "/ran")) << "the earlier copy was started";
+        }
+    }
 }
 
-// A program copy that failed starts nothing: not the earlier copy that
-// stays in its place, and not a program that is not there.
+// A program copy that failed starts nothing, by whatever spelling a later
+// line names its file: not the earlier copy that stays in its place, and
+// not a program that is not there. A good copy onto the same file after it
+// is started.
 TEST(BatchRunnerWholeReads, AProgramWhoseCopyFailedIsNotStarted) {
     testsupport::TempFolder dir;
     const std::string source = dir.file("Source.exe");
     testsupport::writeWholeFile(source, std::string(3 << 20, 'x'));
-    const std::string earlier = dir.file("Tool.exe");
-    testsupport::writeWholeFile(earlier, "#!/bin/sh\n: > \"" + dir.file("ran") + "\"\n");
-    ASSERT_EQ(::chmod(earlier.c_str(), 0755), 0);
+    ASSERT_NO_FATAL_FAILURE(WriteMarkingProgram(dir.path(), dir.file("Good.exe")));
+    ASSERT_TRUE(platform::createFolder(dir.file("sub")));
+    ASSERT_EQ(::symlink(dir.path().c_str(), dir.file("linked").c_str()), 0);
     std::string told;
     EXPECT_TRUE(testsupport::PassesWithFailingReads("CopyLineOfAProgramReadInPart.StartsNothingFromTheFailedCopy",
                                                     source, 3 << 19, kProgramSourceVariable, told))
         << told;
+}
+
+// A copy whose source is not there has failed as much as one that read it
+// in part: the earlier program in its target is not started either.
+TEST(BatchRunnerWholeReads, AProgramWhoseSourceIsMissingIsNotStarted) {
+    testsupport::TempFolder dir;
+    ASSERT_NO_FATAL_FAILURE(WriteMarkingProgram(dir.path(), dir.file("Tool.exe")));
+    platform::BatchOptions options;
+    options.workingFolder = dir.path();
+    options.reportToStandardError = false;
+    const platform::BatchResult result = platform::RunBatchText("copy Missing.exe Tool.exe\n./Tool.exe\n", options);
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.problems.size(), 2u);
+    EXPECT_EQ(result.problems[1], "line 2: program " + dir.file("Tool.exe") + " not started: its copy failed");
     EXPECT_FALSE(platform::pathExists(dir.file("ran")));
 }
 
