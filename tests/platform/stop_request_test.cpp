@@ -8,10 +8,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -311,6 +313,65 @@ TEST_F(StopRequestTest, CaughtSignalsAskForTheStopAndTheLastReleasePutsTheDefaul
         EXPECT_EQ(pipeNow.sa_handler, SIG_DFL);
         sigaction(row.signal, &found, nullptr);
         sigaction(SIGPIPE, &pipeFound, nullptr);
+    }
+}
+
+// How a child that writes past a file-size limit of 1 KiB ("ulimit -f")
+// ends, with the signal dispositions it inherits: 0 when its write failed
+// (EFBIG) and it went on, else the signal that ended it (-1 when it ended
+// otherwise).
+int EndOfAWritePastTheSizeLimit(const std::string& file) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const struct rlimit limit = {1024, 1024};
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd < 0 || ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(2);
+        char block[4096] = {};
+        const ssize_t written = ::write(fd, block, sizeof block);
+        const ssize_t past = ::write(fd, block, sizeof block);
+        ::_exit(written == 1024 && past < 0 && errno == EFBIG ? 0 : 3);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    if (WIFSIGNALED(status)) return WTERMSIG(status);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+}
+
+void OnFileSizeSignal(int) {}
+
+// While the stop signals are caught, a write past the file-size limit fails
+// (EFBIG) instead of ending the program; the last release gives SIGXFSZ
+// back as it was found: by default a write past the limit ends the writer
+// by SIGXFSZ again, and an ignored signal or a handler of the program's
+// own is found as it was.
+TEST_F(StopRequestTest, TheLastReleaseGivesTheFileSizeSignalBackAsItWasFound) {
+    struct Row {
+        const char* name;
+        void (*found)(int);
+    };
+    for (const Row row : {Row{"by default", SIG_DFL}, Row{"ignored", SIG_IGN}, Row{"a handler", &OnFileSizeSignal}}) {
+        SCOPED_TRACE(row.name);
+        struct sigaction start {};
+        start.sa_handler = row.found;
+        sigemptyset(&start.sa_mask);
+        struct sigaction before {};
+        ASSERT_EQ(sigaction(SIGXFSZ, &start, &before), 0);
+        platform::CatchStopSignals();
+        platform::CatchStopSignals();
+        struct sigaction now {};
+        sigaction(SIGXFSZ, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);
+        EXPECT_EQ(EndOfAWritePastTheSizeLimit(tmp / "held.bin"), 0);
+        platform::ReleaseStopSignals();
+        sigaction(SIGXFSZ, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, SIG_IGN);  // one catch is still held
+        platform::ReleaseStopSignals();
+        sigaction(SIGXFSZ, nullptr, &now);
+        EXPECT_EQ(now.sa_handler, row.found);
+        if (row.found == SIG_DFL) {
+            EXPECT_EQ(EndOfAWritePastTheSizeLimit(tmp / "given-back.bin"), SIGXFSZ);
+        }
+        sigaction(SIGXFSZ, &before, nullptr);
     }
 }
 
