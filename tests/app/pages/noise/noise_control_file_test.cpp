@@ -197,6 +197,7 @@ TEST(NoiseControlFile, TimeRules) {
     testsupport::TempFolder dir;
     const std::string earlyLog = RangeLog(dir, "early.log", 2200, "1000.000");
     const std::string lateLog = RangeLog(dir, "late.log", 2200, "604679.500");
+    const std::string edgeLog = RangeLog(dir, "edge.log", 2200, "604800.000");
     struct Case {
         const char* name;
         int startWeek;
@@ -212,6 +213,14 @@ TEST(NoiseControlFile, TimeRules) {
     const Case cases[] = {
         {"typed start, cut 1 h crosses the week", 2300, 604000, 0, 0, 1, false, false, "",
          "SetStartTime 2300 604000.000000\r\nSetEndTime 2301 2800.000000\r\n"},
+        {"typed start, cut 1 h ends exactly at the week's end", 2300, 601200, 0, 0, 1, false, false, "",
+         "SetStartTime 2300 601200.000000\r\nSetEndTime 2301 0.000000\r\n"},
+        {"typed start, cut 504 h: three weeks on", 2300, 0, 0, 0, 504, false, false, "",
+         "SetStartTime 2300 0.000000\r\nSetEndTime 2303 0.000000\r\n"},
+        {"typed start, cut 700 h: four weeks and more on", 2300, 500000, 0, 0, 700, false, false, "",
+         "SetStartTime 2300 500000.000000\r\nSetEndTime 2304 600800.000000\r\n"},
+        {"box Time, a first range time at 604800 s: the next week's start", 2300, 7, 0, 0, 0, false, true,
+         edgeLog, "SetStartTime 2201 0.000000\r\nSetEndTime 2201 3600.000000\r\n"},
         {"typed end with the default cut: never written", 2300, 100, 2300, 900, 24, false, false, "",
          "SetStartTime 2300 100.000000\r\nSetEndTime 2300 86500.000000\r\n"},
         {"cut 0: the typed end", 2300, 100, 2301, 50.5, 0, false, false, "",
@@ -339,6 +348,16 @@ TEST(NoiseControlFile, AProductionStartIsInItsWeekAtEveryWeekEdge) {
          "SetStartTime 2202 591400.000000\r\nSetEndTime 2203 73000.000000\r\n"},
         {"30000 minutes back: three weeks less a little", "1000.000", -1800000,
          "SetStartTime 2197 15400.000000\r\nSetEndTime 2197 101800.000000\r\n"},
+        {"the week's last whole second and one more: exactly the week's end", "604799.000", 1,
+         "SetStartTime 2201 0.000000\r\nSetEndTime 2201 86400.000000\r\n"},
+        {"three whole weeks on", "1000.000", 1814400,
+         "SetStartTime 2203 1000.000000\r\nSetEndTime 2203 87400.000000\r\n"},
+        {"five weeks and a second on, onto a week's end", "604799.000", 3024001,
+         "SetStartTime 2206 0.000000\r\nSetEndTime 2206 86400.000000\r\n"},
+        {"ten weeks and a day on", "1000.000", 6134400,
+         "SetStartTime 2210 87400.000000\r\nSetEndTime 2210 173800.000000\r\n"},
+        {"three weeks and the rest of the week back, onto a week's start", "1000.000", -1815400,
+         "SetStartTime 2197 0.000000\r\nSetEndTime 2197 86400.000000\r\n"},
     };
     for (const Case& c : cases) {
         NoiseControlSettings s = Defaults();
