@@ -18,6 +18,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/text_file.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -254,6 +255,12 @@ struct CompareBench {
         }
         setenv(kRecordVariable, record.c_str(), 1);
         setenv(kListingsVariable, listings.c_str(), 1);
+        settings = SettingsIn(dir.path(), logs);
+    }
+    // The run's settings for the bench folder `folder` with its logs in `logs`
+    // (also for a child program that finds them by a path it was given).
+    static StaticRunSettings SettingsIn(const std::string& folder, const std::string& logs) {
+        StaticRunSettings settings;
         settings.logs = {{logs + "/", "a", logs + "/a.log", kBoardKorvana, kProcessCompareEphemeris},
                          {logs + "/", "b c", logs + "/b c.log", kBoardKorvana, kProcessAccuracy}};
         settings.lastPath = logs + "/b c.log";
@@ -261,7 +268,8 @@ struct CompareBench {
         settings.master = {31.5, 121.25, 10};
         settings.slave = {-33.5, -70.125, -2.5};
         settings.timeText = "101500";
-        settings.plotToolPath = dir.file("EXE/Zembrik.exe");
+        settings.plotToolPath = folder + "/EXE/Zembrik.exe";
+        return settings;
     }
     ~CompareBench() {
         unsetenv(kRecordVariable);
@@ -404,6 +412,53 @@ TEST(RunCompareEphemeris, ThreeLogsOnlyTheFirstTwoExtracted) {
     EXPECT_EQ(testsupport::readWholeFile(outs[1] + "/RTKSPlot101500.bat"),
               "\r\ncd \"" + outs[1] + "\"\r\nZembrik.exe \"" + outs[1] + "\" \"b c\" realvalue.txt 5\r\nexit\r\n");
     EXPECT_EQ(bench.PlotterRuns().size(), 2u);
+}
+
+constexpr const char* kFailingPlotterVariable = "GW_TEST_EPHEMERIS_FAILING_PLOTTER";
+
+// Run with the reads of the plotting program in EXE failing past its first kilobytes.
+TEST(RunCompareEphemerisPlotterReadInPart, StartsNoPlot) {
+    const char* failing = std::getenv(kFailingPlotterVariable);
+    if (failing == nullptr) GTEST_SKIP() << "run by RunCompareEphemeris.APlotterCopyWhoseReadFailsIsNamedAndNotStarted";
+    const std::string folder = platform::parentPath(platform::parentPath(failing));
+    StaticRunSettings settings = CompareBench::SettingsIn(folder, folder + "/logs");
+    StaticRunHooks hooks;
+    hooks.extract = [](const std::vector<std::string>& words, int) {
+        testsupport::writeWholeFile(words[0] + "/gpsephema.txt", "table");
+        return std::vector<std::string>{};
+    };
+    ExtractionState state;
+    const EphemerisCompareResult r = RunCompareEphemeris(settings, hooks, state);
+    ASSERT_FALSE(r.refused) << r.message;
+    const std::string lost = "Cannot read all of the program " + std::string(failing) + ": input/output error";
+    EXPECT_EQ(r.problems, (std::vector<std::string>{lost, lost}));
+    ASSERT_EQ(r.logs.size(), 2u);
+    for (const EphemerisLogRun& run : r.logs) {
+        EXPECT_FALSE(run.plotStarted);
+        EXPECT_FALSE(platform::fileExists(run.outFolder + "/Zembrik.exe"));
+    }
+}
+
+// A copy of the plotting program into a log's folder whose reading fails
+// (EIO) is named by the program and the reason, and no plot of that log is
+// started: no batch file runs a program that is not there.
+TEST(RunCompareEphemeris, APlotterCopyWhoseReadFailsIsNamedAndNotStarted) {
+    CompareBench bench;
+    // The stand-in is this test program: the bench's logs are found beside it.
+    ASSERT_TRUE(platform::deleteFile(bench.dir.file("EXE/Zembrik.exe")));
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    ASSERT_TRUE(platform::copyFile(self, bench.dir.file("EXE/Zembrik.exe"), false));
+    ASSERT_TRUE(platform::createFolder(bench.dir.file("logs")));
+    for (const char* name : {"a.log", "b c.log"})
+        testsupport::writeWholeFile(bench.dir.file("logs/") + name, "#GPSEPHEMA fixture\n");
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("RunCompareEphemerisPlotterReadInPart.StartsNoPlot",
+                                                    bench.dir.file("EXE/Zembrik.exe"), 4096, kFailingPlotterVariable,
+                                                    told))
+        << told;
+    EXPECT_TRUE(bench.PlotterRuns().empty());
+    EXPECT_FALSE(platform::fileExists(bench.dir.file("logs/CompareEphem101500/a/RTKSPlot101500.bat")));
 }
 
 TEST(RunCompareEphemeris, BothPlotsRunTogetherThenSatellitesAreCompared) {

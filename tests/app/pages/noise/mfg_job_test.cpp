@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/text_file.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -46,7 +48,11 @@ struct Production {
     }
     ~Production() { unsetenv(noisetest::kRecordVariable); }
 
-    noise::MfgJobInput Input() const {
+    noise::MfgJobInput Input() const { return InputIn(work, line); }
+
+    // The job's input for a working folder and production folder (also for
+    // a child program that finds them by a path it was given).
+    static noise::MfgJobInput InputIn(const std::string& work, const std::string& line) {
         noise::MfgJobInput in;
         in.folder = line;
         in.base = line + "/g.bin";
@@ -68,15 +74,20 @@ struct Production {
     }
 
     noise::MfgJobHooks Hooks() {
-        noise::MfgJobHooks hooks;
+        noise::MfgJobHooks hooks = QuietHooks();
         hooks.message = [this](const std::string& text) { messages.push_back(text); };
+        hooks.setRangeH = [this](bool on) { rangeH.push_back(on); };
+        return hooks;
+    }
+
+    static noise::MfgJobHooks QuietHooks() {
+        noise::MfgJobHooks hooks;
         hooks.writeControl = [](const std::string& path, char code) {
             noise::NoiseControlSettings s;
             s.sceneRow = 1;
             s.baseStation = "KORVANA";
             return noise::WriteNoiseControlFile(path, s, code) ? std::string() : "Cannot write " + path;
         };
-        hooks.setRangeH = [this](bool on) { rangeH.push_back(on); };
         return hooks;
     }
 };
@@ -298,5 +309,66 @@ TEST(MfgJob, AFailedCleanUpLineIsALoss) {
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0], "the clean-up batch file " + j + "/Del090909.bat ended with status 1");
 }
+
+}  // namespace
+
+namespace {
+
+constexpr const char* kFailingProgramVariable = "GW_TEST_MFG_FAILING_PROGRAM";
+
+// The job of board row 30 with Haldune: every one of its outside programs
+// would be copied into the job and started.
+noise::MfgJobInput EveryProgramJob(const std::string& work, const std::string& line) {
+    noise::MfgJobInput in = Production::InputIn(work, line);
+    in.boardRow = 30;
+    in.onlyRH = false;
+    in.boardText = "KE241";
+    return in;
+}
+
+// Run with the reads of one program in EXE failing past its first kilobytes.
+TEST(MfgJobProgramReadInPart, StartsNothingOfTheJob) {
+    const char* failing = std::getenv(kFailingProgramVariable);
+    if (failing == nullptr) GTEST_SKIP() << "run by EveryProgram/MfgJobProgramCopyTest";
+    const std::string dir = platform::parentPath(platform::parentPath(platform::parentPath(failing)));
+    const noise::MfgJobResult result =
+        noise::RunMfgJob(EveryProgramJob(dir + "/work", dir + "/line"), Production::QuietHooks());
+    EXPECT_EQ(result.problems,
+              std::vector<std::string>{"Cannot read all of the program " + std::string(failing) + ": input/output error"});
+    EXPECT_TRUE(result.missing.empty()) << result.missing[0];
+    EXPECT_FALSE(result.made);
+    EXPECT_FALSE(result.noiseStarted);
+    EXPECT_FALSE(result.plotStarted);
+}
+
+// A copy of any of the job's outside programs whose reading fails (EIO) is
+// named by the program and the reason, and nothing of the job is started:
+// no batch file runs a program that is not there, nor the others beside it.
+class MfgJobProgramCopyTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(MfgJobProgramCopyTest, AFailingCopyIsNamedAndNothingStarts) {
+    Production p;
+    const std::string program = p.work + "/EXE/" + GetParam();
+    std::string told;
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("MfgJobProgramReadInPart.StartsNothingOfTheJob", program, 4096,
+                                                    kFailingProgramVariable, told))
+        << told;
+    const auto runs = noisetest::ReadToolRuns(p.record);
+    EXPECT_TRUE(runs.empty()) << runs[0].program << " was started";
+    EXPECT_FALSE(platform::pathExists(p.line + "/Noise090909/g--L1/Noise090909.bat"));
+
+    // The same job with the program read whole starts it.
+    Production whole;
+    const noise::MfgJobResult ran = noise::RunMfgJob(EveryProgramJob(whole.work, whole.line), whole.Hooks());
+    EXPECT_TRUE(ran.problems.empty()) << ran.problems[0];
+    EXPECT_FALSE(RunsOf(noisetest::ReadToolRuns(whole.record), GetParam()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, MfgJobProgramCopyTest,
+                         ::testing::Values("Vimbrel.exe", "Haldune.exe", "Pextral.exe", "Sorvelin.exe", "Trevanik.exe"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 }  // namespace

@@ -441,12 +441,12 @@ noise::NoiseRunHooks ChildHooks() {
     return hooks;
 }
 
-constexpr const char* kFailingProcessorVariable = "GW_TEST_NOISE_FAILING_PROCESSOR";
+constexpr const char* kFailingProgramVariable = "GW_TEST_NOISE_FAILING_PROGRAM";
 
-// Run with the reads of the processor in EXE failing past its first kilobytes.
-TEST(NoiseRunProcessorReadInPart, StartsNothingFromTheFailedCopy) {
-    const char* failing = std::getenv(kFailingProcessorVariable);
-    if (failing == nullptr) GTEST_SKIP() << "run by NoiseRun.AProcessorCopyWhoseReadFailsIsNamedAndNotStarted";
+// Run with the reads of one program in EXE failing past its first kilobytes.
+TEST(NoiseRunProgramReadInPart, StartsNothingFromTheFailedCopy) {
+    const char* failing = std::getenv(kFailingProgramVariable);
+    if (failing == nullptr) GTEST_SKIP() << "run by EveryProgram/NoiseRunProgramCopyTest";
     const noise::NoiseRunResult result = noise::RunNoiseProcess(InputOfTheFolderOf(failing), ChildHooks());
     ASSERT_FALSE(result.refused) << result.message;
     EXPECT_EQ(result.problems,
@@ -455,20 +455,28 @@ TEST(NoiseRunProcessorReadInPart, StartsNothingFromTheFailedCopy) {
     EXPECT_FALSE(result.jobs[0].made);
 }
 
-// A copy of the noise processor into a job folder whose reading fails (EIO)
-// is named by the file and the reason, and nothing of that job is started:
-// no batch file runs a processor that is not there.
-TEST(NoiseRun, AProcessorCopyWhoseReadFailsIsNamedAndNotStarted) {
+// A copy of the noise processor or of the plotter into a job folder whose
+// reading fails (EIO) is named by the file and the reason, and nothing of
+// that job is started: no batch file runs a program that is not there.
+class NoiseRunProgramCopyTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(NoiseRunProgramCopyTest, AProgramCopyWhoseReadFailsIsNamedAndNotStarted) {
     RunFolder rf;
-    const std::string processor = rf.work + "/EXE/Trevanik.exe";
+    const std::string program = rf.work + "/EXE/" + GetParam();
     std::string told;
-    EXPECT_TRUE(testsupport::PassesWithFailingReads("NoiseRunProcessorReadInPart.StartsNothingFromTheFailedCopy",
-                                                    processor, 4096, kFailingProcessorVariable, told))
+    EXPECT_TRUE(testsupport::PassesWithFailingReads("NoiseRunProgramReadInPart.StartsNothingFromTheFailedCopy",
+                                                    program, 4096, kFailingProgramVariable, told))
         << told;
     EXPECT_TRUE(RunsOf(rf.Runs(), "Trevanik.exe").empty());
     EXPECT_TRUE(RunsOf(rf.Runs(), "Vimbrel.exe").empty());
     EXPECT_FALSE(platform::pathExists(rf.logs + "/Noise101112/base-rover/Noise101112.bat"));
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryProgram, NoiseRunProgramCopyTest, ::testing::Values("Trevanik.exe", "Vimbrel.exe"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             return name.substr(0, name.find('.'));
+                         });
 
 constexpr const char* kHeldReportVariable = "GW_TEST_NOISE_HELD_REPORT";
 
