@@ -390,7 +390,7 @@ private:
             std::string src = resolve(from);
             if (!isRegularFile(src)) {
                 problem(line, std::string(name) + ": no such file: " + src);
-                if (!move) copyNotMade(target, src);
+                copyNotMade(target, src);
                 return;
             }
             sources.push_back(src);
@@ -424,9 +424,9 @@ private:
         }
     }
 
-    // A copy that failed before it began (its source is not there): its
-    // target keeps an earlier file, or none, and a later line that starts it
-    // would run what the batch did not mean.
+    // A copy or move that failed before it began (its source is not there):
+    // its target keeps an earlier file, or none, and a later line that
+    // starts it would run what the batch did not mean.
     void copyNotMade(const std::string& target, const std::string& source) {
         const std::string dst = isDirectory(target) ? target + "/" + source.substr(source.find_last_of('/') + 1) : target;
         const FileIdentity id = identify(dst);

@@ -234,19 +234,24 @@ TEST(BatchRunnerWholeReads, AProgramWhoseCopyFailedIsNotStarted) {
         << told;
 }
 
-// A copy whose source is not there has failed as much as one that read it
-// in part: the earlier program in its target is not started either.
+// A copy or move whose source is not there has failed as much as a copy
+// that read it in part: the earlier program in its target is not started
+// either.
 TEST(BatchRunnerWholeReads, AProgramWhoseSourceIsMissingIsNotStarted) {
-    testsupport::TempFolder dir;
-    ASSERT_NO_FATAL_FAILURE(WriteMarkingProgram(dir.path(), dir.file("Tool.exe")));
-    platform::BatchOptions options;
-    options.workingFolder = dir.path();
-    options.reportToStandardError = false;
-    const platform::BatchResult result = platform::RunBatchText("copy Missing.exe Tool.exe\n./Tool.exe\n", options);
-    EXPECT_EQ(result.status, 1);
-    ASSERT_EQ(result.problems.size(), 2u);
-    EXPECT_EQ(result.problems[1], "line 2: program " + dir.file("Tool.exe") + " not started: its copy failed");
-    EXPECT_FALSE(platform::pathExists(dir.file("ran")));
+    for (const char* command : {"copy", "move"}) {
+        SCOPED_TRACE(command);
+        testsupport::TempFolder dir;
+        ASSERT_NO_FATAL_FAILURE(WriteMarkingProgram(dir.path(), dir.file("Tool.exe")));
+        platform::BatchOptions options;
+        options.workingFolder = dir.path();
+        options.reportToStandardError = false;
+        const platform::BatchResult result =
+            platform::RunBatchText(std::string(command) + " Missing.exe Tool.exe\n./Tool.exe\n", options);
+        EXPECT_EQ(result.status, 1);
+        ASSERT_EQ(result.problems.size(), 2u);
+        EXPECT_EQ(result.problems[1], "line 2: program " + dir.file("Tool.exe") + " not started: its copy failed");
+        EXPECT_FALSE(platform::pathExists(dir.file("ran")));
+    }
 }
 
 }  // namespace
