@@ -6,9 +6,10 @@
 // loss in two groups with a whole one between, or at random), with and
 // without GPS ephemerides, at the 2012 date (16 leap seconds), at the
 // capture's own (18), and around the leap seconds of 2012-07-01 (15 to 16)
-// and 2017-01-01 (17 to 18; group 4 the UTC midnight one, the ephemeris from
-// after it sent before group 10). Every GLONASS epoch is compared with its
-// group's GPS epoch.
+// and 2017-01-01 (17 to 18; group 4 the first after the UTC midnight, at it or
+// 2 s past it so that no epoch falls in the first second of the UTC day; the
+// ephemeris from after it sent before group 10). Every GLONASS epoch is
+// compared with its group's GPS epoch.
 //
 // Two tallies. Each sentence of the README's paragraph on GLONASS leap
 // seconds that names epochs gets the epochs it names, right and off; a
@@ -124,6 +125,10 @@ struct Date {
     bool bdsInGpsTime;
     Frame before;          // an ephemeris of the date (before the leap second)
     Frame after;           // one after the leap second (leap-second dates)
+    // From the UTC midnight to the first group after it: 0, the midnight
+    // group is at the midnight; 2000, no epoch falls in the first second of
+    // the UTC day.
+    uint32_t firstAfterMidnightMs = 0;
 };
 
 enum class Ephemerides { kNone, kBefore, kBeforeAndAfter };
@@ -140,7 +145,7 @@ struct Plan {
 uint32_t epochOf(const Plan& p, uint32_t g) {
     const Date& d = *p.date;
     if (!d.leapSecond) return (kCaptureEpoch + g * p.stepMs) % kWeekMs;
-    if (g >= kMidnightGroup) return d.midnightMs + (g - kMidnightGroup) * p.stepMs;
+    if (g >= kMidnightGroup) return d.midnightMs + d.firstAfterMidnightMs + (g - kMidnightGroup) * p.stepMs;
     return (d.midnightMs + kWeekMs - 1000 - (kMidnightGroup - g) * p.stepMs) % kWeekMs;
 }
 
@@ -150,7 +155,7 @@ uint32_t leapOf(const Plan& p, uint32_t g) {
 
 // The cases of the README's paragraph, and the figures kept for each.
 enum Case { kFirst, kLossUntilWhole, kLossWholeGroupsOwn, kLossNextAfterWhole, kOrderChange, kLeapGlonassFirst,
-            kLeapGlonassLast, kLeapAfterLossOrOrder, kUnexplained, kCaseCount };
+            kLeapGlonassLast, kLeapMidnightMissed, kLeapAfterLossOrOrder, kUnexplained, kCaseCount };
 const char* const kCaseNames[kCaseCount] = {
     "first epoch before any GPS-scale message, no ephemeris, nothing shown",
     "after lost messages, no ephemeris, before a whole group arrived",
@@ -160,6 +165,7 @@ const char* const kCaseNames[kCaseCount] = {
     "leap second, GLONASS before every GPS-scale message, midnight group or next",
     "leap second, no GPS-scale message after GLONASS, only an ephemeris from before (not the midnight group where "
     "nothing follows GLONASS in a stream without loss or change of order)",
+    "leap second, no epoch in the first second of the UTC day, the first three groups after it",
     "near a leap second, after lost messages or a change of order (no sentence above lets it off)",
     "unexplained",
 };
@@ -170,7 +176,7 @@ const char* const kCaseNames[kCaseCount] = {
 // "So far": from the stream's start to the epoch's group, inclusive.
 enum Sentence { kSaysFirst, kSaysLoss, kSaysOrder, kSaysMidnight, kSaysMidnightAfterLoss, kSaysLeapAfterLoss,
                 kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime, kSaysLastBdsInGpsTime,
-                kSaysLastBdsAfterLoss, kSaysLastAfterLoss, kSentenceCount };
+                kSaysLastBdsAfterLoss, kSaysLastAfterLoss, kSaysMidnightMissed, kSentenceCount };
 struct SentenceRow {
     const char* text;
     bool certain;
@@ -179,15 +185,15 @@ const SentenceRow kSentences[kSentenceCount] = {
     {"first epoch before any GPS-scale message, no ephemeris: takes 18 leap seconds", false},
     {"no ephemeris, after lost messages up to the group after the first whole one: may be off", false},
     {"no ephemeris, first epoch of a group in another order than the one before: may be off", false},
-    {"leap second, GLONASS before every GPS-scale message, midnight group and next, no loss or change of order so "
-     "far: keep the old value",
+    {"leap second, GLONASS before every GPS-scale message, the first two groups from the UTC midnight on, no loss or "
+     "change of order so far: keep the old value",
      true},
     {"the same after lost messages or a change of order: may", false},
     {"leap second, from the midnight group on, after lost messages or a change of order: distrust", false},
-    {"leap second, GLONASS last in its group, only an ephemeris from before, after the midnight group, no loss or "
-     "change of order so far: keep the old value",
+    {"leap second, GLONASS last in its group, only an ephemeris from before, past the first second of the UTC day, no "
+     "loss or change of order so far: keep the old value",
      true},
-    {"  (the same in the midnight group, which the sentence leaves out)", false},
+    {"  (the same in the first second of the UTC day, which the sentence leaves out)", false},
     {"leap second, only BeiDou after GLONASS, only an ephemeris from before, from the midnight group on: may", false},
     {"  (of these: no loss or change of order so far, BeiDou epochs stated in BeiDou time)", false},
     {"  (of these: no loss or change of order so far, BeiDou epochs stated in GPS time)", false},
@@ -195,6 +201,7 @@ const SentenceRow kSentences[kSentenceCount] = {
     {"leap second, no GPS-scale message after GLONASS, only an ephemeris from before, from the midnight group on, "
      "after lost messages or a change of order: may",
      false},
+    {"leap second, no epoch in the first second of the UTC day, the first three groups after it: may", false},
 };
 
 struct Named {
@@ -378,6 +385,7 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         // The sentences that name this epoch, whatever it came out as.
         const bool nearLeap = p.date->leapSecond && g >= kMidnightGroup;
         const bool onlyBefore = s.afterEphemeris && !s.afterAfterEphemeris;
+        const bool atMidnight = nearLeap && g == kMidnightGroup && p.date->firstAfterMidnightMs < 1000;
         bool says[kSentenceCount] = {};
         says[kSaysFirst] = noEphemeris && first && !gpsScaleSeen;
         says[kSaysLoss] = noEphemeris && lastLoss >= 0 && (firstWhole < 0 || static_cast<int>(g) <= firstWhole + 1);
@@ -395,8 +403,9 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
             else if (anyLossOrOrderChange)
                 says[kSaysLastAfterLoss] = true;
             else
-                says[g == kMidnightGroup ? kSaysLastMidnightGroup : kSaysLast] = true;
+                says[atMidnight ? kSaysLastMidnightGroup : kSaysLast] = true;
         }
+        says[kSaysMidnightMissed] = nearLeap && p.date->firstAfterMidnightMs >= 1000 && g <= kMidnightGroup + 2;
         for (int n = 0; n < kSentenceCount; ++n) {
             if (!says[n]) continue;
             Named& named = fig.named[n];
@@ -419,6 +428,8 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
             c = kLeapGlonassFirst;
         } else if (atLeap && (says[kSaysLast] || says[kSaysLastBds] || says[kSaysLastAfterLoss])) {
             c = kLeapGlonassLast;
+        } else if (atLeap && says[kSaysMidnightMissed]) {
+            c = kLeapMidnightMissed;
         } else if (afterLoss && (firstWhole < 0 || static_cast<int>(g) < firstWhole)) {
             c = kLossUntilWhole;
         } else if (afterLoss && static_cast<int>(g) == firstWhole) {
@@ -491,6 +502,8 @@ int main(int argc, char** argv) {
         {"own", false, 18, 0, false, eph, {}},
         {"leap2012", true, 16, 16000, true, ephemerisOf(eph, 1694, 597600), ephemerisOf(eph, 1695, 7200)},
         {"leap2017", true, 18, 18000, false, ephemerisOf(eph, 1929, 597600), ephemerisOf(eph, 1930, 7200)},
+        {"leap2012 late", true, 16, 16000, true, ephemerisOf(eph, 1694, 597600), ephemerisOf(eph, 1695, 7200), 2000},
+        {"leap2017 late", true, 18, 18000, false, ephemerisOf(eph, 1929, 597600), ephemerisOf(eph, 1930, 7200), 2000},
     };
     const std::vector<uint32_t> five = {1077, 1087, 1097, 1117, 1127};
     const std::vector<uint32_t> four = {1087, 1117, 1127, 1077};  // no Galileo
