@@ -396,9 +396,10 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         if (nearLeap && !gpsScaleAfterGlonass && onlyBefore) {
             if (bdsAfterGlonass) {
                 says[kSaysLastBds] = true;
-                says[anyLossOrOrderChange       ? kSaysLastBdsAfterLoss
-                     : p.date->bdsInGpsTime ? kSaysLastBdsInGpsTime
-                                            : kSaysLastBdsInBdsTime] = true;
+                const Sentence detail = anyLossOrOrderChange   ? kSaysLastBdsAfterLoss
+                                        : p.date->bdsInGpsTime ? kSaysLastBdsInGpsTime
+                                                               : kSaysLastBdsInBdsTime;
+                says[detail] = true;
             }
             else if (anyLossOrOrderChange)
                 says[kSaysLastAfterLoss] = true;
