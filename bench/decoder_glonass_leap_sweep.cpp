@@ -1,23 +1,29 @@
 // Where the GLONASS epochs of RTCM streams without a GPS week come out whole
-// seconds off: streams made from the NTRIP capture's MSM7 group (GPS,
-// GLONASS, Galileo, QZSS, BDS), sent in groups at later epochs, in every
-// order of their messages (or a new order drawn for every group), with
-// messages lost (every loss in two groups in a row, every loss in two groups
-// with a whole one between, or at random), with and without GPS
-// ephemerides, at the 2012 date (16 leap seconds), at the capture's own
-// (18), and around the leap seconds of 2012-07-01 (15 to 16) and 2017-01-01
-// (17 to 18; group 4 the UTC midnight one, the ephemeris from after it sent
-// before group 10). Every GLONASS epoch is compared with
-// its group's GPS epoch; an epoch off is counted under the case of the
-// README's paragraph on GLONASS leap seconds that lets it off, or as
-// unexplained; an epoch near a leap second counts under that case only where
-// no sentence on losses or a change of order lets it off. Every 97th stream
-// is also fed a byte and seven bytes at a time. Prints its figures: streams,
-// epochs, epochs off per case, how long the old value lasted after a UTC
-// midnight (per kind of ephemerides sent), the first unexplained epochs it
-// met, and the stream without loss whose old value lasted longest past an
-// ephemeris from after the leap second. --quick takes a seventh of the
-// losses and fewer random streams.
+// seconds off: streams made from one capture's MSM7 group (GPS, GLONASS,
+// Galileo, QZSS, BDS of rtcm3/pyrtcm_NTRIP-USCL00CHL0.rtcm3), sent in groups
+// at later epochs, in every order of their messages (or a new order drawn for
+// every group), with messages lost (every loss in two groups in a row, every
+// loss in two groups with a whole one between, or at random), with and
+// without GPS ephemerides, at the 2012 date (16 leap seconds), at the
+// capture's own (18), and around the leap seconds of 2012-07-01 (15 to 16)
+// and 2017-01-01 (17 to 18; group 4 the first after the UTC midnight, at it or
+// 2 s past it so that no epoch falls in the first second of the UTC day; the
+// ephemeris from after it sent before group 10). Every GLONASS epoch is
+// compared with its group's GPS epoch.
+//
+// Two tallies. Each sentence of the README's paragraph on GLONASS leap
+// seconds that names epochs gets the epochs it names, right and off; a
+// sentence that says its epochs keep the old value (not "may") must name no
+// epoch that comes out right, and the first such epochs are printed. And each
+// epoch off is counted under the first sentence that lets it off, or as
+// unexplained (must stay 0); an epoch near a leap second counts under the
+// distrust sentence only where no sentence on losses or a change of order
+// lets it off, and those give how long the old value lasted after a UTC
+// midnight (per kind of ephemerides sent). Every 97th stream is also fed a
+// byte and seven bytes at a time. Also prints the first unexplained epochs it
+// met and the stream without loss whose old value lasted longest past an
+// ephemeris from after the leap second. --quick takes a seventh of the losses
+// and fewer random streams.
 //
 //   bench_decoder_glonass_leap_sweep [--quick]
 #include <algorithm>
@@ -119,6 +125,10 @@ struct Date {
     bool bdsInGpsTime;
     Frame before;          // an ephemeris of the date (before the leap second)
     Frame after;           // one after the leap second (leap-second dates)
+    // From the UTC midnight to the first group after it: 0, the midnight
+    // group is at the midnight; 2000, no epoch falls in the first second of
+    // the UTC day.
+    uint32_t firstAfterMidnightMs = 0;
 };
 
 enum class Ephemerides { kNone, kBefore, kBeforeAndAfter };
@@ -135,7 +145,7 @@ struct Plan {
 uint32_t epochOf(const Plan& p, uint32_t g) {
     const Date& d = *p.date;
     if (!d.leapSecond) return (kCaptureEpoch + g * p.stepMs) % kWeekMs;
-    if (g >= kMidnightGroup) return d.midnightMs + (g - kMidnightGroup) * p.stepMs;
+    if (g >= kMidnightGroup) return d.midnightMs + d.firstAfterMidnightMs + (g - kMidnightGroup) * p.stepMs;
     return (d.midnightMs + kWeekMs - 1000 - (kMidnightGroup - g) * p.stepMs) % kWeekMs;
 }
 
@@ -145,7 +155,7 @@ uint32_t leapOf(const Plan& p, uint32_t g) {
 
 // The cases of the README's paragraph, and the figures kept for each.
 enum Case { kFirst, kLossUntilWhole, kLossWholeGroupsOwn, kLossNextAfterWhole, kOrderChange, kLeapGlonassFirst,
-            kLeapGlonassLast, kLeapAfterLossOrOrder, kUnexplained, kCaseCount };
+            kLeapGlonassLast, kLeapMidnightMissed, kLeapAfterLossOrOrder, kUnexplained, kCaseCount };
 const char* const kCaseNames[kCaseCount] = {
     "first epoch before any GPS-scale message, no ephemeris, nothing shown",
     "after lost messages, no ephemeris, before a whole group arrived",
@@ -153,9 +163,51 @@ const char* const kCaseNames[kCaseCount] = {
     "after lost messages, no ephemeris, in the group after the first whole one",
     "no ephemeris, the first epoch of a group in another order than the one before",
     "leap second, GLONASS before every GPS-scale message, midnight group or next",
-    "leap second, no GPS-scale message after GLONASS, only an ephemeris from before",
+    "leap second, no GPS-scale message after GLONASS, only an ephemeris from before (not the midnight group where "
+    "nothing follows GLONASS in a stream without loss or change of order)",
+    "leap second, no epoch in the first second of the UTC day, the first three groups after it",
     "near a leap second, after lost messages or a change of order (no sentence above lets it off)",
     "unexplained",
+};
+
+// The sentences of the paragraph that name epochs, as conditions on an epoch
+// whatever it came out as. A certain one says its epochs keep the old value
+// (or take 18 leap seconds): it must name no epoch that comes out otherwise.
+// "So far": from the stream's start to the epoch's group, inclusive.
+enum Sentence { kSaysFirst, kSaysLoss, kSaysOrder, kSaysMidnight, kSaysMidnightAfterLoss, kSaysLeapAfterLoss,
+                kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime, kSaysLastBdsInGpsTime,
+                kSaysLastBdsAfterLoss, kSaysLastAfterLoss, kSaysMidnightMissed, kSentenceCount };
+struct SentenceRow {
+    const char* text;
+    bool certain;
+};
+const SentenceRow kSentences[kSentenceCount] = {
+    {"first epoch before any GPS-scale message, no ephemeris: takes 18 leap seconds", false},
+    {"no ephemeris, after lost messages up to the group after the first whole one: may be off", false},
+    {"no ephemeris, first epoch of a group in another order than the one before: may be off", false},
+    {"leap second, GLONASS before every GPS-scale message, the first two groups from the UTC midnight on, no loss or "
+     "change of order so far: keep the old value",
+     true},
+    {"the same after lost messages or a change of order: may", false},
+    {"leap second, from the midnight group on, after lost messages or a change of order: distrust", false},
+    {"leap second, GLONASS last in its group, only an ephemeris from before, past the first second of the UTC day, no "
+     "loss or change of order so far: keep the old value",
+     true},
+    {"  (the same in the first second of the UTC day, which the sentence leaves out)", false},
+    {"leap second, only BeiDou after GLONASS, only an ephemeris from before, from the midnight group on: may", false},
+    {"  (of these: no loss or change of order so far, BeiDou epochs stated in BeiDou time)", false},
+    {"  (of these: no loss or change of order so far, BeiDou epochs stated in GPS time)", false},
+    {"  (of these: after lost messages or a change of order)", false},
+    {"leap second, no GPS-scale message after GLONASS, only an ephemeris from before, from the midnight group on, "
+     "after lost messages or a change of order: may",
+     false},
+    {"leap second, no epoch in the first second of the UTC day, the first three groups after it: may", false},
+};
+
+struct Named {
+    uint64_t right = 0;
+    uint64_t off = 0;
+    std::vector<std::string> rightExamples;  // certain sentences: the first epochs that came out right
 };
 
 struct Figures {
@@ -172,6 +224,9 @@ struct Figures {
     uint64_t leapOffPastAfterEphemeris = 0;
     std::map<uint32_t, uint64_t> runAfterMidnight[3];  // per stream with a leap-second epoch off: groups
     std::vector<std::string> examples;
+    Named named[kSentenceCount];
+    // The first sentence's epochs that took another value than 18 leap seconds.
+    uint64_t firstNot18 = 0;
     // Non-leap streams with a loss: the group of the last epoch off, counted
     // from the first whole group after the loss (0: that group).
     std::map<int, uint64_t> lossOffFromWhole;
@@ -290,8 +345,6 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         int64_t off = int64_t{glonassTow[k++]} - s.epoch;
         if (off > kWeekMs / 2) off -= kWeekMs;
         if (off < -int64_t{kWeekMs / 2}) off += kWeekMs;
-        if (off == 0) continue;
-        ++fig.off;
         const uint32_t g = s.group;
         // The latest loss before this message, and the whole groups after it.
         int lastLoss = -1;
@@ -311,6 +364,7 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         const bool orderChanged = g > 0 && p.orders[g] != p.orders[g - 1];
         bool glonassBeforeGpsScale = true;
         bool gpsScaleAfterGlonass = false;
+        bool bdsAfterGlonass = false;
         bool afterGlonass = false;
         for (uint32_t n : p.orders[g]) {
             if (p.lost[g].count(n)) continue;
@@ -319,12 +373,51 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
             } else if (n != 1127) {
                 if (!afterGlonass) glonassBeforeGpsScale = false;
                 if (afterGlonass) gpsScaleAfterGlonass = true;
+            } else if (afterGlonass) {
+                bdsAfterGlonass = true;
             }
         }
         bool anyLossOrOrderChange = false;
         for (uint32_t h = 0; h <= g; ++h)
             anyLossOrOrderChange =
                 anyLossOrOrderChange || !p.lost[h].empty() || (h > 0 && p.orders[h] != p.orders[h - 1]);
+
+        // The sentences that name this epoch, whatever it came out as.
+        const bool nearLeap = p.date->leapSecond && g >= kMidnightGroup;
+        const bool onlyBefore = s.afterEphemeris && !s.afterAfterEphemeris;
+        const bool atMidnight = nearLeap && g == kMidnightGroup && p.date->firstAfterMidnightMs < 1000;
+        bool says[kSentenceCount] = {};
+        says[kSaysFirst] = noEphemeris && first && !gpsScaleSeen;
+        says[kSaysLoss] = noEphemeris && lastLoss >= 0 && (firstWhole < 0 || static_cast<int>(g) <= firstWhole + 1);
+        says[kSaysOrder] = noEphemeris && orderChanged;
+        if (nearLeap && g <= kMidnightGroup + 1 && glonassBeforeGpsScale)
+            says[anyLossOrOrderChange ? kSaysMidnightAfterLoss : kSaysMidnight] = true;
+        says[kSaysLeapAfterLoss] = nearLeap && anyLossOrOrderChange;
+        if (nearLeap && !gpsScaleAfterGlonass && onlyBefore) {
+            if (bdsAfterGlonass) {
+                says[kSaysLastBds] = true;
+                const Sentence detail = anyLossOrOrderChange   ? kSaysLastBdsAfterLoss
+                                        : p.date->bdsInGpsTime ? kSaysLastBdsInGpsTime
+                                                               : kSaysLastBdsInBdsTime;
+                says[detail] = true;
+            }
+            else if (anyLossOrOrderChange)
+                says[kSaysLastAfterLoss] = true;
+            else
+                says[atMidnight ? kSaysLastMidnightGroup : kSaysLast] = true;
+        }
+        says[kSaysMidnightMissed] = nearLeap && p.date->firstAfterMidnightMs >= 1000 && g <= kMidnightGroup + 2;
+        for (int n = 0; n < kSentenceCount; ++n) {
+            if (!says[n]) continue;
+            Named& named = fig.named[n];
+            ++(off == 0 ? named.right : named.off);
+            if (off == 0 && kSentences[n].certain && named.rightExamples.size() < 5)
+                named.rightExamples.push_back(describe(p, g, 0));
+        }
+        if (says[kSaysFirst] && off != (int64_t{18} - leapOf(p, g)) * 1000) ++fig.firstNot18;
+
+        if (off == 0) continue;
+        ++fig.off;
         Case c = kUnexplained;
         const bool atLeap = p.date->leapSecond && g >= kMidnightGroup && off == -1000;
         // The loss sentence: from the loss up to the group after the first
@@ -332,10 +425,12 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         const bool afterLoss = noEphemeris && lastLoss >= 0;
         if (noEphemeris && first && !gpsScaleSeen) {
             c = kFirst;
-        } else if (atLeap && (g == kMidnightGroup || g == kMidnightGroup + 1) && glonassBeforeGpsScale) {
+        } else if (atLeap && (says[kSaysMidnight] || says[kSaysMidnightAfterLoss])) {
             c = kLeapGlonassFirst;
-        } else if (atLeap && !gpsScaleAfterGlonass && s.afterEphemeris && !s.afterAfterEphemeris) {
+        } else if (atLeap && (says[kSaysLast] || says[kSaysLastBds] || says[kSaysLastAfterLoss])) {
             c = kLeapGlonassLast;
+        } else if (atLeap && says[kSaysMidnightMissed]) {
+            c = kLeapMidnightMissed;
         } else if (afterLoss && (firstWhole < 0 || static_cast<int>(g) < firstWhole)) {
             c = kLossUntilWhole;
         } else if (afterLoss && static_cast<int>(g) == firstWhole) {
@@ -408,6 +503,8 @@ int main(int argc, char** argv) {
         {"own", false, 18, 0, false, eph, {}},
         {"leap2012", true, 16, 16000, true, ephemerisOf(eph, 1694, 597600), ephemerisOf(eph, 1695, 7200)},
         {"leap2017", true, 18, 18000, false, ephemerisOf(eph, 1929, 597600), ephemerisOf(eph, 1930, 7200)},
+        {"leap2012 late", true, 16, 16000, true, ephemerisOf(eph, 1694, 597600), ephemerisOf(eph, 1695, 7200), 2000},
+        {"leap2017 late", true, 18, 18000, false, ephemerisOf(eph, 1929, 597600), ephemerisOf(eph, 1930, 7200), 2000},
     };
     const std::vector<uint32_t> five = {1077, 1087, 1097, 1117, 1127};
     const std::vector<uint32_t> four = {1087, 1117, 1127, 1077};  // no Galileo
@@ -485,6 +582,17 @@ int main(int argc, char** argv) {
     std::printf("streams also fed 1 and 7 bytes at a time %llu, decoded otherwise %llu\n",
                 static_cast<unsigned long long>(fig.chunkedStreams),
                 static_cast<unsigned long long>(fig.chunkingsDiffering));
+    std::printf("epochs each sentence names: right, off (a certain sentence must name none right)\n");
+    for (int n = 0; n < kSentenceCount; ++n) {
+        const Named& named = fig.named[n];
+        std::printf("  %8llu %8llu  %s%s\n", static_cast<unsigned long long>(named.right),
+                    static_cast<unsigned long long>(named.off), kSentences[n].certain ? "[certain] " : "",
+                    kSentences[n].text);
+        for (const auto& e : named.rightExamples) std::printf("      right: %s\n", e.c_str());
+    }
+    std::printf("  first epochs that took another value than 18 leap seconds: %llu\n",
+                static_cast<unsigned long long>(fig.firstNot18));
+    std::printf("epochs off by the first sentence that lets them off\n");
     for (int c = 0; c < kCaseCount; ++c)
         std::printf("  %8llu  %s\n", static_cast<unsigned long long>(fig.byCase[c]), kCaseNames[c]);
     std::printf("near a leap second: epochs off with an ephemeris %llu, past one from after the leap second %llu\n",

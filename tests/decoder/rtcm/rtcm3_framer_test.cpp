@@ -410,6 +410,62 @@ TEST(Rtcm3Framer, GlonassEpochFollowsANewLeapSecondShownAtAUtcMidnight) {
     }
 }
 
+// The leap second of 2017-01-01 in a stream of RTCM alone whose only date is
+// a GPS ephemeris from before it (week 1929, Saturday 22:00, toe 597600 s),
+// one from after it (week 1930, Sunday 02:00, toe 7200 s) following the
+// fifth group where the row says. 00:00:00 UTC is GPS time of week 18000 ms
+// of week 1930; GPS - UTC is 17 s before, 18 s from then, so the groups at
+// 15000 and 16000 ms are 23:59:58 and 23:59:59 UTC of 2016. Moscow time is
+// UTC + 3 h: the GLONASS epochs lie on day 0 (Sunday) around 03:00. The BDS
+// epochs are stated in BDS time (GPS - 14 s). Every group ends with a
+// closing message.
+TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamDatedByAnEphemerisFromBefore) {
+    constexpr uint32_t kWeekMs = 604800000;
+    const auto glonassOf = [](uint32_t gpsEpochMs, uint32_t leap, bool more) {
+        const uint32_t moscow = (gpsEpochMs + kWeekMs - leap * 1000 + 10800000) % kWeekMs;
+        return glonassMsm7(moscow / 86400000, moscow % 86400000, more);
+    };
+    const auto before = FrameBuilder(1019).set(42, 10, 1929 % 1024).set(312, 16, 597600 / 16).build(61);
+    const auto after = FrameBuilder(1019).set(42, 10, 1930 % 1024).set(312, 16, 7200 / 16).build(61);
+    const uint32_t epochs[] = {15000, 16000, 18000, 19000, 20000, 21000};
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> order;  // message numbers of each group
+        bool afterFollowsFifthGroup;
+        std::vector<uint32_t> glonassEpochs;  // worked out by hand
+    };
+    const Case cases[] = {
+        {"BDS after GLONASS: the GLONASS epoch at the midnight lies between two of its GPS-scale epoch",
+         {1077, 1097, 1087, 1127}, false, {15000, 16000, 18000, 19000, 20000, 21000}},
+        {"GLONASS last: the epochs past the midnight keep 17 s until the ephemeris from after it",
+         {1077, 1097, 1127, 1087}, true, {15000, 16000, 18000, 18000, 19000, 21000}},
+        {"GLONASS first: the epoch at the midnight and the next keep 17 s, even with an ephemeris",
+         {1087, 1077, 1097, 1127}, false, {15000, 16000, 17000, 18000, 20000, 21000}},
+    };
+    for (const Case& c : cases) {
+        StreamDecoder d;
+        d.rtcmState.presentGpsWeek = [] { return 2400u; };
+        put(d, before);
+        for (size_t g = 0; g < std::size(epochs); ++g) {
+            if (g == 5 && c.afterFollowsFifthGroup) put(d, after);
+            const uint32_t gps = epochs[g];
+            const uint32_t leap = gps < 18000 ? 17 : 18;
+            for (size_t m = 0; m < c.order.size(); ++m) {
+                const bool more = m + 1 < c.order.size();
+                switch (c.order[m]) {
+                    case 1087: put(d, glonassOf(gps, leap, more)); break;
+                    case 1127: put(d, msm7(1127, (gps + kWeekMs - 14000) % kWeekMs, more)); break;
+                    default: put(d, msm7(c.order[m], gps, more)); break;
+                }
+            }
+        }
+        std::vector<uint32_t> glonass;
+        for (const Taken& t : drain(d))
+            if (t.id == 62) glonass.push_back(t.as<MsmObservationRecord>().timeOfWeekMs);
+        EXPECT_EQ(glonass, c.glonassEpochs) << c.what;
+    }
+}
+
 // The week each broadcast ephemeris gives the stream, pinned at the leap second
 // of 2017-01-01 00:00 UTC: GPS week 1930 begins that Sunday, GPS - UTC is 17 s
 // before and 18 s from then. Each ephemeris has its reference time either on
