@@ -441,15 +441,44 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, PlacingRule,
 
 namespace {
 
+// The system's guard of links in sticky folders, turned on for a test where
+// this process may and set back as it was afterwards.
+class LinkGuardOn {
+public:
+    LinkGuardOn() {
+        earlier_ = Read();
+        if (earlier_ == '0' && Write('1')) restore_ = true;
+    }
+    ~LinkGuardOn() {
+        if (restore_) Write(earlier_);
+    }
+    bool on() const { return Read() == '1'; }
+
+private:
+    static constexpr const char* kPath = "/proc/sys/fs/protected_symlinks";
+    static int Read() {
+        std::FILE* f = std::fopen(kPath, "r");
+        const int value = f != nullptr ? std::fgetc(f) : EOF;
+        if (f != nullptr) std::fclose(f);
+        return value;
+    }
+    static bool Write(int value) {
+        std::FILE* f = std::fopen(kPath, "w");
+        if (f == nullptr) return false;
+        const bool ok = std::fputc(value, f) != EOF;
+        return std::fclose(f) == 0 && ok;
+    }
+    int earlier_ = EOF;
+    bool restore_ = false;
+};
+
 // Where the system guards links in sticky folders anyone may write, the
 // placing follows them as the system would: a link another user planted
 // there is refused, one of the writer's own is written through.
 TEST(PlacingRule, ALinkPlantedInAStickyFolderIsNotFollowed) {
     if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to plant a link of another user";
-    std::FILE* guard = std::fopen("/proc/sys/fs/protected_symlinks", "r");
-    const int guarded = guard != nullptr ? std::fgetc(guard) : EOF;
-    if (guard != nullptr) std::fclose(guard);
-    if (guarded != '1') GTEST_SKIP() << "this system does not guard links in sticky folders (fs.protected_symlinks)";
+    LinkGuardOn guard;
+    if (!guard.on()) GTEST_SKIP() << "this system does not guard links in sticky folders (fs.protected_symlinks)";
     TempFolder dir;
     ::chmod(dir.path().c_str(), 0755);
     const std::string shared = dir.file("shared"), own = dir.file("own");
