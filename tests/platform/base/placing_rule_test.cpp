@@ -3,8 +3,12 @@
 // of them, files moved into a folder, a copy) keeps the hard links, access
 // list, extended attributes, owner, mode and mount of the file there, writes
 // a writable file in a folder it may not write, takes a long name, shows a
-// private file's new text to no one, and puts the earlier text back when the
-// write fails. Each setup runs as root and as a user who is not root.
+// private file's new text to no one, and leaves the earlier text whole when
+// the write fails. Further setups: a writer that ends early, an earlier text
+// that cannot be kept aside, a take back that fails, two names of one file,
+// a folder's default access list, a writer killed while it copies in, and
+// what others do to the place while it is written. The setups run as root
+// and as a user who is not root where the two differ.
 #include "platform/base/files_into_place.h"
 
 #include <fcntl.h>
