@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/base/files.h"
 #include "platform/base/files_into_place.h"
@@ -122,23 +123,26 @@ BOOL CAutoTestConfig::Save(CString folder) {
     std::FILE* files[3] = {};
     for (int i = 0; i < 3; ++i) {
         files[i] = wholes[i]->open("w");
-        if (files[i] == nullptr) NoteWriteFailure(paths[i], wholes[i]->error());
+        if (files[i] == nullptr) NoteWriteFailure(paths[i], wholes[i]->failureWords());
     }
     // One file that cannot be written: none of the three is replaced.
     if (!m_saveFailure.empty()) return FALSE;
     PrintFileList(files[0]);
     PrintRealValue(files[1]);
     PrintMode(files[2]);
-    const int failed = platform::commitTogether({&fileList, &realValue, &mode}, config);
+    const std::vector<platform::FileWrittenWhole*> group = {&fileList, &realValue, &mode};
+    const int failed = platform::commitTogether(group, config);
     if (failed >= 0) {
-        NoteWriteFailure(paths[failed], wholes[failed]->error());
+        // The file that failed, why, and every other file of the three that
+        // does not hold what it held.
+        NoteWriteFailure(paths[failed], platform::groupFailureWords(group, failed));
         return FALSE;
     }
     return TRUE;
 }
 
-void CAutoTestConfig::NoteWriteFailure(const CString& path, int error) {
-    if (m_saveFailure.empty()) m_saveFailure = "cannot write " + path.str() + ": " + platform::readErrorWords(error);
+void CAutoTestConfig::NoteWriteFailure(const CString& path, const std::string& words) {
+    if (m_saveFailure.empty()) m_saveFailure = "cannot write " + path.str() + ": " + words;
 }
 
 bool CAutoTestConfig::PrintFileList(std::FILE* file) const {
@@ -172,11 +176,11 @@ BOOL CAutoTestConfig::WriteFileList(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
     if (!file) {
-        NoteWriteFailure(path, whole.error());
+        NoteWriteFailure(path, whole.failureWords());
         return FALSE;
     }
     if (!PrintFileList(file)) {
-        if (!whole.commit()) NoteWriteFailure(path, whole.error());
+        if (!whole.commit()) NoteWriteFailure(path, whole.failureWords());
         return FALSE;
     }
     return Committed(whole, path);
@@ -186,7 +190,7 @@ BOOL CAutoTestConfig::WriteRealValue(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
     if (!file) {
-        NoteWriteFailure(path, whole.error());
+        NoteWriteFailure(path, whole.failureWords());
         return FALSE;
     }
     PrintRealValue(file);
@@ -197,7 +201,7 @@ BOOL CAutoTestConfig::WriteMode(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
     if (!file) {
-        NoteWriteFailure(path, whole.error());
+        NoteWriteFailure(path, whole.failureWords());
         return FALSE;
     }
     PrintMode(file);
@@ -206,7 +210,7 @@ BOOL CAutoTestConfig::WriteMode(CString path) {
 
 BOOL CAutoTestConfig::Committed(platform::FileWrittenWhole& whole, const CString& path) {
     if (whole.commit()) return TRUE;
-    NoteWriteFailure(path, whole.error());
+    NoteWriteFailure(path, whole.failureWords());
     return FALSE;
 }
 

@@ -47,8 +47,10 @@ public:
 
     // FALSE when m_folder is empty; otherwise creates folder/AutoTestConfig
     // and writes the three files, put in place together: FALSE when one of
-    // them could not be written (then the earlier three stay;
-    // SaveFailure() names the file and why).
+    // them could not be written: then none of the three is replaced and the
+    // earlier three stay, and SaveFailure() names the file and why (and any
+    // of the three whose earlier text could not be put back, with where it
+    // lies).
     BOOL Save();
     BOOL Save(CString folder);
     BOOL WriteFileList(CString path);
@@ -64,8 +66,11 @@ public:
     BOOL ReadMode(CString path);
     BOOL ReadRealValue(CString path);
 
-    // What the last Save could not do ("cannot write <path>: <reason>"); ""
-    // when it wrote every file.
+    // What the last Save (or a single-file writer) could not do: "cannot
+    // write <path>: <reason>", the file that failed, why, and what that means
+    // for the files there where they do not simply hold what they held (the
+    // earlier text kept in another file, two of the three that are one
+    // file); "" when it wrote every file.
     const std::string& SaveFailure() const { return m_saveFailure; }
 
     // folder + "/AutoTestConfig"
@@ -88,7 +93,8 @@ public:
     std::string m_readLoss;
 
 private:
-    void NoteWriteFailure(const CString& path, int error);
+    // Keeps the first failure: "cannot write <path>: <words>".
+    void NoteWriteFailure(const CString& path, const std::string& words);
     // The text of each file onto `file`; PrintFileList is false when there
     // is no list (the file stays empty).
     bool PrintFileList(std::FILE* file) const;

@@ -66,25 +66,42 @@ TextRead readTextWhole(const std::string& path, std::string& text) {
     return TextRead::Whole;
 }
 
+// What a rewrite that failed leaves, for `failure`: why, and whether the
+// file is as it was.
+constexpr const char* kNotReadWhole = "it could not be read whole; it is as it was";
+
 // Puts the text, written in text mode, in place of the file by the placing
 // rule (beside it under a name of its own, through a link, keeping its
-// protection); false when it could not, and the file is as it was.
-bool writeTextWhole(const std::string& path, const std::string& text) {
+// protection); false when it could not, and `failure` (when given) says why
+// and what the file holds: as it was, or where its earlier text lies.
+bool writeTextWhole(const std::string& path, const std::string& text, std::string* failure) {
     platform::FileWrittenWhole whole(path);
     std::FILE* out = whole.open("wb");
-    if (!out) return false;
-    const std::string bytes = platform::toTextModeBytes(text);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size()) return false;
-    return whole.commit();
+    if (out) {
+        const std::string bytes = platform::toTextModeBytes(text);
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        // A short write is found by the commit, which then keeps the file as it was.
+        if (whole.commit()) return true;
+    }
+    if (failure != nullptr) {
+        *failure = whole.failureWords();
+        if (whole.lossWords().empty() && !whole.earlierTextLost()) *failure += "; it is as it was";
+    }
+    return false;
 }
 
 // Rewrites the file line by line, leaving out line n or writing
 // `replacement` in its place; every line ends in a line feed. 1 when it was
-// rewritten (or there is no such file), 0 when it is as it was.
-int rewriteWithoutLine(const std::string& path, int n, const std::string* replacement) {
+// rewritten (or there is no such file), 0 when not (`failure` says why and
+// what the file holds).
+int rewriteWithoutLine(const std::string& path, int n, const std::string* replacement, std::string* failure) {
     std::string text;
     const TextRead read = readTextWhole(path, text);
-    if (read != TextRead::Whole) return read == TextRead::Missing ? 1 : 0;
+    if (read != TextRead::Whole) {
+        if (read == TextRead::Missing) return 1;
+        if (failure != nullptr) *failure = kNotReadWhole;
+        return 0;
+    }
     std::string out;
     out.reserve(text.size() + (replacement ? replacement->size() + 1 : 1));
     std::size_t begin = 0;
@@ -100,7 +117,7 @@ int rewriteWithoutLine(const std::string& path, int n, const std::string* replac
         }
         begin = end + 1;
     }
-    return writeTextWhole(path, out) ? 1 : 0;
+    return writeTextWhole(path, out, failure) ? 1 : 0;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -184,11 +201,13 @@ std::int64_t CFileUtil::CountLines(CString path) {
     return count;
 }
 
-int CFileUtil::DeleteLine(CString path, int n) { return rewriteWithoutLine(path.str(), n, nullptr); }
+int CFileUtil::DeleteLine(CString path, int n, std::string* failure) {
+    return rewriteWithoutLine(path.str(), n, nullptr, failure);
+}
 
-int CFileUtil::ReplaceLine(CString path, int n, CString text) {
+int CFileUtil::ReplaceLine(CString path, int n, CString text, std::string* failure) {
     const std::string replacement = text.str();
-    return rewriteWithoutLine(path.str(), n, &replacement);
+    return rewriteWithoutLine(path.str(), n, &replacement, failure);
 }
 
 int CFileUtil::LineLength(CString path, int n) {
@@ -271,10 +290,14 @@ int CFileUtil::WriteTableCell(CString path, int row, int column, CString separat
     return ReplaceLine(path, row, CString(line));
 }
 
-int CFileUtil::RemoveBlankLines(CString path) {
+int CFileUtil::RemoveBlankLines(CString path, std::string* failure) {
     std::string text;
     const TextRead read = readTextWhole(path.str(), text);
-    if (read != TextRead::Whole) return read == TextRead::Missing ? 1 : 0;
+    if (read != TextRead::Whole) {
+        if (read == TextRead::Missing) return 1;
+        if (failure != nullptr) *failure = kNotReadWhole;
+        return 0;
+    }
     std::string out;
     out.reserve(text.size());
     char previous = '\n';  // a line feed at the very start is dropped as well
@@ -282,7 +305,7 @@ int CFileUtil::RemoveBlankLines(CString path) {
         if (!(c == '\n' && previous == '\n')) out += c;
         previous = c;
     }
-    return writeTextWhole(path.str(), out) ? 1 : 0;
+    return writeTextWhole(path.str(), out, failure) ? 1 : 0;
 }
 
 int CFileUtil::IgnoreText(CString text) {

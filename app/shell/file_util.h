@@ -62,10 +62,12 @@ public:
     // rule of files_into_place.h (written beside it under a name of its own,
     // through a link, keeping its protection). 1 when it was rewritten or
     // there is no such file; 0 when it could not be read whole or the
-    // rewrite could not be put in its place: the file is as it was.
-    int DeleteLine(CString path, int n);
+    // rewrite could not be put in its place. Then `failure`, when given, says
+    // why and what the file holds: "...; it is as it was", or where its
+    // earlier text lies when it could not be put back.
+    int DeleteLine(CString path, int n, std::string* failure = nullptr);
     // Like DeleteLine, but writes `text` in place of line n.
-    int ReplaceLine(CString path, int n, CString text);
+    int ReplaceLine(CString path, int n, CString text, std::string* failure = nullptr);
     // Characters of line n (0-based) without its line end, as read in pieces
     // of at most 1023 characters; 0 when the file is shorter, -1 when it
     // cannot be opened or read whole.
@@ -90,8 +92,9 @@ public:
     // be read), -4 the line has no cell `column`; 0 when ReplaceLine gave 0.
     int WriteTableCell(CString path, int row, int column, CString separator, CString text);
     // Rewrites the file without its empty lines (a line feed that starts the
-    // file or follows another is dropped). 1 or 0 as DeleteLine gives them.
-    int RemoveBlankLines(CString path);
+    // file or follows another is dropped). 1 or 0 (and `failure`) as
+    // DeleteLine gives them.
+    int RemoveBlankLines(CString path, std::string* failure = nullptr);
     // Takes a text and returns 1; it does nothing with it.
     int IgnoreText(CString text);
     // Appends the text at the end of the file; 1, or 0 when it cannot be opened.

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -86,6 +87,25 @@ inline std::string TextOf(const std::string& path) {
     } catch (...) {
         return "(unreadable)";
     }
+}
+
+// A file in `dir` that a child run as any writer may write its words into:
+// in a folder anyone may write ("told"), one name per row `n`.
+template <class Folder>
+inline std::string TellingFile(const Folder& dir, int n) {
+    const std::string told = dir.file("told");
+    ::mkdir(told.c_str(), 0777);
+    ::chmod(told.c_str(), 01777);
+    return told + "/" + std::to_string(n);
+}
+
+// For a child: writes `text` into `path` for the test to read; it never
+// throws (an exception would run the rest of the test program in the child).
+inline void Tell(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
 }
 
 }  // namespace testsupport

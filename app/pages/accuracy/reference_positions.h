@@ -76,18 +76,26 @@ enum class PositionDecimals { Nine, Eleven };
 // Rewrites the whole file, one line "name,lat,lon,height\n" per used entry
 // in table order (line feed alone). The table is put in place whole (see
 // files_into_place.h: through its link, keeping its mode): false when it
-// cannot be written, and the earlier table stays as it was.
+// cannot be written, and `failure` (when given) says why and what the file
+// holds then (FileWrittenWhole::failureWords: as it was, or where its
+// earlier text lies when it could not be put back).
 template <class Entry>
-bool WriteReferencePositionFile(const std::string& path, const Entry* table, int count, PositionDecimals decimals) {
+bool WriteReferencePositionFile(const std::string& path, const Entry* table, int count, PositionDecimals decimals,
+                                std::string* failure = nullptr) {
     platform::FileWrittenWhole whole(path);
     std::FILE* f = whole.open("wb");
-    if (f == nullptr) return false;
+    if (f == nullptr) {
+        if (failure != nullptr) *failure = whole.failureWords();
+        return false;
+    }
     const char* format = decimals == PositionDecimals::Eleven ? "%s,%.11lf,%.11lf,%.6lf\n" : "%s,%.9lf,%.9lf,%.6lf\n";
     for (int i = 0; i < count; ++i) {
         if (table[i].name[0] == '\0') continue;
         std::fprintf(f, format, table[i].name, table[i].latitude, table[i].longitude, table[i].height);
     }
-    return whole.commit();
+    if (whole.commit()) return true;
+    if (failure != nullptr) *failure = whole.failureWords();
+    return false;
 }
 
 // Decimal degrees to the marked text "<d>*<m>#<s>&" (seconds "%f"; every

@@ -57,7 +57,7 @@ GenerateResult RunGenerate(const GenerateRequest& request, const ExtractFunction
     std::FILE* out = meanFile.open("wb");
     if (out == nullptr) {
         // Nothing is extracted, so no table or position is touched.
-        result.message = "Cannot create " + meanPath;
+        result.message = "Cannot create " + meanPath + ": " + meanFile.failureWords();
         return result;
     }
     state.GenerateFlag = 1;
@@ -103,7 +103,7 @@ GenerateResult RunGenerate(const GenerateRequest& request, const ExtractFunction
     }
     result.written = meanFile.commit();
     if (!result.written) {
-        result.message = "Cannot write " + meanPath;
+        result.message = "Cannot write " + meanPath + ": " + meanFile.failureWords();
     } else if (!result.emptyKinds.empty()) {
         std::string kinds;
         for (const auto& k : result.emptyKinds) kinds += (kinds.empty() ? "" : ", ") + k;

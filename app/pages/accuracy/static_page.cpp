@@ -428,11 +428,14 @@ bool llherroRTKStatic::realValueTableKept() {
 }
 
 void llherroRTKStatic::rewriteRealValueFile(bool elevenDecimals) {
+    std::string failure;
     const bool written = accuracy::WriteReferencePositionFile(
         m_realValuePath.str(), RealValueTable, kRealValueCount,
-        elevenDecimals ? accuracy::PositionDecimals::Eleven : accuracy::PositionDecimals::Nine);
+        elevenDecimals ? accuracy::PositionDecimals::Eleven : accuracy::PositionDecimals::Nine, &failure);
     if (!written) {
-        MessageBox(("Cannot write " + m_realValuePath + "; the change holds until the program ends.").GetString(),
+        MessageBox(("Cannot write " + m_realValuePath.str() + ": " + failure +
+                    "; the change holds until the program ends.")
+                       .c_str(),
                    "RealValue Error", MB_OK | MB_ICONEXCLAMATION);
     }
 }

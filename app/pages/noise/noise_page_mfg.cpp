@@ -505,7 +505,7 @@ void GenNoise::CleanResultTextFiles() {
         // file as it is, never from a part of it.
         std::vector<std::string> pieces;
         if (!FileUtil.ReadLinePieces(path, pieces)) {
-            kept.push_back(path.str());
+            kept.push_back(path.str() + ": it could not be read whole; it is as it was");
             continue;
         }
         int count = 0;
@@ -521,8 +521,9 @@ void GenNoise::CleanResultTextFiles() {
             MessageBox("2nd line and 1st line are differernt!");
             continue;
         }
+        std::string failure;
         if (OnlyTxtFlag != 0) {
-            if (FileUtil.DeleteLine(path, count - 1) == 0) kept.push_back(path.str());
+            if (FileUtil.DeleteLine(path, count - 1, &failure) == 0) kept.push_back(path.str() + ": " + failure);
             continue;
         }
         std::vector<int> differing;
@@ -535,9 +536,16 @@ void GenNoise::CleanResultTextFiles() {
             differing.push_back(line);
         }
         for (auto it = differing.rbegin(); it != differing.rend(); ++it) {
-            // A file that could not be rewritten is left as it was, whole.
-            if (FileUtil.DeleteLine(path, *it) == 0) {
-                kept.push_back(path.str());
+            // A file that could not be rewritten is named with what it holds:
+            // as it was before this deletion (and after the ones made), or
+            // where its earlier text lies.
+            if (FileUtil.DeleteLine(path, *it, &failure) == 0) {
+                const auto done = it - differing.rbegin();
+                kept.push_back(path.str() + ": " + failure +
+                               (done == 0 ? std::string()
+                                          : " (" + std::to_string(done) + " of its " +
+                                                std::to_string(differing.size()) +
+                                                " lines to delete were deleted before)"));
                 break;
             }
         }
@@ -547,7 +555,7 @@ void GenNoise::CleanResultTextFiles() {
         MessageBox("Finished!");
         return;
     }
-    std::string text = "Finished, but these files could not be rewritten and are as they were:";
+    std::string text = "Finished, but these files could not be rewritten:";
     for (const std::string& path : kept) text += "\n" + path;
     MessageBox(text.c_str());
 }

@@ -15,6 +15,7 @@
 #include "app/shell/batch_dispatch.h"
 #include "platform/base/files.h"
 #include "tests/app/pages/failing_reads_child.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -208,6 +209,35 @@ TEST(FileUtilTest, AFileWhoseReadFailsIsKeptWhole) {
         << told;
     EXPECT_EQ(readBytes(path), text);
     EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"MFGResult.txt", "MFGResult.txt.told"}));
+}
+
+// A rewrite that cannot be put in place (an append-only file takes neither a
+// rename nor a new text) says why and what the file holds: as it was.
+TEST(FileUtilTest, ARewriteThatCannotBePutInPlaceSaysWhyAndWhatTheFileHolds) {
+    testsupport::TempFolder tmp;
+    const std::string path = tmp.file("MFGResult.txt");
+    const std::string text = "h\nxyz\n\nabc\n";
+    testsupport::writeWholeFile(path, text);
+    std::string why;
+    if (!testsupport::SetAppendOnly(path, true, why)) {
+        GTEST_SKIP() << why;
+    }
+    CFileUtil util;
+    std::string deleted = "(none)", replaced = "(none)", blank = "(none)";
+    const int results[] = {util.DeleteLine(path.c_str(), 1, &deleted), util.ReplaceLine(path.c_str(), 0, "new", &replaced),
+                           util.RemoveBlankLines(path.c_str(), &blank)};
+    testsupport::SetAppendOnly(path, false, why);
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    EXPECT_EQ(results[2], 0);
+    for (const std::string* failure : {&deleted, &replaced, &blank}) {
+        EXPECT_NE(*failure, "(none)");
+        const std::string end = "; it is as it was";
+        EXPECT_TRUE(failure->size() > end.size() && failure->compare(failure->size() - end.size(), end.size(), end) == 0)
+            << *failure;
+    }
+    EXPECT_EQ(readBytes(path), text);
+    EXPECT_EQ(Names(tmp.path()), std::vector<std::string>{"MFGResult.txt"});
 }
 
 TEST(FileUtilTest, TimeStampIsSixDigits) {

@@ -1,8 +1,9 @@
 // The reference-position table rewritten by Add, Modify and Delete in the
 // setups where putting it in place by a rename would lose what the file is:
 // a second hard link, a "Config" folder the user may not write, a shared
-// table of another owner of the group. Each row run by root and by a user
-// who is not root.
+// table of another owner of the group; a new table in a "Config" folder with
+// a default access list; a table that cannot be rewritten, said with what it
+// holds. Each row run by root and by a user who is not root.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@
 
 #include "app/pages/accuracy/reference_positions.h"
 #include "platform/base/files.h"
+#include "platform/base/paths.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -25,6 +28,8 @@ using testsupport::kOther;
 using testsupport::kUser;
 using testsupport::Own;
 using testsupport::StatOf;
+using testsupport::Tell;
+using testsupport::TellingFile;
 using testsupport::TextOf;
 
 struct Entry {
@@ -115,6 +120,81 @@ TEST(ReferenceTablePlacing, AddModifyAndDeleteKeepWhatTheTableIs) {
                 ASSERT_EQ(names.size(), 1u) << "nothing left beside the table";
             }
         }
+    }
+}
+
+// The first entry added makes the table: in a "Config" folder with a default
+// access list it gets the list with its mask (rw-), whatever the user's
+// umask, as a file the user made there would.
+TEST(ReferenceTablePlacing, ANewTableInAFolderWithADefaultAccessListGetsItsMask) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to run the writer as a user; run as root";
+    testsupport::TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    int n = 0;
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        SCOPED_TRACE(testsupport::WriterName(writer));
+        const std::string config = dir.file(std::to_string(n++)) + "/Config", table = config + "/AllRealValue.txt";
+        ASSERT_TRUE(platform::createFolderTree(config));
+        ASSERT_TRUE(Own(platform::parentPath(config), writer, GroupOf(writer), 0755));
+        ASSERT_TRUE(Own(config, writer, GroupOf(writer), 0755));
+        std::string why;
+        if (!testsupport::SetDefaultAccessList(config, kUser, why)) {
+            GTEST_SKIP() << why;
+        }
+        const int result = testsupport::RunAs(writer, [&] {
+            ::umask(022);
+            Entry entries[2] = {};
+            if (AddReferencePosition(entries, 2, "roof", 1, 2, 3) != AddResult::Added) return 2;
+            return WriteReferencePositionFile(table, entries, 2, PositionDecimals::Eleven) ? 0 : 1;
+        });
+        ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become the user";
+        EXPECT_EQ(result, 0) << "the table was not written";
+        EXPECT_EQ(TextOf(table), "roof,1.00000000000,2.00000000000,3.000000\n");
+        EXPECT_EQ(testsupport::AccessMaskOf(table), 6) << "the mask";
+        EXPECT_EQ(StatOf(table).st_mode & 0777, 0664u) << "the mode";
+        EXPECT_EQ(StatOf(table).st_uid, writer);
+        EXPECT_EQ(platform::listFolder(config).value_or(std::vector<platform::FolderEntry>{}).size(), 1u)
+            << "nothing left beside the table";
+    }
+}
+
+// A table that cannot be rewritten (append-only: it takes neither a rename
+// nor a new text) is named with why and what it holds: as it was.
+TEST(ReferenceTablePlacing, ATableThatCannotBeRewrittenSaysWhyAndStays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make a file append-only; run as root";
+    testsupport::TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    int n = 0;
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        SCOPED_TRACE(testsupport::WriterName(writer));
+        const std::string config = dir.file(std::to_string(n++)) + "/Config", table = config + "/AllRealValue.txt";
+        ASSERT_TRUE(platform::createFolderTree(config));
+        testsupport::writeWholeFile(table, kEarlier);
+        ASSERT_TRUE(Own(platform::parentPath(config), writer, GroupOf(writer), 0755));
+        ASSERT_TRUE(Own(config, writer, GroupOf(writer), 0755));
+        ASSERT_TRUE(Own(table, writer, GroupOf(writer), 0644));
+        std::string why;
+        if (!testsupport::SetAppendOnly(table, true, why)) {
+            GTEST_SKIP() << why;
+        }
+        const std::string told = TellingFile(dir, n);
+        const int result = testsupport::RunAs(writer, [&] {
+            Entry entries[2] = {};
+            if (AddReferencePosition(entries, 2, "yard", 4, 5, 6) != AddResult::Added) return 2;
+            std::string failure = "(none)";
+            const bool written = WriteReferencePositionFile(table, entries, 2, PositionDecimals::Nine, &failure);
+            Tell(told, failure);
+            return written ? 0 : 1;
+        });
+        testsupport::SetAppendOnly(table, false, why);
+        ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become the user";
+        EXPECT_EQ(result, 1) << "the table was written";
+        const std::string failure = TextOf(told);
+        EXPECT_EQ(failure.find("(none)"), std::string::npos) << "no reason was given";
+        EXPECT_FALSE(failure.empty()) << "no reason was given";
+        EXPECT_EQ(TextOf(table), kEarlier);
+        EXPECT_EQ(platform::listFolder(config).value_or(std::vector<platform::FolderEntry>{}).size(), 1u)
+            << "nothing left beside the table";
     }
 }
 

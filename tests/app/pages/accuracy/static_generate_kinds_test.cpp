@@ -67,6 +67,37 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
+// "MeanValue.txt" that cannot be made, or that cannot be put in place once
+// the means are known (a folder put under its name meanwhile), is named with
+// why; the folder stays.
+TEST(GenerateKinds, AMeanFileThatCannotBeWrittenSaysWhy) {
+    for (const bool meanwhile : {false, true}) {
+        SCOPED_TRACE(meanwhile ? "a folder put there while the log is read" : "a folder there from the start");
+        testsupport::TempFolder dir;
+        ExtractionState state;
+        FakeEngine engine{state, {}};
+        GenerateRequest req;
+        req.logFolder = dir.path();
+        req.logPath = dir.file("a.log");
+        testsupport::writeWholeFile(req.logPath, "log");
+        req.checked[kGenBestPos] = true;
+        const std::string mean = dir.file("MeanValue.txt");
+        if (!meanwhile) {
+            ASSERT_TRUE(platform::createFolder(mean));
+        }
+        const GenerateResult r = RunGenerate(
+            req,
+            [&](const std::vector<std::string>& w, int board) {
+                if (meanwhile) platform::createFolder(mean);
+                return engine(w, board);
+            },
+            state);
+        EXPECT_FALSE(r.written);
+        EXPECT_EQ(r.message, (meanwhile ? "Cannot write " : "Cannot create ") + mean + ": is a directory");
+        EXPECT_TRUE(platform::folderExists(mean));
+    }
+}
+
 TEST(GenerateKinds, AllSevenKindsInTheirOrdersWithTheirFiles) {
     testsupport::TempFolder dir;
     ExtractionState state;

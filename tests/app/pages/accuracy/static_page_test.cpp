@@ -253,6 +253,20 @@ TEST_F(StaticPageTest, ReferencePositionsAddModifyDeleteRewriteTheFile) {
               "Mast,31.50000000000,121.25000000000,10.000000\n");
 }
 
+// A table that cannot be rewritten is named with why; the change holds in
+// the program, and a folder standing in the table's place stays.
+TEST_F(StaticPageTest, AReferenceTableThatCannotBeWrittenSaysWhy) {
+    const std::string file = work + "/Config/AllRealValue.txt";
+    ASSERT_TRUE(platform::deleteFile(file));
+    ASSERT_TRUE(platform::createFolder(file));
+    ASSERT_TRUE(driver.type(page, Page::IDC_NEW_NAME, "Mast"));
+    ASSERT_TRUE(driver.click(page, Page::IDC_ADD));
+    EXPECT_EQ(driver.messageTexts().back(),
+              "Cannot write " + file + ": is a directory; the change holds until the program ends.");
+    EXPECT_EQ(page->m_comboMaster.GetCount(), 3);
+    EXPECT_TRUE(platform::folderExists(file));
+}
+
 TEST_F(StaticPageTest, GenerateWritesTheMeanAndMakesItTheMasterPosition) {
     ASSERT_TRUE(driver.pickComboRow(page, Page::IDC_BOARD_TYPE, 1));
     AddLogs({logs + "/a.log"});

@@ -144,7 +144,8 @@ TEST_F(NoiseMfgPageTest, AResultFileTheCleanerCannotReadWholeIsKeptAndTold) {
         ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, platform::parentPath(failing)));
         page->CleanResultTextFiles();
         EXPECT_EQ(driver.messageTexts(),
-                  V{"Finished, but these files could not be rewritten and are as they were:\n" + std::string(failing)});
+                  V{"Finished, but these files could not be rewritten:\n" + std::string(failing) +
+                    ": it could not be read whole; it is as it was"});
         EXPECT_EQ(Text(Page::IDC_STATUS), "Status: Finished!");
         return;
     }

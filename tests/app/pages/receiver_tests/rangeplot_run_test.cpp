@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <string>
@@ -15,7 +16,9 @@
 #include "platform/base/files.h"
 #include "platform/base/folder_tree.h"
 #include "tests/app/pages/receiver_tests/rangeplot_test_support.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/read_override.h"
+#include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -692,6 +695,104 @@ TEST(RangeReference, OnlyTheReferenceFolderMustBeWritableAndAReadOnlySeriesIsKep
         EXPECT_EQ(ModeOf(r.ref + "/GPS-1.rf"), 0444u);
         EXPECT_EQ(r.Beside(), std::vector<std::string>{});
     }
+}
+
+// The 23 series of a run over 19 GPS satellites: one per satellite and the
+// four epoch summaries, each with an earlier text of its own in the
+// reference folder.
+struct EarlierReference {
+    std::vector<std::string> names;
+    std::string log;
+    explicit EarlierReference(RefRun& r) {
+        std::vector<Obs> satellites;
+        for (int prn = 1; prn <= 19; ++prn) {
+            satellites.push_back(Obs{prn, 0, Word(0, 0), "1.000"});
+            names.push_back("GPS-" + std::to_string(prn) + ".rf");
+        }
+        for (const char* summary : {"FreqList.rf", "SysNumList.rf", "obsList.rf", "obsNum.rf"}) names.push_back(summary);
+        std::sort(names.begin(), names.end());
+        log = RangeLine(2200, "317088.000", satellites) + RangeLine(2200, "317089.000", satellites);
+        platform::createFolder(r.ref);
+        for (const std::string& name : names) testsupport::writeWholeFile(r.ref + "/" + name, "earlier " + name);
+    }
+    // Every series holds its earlier text.
+    void ExpectKept(const RefRun& r) const {
+        EXPECT_EQ(Names(r.ref), names);
+        for (const std::string& name : names) EXPECT_EQ(FileText(r.ref + "/" + name), "earlier " + name) << name;
+    }
+};
+
+std::string Joined(const std::vector<std::string>& problems) {
+    std::string text;
+    for (const std::string& p : problems) text += p + "\n";
+    return text;
+}
+
+// One series of 23 that cannot be replaced (append-only: it takes neither a
+// rename nor a new text) keeps all of them as they were, wherever it comes
+// in the placing: the run is a loss naming it, and says the reference folder
+// holds what it held only as it does. As root and as a user who is not root.
+TEST(RangeReference, AnAppendOnlySeriesKeepsEverySeriesAsItWas) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make a file append-only; run as root";
+    for (const uid_t writer : {uid_t{0}, testsupport::kUser}) {
+        for (const char* name : {"FreqList.rf", "GPS-5.rf", "GPS-12.rf", "obsNum.rf", "SysNumList.rf"}) {
+            SCOPED_TRACE(std::string(name) + " append-only, " + testsupport::WriterName(writer));
+            RefRun r;
+            const EarlierReference earlier(r);
+            const gid_t group = testsupport::GroupOf(writer);
+            ASSERT_TRUE(testsupport::Own(r.dir.path(), writer, group, 0755));
+            ASSERT_TRUE(testsupport::Own(r.ref, writer, group, 0755));
+            for (const std::string& series : earlier.names)
+                ASSERT_TRUE(testsupport::Own(r.ref + "/" + series, writer, group, 0644));
+            const std::string stuck = r.ref + "/" + name;
+            std::string why;
+            if (!testsupport::SetAppendOnly(stuck, true, why)) {
+                GTEST_SKIP() << why;
+            }
+            const std::string told = testsupport::TellingFile(r.dir, 0);
+            const int status = testsupport::RunAs(writer, [&] {
+                r.run(earlier.log);
+                const std::string problems = Joined(r.result.problems);
+                testsupport::Tell(told, problems);
+                const bool named = problems.find(stuck) != std::string::npos;
+                const bool held = problems.find(r.ref + " holds what it held before\n") != std::string::npos;
+                return rangeplot::RangeRunStatus(r.result) + (named ? 16 : 0) + (held ? 32 : 0);
+            });
+            testsupport::SetAppendOnly(stuck, false, why);
+            ASSERT_NE(status, testsupport::kCouldNotBecomeUser) << "the child could not become the user";
+            EXPECT_EQ(status, 5 + 16 + 32) << "a loss naming the file, the folder said to hold what it held: "
+                                           << testsupport::TextOf(told);
+            earlier.ExpectKept(r);
+            std::vector<std::string> beside = r.Beside();
+            beside.erase(std::remove(beside.begin(), beside.end(), "told"), beside.end());
+            EXPECT_EQ(beside, std::vector<std::string>{});
+        }
+    }
+}
+
+// Two series that are one file (a second hard link) cannot hold two texts:
+// the run is refused before any series is placed, naming both, and every
+// series holds what it held.
+TEST(RangeReference, TwoSeriesThatAreOneFileAreRefusedNamingBoth) {
+    RefRun r;
+    const EarlierReference earlier(r);
+    ASSERT_EQ(::unlink((r.ref + "/GPS-7.rf").c_str()), 0);
+    ASSERT_EQ(::link((r.ref + "/GPS-3.rf").c_str(), (r.ref + "/GPS-7.rf").c_str()), 0);
+    r.run(earlier.log);
+    const std::string problems = Joined(r.result.problems);
+    EXPECT_EQ(rangeplot::RangeRunStatus(r.result), 5) << problems;
+    EXPECT_NE(problems.find(r.ref + "/GPS-3.rf"), std::string::npos) << problems;
+    EXPECT_NE(problems.find(r.ref + "/GPS-7.rf"), std::string::npos) << problems;
+    EXPECT_EQ(Names(r.ref), earlier.names);
+    for (const std::string& name : earlier.names) {
+        const std::string text = name == "GPS-7.rf" ? "earlier GPS-3.rf" : "earlier " + name;
+        EXPECT_EQ(FileText(r.ref + "/" + name), text) << name;
+    }
+    struct stat one {}, other {};
+    ::stat((r.ref + "/GPS-3.rf").c_str(), &one);
+    ::stat((r.ref + "/GPS-7.rf").c_str(), &other);
+    EXPECT_EQ(one.st_ino, other.st_ino);
+    EXPECT_EQ(r.Beside(), std::vector<std::string>{});
 }
 
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
