@@ -4,8 +4,25 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <sys/stat.h>
 
 namespace testsupport {
+
+namespace {
+
+// The system's temporary folder of every test and of every program a test
+// starts is one inside the build folder, open to every user as /tmp is: a
+// file staged there (where a place's folder takes no file) stays in it.
+[[maybe_unused]] const bool kTemporaryFolderSet = [] {
+    const std::string tmp = std::string(GW_TEST_TEMP_DIR) + "/tmp";
+    std::error_code ignored;
+    std::filesystem::create_directories(tmp, ignored);
+    ::chmod(tmp.c_str(), 01777);
+    return ::setenv("TMPDIR", tmp.c_str(), 1) == 0;
+}();
+
+}  // namespace
 
 TempFolder::TempFolder() {
     // Inside the build folder: tests leave nothing anywhere else.
