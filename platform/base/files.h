@@ -84,7 +84,7 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 // changes while it is copied, gives no copy. With overwrite false an
 // existing target makes the copy fail and stay untouched. The copy is put in
 // place by writeInPlaceOf (below), so a failed copy leaves no half file under
-// the target's name, and a new copy gets the source's mode less the mask. Once `stop` is set (a stop request) the copy
+// the target's name, and a new copy gets the source's mode as cp gives it. Once `stop` is set (a stop request) the copy
 // ends after the piece it is copying, fails and leaves nothing.
 bool copyFile(const std::string& source, const std::string& target, bool overwrite,
               const std::atomic<bool>* stop = nullptr);
@@ -93,11 +93,12 @@ bool copyFile(const std::string& source, const std::string& target, bool overwri
 // files_into_place.h: the target is followed through its links, a file there
 // keeps what it is (one this process may not write is refused and kept).
 // `fill` writes through the descriptor it is given: that of a new private
-// file beside the place (hidden, made exclusively), or, where no file can be
-// made beside it, of the file there itself (its earlier text kept aside and
-// put back when the write fails). A new file gets the permission bits `mode`
-// less the process's file mode creation mask, as a copy made by cp does; a
-// file there keeps its own. The text is put in place only when `fill`
+// file (hidden, made exclusively) beside the place, or in the temporary
+// folder where the place's folder takes no file; the place is not touched
+// while it writes. A new file gets what a file made in its folder with the
+// permission bits `mode` gets, as a copy made by cp does (`mode` less the
+// process's file mode creation mask, or the folder's default access list
+// limited by `mode`); a file there keeps its own. The text is put in place only when `fill`
 // returned true and every byte reached it, by a rename or a copy into the
 // file there with `overwrite`; without it a target that is there or appeared
 // meanwhile is refused. Nothing of it stays otherwise; false then.

@@ -134,60 +134,225 @@ void CloseKeepingError(int fd) {
     errno = error;
 }
 
+// A test's hook on the steps of a placing (see setPlacingStepHook).
+std::function<int(const char*, const std::string&)>& StepHook() {
+    static std::function<int(const char*, const std::string&)> hook;
+    return hook;
+}
+
+// False with the hook's errno where a test makes the step `step` of `path` fail.
+bool StepGoesOn(const char* step, const std::string& path) {
+    const auto& hook = StepHook();
+    if (!hook) return true;
+    const int error = hook(step, path);
+    if (error == 0) return true;
+    errno = error;
+    return false;
+}
+
+// The folder of the system's temporary files: $TMPDIR, else /tmp.
+std::string TemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+}
+
+// Whether creating a file failed because the folder takes no file from this
+// process (rather than for a reason a file elsewhere would meet too).
+bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
+// Makes a new empty private file (0600) named as `hidden` (a path beside a
+// place) in `folder`, or beside the place when `folder` is empty; -1 with
+// errno set.
+int CreatePrivate(const std::string& placePath, const std::string& suffix, const std::string& folder,
+                  std::string& made) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = HiddenNameBeside(placePath, suffix + UniqueSuffix());
+        if (!folder.empty()) candidate = joinPath(folder, fileName(candidate));
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            made = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Makes a new private file for a text that belongs at `placePath`: beside
+// it, or where its folder takes no file, in the temporary folder. -1 with
+// errno set (that of the folder beside when neither could be made).
+int CreatePrivateNear(const std::string& placePath, const std::string& suffix, std::string& made, bool& away) {
+    away = false;
+    const int fd = CreatePrivate(placePath, suffix, "", made);
+    if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
+    const int besideError = errno;
+    const int elsewhere = CreatePrivate(placePath, suffix, TemporaryFolder(), made);
+    if (elsewhere >= 0) {
+        away = true;
+        return elsewhere;
+    }
+    errno = besideError;
+    return -1;
+}
+
+// --- Access lists a folder gives the files made in it ---
+//
+// The extended attributes "system.posix_acl_default" and
+// "system.posix_acl_access" hold a list in the system's own layout: a
+// little-endian 32-bit version (2), then entries of a 16-bit tag, a 16-bit
+// permission (read 4, write 2, execute 1) and a 32-bit user or group id.
+
+constexpr std::uint32_t kAccessListVersion = 2;
+constexpr std::uint16_t kTagUserObj = 0x01;
+constexpr std::uint16_t kTagGroupObj = 0x04;
+constexpr std::uint16_t kTagMask = 0x10;
+constexpr std::uint16_t kTagOther = 0x20;
+
+struct AccessEntry {
+    std::uint16_t tag = 0;
+    std::uint16_t perm = 0;
+    std::uint32_t id = 0;
+};
+
+std::uint32_t LittleEndian(const unsigned char* at, int bytes) {
+    std::uint32_t value = 0;
+    for (int i = bytes; i-- > 0;) value = (value << 8) | at[i];
+    return value;
+}
+
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// The entries of an access list in the system's layout; false where it is
+// not one.
+bool ParseAccessList(const std::string& bytes, std::vector<AccessEntry>& entries) {
+    entries.clear();
+    if (bytes.size() < 4 || (bytes.size() - 4) % 8 != 0) return false;
+    const auto* raw = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (LittleEndian(raw, 4) != kAccessListVersion) return false;
+    for (std::size_t at = 4; at < bytes.size(); at += 8) {
+        AccessEntry e;
+        e.tag = static_cast<std::uint16_t>(LittleEndian(raw + at, 2));
+        e.perm = static_cast<std::uint16_t>(LittleEndian(raw + at + 2, 2));
+        e.id = LittleEndian(raw + at + 4, 4);
+        entries.push_back(e);
+    }
+    return true;
+}
+
+std::string EncodeAccessList(const std::vector<AccessEntry>& entries) {
+    std::string out;
+    PutLittleEndian(out, kAccessListVersion, 4);
+    for (const AccessEntry& e : entries) {
+        PutLittleEndian(out, e.tag, 2);
+        PutLittleEndian(out, e.perm, 2);
+        PutLittleEndian(out, e.id, 4);
+    }
+    return out;
+}
+
+// The default access list of `folder` (followed through its links); false
+// where it has none (or the file system keeps none).
+bool DefaultAccessList(const std::string& folder, std::vector<AccessEntry>& entries) {
+    std::string value(256, '\0');
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t got = ::getxattr(folder.c_str(), "system.posix_acl_default", value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<std::size_t>(got));
+            return ParseAccessList(value, entries) && !entries.empty();
+        }
+        if (errno != ERANGE) return false;
+        const ssize_t needed = ::getxattr(folder.c_str(), "system.posix_acl_default", nullptr, 0);
+        if (needed <= 0) return false;
+        value.assign(static_cast<std::size_t>(needed), '\0');
+    }
+    return false;
+}
+
+// Gives the new file open as `fd`, to be put in `folder`, what a file made
+// there with the permission bits `mode` would get: the folder's default
+// access list limited by `mode` (no file mode creation mask then), or
+// without one `mode` less the mask. False with errno set.
+bool GiveNewFileProtection(int fd, const std::string& folder, unsigned mode) {
+    std::vector<AccessEntry> entries;
+    if (!DefaultAccessList(folder, entries)) return ::fchmod(fd, mode & 07777 & ~CurrentUmask()) == 0;
+    const bool hasMask = std::any_of(entries.begin(), entries.end(), [](const AccessEntry& e) { return e.tag == kTagMask; });
+    unsigned bits = 0;
+    for (AccessEntry& e : entries) {
+        if (e.tag == kTagUserObj) {
+            e.perm &= static_cast<std::uint16_t>((mode >> 6) & 7);
+            bits |= static_cast<unsigned>(e.perm) << 6;
+        } else if (e.tag == kTagMask || (e.tag == kTagGroupObj && !hasMask)) {
+            e.perm &= static_cast<std::uint16_t>((mode >> 3) & 7);
+            bits |= static_cast<unsigned>(e.perm) << 3;
+        } else if (e.tag == kTagOther) {
+            e.perm &= static_cast<std::uint16_t>(mode & 7);
+            bits |= e.perm;
+        }
+    }
+    const std::string list = EncodeAccessList(entries);
+    // The system sets the file's permission bits from the list itself.
+    if (::fsetxattr(fd, "system.posix_acl_access", list.data(), list.size(), 0) == 0) return true;
+    if (errno != ENOTSUP && errno != EOPNOTSUPP) return false;
+    return ::fchmod(fd, bits | (mode & 07000)) == 0;
+}
+
 // The earlier text of a file written in place, kept to be put back.
 struct Earlier {
-    std::string file;   // a hidden private copy beside the file
-    std::string bytes;  // or the text itself, when no copy could be made
+    std::string file;   // a private copy of it (beside the file, or in the temporary folder)
     bool kept = false;
 };
 
-// Keeps the text of the file at `placePath` aside: in a hidden private file
-// beside it when `beside` and one can be made there, otherwise in memory when
-// it is no larger than kMostTextKeptInMemory. False when it could not be kept.
-bool KeepAside(const std::string& placePath, bool beside, Earlier& earlier) {
+// Keeps the text of the file at `placePath` aside whole, in a new private
+// copy (".<name>.earlier.<process>-<n>") beside it or, where its folder
+// takes no file, in the temporary folder; the copy belongs to the file's
+// owner and group where this process may give them. False with errno set
+// (the file cannot be read, no room, the file-size limit): nothing is kept.
+bool KeepAside(const std::string& placePath, Earlier& earlier) {
     earlier = Earlier{};
     const int in = ::open(placePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st;
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
+    if (::fstat(in, &st) != 0) {
+        CloseKeepingError(in);
         return false;
     }
-    if (beside) {
-        std::string copy;
-        const int out = createFileBeside(placePath, copy);
-        if (out >= 0) {
-            const bool ok = CopyRest(in, out);
-            if (::close(out) == 0 && ok) {
-                ::close(in);
-                earlier.file = copy;
-                earlier.kept = true;
-                return true;
-            }
-            ::unlink(copy.c_str());
-            if (::lseek(in, 0, SEEK_SET) != 0) {
-                ::close(in);
-                return false;
-            }
-        }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(in);
+        errno = EINVAL;
+        return false;
     }
-    if (static_cast<std::uint64_t>(st.st_size) <= kMostTextKeptInMemory) {
-        std::vector<char> piece(kCopyPiece);
-        for (;;) {
-            const ssize_t got = ::read(in, piece.data(), piece.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) break;
-            if (got == 0) {
-                earlier.kept = true;
-                break;
-            }
-            earlier.bytes.append(piece.data(), static_cast<std::size_t>(got));
-            if (earlier.bytes.size() > kMostTextKeptInMemory) break;  // grown meanwhile
-        }
-        if (!earlier.kept) earlier.bytes.clear();
+    std::string copy;
+    bool away = false;
+    const int out = CreatePrivateNear(placePath, "earlier.", copy, away);
+    if (out < 0) {
+        CloseKeepingError(in);
+        return false;
+    }
+    // Its owner can read it back where a run of root wrote another user's file.
+    if (::fchown(out, st.st_uid, st.st_gid) != 0) (void)::fchown(out, static_cast<uid_t>(-1), st.st_gid);
+    bool ok = CopyRest(in, out);
+    int error = errno;
+    struct stat copied;
+    if (ok && (::fstat(out, &copied) != 0 || copied.st_size != st.st_size)) {
+        ok = false;
+        error = errno != 0 ? errno : EIO;
+    }
+    if (::close(out) != 0 && ok) {
+        ok = false;
+        error = errno;
     }
     ::close(in);
-    return earlier.kept;
+    if (!ok) {
+        ::unlink(copy.c_str());
+        errno = error != 0 ? error : EIO;
+        return false;
+    }
+    earlier.file = copy;
+    earlier.kept = true;
+    return true;
 }
 
 // Opens the regular file at `placePath` for writing through its own inode
@@ -208,21 +373,25 @@ int OpenInPlace(const std::string& placePath) {
     return fd;
 }
 
-// Writes the kept text back into the file at `placePath`; false when it
-// could not be.
+// Writes the kept text back into the file at `placePath`; false with errno
+// set when it could not be (the copy stays then).
 bool PutBack(const std::string& placePath, const Earlier& earlier) {
-    if (!earlier.kept) return false;
+    if (!earlier.kept) {
+        errno = ENOENT;
+        return false;
+    }
     const int out = OpenInPlace(placePath);
     if (out < 0) return false;
     bool ok = ::ftruncate(out, 0) == 0;
-    if (ok && !earlier.file.empty()) {
+    if (ok) {
         const int in = ::open(earlier.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
         ok = in >= 0 && CopyRest(in, out);
-        if (in >= 0) ::close(in);
-    } else if (ok) {
-        ok = writeAll(out, earlier.bytes.data(), earlier.bytes.size());
+        if (in >= 0) CloseKeepingError(in);
     }
-    return ::close(out) == 0 && ok;
+    const int error = errno;
+    if (::close(out) != 0 && ok) return false;
+    errno = error;
+    return ok;
 }
 
 void Forget(Earlier& earlier) {
@@ -237,35 +406,44 @@ enum class How {
     Exchanged,  // swapped with the file that was there, which now lies at `staged`
     Replaced,   // the file that was there was linked to `aside` first
     Copied,     // its text was copied into the file there, whose text is in `earlier`
-    Direct,     // it was written straight into the file there, whose text is in `earlier`
 };
 
 // One file to put in place and what was done to put it there.
 struct Member {
-    std::string staged;     // the new text, on the file system of its place
+    std::string staged;     // the new text, whole and private
+    bool stagedAway = false; // staged off its place's file system: it can only be copied in
     FilePlace place;        // where it goes
     bool replace = true;    // a file there is replaced (otherwise the placing is refused)
     bool inPlace = false;   // the text is copied into the file there
     How how = How::None;
     std::string aside;      // the earlier file, linked under a hidden name
     Earlier earlier;        // the earlier text of a file written in place
-    bool lost = false;      // the earlier text could not be put back
+    std::string why;        // words that replace the errno's when the placing failed
+    std::string loss;       // what the place holds and where its earlier text lies, when not what it held
 };
 
-// Copies the new text into the file at the place through its own inode, its
-// earlier text kept aside first; a copy that fails puts it back. False with
-// errno set.
+// The words of a failed step of `m` that met `error`.
+void NotKeptAside(Member& m, int error) {
+    m.why = "its earlier text could not be kept aside: " + readErrorWords(error) + "; nothing was touched";
+}
+
+// Copies the new text into the file at the place through its own inode; its
+// earlier text was kept aside whole before. A copy that fails puts it back;
+// where that fails too, the kept copy stays and the loss is named. False
+// with errno set.
 bool CopyIn(Member& m) {
-    KeepAside(m.place.path, true, m.earlier);
+    if (!m.earlier.kept) {
+        errno = ENOENT;
+        return false;
+    }
     const int in = ::open(m.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (in < 0) return false;
     const int out = OpenInPlace(m.place.path);
     if (out < 0) {
         CloseKeepingError(in);
-        Forget(m.earlier);
         return false;
     }
-    bool ok = ::ftruncate(out, 0) == 0 && CopyRest(in, out);
+    bool ok = ::ftruncate(out, 0) == 0 && StepGoesOn("copy in", m.place.path) && CopyRest(in, out);
     int error = errno;
     if (::close(out) != 0 && ok) {
         ok = false;
@@ -276,15 +454,29 @@ bool CopyIn(Member& m) {
         m.how = How::Copied;
         return true;
     }
-    m.lost = !PutBack(m.place.path, m.earlier);
-    Forget(m.earlier);
+    if (PutBack(m.place.path, m.earlier)) {
+        Forget(m.earlier);
+    } else {
+        m.loss = m.place.path + " holds a part of its new text; its earlier text lies in " + m.earlier.file;
+    }
     errno = error != 0 ? error : EIO;
+    return false;
+}
+
+// Keeps the earlier text of `m` aside for a copy in; false with errno set
+// and the words said.
+bool KeepAsideFor(Member& m) {
+    if (m.earlier.kept) return true;
+    if (KeepAside(m.place.path, m.earlier)) return true;
+    const int error = errno != 0 ? errno : EIO;
+    NotKeptAside(m, error);
+    errno = error;
     return false;
 }
 
 // Puts one file into place; false with errno set.
 bool PlaceMember(Member& m) {
-    if (m.how == How::Direct) return true;  // written there already
+    if (!StepGoesOn("place", m.place.path)) return false;
     if (m.inPlace) return CopyIn(m);
     const char* staged = m.staged.c_str();
     const char* placed = m.place.path.c_str();
@@ -304,8 +496,11 @@ bool PlaceMember(Member& m) {
         m.how = How::Exchanged;
         // What came out must be the file looked at, not a folder put there meanwhile.
         if (IsFolder(m.staged)) {
-            ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE);
-            m.how = How::None;
+            if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0) {
+                m.how = How::None;
+            } else {
+                m.loss = m.place.path + " holds its new text; the folder that was put there lies in " + m.staged;
+            }
             errno = EISDIR;
             return false;
         }
@@ -327,39 +522,52 @@ bool PlaceMember(Member& m) {
         }
     }
     // A rename refused (a file of another owner in a sticky folder, a
-    // mount, a folder this process may not write): the text is copied in.
+    // mount, a folder this process may not write): the text is copied in,
+    // once the earlier text is kept aside.
     if (error == EPERM || error == EBUSY || error == EACCES || error == EXDEV || FlagUnsupported(error)) {
         m.inPlace = true;
-        return CopyIn(m);
+        return KeepAsideFor(m) && CopyIn(m);
     }
     errno = error;
     return false;
 }
 
-// Takes one placed file back: the place holds the earlier file or text again.
+// Takes one placed file back: the place holds the earlier file or text
+// again. Where it cannot, nothing that holds the earlier text is removed and
+// the loss is named in `m.loss`; false then.
 bool TakeBack(Member& m) {
     const char* staged = m.staged.c_str();
     const char* placed = m.place.path.c_str();
-    bool ok = true;
+    if (m.how == How::None) return true;
+    bool ok = StepGoesOn("take back", m.place.path);
     switch (m.how) {
         case How::None:
-        case How::Direct:  // put back when discarded
-            return true;
+            break;
         case How::Added:
-            ok = ::renameat2(AT_FDCWD, placed, AT_FDCWD, staged, RENAME_NOREPLACE) == 0 ||
-                 (FlagUnsupported(errno) && ::rename(placed, staged) == 0);
+            ok = ok && (::renameat2(AT_FDCWD, placed, AT_FDCWD, staged, RENAME_NOREPLACE) == 0 ||
+                        (FlagUnsupported(errno) && ::rename(placed, staged) == 0));
+            if (!ok) m.loss = m.place.path + " holds its new text; no file was there before";
             break;
         case How::Exchanged:
-            ok = ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
+            ok = ok && ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
+            if (!ok) m.loss = m.place.path + " holds its new text; its earlier text lies in " + m.staged;
             break;
         case How::Replaced:
-            ok = ::rename(m.aside.c_str(), placed) == 0;
-            if (ok) m.aside.clear();
+            ok = ok && ::rename(m.aside.c_str(), placed) == 0;
+            if (ok) {
+                m.aside.clear();
+            } else {
+                m.loss = m.place.path + " holds its new text; its earlier text lies in " + m.aside;
+            }
             break;
         case How::Copied:
-            ok = PutBack(m.place.path, m.earlier);
-            m.lost = !ok;
-            Forget(m.earlier);
+            ok = ok && PutBack(m.place.path, m.earlier);
+            if (ok) {
+                Forget(m.earlier);
+            } else {
+                m.loss = m.place.path + " holds its new text or a part of it; its earlier text lies in " +
+                         m.earlier.file;
+            }
             break;
     }
     m.how = How::None;
@@ -384,6 +592,39 @@ void Settle(Member& m) {
     m.staged.clear();
     m.aside.clear();
     m.how = How::None;
+}
+
+// After a group failed: what was made for `m` goes, except what holds an
+// earlier text that is not in its place (named in `m.loss`). `ownStaged`:
+// the staged file is the writer's own to remove.
+void Abandon(Member& m, bool ownStaged) {
+    if (m.loss.empty()) {
+        Forget(m.earlier);
+        if (ownStaged && !m.staged.empty()) ::unlink(m.staged.c_str());
+        if (!m.aside.empty()) ::unlink(m.aside.c_str());
+    } else if (m.how == How::None && !m.earlier.kept && ownStaged && !m.staged.empty() &&
+               m.loss.find(m.staged) == std::string::npos) {
+        ::unlink(m.staged.c_str());
+    }
+    m.aside.clear();
+    m.how = How::None;
+}
+
+// Where two members lead to one file (the same inode, or the same new
+// name): the index of the earlier one for each, -1 where none. Refusing
+// them keeps one text from being lost under the other.
+int SameFileAs(const std::vector<Member*>& members, std::size_t i) {
+    struct stat a;
+    const bool aThere = members[i]->place.exists && ::stat(members[i]->place.path.c_str(), &a) == 0;
+    for (std::size_t j = 0; j < i; ++j) {
+        const Member& other = *members[j];
+        if (other.place.path == members[i]->place.path) return static_cast<int>(j);
+        struct stat b;
+        if (aThere && other.place.exists && ::stat(other.place.path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+            a.st_ino == b.st_ino)
+            return static_cast<int>(j);
+    }
+    return -1;
 }
 
 // Copies the file `from` into a new private file beside `placePath`; its
@@ -414,17 +655,67 @@ std::string CopyBeside(const std::string& from, const std::string& placePath) {
 
 // Readies the new text open as `fd` to go into `m.place`: where a rename
 // keeps what the file there is, the new file gets that file's owner, group
-// and mode (a new place: `newMode`); otherwise `m` is marked to have its text
-// copied in (an access list, a second link, a mount, or an owner or group
-// this process cannot give back). False with errno set.
+// and mode (a new place: what a file made in its folder with `newMode`
+// gets); otherwise `m` is marked to have its text copied in (staged off the
+// place's file system, an access list, a second link, a mount, or an owner
+// or group this process cannot give back). False with errno set.
 bool ReadyForPlace(Member& m, int fd, unsigned newMode) {
-    if (m.place.exists && m.place.keptOnlyInPlace) m.inPlace = true;
+    m.inPlace = m.place.exists && (m.place.keptOnlyInPlace || m.stagedAway);
     if (m.inPlace) return true;
-    if (!m.place.exists) return ::fchmod(fd, newMode) == 0;
+    if (m.stagedAway) {
+        errno = EACCES;  // no file can be made in the place's folder
+        return false;
+    }
+    if (!m.place.exists) return GiveNewFileProtection(fd, FolderOf(m.place.path), newMode);
+    // The access list the folder gave the private file is not the earlier file's.
+    if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP &&
+        errno != EOPNOTSUPP)
+        return false;
     if (keepProtection(fd, m.place)) return true;
     if (errno != EPERM) return false;
     m.inPlace = true;
     return true;
+}
+
+// The ready phase shared by every group: members that lead to one file are
+// refused, and the earlier text of every member copied in is kept aside,
+// before any member is placed. The index of the member refused, -1 when all
+// are ready; errno set.
+int KeepGroupReady(const std::vector<Member*>& members, const std::vector<std::string>& shown) {
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const int same = SameFileAs(members, i);
+        if (same < 0) continue;
+        members[i]->why = shown[i] + " is the same file as " + shown[static_cast<std::size_t>(same)];
+        errno = EINVAL;
+        return static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (members[i]->inPlace && !KeepAsideFor(*members[i])) {
+            const int error = errno;
+            for (Member* m : members) Forget(m->earlier);
+            errno = error;
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Places every member in order; when one fails, those placed are taken back.
+// The index of the member that failed, -1 when all were placed; errno set.
+// `takenBack` tells whether every take back succeeded.
+int PlaceGroup(const std::vector<Member*>& members, bool& takenBack) {
+    takenBack = true;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        if (PlaceMember(*members[i])) continue;
+        const int error = errno != 0 ? errno : EIO;
+        for (std::size_t j = i; j-- > 0;) {
+            if (!TakeBack(*members[j])) takenBack = false;
+        }
+        errno = error;
+        return static_cast<int>(i);
+    }
+    for (Member* m : members) Settle(*m);
+    return -1;
 }
 
 // Holds an exclusive flock on a file or folder while it lives (none when it
@@ -517,7 +808,7 @@ bool findFilePlace(const std::string& path, FilePlace& place) {
 }
 
 bool keepProtection(int fd, const FilePlace& place) {
-    if (!place.exists) return ::fchmod(fd, newFileMode()) == 0;
+    if (!place.exists) return GiveNewFileProtection(fd, FolderOf(place.path), 0666);
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
     if ((st.st_uid != place.owner || st.st_gid != place.group) && ::fchown(fd, place.owner, place.group) != 0)
@@ -572,6 +863,10 @@ bool moveFolderIntoPlace(const std::string& from, const std::string& to) {
     return errno == ENOENT && ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook) {
+    StepHook() = std::move(hook);
+}
+
 bool moveFilesInto(const std::string& from, const std::string& to, const std::vector<std::string>& keepExisting,
                    std::string& failure, bool& heldAsBefore) {
     failure.clear();
@@ -608,14 +903,13 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         struct stat staged, folder;
         if (::lstat(m.staged.c_str(), &staged) != 0 || ::stat(FolderOf(m.place.path).c_str(), &folder) != 0)
             return giveUp("cannot put " + path + " in place");
-        m.inPlace = m.place.exists && m.place.keptOnlyInPlace;
-        if (!m.inPlace && staged.st_dev != folder.st_dev) {
+        if (staged.st_dev != folder.st_dev && !(m.place.exists && m.place.keptOnlyInPlace)) {
             const std::string copy = CopyBeside(m.staged, m.place.path);
             if (!copy.empty()) {
                 m.staged = copy;
                 copied = true;
-            } else if (m.place.exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
-                m.inPlace = true;  // no file can be made beside it: its text is copied in
+            } else if (m.place.exists && FolderTakesNoFile(errno)) {
+                m.stagedAway = true;  // no file can be made beside it: its text is copied in
             } else {
                 return giveUp("cannot put " + path + " in place");
             }
@@ -624,85 +918,76 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         shown.push_back(path);
         ownCopy.push_back(copied);
         Member& added = files.back();
-        if (added.inPlace) continue;
-        // A copy of the run's own gets the bits of a file the run makes; a
-        // file the run made in `from` has them already.
-        if (!added.place.exists && !copied) continue;
+        // A file the run made gets what a file made in the place's folder gets.
         const int fd = ::open(added.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        const bool ready = fd >= 0 && ReadyForPlace(added, fd, newFileMode());
+        const bool ready = fd >= 0 && ReadyForPlace(added, fd, 0666);
         if (fd >= 0) CloseKeepingError(fd);
         if (!ready) return giveUp("cannot keep the protection of " + path);
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        if (PlaceMember(files[i])) continue;
-        failure = "cannot put " + shown[i] + " in place: " + readErrorWords(errno);
-        if (files[i].lost) {
-            failure += "; its earlier text could not be kept";
-            heldAsBefore = false;
-        }
-        for (std::size_t j = i; j-- > 0;) {
-            if (!TakeBack(files[j])) {
-                failure += "; " + shown[j] + " could not be taken back";
-                heldAsBefore = false;
-            }
-        }
-        for (std::size_t j = 0; j < files.size(); ++j) {
-            if (ownCopy[j]) ::unlink(files[j].staged.c_str());
-        }
+    std::vector<Member*> members;
+    for (Member& m : files) members.push_back(&m);
+    const auto cleanUp = [&] {
+        for (std::size_t j = 0; j < files.size(); ++j) Abandon(files[j], ownCopy[j]);
+    };
+    const int refused = KeepGroupReady(members, shown);
+    if (refused >= 0) {
+        const Member& m = files[static_cast<std::size_t>(refused)];
+        failure = "cannot put " + shown[static_cast<std::size_t>(refused)] + " in place: " +
+                  (m.why.empty() ? readErrorWords(errno) : m.why);
+        cleanUp();
         return false;
     }
-    for (Member& m : files) Settle(m);
-    return true;
+    bool takenBack = true;
+    const int failed = PlaceGroup(members, takenBack);
+    if (failed < 0) return true;
+    const std::size_t i = static_cast<std::size_t>(failed);
+    failure = "cannot put " + shown[i] + " in place: " + (files[i].why.empty() ? readErrorWords(errno) : files[i].why);
+    for (const Member& m : files) {
+        if (m.loss.empty()) continue;
+        failure += "; " + m.loss;
+        heldAsBefore = false;
+    }
+    cleanUp();
+    return false;
 }
 
 struct FileWrittenWhole::State {
     Member member;
-    int fd = -1;             // the hidden file, for its protection
-    unsigned newMode = 0;    // the bits a new file gets
+    int fd = -1;             // the staged file, for its protection
+    unsigned newMode = 0666; // the bits a new file is made with (before the mask or a folder's list)
     std::string written;     // where the new text is written
 };
 
 namespace {
 
-// Closes what a writer holds and removes what it made: a file written
-// directly gets its earlier text back.
+// Closes what a writer holds and removes what it made, keeping what holds
+// an earlier text that is not in its place.
 void Discard(FileWrittenWhole::State& s, std::FILE*& file) {
     if (file != nullptr) std::fclose(file);
     file = nullptr;
     if (s.fd >= 0) ::close(s.fd);
     s.fd = -1;
-    Member& m = s.member;
-    if (m.how == How::Direct) {
-        m.lost = !PutBack(m.place.path, m.earlier);
-        Forget(m.earlier);
-    } else if (!m.staged.empty()) {
-        ::unlink(m.staged.c_str());
-    }
-    m.staged.clear();
-    m.how = How::None;
+    Abandon(s.member, true);
+    s.member.staged.clear();
     s.written.clear();
 }
 
 }  // namespace
 
-FileWrittenWhole::FileWrittenWhole(std::string path) : path_(std::move(path)), state_(std::make_unique<State>()) {
-    state_->newMode = newFileMode();
-}
+FileWrittenWhole::FileWrittenWhole(std::string path) : path_(std::move(path)), state_(std::make_unique<State>()) {}
 
 FileWrittenWhole::~FileWrittenWhole() { Discard(*state_, file_); }
 
-bool FileWrittenWhole::earlierTextLost() const { return state_->member.lost; }
+bool FileWrittenWhole::earlierTextLost() const { return !state_->member.loss.empty(); }
 
 std::string FileWrittenWhole::failureWords() const {
-    std::string words = readErrorWords(error_ != 0 ? error_ : EIO);
-    if (state_->member.lost) words += "; its earlier text could not be put back";
+    const Member& m = state_->member;
+    std::string words = !m.why.empty() ? m.why : readErrorWords(error_ != 0 ? error_ : EIO);
+    if (!m.loss.empty()) words += "; " + m.loss;
     return words;
 }
 
-std::string FileWrittenWhole::lossWords() const {
-    if (!state_->member.lost) return {};
-    return state_->member.place.path + " lost its earlier text";
-}
+std::string FileWrittenWhole::lossWords() const { return state_->member.loss; }
 
 const std::string& FileWrittenWhole::writtenPath() const { return state_->written; }
 
@@ -720,33 +1005,28 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
         error_ = EEXIST;
         return nullptr;
     }
-    s.fd = createFileBeside(m.place.path, m.staged);
-    if (s.fd >= 0) {
-        file_ = openFile(m.staged, mode);
-        if (file_ == nullptr) {
-            error_ = errno != 0 ? errno : EIO;
-            Discard(s, file_);
-            return nullptr;
-        }
-        s.written = m.staged;
-        return file_;
+    // The new text is written whole and private before the place is touched:
+    // beside it, or where its folder takes no file, in the temporary folder
+    // (to be copied in).
+    s.fd = CreatePrivate(m.place.path, "", "", m.staged);
+    if (s.fd < 0 && m.place.exists && FolderTakesNoFile(errno)) {
+        const int besideError = errno;
+        s.fd = CreatePrivate(m.place.path, "", TemporaryFolder(), m.staged);
+        if (s.fd < 0) errno = besideError;
+        m.stagedAway = s.fd >= 0;
     }
-    if (!m.place.exists || (errno != EACCES && errno != EPERM && errno != EROFS)) {
+    if (s.fd < 0) {
         error_ = errno;
         return nullptr;
     }
-    // No file can be made beside it (a folder this process may not write):
-    // the file is written directly, its earlier text kept in memory.
-    KeepAside(m.place.path, false, m.earlier);
-    file_ = openFile(m.place.path, mode);
+    m.inPlace = m.stagedAway || m.place.keptOnlyInPlace;
+    file_ = openFile(m.staged, mode);
     if (file_ == nullptr) {
         error_ = errno != 0 ? errno : EIO;
-        m.earlier = Earlier{};
+        Discard(s, file_);
         return nullptr;
     }
-    m.how = How::Direct;
-    m.inPlace = true;
-    s.written = m.place.path;
+    s.written = m.staged;
     return file_;
 }
 
@@ -779,10 +1059,10 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
     int error = 0;
     Member& m = s.member;
     if (std::fflush(file) != 0) error = errno != 0 ? errno : EIO;
-    if (error == 0 && std::ferror(file) != 0) error = WriteFailure(m.how == How::Direct ? m.place.path : m.staged);
+    if (error == 0 && std::ferror(file) != 0) error = WriteFailure(m.staged);
     if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     file = nullptr;
-    if (error == 0 && m.how != How::Direct) {
+    if (error == 0) {
         // What is there now keeps what it is.
         FilePlace place;
         if (!findFilePlace(path, place)) {
@@ -791,7 +1071,6 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
             error = EEXIST;
         } else {
             m.place = place;
-            m.inPlace = false;
             if (!ReadyForPlace(m, s.fd, s.newMode)) error = errno;
         }
     }
@@ -814,21 +1093,25 @@ int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::strin
             files[i]->error_ = errno != 0 ? errno : EIO;
         }
     }
-    std::size_t placed = 0;
-    for (; failed < 0 && placed < files.size(); ++placed) {
-        if (!PlaceMember(files[placed]->state_->member)) {
-            failed = static_cast<int>(placed);
-            files[placed]->error_ = errno != 0 ? errno : EIO;
-        }
+    std::vector<Member*> members;
+    std::vector<std::string> shown;
+    for (FileWrittenWhole* f : files) {
+        members.push_back(&f->state_->member);
+        shown.push_back(f->path_);
     }
     if (failed < 0) {
-        for (FileWrittenWhole* f : files) {
-            Settle(f->state_->member);
-            f->state_->written.clear();
-        }
-        return -1;
+        failed = KeepGroupReady(members, shown);
+        if (failed >= 0) files[static_cast<std::size_t>(failed)]->error_ = errno != 0 ? errno : EIO;
     }
-    for (std::size_t j = placed; j-- > 0;) TakeBack(files[j]->state_->member);
+    if (failed < 0) {
+        bool takenBack = true;
+        failed = PlaceGroup(members, takenBack);
+        if (failed < 0) {
+            for (FileWrittenWhole* f : files) f->state_->written.clear();
+            return -1;
+        }
+        files[static_cast<std::size_t>(failed)]->error_ = errno != 0 ? errno : EIO;
+    }
     for (FileWrittenWhole* f : files) Discard(*f->state_, f->file_);
     return failed;
 }
@@ -850,8 +1133,8 @@ std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int f
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill) {
     if (target.empty()) return false;
     FileWrittenWhole whole(target);
-    // A new copy gets its source's bits less the mask, as a file the run makes.
-    whole.state_->newMode = mode & 07777 & ~CurrentUmask();
+    // A new copy is made as cp makes it: with its source's bits in place of 0666.
+    whole.state_->newMode = mode & 07777;
     whole.state_->member.replace = overwrite;
     std::FILE* file = whole.open("wb");
     if (file == nullptr) {

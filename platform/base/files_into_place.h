@@ -1,21 +1,25 @@
 // Putting the files a run made into the place a later run reads them from,
-// whole or not at all, keeping what the file there is. One rule for every
+// whole or not at all, keeping what the file there is. One order for every
 // such file: its place is found through its symbolic links as the system
 // follows them (a link is written through: the new file goes beside the
 // link's target, on the target's file system, and the link stays), a file
 // there that this process may not write is refused and kept, and the new
-// text is written under a hidden name of its own beside its place, made
-// exclusively and private (mode 0600) until it is whole. It then goes in by
-// a rename when a rename keeps what the file there is: its owner, group and
+// text is written whole and private (mode 0600, made exclusively, no link
+// followed) before the place is touched: under a hidden name of its own
+// beside its place, or where the place's folder takes no file, in the
+// system's temporary folder ($TMPDIR, else /tmp). It then goes in by a
+// rename when a rename keeps what the file there is: its owner, group and
 // mode are given to the new file first. Where a rename would lose something
 // (the file has a second hard link, an access list or other extended
 // attributes, an owner or group this process cannot give, is itself a mount,
-// or the system refuses the rename), the new text is copied into the file
-// there, through its own inode, after its earlier text was kept aside (in a
-// hidden private file beside it, or in memory when small); a copy that fails
-// puts the earlier text back. Where no file can be made beside the place (a
-// folder this process may not write), the file is written directly, its
-// earlier text kept aside in memory.
+// its folder takes no file, or the system refuses the rename), the new text
+// is copied into the file there, through its own inode, only after its
+// earlier text was kept aside whole in a private copy that belongs to the
+// file's owner (".<name>.earlier.<process>-<n>" beside it, or in the
+// temporary folder); where it cannot be kept, nothing is touched. A copy
+// that fails puts the earlier text back; where that fails too, the kept copy
+// stays and the loss is named. A new file gets what a file made in its
+// folder gets: the folder's default access list, or 0666 less the mask.
 #pragma once
 
 #include <cstdint>
@@ -40,11 +44,6 @@ struct FilePlace {
     bool keptOnlyInPlace = false;
 };
 
-// The earlier text of a file written in place is kept in memory (when no
-// file can be made beside it) up to this size; a larger one cannot be put
-// back when its write fails.
-constexpr std::uint64_t kMostTextKeptInMemory = 64ull << 20;
-
 // The permission bits a file the run makes gets: 0666 less the process's
 // file mode creation mask (read without changing it where the system tells it).
 unsigned newFileMode();
@@ -58,8 +57,8 @@ unsigned newFileMode();
 bool findFilePlace(const std::string& path, FilePlace& place);
 
 // Gives the file open as `fd` the owner and group of the file at `place` and
-// its permission bits (a place without a file: the bits of a file the run
-// makes). False with errno set when they could not be given (EPERM for an
+// its permission bits (a place without a file: what a file made there with
+// mode 0666 gets, the folder's default access list included). False with errno set when they could not be given (EPERM for an
 // owner or group this process may not give).
 bool keepProtection(int fd, const FilePlace& place);
 
@@ -94,22 +93,25 @@ bool moveFolderIntoPlace(const std::string& from, const std::string& to);
 // name whose place is on another file system than `from` (a link in `to` to
 // a file elsewhere) is copied beside its place first (private until placed).
 // A file that is only kept by a write in place gets its new text copied in,
-// its earlier text kept aside until every move is made. When a file may not
-// be put in place (a folder stands in `to` under its name, the file there may
-// not be written, a copy fails), the moves made are undone, `to` holds what
-// it held, and the reason is in `failure` (false). `heldAsBefore` tells
-// whether every file of `to` holds what it held before after a failure (a
-// take back that failed is named in `failure`, with where the earlier text
-// lies). The caller removes `from` afterwards, whatever the result.
+// its earlier text kept aside whole before any move is made (where it cannot
+// be, nothing is moved). Two names that lead to one file are refused before
+// any move ("<b> is the same file as <a>"). A new file gets what a file made
+// in `to` with mode 0666 gets. When a file may not be put in place (a folder
+// stands in `to` under its name, the file there may not be written, a copy
+// fails), the moves made are undone, `to` holds what it held, and the reason
+// is in `failure` (false), naming the file. `heldAsBefore` tells whether
+// every file of `to` holds what it held before after a failure: a take back
+// that failed is named in `failure`, with what the file holds and where its
+// earlier text lies (kept, never removed). The caller removes `from`
+// afterwards, whatever the result.
 bool moveFilesInto(const std::string& from, const std::string& to, const std::vector<std::string>& keepExisting,
                    std::string& failure, bool& heldAsBefore);
 
 // A file that a later run reads, written by the rule above under a name of
-// its own beside its place and put there once every byte was written: a
-// reader finds the earlier file or the whole new one, never a cut one (where
-// the file is written in place, the earlier text until commit() copies the
-// new one in). Without commit() the new file is removed and the earlier text
-// stays (is put back, for a file written directly).
+// its own and put in place once every byte was written: a reader finds the
+// earlier file or the whole new one, never a cut one (where the text is
+// copied in, the earlier text until commit() copies the new one in). Without
+// commit() the new file is removed and the place is not touched.
 class FileWrittenWhole {
 public:
     explicit FileWrittenWhole(std::string path);
@@ -127,8 +129,8 @@ public:
     bool commit();
     // The errno of the step that failed; 0 while none did.
     int error() const { return error_; }
-    // After a failure: the earlier text of a file written in place is not in
-    // it (it could not be put back).
+    // After a failure: the earlier text of the file there is not in it (it
+    // could not be put back; lossWords() tells where it lies).
     bool earlierTextLost() const;
     // After a failure of open() or commit(): why, in words, for a message
     // "Cannot ... <path>: <failureWords()>": the reason of the step that failed
@@ -142,11 +144,13 @@ public:
     // ("<path> holds a part of its new text; its earlier text lies in
     // <copy>"), for a message to name every such loss.
     std::string lossWords() const;
-    // The file the new text is written to while it is written (empty before
-    // open()): its hidden name, or the place itself when written directly.
+    // The private file the new text is written to while it is written
+    // (empty before open() and once placed): beside the place, or in the
+    // temporary folder where the place's folder takes no file.
     const std::string& writtenPath() const;
     // The new text goes into the file there through its own inode (known
-    // from open() for a file written directly, otherwise at commit()).
+    // from open() where the place's folder takes no file or a rename would
+    // lose what the file is, otherwise at commit()).
     bool inPlace() const;
 
     struct State;  // what is written where, and what to take back
@@ -168,15 +172,26 @@ private:
 // exclusive flock is held on `lockPath` (a file or folder every writer of this
 // group locks alike; "" for none), so two runs' groups are never mixed.
 // Returns -1 when all were placed, otherwise the index of the file that
-// failed; its error() tells why. Files not placed are discarded as without
-// commit(). A file renamed in is swapped with the earlier one, which is kept
-// under the hidden name until all are placed; a file written in place is put
-// back from its earlier text kept aside.
+// failed; its error() and failureWords() tell why. Files not placed are
+// discarded as without commit(). Before any is placed, the earlier text of
+// every file to be copied in is kept aside whole (where one cannot be,
+// nothing is touched), and two files that lead to one file (the same inode,
+// links followed) are refused. A file renamed in is swapped with the earlier
+// one, which is kept under the hidden name until all are placed; a file
+// copied in is put back from its earlier text kept aside. A take back that
+// fails keeps what holds the earlier text and names it in lossWords().
 int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath);
 
 // The words for a group whose placing failed at `failed` (commitTogether's
 // result): failureWords() of that file, then the lossWords() of every other
 // file of the group that has any, joined by "; ".
 std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int failed);
+
+// For tests only: called before the steps of a placing with the path of the
+// place: "place" (a file about to go in), "copy in" (a file's text cut, its
+// new text about to be copied in) and "take back" (a placed file about to be
+// taken back). An errno it returns makes that step fail with it; 0 lets it
+// go on. An empty hook (the default) does nothing.
+void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook);
 
 }  // namespace platform

@@ -131,9 +131,9 @@ struct WholeCopyEnd {
 // Copies the regular file `source` to `target`, reading it from start to end
 // as a WholeFileReader does, in pieces of 1 MiB. The copy is put in place by
 // writeInPlaceOf (files.h) only when the source was read whole and every
-// byte was written; otherwise nothing of it stays (a target written in place
-// gets its earlier text back). A new copy gets the source's mode less the
-// file mode creation mask. Without `overwrite` an existing target is kept and
+// byte was written; otherwise nothing of it stays and the target is not
+// touched. A new copy gets the source's mode as cp gives it (less the file
+// mode creation mask, or limited by the folder's default access list). Without `overwrite` an existing target is kept and
 // the copy fails. Once `stop` is set the copy ends after the piece it is
 // copying and leaves nothing.
 WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target, bool overwrite,

@@ -471,31 +471,42 @@ TEST(PlacingRule, ALinkPlantedInAStickyFolderIsNotFollowed) {
 
 namespace {
 
-// A file written directly (its folder takes no file beside it) whose earlier
-// text could not be kept aside and whose write fails: the loss is told, not
-// hidden.
-TEST(PlacingRule, AnEarlierTextThatCouldNotBeKeptIsNamedWhenTheWriteFails) {
+// A file whose folder takes no file and whose earlier text could not be kept
+// aside (its owner may write it, never read it): its new text is written
+// whole elsewhere first, so a write that fails touches nothing, and one that
+// does not is refused with the reason rather than cutting the file.
+TEST(PlacingRule, AFileWhoseEarlierTextCannotBeKeptIsNotTouched) {
     if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
     TempFolder dir;
     ::chmod(dir.path().c_str(), 0755);
-    const std::string folder = dir.file("closed"), place = folder + "/list.ini";
+    const std::string folder = dir.file("closed"), place = folder + "/list.ini", tmp = dir.file("tmp");
     ASSERT_TRUE(platform::createFolder(folder));
+    ASSERT_TRUE(platform::createFolder(tmp));
+    Own(tmp, 0, 0, 01777);
     testsupport::writeWholeFile(place, kEarlier);
     Own(place, kUser, kGroup, 0222);  // written, never read, by its owner
     Own(folder, kUser, kGroup, 0555);
-    const int result = RunAs(kUser, [&] {
-        LimitFileSize();
-        platform::FileWrittenWhole whole(place);
-        std::FILE* file = whole.open("wb");
-        if (file == nullptr) return 1;
-        const std::string text = NewText();
-        std::fwrite(text.data(), 1, text.size(), file);
-        if (whole.commit()) return 2;
-        return whole.error() == EFBIG && whole.earlierTextLost() ? 0 : 3;
-    });
-    ASSERT_NE(result, -1) << "the child did not end by itself";
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
+    for (const bool tooLarge : {true, false}) {
+        SCOPED_TRACE(tooLarge ? "past the file-size limit" : "written");
+        const int result = RunAs(kUser, [&] {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            if (tooLarge) LimitFileSize();
+            platform::FileWrittenWhole whole(place);
+            std::FILE* file = whole.open("wb");
+            if (file == nullptr) return 1;
+            const std::string text = tooLarge ? NewText() : std::string("new\n");
+            std::fwrite(text.data(), 1, text.size(), file);
+            if (whole.commit()) return 2;
+            if (whole.earlierTextLost()) return 3;
+            if (tooLarge) return whole.error() == EFBIG ? 0 : 4;
+            return whole.failureWords().find("its earlier text could not be kept aside") != std::string::npos ? 0 : 5;
+        });
+        ASSERT_NE(result, -1) << "the child did not end by itself";
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(TextOf(place), kEarlier);
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
+        EXPECT_EQ(Names(tmp), std::vector<std::string>{});
+    }
 }
 
 }  // namespace
