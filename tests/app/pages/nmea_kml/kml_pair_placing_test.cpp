@@ -65,6 +65,12 @@ std::string Epochs(int epochs, const char* quality = "4") {
     return lines;
 }
 
+// A log whose mix log is read back in more than one block while its track is
+// written: a run held at a read of its own mix log past the first block has
+// its track under way (begun, not yet placed).
+constexpr int kTrackUnderWay = 20000;
+constexpr long long kPastTheFirstBlock = 2 << 20;
+
 std::vector<std::string> Hidden(const std::string& folder) {
     std::vector<std::string> hidden;
     for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
@@ -229,7 +235,7 @@ TEST_F(KmlPairPlacing, AClosedFolderKeepsBothEarlierTextsWhole) {
         {"a read of the log that fails at 40%", kUser, Fault::ReadFails, 0666, 0},
         {"a full disk", kUser, Fault::FullDisk, 0666, 0},
         {"a file-size limit below the earlier text", kUser, Fault::SizeLimit, 0666, 1 << 20},
-        {"a mix log the user may write but not read (0622)", kUser, Fault::None, 0622, 0},
+        {"another's mix log the user may write but not read (0622)", kUser, Fault::None, 0622, 0},
         {"root, an earlier mix log over 64 MiB, a stop", 0, Fault::Stop, 0666, kBig},
         {"root, an earlier mix log over 64 MiB, a read that fails", 0, Fault::ReadFails, 0666, kBig},
         {"root, an earlier mix log over 64 MiB, a file-size limit", 0, Fault::SizeLimit, 0666, kBig},
@@ -253,7 +259,9 @@ TEST_F(KmlPairPlacing, AClosedFolderKeepsBothEarlierTextsWhole) {
         // A small log where the disk is small; one whose reading takes a while elsewhere.
         const std::string log = Epochs(row.fault == Fault::FullDisk ? 100 : 3000);
         const Setup s = Make(logs, row.writer, log, earlierMix, kEarlierTrack, 0666);
-        ASSERT_TRUE(Own(s.mix, row.writer, GroupOf(row.writer), row.mixMode));
+        // A mode of 0622 keeps the text from the group, of which the user is one.
+        ASSERT_TRUE(Own(s.mix, row.mixMode == 0622 ? testsupport::kOther : row.writer, GroupOf(row.writer),
+                        row.mixMode));
         ASSERT_TRUE(Own(s.folder, row.writer, GroupOf(row.writer), 0555));
         if (full) {
             ASSERT_TRUE(full->fill({}, {}));
@@ -311,48 +319,59 @@ TEST_F(KmlPairPlacing, AClosedFolderKeepsBothEarlierTextsWhole) {
 }
 
 // A mix log with a second hard link whose text the user may not read (0200)
-// is written into the file there, but its earlier text cannot be kept aside:
-// when then the track cannot be put in place (a folder stands where it goes)
-// nothing is touched; the run ends with 5 and names the mix log.
+// can only be written into the file there, and its earlier text cannot be
+// kept aside first: nothing of the pair is touched, whether the track could
+// go in or its place was taken by a folder while it was written (then that
+// is named as what failed first). 5, the file that stopped the pair named.
 TEST_F(KmlPairPlacing, AnEarlierTextThatCannotBeKeptLeavesThePairUntouched) {
-    const Setup s = Make(dir.file("unreadable"), kUser, Epochs(3000), kEarlierMix, kEarlierTrack, 0644);
-    const std::string other = s.folder + "/other name.log";
-    ASSERT_EQ(::link(s.mix.c_str(), other.c_str()), 0);
-    ASSERT_TRUE(Own(s.mix, kUser, GroupOf(kUser), 0200));
-    const std::string saved = s.folder + "/saved track";
-    How how;
-    how.writer = kUser;
-    // Held while the track is written from the run's own mix log: the track's
-    // place is taken by a folder then (the earlier track kept aside by the test).
-    how.environment = testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", 1 << 18);
-    const std::string err = dir.file("unreadable err.txt");
-    const pid_t pid = StartRun(work, Args(s), err, how);
-    ASSERT_GT(pid, 0);
-    bool held = false;
-    EXPECT_TRUE(testsupport::PollUntil([&] {
-        held = testsupport::HeldBySignal(pid);
-        return held || testsupport::ProcessGone(pid);
-    }));
-    if (held) {
-        EXPECT_EQ(::rename(s.track.c_str(), saved.c_str()), 0);
-        EXPECT_TRUE(platform::createFolder(s.track));
-        ::kill(pid, SIGCONT);
+    for (const bool trackBlocked : {false, true}) {
+        SCOPED_TRACE(trackBlocked ? "a folder takes the track's place" : "the track could go in");
+        const Setup s = Make(dir.file(std::string("unreadable ") + (trackBlocked ? "blocked" : "free")), kUser,
+                             Epochs(kTrackUnderWay), kEarlierMix, kEarlierTrack, 0644);
+        const std::string other = s.folder + "/other name.log";
+        ASSERT_EQ(::link(s.mix.c_str(), other.c_str()), 0);
+        ASSERT_TRUE(Own(s.mix, kUser, GroupOf(kUser), 0200));
+        const std::string saved = s.folder + "/saved track";
+        How how;
+        how.writer = kUser;
+        // Held while the track is written from the run's own mix log: the
+        // track's place is taken by a folder then (the earlier track kept
+        // aside by the test).
+        if (trackBlocked) how.environment = testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", kPastTheFirstBlock);
+        const std::string err = dir.file("unreadable err.txt");
+        const pid_t pid = StartRun(work, Args(s), err, how);
+        ASSERT_GT(pid, 0);
+        bool held = false;
+        if (trackBlocked) {
+            EXPECT_TRUE(testsupport::PollUntil([&] {
+                held = testsupport::HeldBySignal(pid);
+                return held || testsupport::ProcessGone(pid);
+            }));
+        }
+        if (held) {
+            EXPECT_EQ(::rename(s.track.c_str(), saved.c_str()), 0);
+            EXPECT_TRUE(platform::createFolder(s.track));
+            ::kill(pid, SIGCONT);
+        }
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find(held ? "Cannot put the KML track " + s.track + " in place: "
+                                  : "Cannot put the mix log " + s.mix + " in place: "),
+                  std::string::npos)
+            << o.err;
+        EXPECT_EQ(TextOf(s.mix), kEarlierMix);
+        EXPECT_EQ(StatOf(s.mix).st_nlink, 2u);
+        EXPECT_EQ(StatOf(s.mix).st_ino, StatOf(other).st_ino);
+        EXPECT_EQ(StatOf(s.mix).st_mode & 07777, 0200u);
+        if (held) {
+            EXPECT_TRUE(platform::folderExists(s.track));
+            EXPECT_EQ(TextOf(saved), kEarlierTrack);
+        } else {
+            EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+        }
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
     }
-    const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
-    ASSERT_NE(o.status, 127) << "the program could not be started as the user";
-    EXPECT_EQ(o.status, 5) << o.err;
-    EXPECT_NE(o.err.find(s.mix), std::string::npos) << o.err;
-    EXPECT_EQ(TextOf(s.mix), kEarlierMix);
-    EXPECT_EQ(StatOf(s.mix).st_nlink, 2u);
-    EXPECT_EQ(StatOf(s.mix).st_ino, StatOf(other).st_ino);
-    EXPECT_EQ(StatOf(s.mix).st_mode & 07777, 0200u);
-    if (held) {
-        EXPECT_TRUE(platform::folderExists(s.track));
-        EXPECT_EQ(TextOf(saved), kEarlierTrack);
-    } else {
-        EXPECT_EQ(TextOf(s.track), kEarlierTrack);
-    }
-    EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
 }
 
 // The track a second hard link of the mix log: the two files of the pair are
@@ -520,11 +539,11 @@ TEST_F(KmlPairPlacing, APairThatFailsWhilePlacedNamesTheFileThatFailed) {
     };
     for (const Case& c : {Case{"the mix log", true}, Case{"the track", false}}) {
         SCOPED_TRACE(c.what);
-        const Setup s = Make(dir.file(std::string("fails at ") + c.what), 0, Epochs(3000), kEarlierMix,
+        const Setup s = Make(dir.file(std::string("fails at ") + c.what), 0, Epochs(kTrackUnderWay), kEarlierMix,
                              kEarlierTrack, 0644);
         const std::string failing = c.mixFails ? s.mix : s.track;
         How how;
-        how.environment = c.mixFails ? testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", 1 << 18)
+        how.environment = c.mixFails ? testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", kPastTheFirstBlock)
                                      : testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"});
         const std::string err = dir.file("fails err.txt");
         const pid_t pid = StartRun(work, Args(s), err, how);
