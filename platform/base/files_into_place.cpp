@@ -331,8 +331,14 @@ bool KeepAside(const std::string& placePath, Earlier& earlier) {
         CloseKeepingError(in);
         return false;
     }
-    // Its owner can read it back where a run of root wrote another user's file.
-    if (::fchown(out, st.st_uid, st.st_gid) != 0) (void)::fchown(out, static_cast<uid_t>(-1), st.st_gid);
+    // Its owner can read it back where a run of root wrote another user's
+    // file; in a sticky folder that is not this process's it stays the
+    // process's own, which may remove it there once the text is placed.
+    struct stat folder;
+    const bool removable = ::stat(FolderOf(copy).c_str(), &folder) == 0 &&
+                           ((folder.st_mode & S_ISVTX) == 0 || folder.st_uid == ::geteuid());
+    if (removable && ::fchown(out, st.st_uid, st.st_gid) != 0)
+        (void)::fchown(out, static_cast<uid_t>(-1), st.st_gid);
     bool ok = CopyRest(in, out);
     int error = errno;
     struct stat copied;
@@ -420,7 +426,16 @@ struct Member {
     Earlier earlier;        // the earlier text of a file written in place
     std::string why;        // words that replace the errno's when the placing failed
     std::string loss;       // what the place holds and where its earlier text lies, when not what it held
+    std::string earlierLiesIn; // the file named in `loss` that holds the earlier text: kept
 };
+
+// Names the loss of `m`: what its place holds, and `lies` where its earlier
+// text lies ("" for a place that held no file).
+void NameLoss(Member& m, const std::string& holds, const std::string& lies) {
+    m.earlierLiesIn = lies;
+    m.loss = m.place.path + " holds " + holds +
+             (lies.empty() ? std::string("; no file was there before") : "; its earlier text lies in " + lies);
+}
 
 // The words of a failed step of `m` that met `error`.
 void NotKeptAside(Member& m, int error) {
@@ -457,7 +472,7 @@ bool CopyIn(Member& m) {
     if (PutBack(m.place.path, m.earlier)) {
         Forget(m.earlier);
     } else {
-        m.loss = m.place.path + " holds a part of its new text; its earlier text lies in " + m.earlier.file;
+        NameLoss(m, "a part of its new text", m.earlier.file);
     }
     errno = error != 0 ? error : EIO;
     return false;
@@ -499,7 +514,7 @@ bool PlaceMember(Member& m) {
             if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0) {
                 m.how = How::None;
             } else {
-                m.loss = m.place.path + " holds its new text; the folder that was put there lies in " + m.staged;
+                NameLoss(m, "its new text", m.staged);
             }
             errno = EISDIR;
             return false;
@@ -526,6 +541,9 @@ bool PlaceMember(Member& m) {
     // once the earlier text is kept aside.
     if (error == EPERM || error == EBUSY || error == EACCES || error == EXDEV || FlagUnsupported(error)) {
         m.inPlace = true;
+        // The staged file was given the place's owner: it becomes the
+        // process's again, so that it may remove it in a sticky folder.
+        (void)::lchown(staged, ::geteuid(), ::getegid());
         return KeepAsideFor(m) && CopyIn(m);
     }
     errno = error;
@@ -546,18 +564,25 @@ bool TakeBack(Member& m) {
         case How::Added:
             ok = ok && (::renameat2(AT_FDCWD, placed, AT_FDCWD, staged, RENAME_NOREPLACE) == 0 ||
                         (FlagUnsupported(errno) && ::rename(placed, staged) == 0));
-            if (!ok) m.loss = m.place.path + " holds its new text; no file was there before";
+            if (!ok) NameLoss(m, "its new text", "");
             break;
         case How::Exchanged:
             ok = ok && ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
-            if (!ok) m.loss = m.place.path + " holds its new text; its earlier text lies in " + m.staged;
+            if (!ok) {
+                // Under a name a person recognises, and out of a folder of
+                // files to be moved in, which its caller removes.
+                std::string lies = m.staged;
+                const std::string named = HiddenNameBeside(m.place.path, "earlier." + UniqueSuffix());
+                if (::renameat2(AT_FDCWD, staged, AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) lies = named;
+                NameLoss(m, "its new text", lies);
+            }
             break;
         case How::Replaced:
             ok = ok && ::rename(m.aside.c_str(), placed) == 0;
             if (ok) {
                 m.aside.clear();
             } else {
-                m.loss = m.place.path + " holds its new text; its earlier text lies in " + m.aside;
+                NameLoss(m, "its new text", m.aside);
             }
             break;
         case How::Copied:
@@ -565,8 +590,7 @@ bool TakeBack(Member& m) {
             if (ok) {
                 Forget(m.earlier);
             } else {
-                m.loss = m.place.path + " holds its new text or a part of it; its earlier text lies in " +
-                         m.earlier.file;
+                NameLoss(m, "its new text or a part of it", m.earlier.file);
             }
             break;
     }
@@ -598,14 +622,11 @@ void Settle(Member& m) {
 // earlier text that is not in its place (named in `m.loss`). `ownStaged`:
 // the staged file is the writer's own to remove.
 void Abandon(Member& m, bool ownStaged) {
-    if (m.loss.empty()) {
-        Forget(m.earlier);
-        if (ownStaged && !m.staged.empty()) ::unlink(m.staged.c_str());
-        if (!m.aside.empty()) ::unlink(m.aside.c_str());
-    } else if (m.how == How::None && !m.earlier.kept && ownStaged && !m.staged.empty() &&
-               m.loss.find(m.staged) == std::string::npos) {
-        ::unlink(m.staged.c_str());
-    }
+    const auto removable = [&](const std::string& path) { return !path.empty() && path != m.earlierLiesIn; };
+    if (removable(m.earlier.file)) ::unlink(m.earlier.file.c_str());
+    m.earlier = Earlier{};
+    if (ownStaged && removable(m.staged)) ::unlink(m.staged.c_str());
+    if (removable(m.aside)) ::unlink(m.aside.c_str());
     m.aside.clear();
     m.how = How::None;
 }
@@ -673,6 +694,9 @@ bool ReadyForPlace(Member& m, int fd, unsigned newMode) {
         return false;
     if (keepProtection(fd, m.place)) return true;
     if (errno != EPERM) return false;
+    // Given away before its mode was refused: it becomes the process's
+    // again, so that it may remove it in a sticky folder.
+    (void)::fchown(fd, ::geteuid(), ::getegid());
     m.inPlace = true;
     return true;
 }
@@ -811,9 +835,13 @@ bool keepProtection(int fd, const FilePlace& place) {
     if (!place.exists) return GiveNewFileProtection(fd, FolderOf(place.path), 0666);
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
+    // The mode is given while the file is the process's own (a process that
+    // may give files away need not be one that may change others' modes);
+    // set-id bits, which a change of owner clears, are given again after it.
+    if (::fchmod(fd, place.mode) != 0) return false;
     if ((st.st_uid != place.owner || st.st_gid != place.group) && ::fchown(fd, place.owner, place.group) != 0)
         return false;
-    return ::fchmod(fd, place.mode) == 0;
+    return (place.mode & 06000) == 0 || ::fchmod(fd, place.mode) == 0;
 }
 
 int createFileBeside(const std::string& placePath, std::string& temp) {

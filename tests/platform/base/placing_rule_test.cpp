@@ -8,11 +8,16 @@
 #include "platform/base/files_into_place.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <linux/capability.h>
+#include <linux/fs.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -23,6 +28,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,6 +311,8 @@ int RunChild(Writer w, Ending e, const Case& c, const std::string& base) {
     return RunAs(
         c.writer,
         [&] {
+            // Where the place's folder takes no file, the new text is written there.
+            ::setenv("TMPDIR", (base + "/tmp").c_str(), 1);
             if (e == Ending::TooLarge) LimitFileSize();
             return RunWriter(w, e, c, base);
         },
@@ -369,6 +377,8 @@ TEST_P(PlacingRule, KeepsWhatAnInPlaceWriteKept) {
                     }
                     testsupport::writeWholeFile(base + "/source.ini", text);
                     Own(base + "/source.ini", writer, group, 0644);
+                    platform::createFolder(base + "/tmp");
+                    Own(base + "/tmp", 0, 0, 01777);
 
                     const struct stat before = StatOf(c.seen);
                     const std::vector<std::string> namesBefore = Names(c.folder);
@@ -398,6 +408,7 @@ TEST_P(PlacingRule, KeepsWhatAnInPlaceWriteKept) {
                     EXPECT_EQ(after.st_gid, before.st_gid) << "the group";
                     EXPECT_EQ(after.st_mode, before.st_mode) << "the mode";
                     EXPECT_EQ(Names(c.folder), namesBefore) << "nothing left beside";
+                    EXPECT_EQ(Names(base + "/tmp"), std::vector<std::string>{}) << "nothing left elsewhere";
                     EXPECT_EQ(Names(base + "/companion"),
                               (std::vector<std::string>{"companion-2.ini", "companion.ini"}));
                     EXPECT_EQ(TextOf(companion), w == Writer::Together && expectPlaced ? "companion new\n"
@@ -430,15 +441,44 @@ INSTANTIATE_TEST_SUITE_P(EveryWriter, PlacingRule,
 
 namespace {
 
+// The system's guard of links in sticky folders, turned on for a test where
+// this process may and set back as it was afterwards.
+class LinkGuardOn {
+public:
+    LinkGuardOn() {
+        earlier_ = Read();
+        if (earlier_ == '0' && Write('1')) restore_ = true;
+    }
+    ~LinkGuardOn() {
+        if (restore_) Write(earlier_);
+    }
+    bool on() const { return Read() == '1'; }
+
+private:
+    static constexpr const char* kPath = "/proc/sys/fs/protected_symlinks";
+    static int Read() {
+        std::FILE* f = std::fopen(kPath, "r");
+        const int value = f != nullptr ? std::fgetc(f) : EOF;
+        if (f != nullptr) std::fclose(f);
+        return value;
+    }
+    static bool Write(int value) {
+        std::FILE* f = std::fopen(kPath, "w");
+        if (f == nullptr) return false;
+        const bool ok = std::fputc(value, f) != EOF;
+        return std::fclose(f) == 0 && ok;
+    }
+    int earlier_ = EOF;
+    bool restore_ = false;
+};
+
 // Where the system guards links in sticky folders anyone may write, the
 // placing follows them as the system would: a link another user planted
 // there is refused, one of the writer's own is written through.
 TEST(PlacingRule, ALinkPlantedInAStickyFolderIsNotFollowed) {
     if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to plant a link of another user";
-    std::FILE* guard = std::fopen("/proc/sys/fs/protected_symlinks", "r");
-    const int guarded = guard != nullptr ? std::fgetc(guard) : EOF;
-    if (guard != nullptr) std::fclose(guard);
-    if (guarded != '1') GTEST_SKIP() << "this system does not guard links in sticky folders (fs.protected_symlinks)";
+    LinkGuardOn guard;
+    if (!guard.on()) GTEST_SKIP() << "this system does not guard links in sticky folders (fs.protected_symlinks)";
     TempFolder dir;
     ::chmod(dir.path().c_str(), 0755);
     const std::string shared = dir.file("shared"), own = dir.file("own");
@@ -507,6 +547,628 @@ TEST(PlacingRule, AFileWhoseEarlierTextCannotBeKeptIsNotTouched) {
         EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
         EXPECT_EQ(Names(tmp), std::vector<std::string>{});
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A further group of the writer for the setups that need two.
+constexpr gid_t kSecondGroup = 4244;
+
+void Make(const std::string& path, const std::string& text, uid_t uid, gid_t gid, unsigned mode) {
+    testsupport::writeWholeFile(path, text);
+    Own(path, uid, gid, mode);
+}
+
+void MakeFolder(const std::string& path, uid_t uid, gid_t gid, unsigned mode) {
+    ASSERT_TRUE(platform::createFolder(path)) << path;
+    Own(path, uid, gid, mode);
+}
+
+// The names of `folder` that start with `prefix`.
+std::vector<std::string> NamesStarting(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> found;
+    for (const std::string& name : Names(folder)) {
+        if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+bool Contains(const std::string& words, const std::string& part) { return words.find(part) != std::string::npos; }
+
+// In a child: `ok` or the code `code`, telling the words the writer gave.
+int Expect(bool ok, int code, const std::string& words) {
+    if (ok) return 0;
+    std::fprintf(stderr, "[ words ] %s\n", words.c_str());
+    return code;
+}
+
+// A place's folder taken out of the hands of root as well (an immutable
+// folder takes no new file); cleared again when the guard goes.
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(std::string path) : path_(std::move(path)) { set_ = Set(true); }
+    ~ImmutableFolder() {
+        if (set_) Set(false);
+    }
+    bool set() const { return set_; }
+
+private:
+    bool Set(bool on) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return ok;
+    }
+    std::string path_;
+    bool set_ = false;
+};
+
+// How a writer ends before its text is whole.
+enum class EarlyEnd { Abandoned, WriteFails, TooLarge, Killed };
+const char* NameOf(EarlyEnd e) {
+    switch (e) {
+        case EarlyEnd::Abandoned: return "abandoned";
+        case EarlyEnd::WriteFails: return "a write fails";
+        case EarlyEnd::TooLarge: return "past the file-size limit";
+        case EarlyEnd::Killed: return "killed";
+    }
+    return "";
+}
+
+// A file in a folder that takes no file from the writer.
+struct ClosedFolderRow {
+    const char* name;
+    uid_t writer;
+    uid_t owner;
+    gid_t group;
+    unsigned mode;
+    std::size_t size;  // of its earlier text; 0 for kEarlier
+};
+const ClosedFolderRow kClosedFolderRows[] = {
+    {"another user's file the writer may write but not read (0622)", kUser, kOther, kOther, 0622, 0},
+    {"the writer's own file", kUser, kUser, kGroup, 0644, 0},
+    {"a file over 64 MiB, as root in an immutable folder", 0, kUser, kGroup, 0644, (64u << 20) + 4099},
+};
+
+std::string EarlierOfSize(std::size_t size) {
+    if (size == 0) return kEarlier;
+    std::string text;
+    text.reserve(size);
+    while (text.size() < size) text += "earlier line " + std::to_string(text.size()) + "\n";
+    text.resize(size);
+    return text;
+}
+
+// In the child: writes half the new text at `place`, then ends as `e`.
+int WriteAndEndEarly(const std::string& place, EarlyEnd e) {
+    if (e == EarlyEnd::TooLarge) LimitFileSize();
+    const std::string text = NewText();
+    platform::FileWrittenWhole whole(place);
+    std::FILE* file = whole.open("wb");
+    if (file == nullptr) return Expect(false, 10, whole.failureWords());
+    if (whole.writtenPath() == place || !whole.inPlace()) return 11;  // written straight into the file
+    std::fwrite(text.data(), 1, text.size() / 2, file);
+    std::fflush(file);
+    switch (e) {
+        case EarlyEnd::Abandoned: return 0;  // no commit
+        case EarlyEnd::Killed: ::raise(SIGKILL); return 12;
+        case EarlyEnd::WriteFails: ::close(::fileno(file)); break;
+        case EarlyEnd::TooLarge: break;
+    }
+    std::fwrite(text.data() + text.size() / 2, 1, text.size() - text.size() / 2, file);
+    if (whole.commit()) return 13;
+    if (whole.earlierTextLost() || !whole.lossWords().empty()) return Expect(false, 14, whole.lossWords());
+    return e == EarlyEnd::TooLarge && whole.error() != EFBIG ? 15 : 0;
+}
+
+// A file whose folder takes no file, written by a writer that ends before
+// its text is whole (gives up, meets a failing write or the file-size limit,
+// is killed): the file holds its earlier text whole, also one the writer may
+// not read and one larger than any text kept in memory, and nothing is left
+// beside it.
+TEST(PlacingRule, AFileInAFolderThatTakesNoFileIsWholeWhenItsWriterEndsEarly) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners; run as root";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    int n = 0;
+    for (const ClosedFolderRow& row : kClosedFolderRows) {
+        const std::string earlier = EarlierOfSize(row.size);
+        for (const EarlyEnd e : {EarlyEnd::Abandoned, EarlyEnd::WriteFails, EarlyEnd::TooLarge, EarlyEnd::Killed}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + NameOf(e));
+            const std::string base = dir.file(std::to_string(n++));
+            MakeFolder(base, 0, 0, 0755);
+            const std::string folder = base + "/closed", place = folder + "/list.ini", tmp = base + "/tmp";
+            MakeFolder(folder, row.writer, GroupOf(row.writer), row.writer == 0 ? 0755 : 0555);
+            MakeFolder(tmp, 0, 0, 01777);
+            Make(place, earlier, row.owner, row.group, row.mode);
+            const struct stat before = StatOf(place);
+            std::unique_ptr<ImmutableFolder> closed;
+            if (row.writer == 0) {
+                closed = std::make_unique<ImmutableFolder>(folder);
+                if (!closed->set()) {
+                    std::printf("[ skipped ] %s: this file system takes no immutable folder\n", row.name);
+                    break;
+                }
+            }
+            const int result = RunAs(row.writer, [&] {
+                ::setenv("TMPDIR", tmp.c_str(), 1);
+                return WriteAndEndEarly(place, e);
+            });
+            closed.reset();
+            EXPECT_EQ(result, e == EarlyEnd::Killed ? -1 : 0);
+            const std::string now = TextOf(place);
+            EXPECT_TRUE(now == earlier) << "it holds " << now.size() << " bytes: " << now.substr(0, 40);
+            const struct stat after = StatOf(place);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
+            // A killed writer leaves its private new text where it was written.
+            for (const std::string& name : Names(tmp)) {
+                EXPECT_EQ(e, EarlyEnd::Killed) << name << " was left";
+                EXPECT_EQ(StatOf(tmp + "/" + name).st_mode & 07777, 0600u) << name;
+            }
+        }
+    }
+}
+
+// A group whose member copied in (a second hard link) has an earlier text
+// the writer may not read (0200), with another member that fails while
+// placed: the first member's earlier text cannot be kept aside, so nothing
+// of the group is touched, and the words say why.
+TEST(PlacingRule, AGroupWhoseEarlierTextCannotBeKeptTouchesNothing) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    for (const Writer w : {Writer::Together, Writer::Move}) {
+        SCOPED_TRACE(NameOf(w));
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("place"), from = dir.file("from"), tmp = dir.file("tmp");
+        MakeFolder(folder, kUser, kGroup, 0755);
+        MakeFolder(from, kUser, kGroup, 0700);
+        MakeFolder(tmp, 0, 0, 01777);
+        const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+        Make(a, kEarlier, kUser, kGroup, 0200);
+        Make(b, "b earlier\n", kUser, kGroup, 0644);
+        ASSERT_EQ(::link(a.c_str(), (folder + "/a-2.ini").c_str()), 0);
+        ASSERT_EQ(::link(b.c_str(), (folder + "/b-2.ini").c_str()), 0);
+        Make(from + "/a.ini", "a new\n", kUser, kGroup, 0644);
+        Make(from + "/b.ini", NewText(), kUser, kGroup, 0644);
+        const int result = RunAs(kUser, [&] {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            const std::string kept = "its earlier text could not be kept aside: permission denied";
+            if (w == Writer::Move) {
+                LimitFileSize();  // the second member's copy in fails
+                std::string failure;
+                bool held = false;
+                const bool moved = platform::moveFilesInto(from, folder, {}, failure, held);
+                return Expect(!moved && held && Contains(failure, a) && Contains(failure, kept), 1, failure);
+            }
+            platform::FileWrittenWhole first(a), second(b);
+            std::FILE* fa = first.open("wb");
+            std::FILE* fb = second.open("wb");
+            if (fa == nullptr || fb == nullptr) return 2;
+            std::fputs("a new\n", fa);
+            std::fputs(NewText().c_str(), fb);
+            std::fflush(fa);
+            std::fflush(fb);
+            LimitFileSize();  // the second member's copy in fails
+            const int failed = platform::commitTogether({&first, &second}, "");
+            const std::string words = platform::groupFailureWords({&first, &second}, failed);
+            return Expect(failed == 0 && Contains(words, kept) && first.lossWords().empty(), 3, words);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(TextOf(a), kEarlier);
+        EXPECT_EQ(TextOf(b), "b earlier\n");
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"a-2.ini", "a.ini", "b-2.ini", "b.ini"}));
+        EXPECT_EQ(Names(tmp), std::vector<std::string>{});
+    }
+}
+
+// A group that fails at its last member, whose members placed before cannot
+// be taken back (the system refuses it): what holds each earlier text is kept
+// under a name that tells it, and the words name the file, what it holds and
+// where its earlier text lies.
+TEST(PlacingRule, ATakeBackThatFailsKeepsAndNamesTheEarlierText) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        for (const Writer w : {Writer::Together, Writer::Move}) {
+            SCOPED_TRACE(std::string(NameOf(w)) + ", " + testsupport::WriterName(writer));
+            TempFolder dir;
+            ::chmod(dir.path().c_str(), 0755);
+            const gid_t group = GroupOf(writer);
+            const std::string folder = dir.file("place"), from = dir.file("from");
+            MakeFolder(folder, writer, group, 0755);
+            MakeFolder(from, writer, group, 0700);
+            // a: renamed in; b: copied in (a second name); c: new, refused.
+            const std::string a = folder + "/a.ini", b = folder + "/b.ini", c = folder + "/c.ini";
+            Make(a, "a earlier\n", writer, group, 0644);
+            Make(b, "b earlier\n", writer, group, 0644);
+            ASSERT_EQ(::link(b.c_str(), (folder + "/b-2.ini").c_str()), 0);
+            for (const char* name : {"a.ini", "b.ini", "c.ini"})
+                Make(from + "/" + name, std::string(name) + " new\n", writer, group, 0644);
+            const int result = RunAs(writer, [&] {
+                platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+                    if (std::strcmp(step, "place") == 0 && path == c) return EIO;
+                    return std::strcmp(step, "take back") == 0 ? EPERM : 0;
+                });
+                const std::string aLost = a + " holds its new text; its earlier text lies in " + folder + "/.a.ini.earlier.";
+                const std::string bLost =
+                    b + " holds its new text or a part of it; its earlier text lies in " + folder + "/.b.ini.earlier.";
+                if (w == Writer::Move) {
+                    std::string failure;
+                    bool held = true;
+                    const bool moved = platform::moveFilesInto(from, folder, {}, failure, held);
+                    return Expect(!moved && !held && Contains(failure, "cannot put " + c + " in place") &&
+                                      Contains(failure, aLost) && Contains(failure, bLost),
+                                  1, failure);
+                }
+                platform::FileWrittenWhole fa(a), fb(b), fc(c);
+                for (platform::FileWrittenWhole* f : {&fa, &fb, &fc}) {
+                    std::FILE* file = f->open("wb");
+                    if (file == nullptr) return 2;
+                    std::fputs((platform::fileName(f == &fa ? a : f == &fb ? b : c) + " new\n").c_str(), file);
+                }
+                const int failed = platform::commitTogether({&fa, &fb, &fc}, "");
+                const std::string words = platform::groupFailureWords({&fa, &fb, &fc}, failed);
+                return Expect(failed == 2 && Contains(fa.lossWords(), aLost) && Contains(fb.lossWords(), bLost) &&
+                                  fa.earlierTextLost() && Contains(words, aLost) && Contains(words, bLost) &&
+                                  fc.lossWords().empty(),
+                              3, words);
+            });
+            EXPECT_EQ(result, 0);
+            EXPECT_EQ(TextOf(a), "a.ini new\n");
+            EXPECT_EQ(TextOf(b), "b.ini new\n");
+            EXPECT_EQ(StatOf(c).st_mode, 0u) << "the refused member is not there";
+            const std::vector<std::string> aKept = NamesStarting(folder, ".a.ini.earlier.");
+            const std::vector<std::string> bKept = NamesStarting(folder, ".b.ini.earlier.");
+            ASSERT_EQ(aKept.size(), 1u);
+            ASSERT_EQ(bKept.size(), 1u);
+            EXPECT_EQ(TextOf(folder + "/" + aKept[0]), "a earlier\n");
+            EXPECT_EQ(TextOf(folder + "/" + bKept[0]), "b earlier\n");
+            EXPECT_EQ(Names(folder).size(), 5u) << "a, b, b-2 and the two kept texts";
+        }
+    }
+}
+
+// Two members of one group that lead to one file (a second hard link, a
+// symbolic link) are refused before anything is placed, naming both.
+TEST(PlacingRule, TwoMembersThatAreOneFileAreRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        for (const bool hardLink : {true, false}) {
+            for (const Writer w : {Writer::Together, Writer::Move}) {
+                SCOPED_TRACE(std::string(NameOf(w)) + (hardLink ? ", a hard link, " : ", a symbolic link, ") +
+                             testsupport::WriterName(writer));
+                TempFolder dir;
+                ::chmod(dir.path().c_str(), 0755);
+                const gid_t group = GroupOf(writer);
+                const std::string folder = dir.file("place"), from = dir.file("from");
+                MakeFolder(folder, writer, group, 0755);
+                MakeFolder(from, writer, group, 0700);
+                const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+                Make(a, kEarlier, writer, group, 0644);
+                ASSERT_EQ(hardLink ? ::link(a.c_str(), b.c_str()) : ::symlink("a.ini", b.c_str()), 0);
+                if (!hardLink) {
+                    ASSERT_EQ(::lchown(b.c_str(), writer, group), 0);
+                }
+                Make(from + "/a.ini", "a new\n", writer, group, 0644);
+                Make(from + "/b.ini", "b new\n", writer, group, 0644);
+                const int result = RunAs(writer, [&] {
+                    const std::string same = b + " is the same file as " + a;
+                    if (w == Writer::Move) {
+                        std::string failure;
+                        bool held = false;
+                        const bool moved = platform::moveFilesInto(from, folder, {}, failure, held);
+                        return Expect(!moved && held && Contains(failure, same), 1, failure);
+                    }
+                    platform::FileWrittenWhole fa(a), fb(b);
+                    std::FILE* x = fa.open("wb");
+                    std::FILE* y = fb.open("wb");
+                    if (x == nullptr || y == nullptr) return 2;
+                    std::fputs("a new\n", x);
+                    std::fputs("b new\n", y);
+                    const int failed = platform::commitTogether({&fa, &fb}, "");
+                    const std::string words = platform::groupFailureWords({&fa, &fb}, failed);
+                    return Expect(failed == 1 && words == same, 3, words);
+                });
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(TextOf(a), kEarlier);
+                EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.ini", "b.ini"}));
+            }
+        }
+    }
+}
+
+// The default access list "u::rw-, u:<other>:rw-, g::r--, m::rw-, o::r--".
+std::string DefaultAccessList() {
+    std::string bytes;
+    const auto u32 = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
+    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
+        bytes.append(reinterpret_cast<const char*>(&tag), 2);
+        bytes.append(reinterpret_cast<const char*>(&perm), 2);
+        u32(id);
+    };
+    constexpr std::uint32_t kUndefinedId = 0xffffffffu;
+    u32(2);
+    entry(0x01, 6, kUndefinedId);
+    entry(0x02, 6, kOther);
+    entry(0x04, 4, kUndefinedId);
+    entry(0x10, 6, kUndefinedId);
+    entry(0x20, 4, kUndefinedId);
+    return bytes;
+}
+
+// The permission of the mask entry of the file's access list; -1 without one.
+int MaskOf(const std::string& path) {
+    const std::string list = XattrOf(path, "system.posix_acl_access");
+    for (std::size_t at = 4; at + 8 <= list.size(); at += 8) {
+        std::uint16_t tag = 0, perm = 0;
+        std::memcpy(&tag, list.data() + at, 2);
+        std::memcpy(&perm, list.data() + at + 2, 2);
+        if (tag == 0x10) return perm;
+    }
+    return -1;
+}
+
+// A folder with a default access list gives a new file what a file made
+// there gets: the list with no file mode creation mask, limited by 0666 (a
+// copy: by its source's mode, as cp does), whichever writer makes it.
+TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
+    TempFolder dir;
+    const std::string folder = dir.file("shared"), from = dir.file("from");
+    ASSERT_TRUE(platform::createFolder(folder));
+    ASSERT_TRUE(platform::createFolder(from));
+    const std::string list = DefaultAccessList();
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+        GTEST_SKIP() << "this file system takes no access list: " << std::strerror(errno);
+    Make(dir.file("source.ini"), "copied\n", ::geteuid(), ::getegid(), 0644);
+    testsupport::writeWholeFile(from + "/moved.ini", "moved\n");
+    const int result = RunAs(0, [&] {
+        ::umask(022);
+        platform::FileWrittenWhole whole(folder + "/new.ini");
+        std::FILE* file = whole.open("wb");
+        if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
+        if (!platform::copyFile(dir.file("source.ini"), folder + "/copy.ini", false)) return 2;
+        std::string failure;
+        bool held = true;
+        return platform::moveFilesInto(from, folder, {}, failure, held) ? 0 : Expect(false, 3, failure);
+    });
+    EXPECT_EQ(result, 0);
+    for (const char* name : {"new.ini", "moved.ini"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(StatOf(folder + "/" + name).st_mode & 07777, 0664u);
+        EXPECT_EQ(MaskOf(folder + "/" + name), 6);
+    }
+    EXPECT_EQ(StatOf(folder + "/copy.ini").st_mode & 07777, 0644u);
+    EXPECT_EQ(MaskOf(folder + "/copy.ini"), 4);
+    EXPECT_EQ(TextOf(folder + "/new.ini"), "new\n");
+}
+
+// A writer killed while its new text is copied into another user's file
+// (a second hard link keeps it from a rename): the file is cut, and its
+// earlier text lies whole beside it in ".<name>.earlier.<process>-<n>",
+// private and the file owner's, who can read it back.
+TEST(PlacingRule, AWriterKilledWhileCopyingInLeavesTheEarlierTextToTheFilesOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to write another user's file";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("place"), place = folder + "/list.ini";
+    MakeFolder(folder, kUser, kGroup, 0755);
+    Make(place, kEarlier, kUser, kGroup, 0644);
+    ASSERT_EQ(::link(place.c_str(), (folder + "/list-2.ini").c_str()), 0);
+    const int result = RunAs(0, [&] {
+        platform::setPlacingStepHook([](const char* step, const std::string&) {
+            if (std::strcmp(step, "copy in") == 0) ::raise(SIGKILL);
+            return 0;
+        });
+        platform::FileWrittenWhole whole(place);
+        std::FILE* file = whole.open("wb");
+        if (file == nullptr) return 1;
+        std::fputs(NewText().c_str(), file);
+        whole.commit();
+        return 2;
+    });
+    EXPECT_EQ(result, -1) << "the writer was killed";
+    EXPECT_EQ(TextOf(place), "") << "the file was cut";
+    const std::vector<std::string> kept = NamesStarting(folder, ".list.ini.earlier.");
+    ASSERT_EQ(kept.size(), 1u) << "the names beside: " << Names(folder).size();
+    const std::string copy = folder + "/" + kept[0];
+    const struct stat st = StatOf(copy);
+    EXPECT_EQ(st.st_uid, kUser);
+    EXPECT_EQ(st.st_gid, kGroup);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(RunAs(kUser, [&] { return testsupport::TextOf(copy) == kEarlier ? 0 : 1; }), 0)
+        << "its owner reads the earlier text back";
+}
+
+// Gives up the power to remove other users' files in sticky folders,
+// keeping the one to give files away.
+bool DropFileOwnerPower() {
+    __user_cap_header_struct header{};
+    header.version = _LINUX_CAPABILITY_VERSION_3;
+    __user_cap_data_struct sets[_LINUX_CAPABILITY_U32S_3] = {};
+    if (::syscall(SYS_capget, &header, sets) != 0) return false;
+    constexpr __u32 kOwner = 1u << CAP_FOWNER;
+    sets[0].effective &= ~kOwner;
+    sets[0].permitted &= ~kOwner;
+    return ::syscall(SYS_capset, &header, sets) == 0;
+}
+
+// A rename refused at placing (EPERM: a writer that may give files away but
+// not remove another user's file in a sticky folder): the text is copied in,
+// the file keeps its inode, owner and mode, and nothing is left beside.
+TEST(PlacingRule, ARenameRefusedWhilePlacedIsCopiedIn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to drop one of its powers";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("sticky"), place = folder + "/list.ini";
+    MakeFolder(folder, kUser, kGroup, 01777);
+    Make(place, kEarlier, kOther, kOther, 0666);
+    const struct stat before = StatOf(place);
+    const int result = RunAs(0, [&] {
+        if (!DropFileOwnerPower()) return 9;
+        platform::FileWrittenWhole whole(place);
+        std::FILE* file = whole.open("wb");
+        if (file == nullptr || std::fputs("new\n", file) < 0) return 1;
+        return whole.commit() ? 0 : Expect(false, 2, whole.failureWords());
+    });
+    if (result == 9) GTEST_SKIP() << "this process may not drop its powers";
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TextOf(place), "new\n");
+    const struct stat after = StatOf(place);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, kOther);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
+}
+
+// A writer's own file in another of its groups keeps that group.
+TEST(PlacingRule, TheWritersOwnFileKeepsItsOtherGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("place"), place = folder + "/list.ini";
+    MakeFolder(folder, kUser, kGroup, 0755);
+    Make(place, kEarlier, kUser, kSecondGroup, 0640);
+    const int result = RunAs(
+        0,
+        [&] {
+            platform::FileWrittenWhole whole(place);
+            std::FILE* file = whole.open("wb");
+            if (file == nullptr || std::fputs("new\n", file) < 0) return 1;
+            return whole.commit() ? 0 : Expect(false, 2, whole.failureWords());
+        },
+        [] {
+            const gid_t groups[] = {kGroup, kSecondGroup};
+            return ::setgroups(2, groups) == 0 && ::setresgid(kGroup, kGroup, kGroup) == 0 &&
+                           ::setresuid(kUser, kUser, kUser) == 0
+                       ? 0
+                       : testsupport::kCouldNotBecomeUser;
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TextOf(place), "new\n");
+    EXPECT_EQ(StatOf(place).st_gid, kSecondGroup);
+    EXPECT_EQ(StatOf(place).st_mode & 07777, 0640u);
+}
+
+// A copy that must not overwrite: a target made while it runs (while the
+// text is written, or between readying and placing) is kept and the copy fails.
+TEST(PlacingRule, ACopyThatMustNotOverwriteKeepsATargetMadeMeanwhile) {
+    for (const bool whilePlacing : {false, true}) {
+        SCOPED_TRACE(whilePlacing ? "made between readying and placing" : "made while written");
+        TempFolder dir;
+        const std::string target = dir.file("copy.ini");
+        platform::setPlacingStepHook([&](const char* step, const std::string&) {
+            if (whilePlacing && std::strcmp(step, "place") == 0) testsupport::writeWholeFile(target, "theirs\n");
+            return 0;
+        });
+        const bool copied = platform::writeInPlaceOf(target, false, 0644, [&](int fd) {
+            if (!whilePlacing) testsupport::writeWholeFile(target, "theirs\n");
+            return platform::writeAll(fd, "mine\n", 5);
+        });
+        platform::setPlacingStepHook({});
+        EXPECT_FALSE(copied);
+        EXPECT_EQ(TextOf(target), "theirs\n");
+        EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"copy.ini"});
+    }
+}
+
+// A folder or a file put at the place between readying and placing is not
+// taken: the placing fails and it stays.
+TEST(PlacingRule, WhatIsPutAtThePlaceWhileReadyIsKept) {
+    for (const bool existed : {true, false}) {
+        SCOPED_TRACE(existed ? "a folder in place of the file" : "a file where none was");
+        TempFolder dir;
+        const std::string place = dir.file("list.ini");
+        if (existed) testsupport::writeWholeFile(place, kEarlier);
+        platform::setPlacingStepHook([&](const char* step, const std::string&) {
+            if (std::strcmp(step, "place") != 0) return 0;
+            if (existed) {
+                ::rename(place.c_str(), dir.file("moved.ini").c_str());
+                ::mkdir(place.c_str(), 0755);
+            } else {
+                testsupport::writeWholeFile(place, "theirs\n");
+            }
+            return 0;
+        });
+        platform::FileWrittenWhole whole(place);
+        std::FILE* file = whole.open("wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("new\n", file);
+        const bool placed = whole.commit();
+        platform::setPlacingStepHook({});
+        EXPECT_FALSE(placed);
+        if (existed) {
+            EXPECT_EQ(whole.error(), EISDIR);
+            EXPECT_TRUE(S_ISDIR(StatOf(place).st_mode));
+            EXPECT_EQ(Names(place), std::vector<std::string>{});
+            EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"list.ini", "moved.ini"}));
+        } else {
+            EXPECT_EQ(TextOf(place), "theirs\n");
+            EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"list.ini"});
+        }
+    }
+}
+
+// A symbolic link to a file not yet made on another file system: the file is
+// made there, beside the link's target, and the link stays.
+TEST(PlacingRule, ALinkToAFileNotYetMadeOnAnotherFileSystemIsWrittenThrough) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup mounts a file system: run as root";
+    TempFolder dir;
+    const std::string other = dir.file("other"), config = dir.file("config");
+    ASSERT_TRUE(platform::createFolder(other));
+    ASSERT_TRUE(platform::createFolder(config));
+    const std::string link = config + "/list.ini", target = other + "/list.ini";
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    const int result = RunAs(0, [&] {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
+            ::mount("placing-test", other.c_str(), "tmpfs", 0, "size=1m") != 0)
+            return kNoMount;
+        platform::FileWrittenWhole whole(link);
+        std::FILE* file = whole.open("wb");
+        if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
+        struct stat st {};
+        if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 2;
+        if (TextOf(target) != "new\n") return 3;
+        return Names(other) == std::vector<std::string>{"list.ini"} && Names(config) == std::vector<std::string>{"list.ini"}
+                   ? 0
+                   : 4;
+    });
+    if (result == kNoMount) GTEST_SKIP() << "this process may not mount a file system";
+    EXPECT_EQ(result, 0);
+}
+
+// A folder of files moved in that fails at its second file names that file.
+TEST(PlacingRule, AGroupThatFailsWhilePlacedNamesTheFileThatFailed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to limit a child";
+    TempFolder dir;
+    const std::string folder = dir.file("place"), from = dir.file("from");
+    ASSERT_TRUE(platform::createFolder(folder));
+    ASSERT_TRUE(platform::createFolder(from));
+    testsupport::writeWholeFile(folder + "/b.ini", "b earlier\n");
+    ASSERT_EQ(::link((folder + "/b.ini").c_str(), (folder + "/b-2.ini").c_str()), 0);
+    testsupport::writeWholeFile(from + "/a.ini", "a new\n");
+    testsupport::writeWholeFile(from + "/b.ini", NewText());
+    const int result = RunAs(0, [&] {
+        LimitFileSize();
+        std::string failure;
+        bool held = false;
+        const bool moved = platform::moveFilesInto(from, folder, {}, failure, held);
+        return Expect(!moved && held && failure.rfind("cannot put " + folder + "/b.ini in place: file too large", 0) == 0 &&
+                          !Contains(failure, "a.ini"),
+                      1, failure);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(TextOf(folder + "/b.ini"), "b earlier\n");
+    EXPECT_EQ(Names(folder), (std::vector<std::string>{"b-2.ini", "b.ini"}));
 }
 
 }  // namespace
