@@ -631,9 +631,9 @@ void Abandon(Member& m, bool ownStaged) {
     m.how = How::None;
 }
 
-// Where two members lead to one file (the same inode, or the same new
-// name): the index of the earlier one for each, -1 where none. Refusing
-// them keeps one text from being lost under the other.
+// The index of an earlier member that leads to the same file as member `i`
+// (the same inode, links followed, or the same new name); -1 where none.
+// Refusing them keeps one text from being lost under the other.
 int SameFileAs(const std::vector<Member*>& members, std::size_t i) {
     struct stat a;
     const bool aThere = members[i]->place.exists && ::stat(members[i]->place.path.c_str(), &a) == 0;
@@ -726,15 +726,12 @@ int KeepGroupReady(const std::vector<Member*>& members, const std::vector<std::s
 
 // Places every member in order; when one fails, those placed are taken back.
 // The index of the member that failed, -1 when all were placed; errno set.
-// `takenBack` tells whether every take back succeeded.
-int PlaceGroup(const std::vector<Member*>& members, bool& takenBack) {
-    takenBack = true;
+// A take back that failed is named in its member's `loss`.
+int PlaceGroup(const std::vector<Member*>& members) {
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (PlaceMember(*members[i])) continue;
         const int error = errno != 0 ? errno : EIO;
-        for (std::size_t j = i; j-- > 0;) {
-            if (!TakeBack(*members[j])) takenBack = false;
-        }
+        for (std::size_t j = i; j-- > 0;) TakeBack(*members[j]);
         errno = error;
         return static_cast<int>(i);
     }
@@ -965,8 +962,7 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         cleanUp();
         return false;
     }
-    bool takenBack = true;
-    const int failed = PlaceGroup(members, takenBack);
+    const int failed = PlaceGroup(members);
     if (failed < 0) return true;
     const std::size_t i = static_cast<std::size_t>(failed);
     failure = "cannot put " + shown[i] + " in place: " + (files[i].why.empty() ? readErrorWords(errno) : files[i].why);
@@ -1132,8 +1128,7 @@ int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::strin
         if (failed >= 0) files[static_cast<std::size_t>(failed)]->error_ = errno != 0 ? errno : EIO;
     }
     if (failed < 0) {
-        bool takenBack = true;
-        failed = PlaceGroup(members, takenBack);
+        failed = PlaceGroup(members);
         if (failed < 0) {
             for (FileWrittenWhole* f : files) f->state_->written.clear();
             return -1;

@@ -111,7 +111,8 @@ TEST(FileWrittenWhole, ALinkIsWrittenThrough) {
 
 // A file its owner made read-only is not the run's to replace: the write is
 // refused with the reason, and the file stays as it was. A writable file in a
-// folder the run may not write is written in place, as an editor writes it.
+// folder the run may not write gets its new text copied in, as an editor
+// writes it, once that text was written whole elsewhere.
 TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
     TempFolder dir;
     const std::string readOnly = dir.file("list.ini");
@@ -123,7 +124,11 @@ TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
     ASSERT_EQ(::chmod(dir.file("closed").c_str(), 0555), 0);
     if (!testsupport::UnwritableWithoutOverride(readOnly))
         GTEST_SKIP() << "this system lets every file be written here: " << readOnly;
+    // The new text for the folder the run may not write is written here first.
+    const std::string tmp = dir.file("tmp");
+    ASSERT_TRUE(platform::createFolder(tmp));
     const int status = testsupport::RunWithoutOverride([&] {
+        ::setenv("TMPDIR", tmp.c_str(), 1);
         int first = 0, second = 0;
         const bool a = WriteWhole(readOnly, "new", &first);
         const bool b = WriteWhole(inClosed, "new", &second);
@@ -134,7 +139,8 @@ TEST(FileWrittenWhole, AFileTheRunMayNotWriteIsRefusedAndKept) {
     EXPECT_EQ(testsupport::readWholeFile(readOnly), "mine");
     EXPECT_EQ(ModeOf(readOnly), 0444u);
     EXPECT_EQ(testsupport::readWholeFile(inClosed), "new");
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"closed", "list.ini"}));
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"closed", "list.ini", "tmp"}));
+    EXPECT_EQ(Names(tmp), std::vector<std::string>{});
     EXPECT_EQ(Names(dir.file("closed")), std::vector<std::string>{"list.ini"});
 }
 

@@ -3,8 +3,12 @@
 // of them, files moved into a folder, a copy) keeps the hard links, access
 // list, extended attributes, owner, mode and mount of the file there, writes
 // a writable file in a folder it may not write, takes a long name, shows a
-// private file's new text to no one, and puts the earlier text back when the
-// write fails. Each setup runs as root and as a user who is not root.
+// private file's new text to no one, and leaves the earlier text whole when
+// the write fails. Further setups: a writer that ends early, an earlier text
+// that cannot be kept aside, a take back that fails, two names of one file,
+// a folder's default access list, a writer killed while it copies in, and
+// what others do to the place while it is written. The setups run as root
+// and as a user who is not root where the two differ.
 #include "platform/base/files_into_place.h"
 
 #include <fcntl.h>
@@ -635,6 +639,7 @@ struct ClosedFolderRow {
 const ClosedFolderRow kClosedFolderRows[] = {
     {"another user's file the writer may write but not read (0622)", kUser, kOther, kOther, 0622, 0},
     {"the writer's own file", kUser, kUser, kGroup, 0644, 0},
+    {"the writer's own file, larger than the file-size limit", kUser, kUser, kGroup, 0644, 4 * kSizeLimit},
     {"a file over 64 MiB, as root in an immutable folder", 0, kUser, kGroup, 0644, (64u << 20) + 4099},
 };
 
@@ -922,34 +927,43 @@ int MaskOf(const std::string& path) {
 // there gets: the list with no file mode creation mask, limited by 0666 (a
 // copy: by its source's mode, as cp does), whichever writer makes it.
 TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
-    TempFolder dir;
-    const std::string folder = dir.file("shared"), from = dir.file("from");
-    ASSERT_TRUE(platform::createFolder(folder));
-    ASSERT_TRUE(platform::createFolder(from));
-    const std::string list = DefaultAccessList();
-    if (::setxattr(folder.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
-        GTEST_SKIP() << "this file system takes no access list: " << std::strerror(errno);
-    Make(dir.file("source.ini"), "copied\n", ::geteuid(), ::getegid(), 0644);
-    testsupport::writeWholeFile(from + "/moved.ini", "moved\n");
-    const int result = RunAs(0, [&] {
-        ::umask(022);
-        platform::FileWrittenWhole whole(folder + "/new.ini");
-        std::FILE* file = whole.open("wb");
-        if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
-        if (!platform::copyFile(dir.file("source.ini"), folder + "/copy.ini", false)) return 2;
-        std::string failure;
-        bool held = true;
-        return platform::moveFilesInto(from, folder, {}, failure, held) ? 0 : Expect(false, 3, failure);
-    });
-    EXPECT_EQ(result, 0);
-    for (const char* name : {"new.ini", "moved.ini"}) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(StatOf(folder + "/" + name).st_mode & 07777, 0664u);
-        EXPECT_EQ(MaskOf(folder + "/" + name), 6);
+    const bool root = ::geteuid() == 0;
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        if (!root && writer != 0) continue;  // only root runs a writer as another user
+        SCOPED_TRACE(testsupport::WriterName(writer));
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const uid_t self = root ? writer : ::geteuid();
+        const gid_t group = root ? GroupOf(writer) : ::getegid();
+        const std::string folder = dir.file("shared"), from = dir.file("from");
+        MakeFolder(folder, self, group, 0755);
+        MakeFolder(from, self, group, 0700);
+        const std::string list = DefaultAccessList();
+        if (::setxattr(folder.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
+            GTEST_SKIP() << "this file system takes no access list: " << std::strerror(errno);
+        Make(dir.file("source.ini"), "copied\n", self, group, 0644);
+        Make(from + "/moved.ini", "moved\n", self, group, 0644);
+        const int result = RunAs(root ? writer : 0, [&] {
+            ::umask(022);
+            platform::FileWrittenWhole whole(folder + "/new.ini");
+            std::FILE* file = whole.open("wb");
+            if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
+            if (!platform::copyFile(dir.file("source.ini"), folder + "/copy.ini", false)) return 2;
+            std::string failure;
+            bool held = true;
+            return platform::moveFilesInto(from, folder, {}, failure, held) ? 0 : Expect(false, 3, failure);
+        });
+        EXPECT_EQ(result, 0);
+        for (const char* name : {"new.ini", "moved.ini"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(StatOf(folder + "/" + name).st_mode & 07777, 0664u);
+            EXPECT_EQ(MaskOf(folder + "/" + name), 6);
+            EXPECT_EQ(StatOf(folder + "/" + name).st_uid, self);
+        }
+        EXPECT_EQ(StatOf(folder + "/copy.ini").st_mode & 07777, 0644u);
+        EXPECT_EQ(MaskOf(folder + "/copy.ini"), 4);
+        EXPECT_EQ(TextOf(folder + "/new.ini"), "new\n");
     }
-    EXPECT_EQ(StatOf(folder + "/copy.ini").st_mode & 07777, 0644u);
-    EXPECT_EQ(MaskOf(folder + "/copy.ini"), 4);
-    EXPECT_EQ(TextOf(folder + "/new.ini"), "new\n");
 }
 
 // A writer killed while its new text is copied into another user's file
