@@ -1132,32 +1132,51 @@ TEST(PlacingRule, WhatIsPutAtThePlaceWhileReadyIsKept) {
     }
 }
 
+// Writes through `link` to `target` (not yet made): 0 when the file was
+// made there, the link stayed and nothing else was left.
+int WriteThroughLink(const std::string& link, const std::string& target) {
+    platform::FileWrittenWhole whole(link);
+    std::FILE* file = whole.open("wb");
+    if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
+    if (!S_ISLNK(StatOf(link).st_mode)) return 2;
+    if (TextOf(target) != "new\n") return 3;
+    const std::vector<std::string> one = {"list.ini"};
+    return Names(platform::parentPath(target)) == one && Names(platform::parentPath(link)) == one ? 0 : 4;
+}
+
 // A symbolic link to a file not yet made on another file system: the file is
 // made there, beside the link's target, and the link stays.
 TEST(PlacingRule, ALinkToAFileNotYetMadeOnAnotherFileSystemIsWrittenThrough) {
-    if (::geteuid() != 0) GTEST_SKIP() << "the setup mounts a file system: run as root";
     TempFolder dir;
     const std::string other = dir.file("other"), config = dir.file("config");
     ASSERT_TRUE(platform::createFolder(other));
     ASSERT_TRUE(platform::createFolder(config));
-    const std::string link = config + "/list.ini", target = other + "/list.ini";
-    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    const int result = RunAs(0, [&] {
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
-            ::mount("placing-test", other.c_str(), "tmpfs", 0, "size=1m") != 0)
-            return kNoMount;
-        platform::FileWrittenWhole whole(link);
-        std::FILE* file = whole.open("wb");
-        if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
-        struct stat st {};
-        if (::lstat(link.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 2;
-        if (TextOf(target) != "new\n") return 3;
-        return Names(other) == std::vector<std::string>{"list.ini"} && Names(config) == std::vector<std::string>{"list.ini"}
-                   ? 0
-                   : 4;
-    });
-    if (result == kNoMount) GTEST_SKIP() << "this process may not mount a file system";
-    EXPECT_EQ(result, 0);
+    const std::string link = config + "/list.ini";
+    // A file system mounted for the test in a child's own view of the mounts.
+    int result = kNoMount;
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::symlink((other + "/list.ini").c_str(), link.c_str()), 0);
+        result = RunAs(0, [&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
+                ::mount("placing-test", other.c_str(), "tmpfs", 0, "size=1m") != 0)
+                return kNoMount;
+            return WriteThroughLink(link, other + "/list.ini");
+        });
+    }
+    if (result != kNoMount) {
+        EXPECT_EQ(result, 0);
+        return;
+    }
+    // Else /dev/shm, where it is another file system than the build folder's.
+    if (StatOf("/dev/shm/.").st_dev == 0 || StatOf("/dev/shm/.").st_dev == StatOf(dir.path()).st_dev)
+        GTEST_SKIP() << "no other file system here: this process may not mount one, and /dev/shm is none";
+    const std::string shm = platform::createPrivateFolder("/dev/shm", "placing-test-");
+    ASSERT_FALSE(shm.empty());
+    platform::deleteFile(link);
+    ASSERT_EQ(::symlink((shm + "/list.ini").c_str(), link.c_str()), 0);
+    EXPECT_EQ(WriteThroughLink(link, shm + "/list.ini"), 0);
+    platform::deleteFile(shm + "/list.ini");
+    platform::deleteFolder(shm);
 }
 
 // A folder of files moved in that fails at its second file names that file.
