@@ -52,14 +52,28 @@ std::string ReplaceOwnReadOnly(const std::string& from, const std::string& to, c
     return CannotCopy(from, to, error);
 }
 
+bool SameBytes(const std::string& path, const std::string& bytes) {
+    const platform::WholeText there = platform::readWholeText(path);
+    return there.end == platform::ReadEnd::Whole && there.bytes == bytes;
+}
+
+// A folder of pictures made here, or by another run meanwhile; false with
+// errno set by the attempt to make it.
+bool MakeFolder(const std::string& folder) {
+    if (platform::folderExists(folder) || platform::createFolder(folder)) return true;
+    const int error = errno;
+    if (platform::folderExists(folder)) return true;
+    errno = error;
+    return false;
+}
+
 std::string CopyPicture(const std::string& from, const std::string& to) {
     const platform::WholeText source = platform::readWholeText(from);
     if (!source.opened) return "Cannot read the icon picture " + from + ": " + Reason(source.error);
     if (source.end != platform::ReadEnd::Whole)
         return platform::readLossText("icon picture", from, source.end, source.error);
     // The same picture stays (also through a link): nothing to write, whoever owns it.
-    const platform::WholeText copy = platform::readWholeText(to);
-    if (copy.end == platform::ReadEnd::Whole && copy.bytes == source.bytes) return "";
+    if (SameBytes(to, source.bytes)) return "";
     struct stat there {};
     if (::lstat(to.c_str(), &there) == 0 && S_ISREG(there.st_mode) && there.st_uid == ::geteuid() &&
         ::faccessat(AT_FDCWD, to.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES)
@@ -70,6 +84,10 @@ std::string CopyPicture(const std::string& from, const std::string& to) {
     const int error = errno;
     if (copied.opened && copied.read != platform::ReadEnd::Whole)
         return platform::readLossText("icon picture", from, copied.read, copied.readError);
+    // Another run beside the same log may have put the same picture there
+    // meanwhile (its copy went in first): that is the picture this run was
+    // to make.
+    if (SameBytes(to, source.bytes)) return "";
     return CannotCopy(from, to, error);
 }
 
@@ -80,7 +98,7 @@ std::string CopyTree(const std::string& source, const std::string& target, std::
     // A link back into the folders above would copy forever, and the target
     // met inside the source would receive its own copy again and again.
     if (!ancestors.insert(id).second || id == targetId) return "";
-    if (!platform::folderExists(target) && !platform::createFolder(target))
+    if (!MakeFolder(target))
         return "Cannot make the folder of icon pictures " + target + ": " + Reason(errno);
     const auto entries = platform::listFolder(source);
     if (!entries) return "Cannot read the folder of icon pictures " + source + ": " + Reason(errno);
@@ -102,7 +120,7 @@ std::string CopyIconPictures(const std::string& source, const std::string& targe
     const std::string to = platform::withoutTrailingSeparator(target);
     FolderId sourceId, targetId{~0ull, ~0ull};
     if (!IdOf(from, sourceId)) return "Cannot read the folder of icon pictures " + from + ": " + Reason(errno);
-    if (!platform::folderExists(to) && !platform::createFolder(to))
+    if (!MakeFolder(to))
         return "Cannot make the folder of icon pictures " + to + ": " + Reason(errno);
     if (!IdOf(to, targetId)) return "Cannot make the folder of icon pictures " + to + ": " + Reason(errno);
     if (targetId == sourceId) return "";  // the pictures are there already

@@ -336,7 +336,7 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     TextModeWriter own;
     TextModeWriter& kml = handOver != nullptr && handOver->track != nullptr ? *handOver->track : own;
     if (!kml.openWhole(kmlPath))
-        return lose("Cannot make the KML track " + kmlPath + ": " + platform::readErrorWords(kml.error()));
+        return lose("Cannot make the KML track " + kmlPath + ": " + kml.failureWords());
 
     std::string& out = kml.buffer();
     kml.write(kHead);
@@ -398,9 +398,9 @@ int WriteTrack(const std::string& mixLogPath, std::string_view suffix, int lineW
     out.append("</Folder></kml>");
     // A track handed over stays under its own name: its caller places it.
     if (&kml == &own ? kml.close() : kml.finish()) return 1;
-    const int error = kml.error();
+    const std::string words = kml.failureWords();
     kml.discard();
-    return lose("Cannot write the KML track " + kmlPath + ": " + platform::readErrorWords(error));
+    return lose("Cannot write the KML track " + kmlPath + ": " + words);
 }
 
 }  // namespace

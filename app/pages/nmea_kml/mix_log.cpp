@@ -337,12 +337,13 @@ bool ReadWhole(const MixLogJob& job, const TextLineReader& log) {
 // The track of the mix log being written in `mix` (its rows are read from
 // where they were written), then both put in place together: a mix log and
 // a track of another run of the log stay there until this pair is whole,
-// after a stop, and when the track cannot be made; and two runs of one log
+// after a stop, when the log held no position and when the track cannot be
+// made; and two runs of one log
 // at once never leave one run's mix log beside the other's track (the pair
 // is placed under a lock on the log).
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog, TextModeWriter& mix) {
     if (!mix.finish()) {
-        Lose(job, "Cannot write the mix log " + mixLog + ": " + platform::readErrorWords(mix.error()));
+        Lose(job, "Cannot write the mix log " + mixLog + ": " + mix.failureWords());
         return -1;
     }
     const std::string& rows = mix.writtenPath();
@@ -366,33 +367,38 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
         mix.discard();
         return kMixLogStopped;
     }
+    // A log without a position makes no track, and a mix log of its header
+    // alone would stand beside the track of an earlier run that it does not
+    // belong to: neither is put in place, the earlier pair stays as it was.
+    if (result == kTrackEmpty) {
+        mix.discard();
+        return kMixLogNoPosition;
+    }
     const std::string trackPath = KmlPathFor(mixLog, suffix);
-    if (result != 1 && result != kTrackEmpty) {
+    if (result != 1) {
         // Neither is put in place: the earlier run's pair stays as it was.
         Lose(job, !handOver.loss.empty() ? handOver.loss : "Cannot write the KML track " + trackPath);
         mix.discard();
         return 0;
     }
-    // A log without a position gives its mix log (its header) and no track.
-    std::vector<platform::FileWrittenWhole*> files = {mix.handOver()};
+    std::vector<platform::FileWrittenWhole*> files = {mix.handOver(), track.handOver()};
     if (files[0] == nullptr) {
-        Lose(job, "Cannot write the mix log " + mixLog + ": " + platform::readErrorWords(mix.error()));
+        Lose(job, "Cannot write the mix log " + mixLog + ": " + mix.failureWords());
         return -1;
     }
-    if (result == 1) {
-        files.push_back(track.handOver());
-        if (files[1] == nullptr) {
-            Lose(job, "Cannot write the KML track " + trackPath + ": " + platform::readErrorWords(track.error()));
-            return 0;
-        }
+    if (files[1] == nullptr) {
+        Lose(job, "Cannot write the KML track " + trackPath + ": " + track.failureWords());
+        return 0;
     }
     const int failed = platform::commitTogether(files, job.logPath);
     if (failed >= 0) {
+        // The file that failed, why, and every file of the pair that does
+        // not hold what it held (with where its earlier text lies).
         Lose(job, "Cannot put the " + (failed == 0 ? "mix log " + mixLog : "KML track " + trackPath) +
                       " in place: " + platform::groupFailureWords(files, failed));
         return failed == 0 ? -1 : 0;
     }
-    return result == 1 ? 1 : kMixLogNoPosition;
+    return 1;
 }
 
 std::string LogStemPath(const std::string& logPath) {
@@ -521,7 +527,7 @@ int BuildMixLog(const MixLogJob& job) {
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
     if (!mix.openWhole(mixLogPath)) {
-        Lose(job, "Cannot make the mix log " + mixLogPath + ": " + platform::readErrorWords(mix.error()));
+        Lose(job, "Cannot make the mix log " + mixLogPath + ": " + mix.failureWords());
         return -1;
     }
     std::string& out = mix.buffer();
@@ -831,7 +837,7 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     const std::string mixLogPath = MixLogPathFor(job.logPath);
     TextModeWriter mix;
     if (!mix.openWhole(mixLogPath)) {
-        Lose(job, "Cannot make the mix log " + mixLogPath + ": " + platform::readErrorWords(mix.error()));
+        Lose(job, "Cannot make the mix log " + mixLogPath + ": " + mix.failureWords());
         return -1;
     }
     TextLineReader positions, counts;

@@ -10,10 +10,11 @@
 // Both return 1 when the KML writer succeeded, 0 when the log-kind name
 // names no kind or the writer failed, -1 when the log, the MixLog or an
 // intermediate file cannot be opened, kMixLogNoPosition when the log gave
-// no epoch of its kind (the MixLog holds its header only; no track is
-// written), and kMixLogStopped when the job's stop flag was set: the job
-// ended after the line it was reading, no track is written and the
-// intermediate files are gone. A log that was opened but not read whole (a
+// no epoch of its kind (no track is made, and its MixLog of the header
+// alone is not put in place: an earlier run's MixLog and track stay), and
+// kMixLogStopped when the job's stop flag was set: the job ended after the
+// line it was reading, no track is written and the intermediate files are
+// gone. A log that was opened but not read whole (a
 // read that failed, a change while it was read) gives kMixLogLost: no track
 // is made of a part of it. Every file that could not be read whole, made or
 // written is named in `losses`.

@@ -378,7 +378,8 @@ void Nema::runKmlJob() {
         for (const std::string& loss : losses) m_lastRunLosses.Lost(loss);
         if (result == nemakml::kMixLogStopped) break;
         // A log without a position of its kind makes no track, rather than
-        // one at latitude 0, longitude 0.
+        // one at latitude 0, longitude 0; a mix log and track of an earlier
+        // run stay as they were.
         if (result == nemakml::kMixLogNoPosition)
             m_lastRunLosses.Lost(std::string("The log ") + m_logPath[i] + " holds no " + row.kindName +
                                  " position: no KML track was made of it");

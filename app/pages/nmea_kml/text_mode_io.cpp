@@ -34,10 +34,12 @@ bool TextModeWriter::openWhole(const std::string& path) {
     letGo();
     failed_ = false;
     error_ = 0;
+    openFailure_.clear();
     whole_ = std::make_unique<platform::FileWrittenWhole>(path);
     file_ = whole_->open("wb");
     if (file_ == nullptr) {
         error_ = whole_->error() != 0 ? whole_->error() : EIO;
+        openFailure_ = whole_->failureWords();
         whole_.reset();
         return false;
     }
@@ -69,6 +71,13 @@ void TextModeWriter::flush() {
     if (!buffer_.empty() && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) fail();
     buffer_.clear();
     if (std::fflush(file_) != 0) fail();
+}
+
+std::string TextModeWriter::failureWords() const {
+    if (!openFailure_.empty()) return openFailure_;
+    // A write to the file's own name failed: the place was not touched.
+    if (failed_ || !whole_ || whole_->error() == 0) return platform::readErrorWords(error_ != 0 ? error_ : EIO);
+    return whole_->failureWords();
 }
 
 void TextModeWriter::fail() {

@@ -61,6 +61,10 @@ public:
     platform::FileWrittenWhole* handOver();
     // The errno of the first step that failed (open, a write); 0 while none did.
     int error() const { return error_; }
+    // Why the first step failed, in words for "Cannot ... <path>: <words>":
+    // for a file of openWhole() also what it means for the file at its place
+    // (its earlier text could not be kept, so nothing was touched, ...).
+    std::string failureWords() const;
 
 private:
     // What the destructor and a new open() do with a file still open.
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<platform::FileWrittenWhole> whole_;  // owns file_ after openWhole()
     bool failed_ = false;
     int error_ = 0;
+    std::string openFailure_;  // the words of an openWhole() that failed
 };
 
 // Reads a file line by line. A line is handed out without its line end

@@ -287,9 +287,16 @@ TEST_F(MixLogTest, MergeEndsWithThePositionNotEarlierThanTheLastRange) {
     };
     for (const Case& c : cases) {
         const std::string path = log(c.bytes);
-        // Without a row left there is no track.
+        const std::string mix = MixLogPathFor(path);
+        const std::string before = platform::fileExists(mix) ? testsupport::readWholeFile(mix) : "(none)";
+        // Without a row left there is no track, and the mix log of the case
+        // before stays: a mix log of its header alone takes no place.
         ASSERT_EQ(BuildMixLogWithRange(job(path, "RTKPOS", 2)), c.rows.empty() ? kMixLogNoPosition : 1) << c.what;
-        EXPECT_EQ(MixRows(path), c.rows) << c.what;
+        if (c.rows.empty()) {
+            EXPECT_EQ(platform::fileExists(mix) ? testsupport::readWholeFile(mix) : "(none)", before) << c.what;
+        } else {
+            EXPECT_EQ(MixRows(path), c.rows) << c.what;
+        }
     }
 }
 
@@ -355,13 +362,13 @@ TEST_F(MixLogTest, UnknownKindsAndMissingLogs) {
     EXPECT_EQ(BuildMixLog(job(dir.file("none.log"), "GGA", 1)), -1);
     EXPECT_EQ(BuildMixLogWithRange(job(dir.file("none.log"), "GGA", 0)), -1);
     // A log without a position of its kind (empty, or bytes that are no
-    // line of it): the header alone, and no track.
+    // line of it): no track, and no mix log of its header alone.
     static const char kJunk[] = "\x00\xff\x01 no line \xfe\r\n#BESTPOSA,x*00\r\n$GPGGA,1*00\r\n";
     const std::string junk = log(std::string(kJunk, sizeof kJunk - 1), "junk.log");
     for (const std::string& source : {path, junk}) {
         SCOPED_TRACE(source);
         EXPECT_EQ(BuildMixLog(job(source, "GGA", 1)), kMixLogNoPosition);
-        EXPECT_TRUE(MixRows(source).empty());
+        EXPECT_FALSE(platform::pathExists(MixLogPathFor(source)));
         EXPECT_EQ(BuildMixLogWithRange(job(source, "BESTPOS", 5)), kMixLogNoPosition);
         for (const auto& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
             EXPECT_EQ(e.name.find(".kml"), std::string::npos) << e.name;

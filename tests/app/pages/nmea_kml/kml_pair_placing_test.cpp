@@ -1,0 +1,600 @@
+// The "kml" run's mix log and track as one pair that goes in together or
+// not at all, in the setups where that is hard: a log folder the run may not
+// write (the pair is written into the files there), a file whose earlier
+// text cannot be kept, the two files being one, a folder with a default
+// access list, two runs at once. Each run is the built program started as a
+// real process, as root or as a user who is not root where that differs;
+// its status, standard error and the files it left are read back.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "tests/app/pages/held_while_reading.h"
+#include "tests/app/pages/quorvix_process.h"
+#include "tests/support/fixture_writer.h"
+#include "tests/support/full_file_system.h"
+#include "tests/support/read_override.h"
+#include "tests/support/run_as_user.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+extern char** environ;
+
+namespace {
+
+using testsupport::GroupOf;
+using testsupport::kUser;
+using testsupport::Own;
+using testsupport::StatOf;
+using testsupport::TextOf;
+
+const std::string kEarlierMix = "the earlier run's mix log\r\n";
+const std::string kEarlierTrack = "the earlier run's track\r\n";
+
+std::string Gga(const std::string& time, const char* quality) {
+    return testsupport::NmeaSentence({"GNGGA", time, "4552.65403", "S", "17030.00668", "W", quality, "12", "0.64",
+                                      "14.2", "M", "1.8", "M", "", ""});
+}
+
+// A log of `epochs` GGA epochs a second apart, of fix quality `quality`.
+std::string Epochs(int epochs, const char* quality = "4") {
+    std::string lines;
+    for (int i = 0; i < epochs; ++i) {
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", i / 3600 % 24, i / 60 % 60, i % 60);
+        lines += Gga(time, quality);
+    }
+    return lines;
+}
+
+// A log whose mix log is read back in more than one block while its track is
+// written: a run held at a read of its own mix log past the first block has
+// its track under way (begun, not yet placed).
+constexpr int kTrackUnderWay = 20000;
+constexpr long long kPastTheFirstBlock = 2 << 20;
+
+std::vector<std::string> Hidden(const std::string& folder) {
+    std::vector<std::string> hidden;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        if (!e.name.empty() && e.name[0] == '.') hidden.push_back(e.name);
+    return hidden;
+}
+
+// How a run is started.
+struct How {
+    uid_t writer = 0;                      // root, or the user who is not root
+    std::vector<std::string> environment;  // added to the test's
+    long long fileSizeLimit = 0;           // "ulimit -f" in bytes (SIGXFSZ as a shell leaves it); 0: none
+    bool dropOverride = false;             // root without its power over the files' modes
+};
+
+// Starts the program in `folder` with `args` as `how` says (umask 022);
+// standard error into `errFile`, opened before the user is taken.
+pid_t StartRun(const std::string& folder, const std::vector<std::string>& args, const std::string& errFile,
+               const How& how) {
+    std::vector<std::string> words = {GW_QUORVIX_PATH};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> extra = how.environment;
+    std::vector<char*> envp;  // the extra entries first: the first of a name counts
+    for (std::string& e : extra) envp.push_back(e.data());
+    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+    const rlimit sizeLimit{static_cast<rlim_t>(how.fileSizeLimit), static_cast<rlim_t>(how.fileSizeLimit)};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int in = ::open("/dev/null", O_RDONLY);
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::umask(022);
+        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+            (how.fileSizeLimit > 0 &&
+             (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)) ||
+            (how.dropOverride && !testsupport::DropReadOverride()) || !testsupport::BecomeWriter(how.writer) ||
+            ::chdir(folder.c_str()) != 0)
+            ::_exit(127);
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    return pid < 0 ? 0 : pid;
+}
+
+// Whether process `pid` waits for a flock another process holds.
+bool WaitsForALock(pid_t pid) {
+    std::istringstream locks(testsupport::readWholeFile("/proc/locks"));
+    std::string line;
+    const std::string who = " " + std::to_string(pid) + " ";
+    while (std::getline(locks, line))
+        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
+            line.find(who) != std::string::npos)
+            return true;
+    return false;
+}
+
+// The permission bits of the mask entry of the access list of `path`; -1
+// when it has none.
+int AclMaskOf(const std::string& path) {
+    unsigned char value[1024];
+    const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
+    // A version word, then entries of a tag (16 bits), permissions (16) and an id (32).
+    for (ssize_t at = 4; n > 4 && at + 8 <= n; at += 8) {
+        std::uint16_t tag = 0, permissions = 0;
+        std::memcpy(&tag, value + at, 2);
+        std::memcpy(&permissions, value + at + 2, 2);
+        if (tag == 0x10) return permissions;
+    }
+    return -1;
+}
+
+class KmlPairPlacing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners; run as root";
+        ::chmod(dir.path().c_str(), 0755);
+        ASSERT_TRUE(platform::createFolderTree(work + "/KML"));
+        testsupport::writeWholeFile(work + "/KML/green04.png", "icon");
+        ::chmod(work.c_str(), 0755);
+        ::chmod((work + "/KML").c_str(), 0755);
+        ::chmod((work + "/KML/green04.png").c_str(), 0644);
+    }
+
+    // A log folder with the log and an earlier run's mix log and track, all
+    // of `writer`, the pictures an earlier run copied beside them.
+    struct Setup {
+        std::string folder, log, mix, track;
+    };
+    Setup Make(const std::string& folder, uid_t writer, const std::string& log, const std::string& mix,
+               const std::string& track, unsigned mode) {
+        Setup s;
+        s.folder = folder;
+        if (!platform::folderExists(folder)) {
+            EXPECT_TRUE(platform::createFolder(folder));
+        }
+        s.log = folder + "/drive.log";
+        s.mix = folder + "/drive_Mix.log";
+        s.track = folder + "/drive_Mix_GGA.kml";
+        testsupport::writeWholeFile(s.log, log);
+        testsupport::writeWholeFile(s.mix, mix);
+        testsupport::writeWholeFile(s.track, track);
+        const std::string icons = folder + "/KorvanaKML";
+        EXPECT_TRUE(platform::createFolder(icons));
+        testsupport::writeWholeFile(icons + "/green04.png", "icon");
+        const gid_t group = GroupOf(writer);
+        EXPECT_TRUE(Own(icons, writer, group, 0755));
+        EXPECT_TRUE(Own(icons + "/green04.png", writer, group, 0644));
+        EXPECT_TRUE(Own(folder, writer, group, 0755));
+        EXPECT_TRUE(Own(s.log, writer, group, 0644));
+        EXPECT_TRUE(Own(s.mix, writer, group, mode));
+        EXPECT_TRUE(Own(s.track, writer, group, mode));
+        return s;
+    }
+
+    std::vector<std::string> Args(const Setup& s) { return {s.log, "2", "4", "3", "kml"}; }
+
+    testsupport::Outcome Run(const Setup& s, const How& how) {
+        const std::string err = dir.file("err.txt");
+        return testsupport::WaitForQuorvix(StartRun(work, Args(s), err, how), err);
+    }
+
+    // The mix log and track a run alone makes of `log`, in a plain folder.
+    std::pair<std::string, std::string> Alone(const std::string& log) {
+        const std::string folder = dir.file("alone " + std::to_string(alone++));
+        EXPECT_TRUE(platform::createFolder(folder));
+        testsupport::writeWholeFile(folder + "/drive.log", log);
+        const testsupport::Outcome o =
+            testsupport::RunQuorvix(work, {folder + "/drive.log", "2", "4", "3", "kml"}, dir.file("alone err.txt"));
+        EXPECT_EQ(o.status, 0) << o.err;
+        return {TextOf(folder + "/drive_Mix.log"), TextOf(folder + "/drive_Mix_GGA.kml")};
+    }
+
+    testsupport::TempFolder dir;
+    std::string work = dir.file("work");
+    int alone = 0;
+};
+
+// A log folder the run may not write (0555) with a mix log and track it may
+// write (0666): the pair can only be written into the files there. A stop,
+// a log whose read fails, a full disk and a file-size limit smaller than the
+// earlier text each end the run with 5, named, and leave both files' earlier
+// texts whole; so does a mix log the user may write but not read (its
+// earlier text cannot be kept aside, so it is not touched), and root's run
+// (without its power over the modes) over an earlier mix log too large to
+// be kept in memory.
+TEST_F(KmlPairPlacing, AClosedFolderKeepsBothEarlierTextsWhole) {
+    enum class Fault { Stop, ReadFails, FullDisk, SizeLimit, None };
+    struct Row {
+        const char* what;
+        uid_t writer;
+        Fault fault;
+        unsigned mixMode;
+        std::size_t earlierMixSize;  // 0: the short text
+    };
+    const std::size_t kBig = (64u << 20) + 4096;
+    const Row rows[] = {
+        {"a stop at 40% of the log", kUser, Fault::Stop, 0666, 0},
+        {"a read of the log that fails at 40%", kUser, Fault::ReadFails, 0666, 0},
+        {"a full disk", kUser, Fault::FullDisk, 0666, 0},
+        {"a file-size limit below the earlier text", kUser, Fault::SizeLimit, 0666, 1 << 20},
+        {"another's mix log the user may write but not read (0622)", kUser, Fault::None, 0622, 0},
+        {"root, an earlier mix log over 64 MiB, a stop", 0, Fault::Stop, 0666, kBig},
+        {"root, an earlier mix log over 64 MiB, a read that fails", 0, Fault::ReadFails, 0666, kBig},
+        {"root, an earlier mix log over 64 MiB, a file-size limit", 0, Fault::SizeLimit, 0666, kBig},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.what) + ", " + testsupport::WriterName(row.writer));
+        const std::string folder = dir.file("closed " + std::to_string(n++));
+        std::unique_ptr<testsupport::FullFileSystem> full;
+        std::string logs = folder;
+        if (row.fault == Fault::FullDisk) {
+            full = std::make_unique<testsupport::FullFileSystem>(folder);
+            if (!full->mounted()) {
+                std::printf("[  SKIPPED ] %s: no small file system may be mounted here\n", row.what);
+                continue;
+            }
+            logs = folder + "/logs";
+        }
+        std::string earlierMix = kEarlierMix;
+        while (earlierMix.size() < row.earlierMixSize) earlierMix += earlierMix;
+        // A small log where the disk is small; one whose reading takes a while elsewhere.
+        const std::string log = Epochs(row.fault == Fault::FullDisk ? 100 : 3000);
+        const Setup s = Make(logs, row.writer, log, earlierMix, kEarlierTrack, 0666);
+        // A mode of 0622 keeps the text from the group, of which the user is one.
+        ASSERT_TRUE(Own(s.mix, row.mixMode == 0622 ? testsupport::kOther : row.writer, GroupOf(row.writer),
+                        row.mixMode));
+        ASSERT_TRUE(Own(s.folder, row.writer, GroupOf(row.writer), 0555));
+        if (full) {
+            ASSERT_TRUE(full->fill({}, {}));
+        }
+        if (row.writer == 0 && !testsupport::UnwritableWithoutOverride(s.folder)) {
+            std::printf("[  SKIPPED ] %s: root's power over the modes cannot be dropped here\n", row.what);
+            continue;
+        }
+        const long long at = static_cast<long long>(log.size() * 2 / 5);
+        How how;
+        how.writer = row.writer;
+        how.dropOverride = row.writer == 0;
+        std::string named;
+        switch (row.fault) {
+            case Fault::Stop:
+                how.environment = testsupport::HeldReadsAt(s.log, at);
+                named = "SIGTERM: the run was stopped after the line it was reading";
+                break;
+            case Fault::ReadFails:
+                how.environment =
+                    testsupport::PreloadedReads({"GW_FAIL_READS_OF=" + s.log, "GW_FAIL_READS_PAST=" + std::to_string(at)});
+                named = "Cannot read all of the log " + s.log + ": input/output error";
+                break;
+            case Fault::FullDisk:
+                named = "no space left on device";
+                break;
+            case Fault::SizeLimit:
+                how.fileSizeLimit = static_cast<long long>(earlierMix.size() / 2);
+                named = "file too large";
+                break;
+            case Fault::None:
+                named = s.mix;
+                break;
+        }
+        const std::string err = dir.file("closed err.txt");
+        const pid_t pid = StartRun(work, Args(s), err, how);
+        ASSERT_GT(pid, 0);
+        if (row.fault == Fault::Stop) {
+            EXPECT_TRUE(testsupport::WhileReaderHeld(pid, s.log, [&] { return ::kill(pid, SIGTERM) == 0; }));
+        }
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+
+        ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+        if (row.fault == Fault::FullDisk || row.fault == Fault::SizeLimit) {
+            EXPECT_TRUE(o.err.find(s.mix) != std::string::npos || o.err.find(s.track) != std::string::npos) << o.err;
+        }
+        EXPECT_TRUE(TextOf(s.mix) == earlierMix) << "the mix log: " << TextOf(s.mix).substr(0, 60);
+        EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+        EXPECT_EQ(StatOf(s.mix).st_mode & 07777, row.mixMode);
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+        ::chmod(s.folder.c_str(), 0755);
+    }
+}
+
+// A mix log with a second hard link whose text the user may not read (0200)
+// can only be written into the file there, and its earlier text cannot be
+// kept aside first: nothing of the pair is touched, whether the track could
+// go in or its place was taken by a folder while it was written (then that
+// is named as what failed first). 5, the file that stopped the pair named.
+TEST_F(KmlPairPlacing, AnEarlierTextThatCannotBeKeptLeavesThePairUntouched) {
+    for (const bool trackBlocked : {false, true}) {
+        SCOPED_TRACE(trackBlocked ? "a folder takes the track's place" : "the track could go in");
+        const Setup s = Make(dir.file(std::string("unreadable ") + (trackBlocked ? "blocked" : "free")), kUser,
+                             Epochs(kTrackUnderWay), kEarlierMix, kEarlierTrack, 0644);
+        const std::string other = s.folder + "/other name.log";
+        ASSERT_EQ(::link(s.mix.c_str(), other.c_str()), 0);
+        ASSERT_TRUE(Own(s.mix, kUser, GroupOf(kUser), 0200));
+        const std::string saved = s.folder + "/saved track";
+        How how;
+        how.writer = kUser;
+        // Held while the track is written from the run's own mix log: the
+        // track's place is taken by a folder then (the earlier track kept
+        // aside by the test).
+        if (trackBlocked) how.environment = testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", kPastTheFirstBlock);
+        const std::string err = dir.file("unreadable err.txt");
+        const pid_t pid = StartRun(work, Args(s), err, how);
+        ASSERT_GT(pid, 0);
+        bool held = false;
+        if (trackBlocked) {
+            EXPECT_TRUE(testsupport::PollUntil([&] {
+                held = testsupport::HeldBySignal(pid);
+                return held || testsupport::ProcessGone(pid);
+            }));
+        }
+        if (held) {
+            EXPECT_EQ(::rename(s.track.c_str(), saved.c_str()), 0);
+            EXPECT_TRUE(platform::createFolder(s.track));
+            ::kill(pid, SIGCONT);
+        }
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find(held ? "Cannot put the KML track " + s.track + " in place: "
+                                  : "Cannot put the mix log " + s.mix + " in place: "),
+                  std::string::npos)
+            << o.err;
+        EXPECT_EQ(TextOf(s.mix), kEarlierMix);
+        EXPECT_EQ(StatOf(s.mix).st_nlink, 2u);
+        EXPECT_EQ(StatOf(s.mix).st_ino, StatOf(other).st_ino);
+        EXPECT_EQ(StatOf(s.mix).st_mode & 07777, 0200u);
+        if (held) {
+            EXPECT_TRUE(platform::folderExists(s.track));
+            EXPECT_EQ(TextOf(saved), kEarlierTrack);
+        } else {
+            EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+        }
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+    }
+}
+
+// The track a second hard link of the mix log: the two files of the pair are
+// one, which no pair can be put into. Refused before anything is placed,
+// both named, 5, the file as it was.
+TEST_F(KmlPairPlacing, APairWhoseTwoFilesAreOneIsRefused) {
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        SCOPED_TRACE(testsupport::WriterName(writer));
+        const Setup s = Make(dir.file("one file " + std::to_string(writer)), writer, Epochs(50), kEarlierMix,
+                             kEarlierTrack, 0644);
+        ASSERT_EQ(::unlink(s.track.c_str()), 0);
+        ASSERT_EQ(::link(s.mix.c_str(), s.track.c_str()), 0);
+        How how;
+        how.writer = writer;
+        const testsupport::Outcome o = Run(s, how);
+        ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find(s.mix), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(s.track), std::string::npos) << o.err;
+        EXPECT_EQ(TextOf(s.mix), kEarlierMix);
+        EXPECT_EQ(StatOf(s.mix).st_ino, StatOf(s.track).st_ino);
+        EXPECT_EQ(StatOf(s.mix).st_nlink, 2u);
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+    }
+}
+
+// A new log folder with a default access list: the new mix log and track
+// get the list as a file made there with mode 0666 gets it (mask rw-), not
+// the private mode they were written under nor the umask.
+TEST_F(KmlPairPlacing, ANewPairTakesTheFoldersDefaultAccessList) {
+    const std::string folder = dir.file("acl");
+    ASSERT_TRUE(platform::createFolder(folder));
+    // u::rw, u:<uid>:rw, g::r, m::rw, o::r, in the system's form of the list.
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, kUser}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
+    std::string value(4, '\0');
+    const std::uint32_t version = 2;
+    std::memcpy(value.data(), &version, 4);
+    for (const Entry& e : entries) {
+        char raw[8];
+        std::memcpy(raw, &e.tag, 2);
+        std::memcpy(raw + 2, &e.permissions, 2);
+        std::memcpy(raw + 4, &e.id, 4);
+        value.append(raw, 8);
+    }
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", value.data(), value.size(), 0) != 0)
+        GTEST_SKIP() << "the file system here refuses access lists: " << std::strerror(errno);
+    const std::string log = folder + "/drive.log";
+    testsupport::writeWholeFile(log, Epochs(20));
+    const std::string made = folder + "/made with 0666";
+    const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    ASSERT_EQ(AclMaskOf(made), 6) << "a file made there gets the default list";
+    const std::string err = dir.file("acl err.txt");
+    const testsupport::Outcome o = testsupport::WaitForQuorvix(StartRun(work, {log, "2", "4", "3", "kml"}, err, {}), err);
+    EXPECT_EQ(o.status, 0) << o.err;
+    for (const std::string& file : {folder + "/drive_Mix.log", folder + "/drive_Mix_GGA.kml"}) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(AclMaskOf(file), 6) << "mask::rw- as a file made there with 0666";
+        EXPECT_EQ(StatOf(file).st_mode & 0060, 0060u);
+    }
+}
+
+// Two runs at once in a new log folder both copy the icon pictures into
+// it: a picture the other run put there meanwhile with the same bytes is the
+// picture this run was to make, no loss. Both end with 0, every try.
+TEST_F(KmlPairPlacing, TwoRunsAtOnceInANewFolderShareThePictures) {
+    // Many pictures, so that the two runs' copies meet.
+    for (int i = 0; i < 40; ++i) testsupport::writeWholeFile(work + "/KML/p" + std::to_string(i) + ".png", "icon " + std::to_string(i));
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        SCOPED_TRACE("try " + std::to_string(attempt));
+        const std::string folder = dir.file("together " + std::to_string(attempt));
+        ASSERT_TRUE(platform::createFolder(folder));
+        std::vector<pid_t> runs;
+        std::vector<std::string> errs;
+        for (const char* name : {"a", "b"}) {
+            const std::string log = folder + "/" + name + ".log";
+            testsupport::writeWholeFile(log, Epochs(3));
+            errs.push_back(dir.file(std::string("together err ") + name));
+            runs.push_back(testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, errs.back()));
+        }
+        for (std::size_t k = 0; k < runs.size(); ++k) {
+            const testsupport::Outcome o = testsupport::WaitForQuorvix(runs[k], errs[k]);
+            EXPECT_EQ(o.status, 0) << o.err;
+        }
+        for (int i = 0; i < 40; ++i)
+            EXPECT_EQ(TextOf(folder + "/KorvanaKML/p" + std::to_string(i) + ".png"), "icon " + std::to_string(i));
+        EXPECT_EQ(Hidden(folder + "/KorvanaKML"), std::vector<std::string>{});
+    }
+}
+
+// A picture already beside the log with the same bytes is left as it is
+// (the same file, not a new copy); one with other bytes is replaced.
+TEST_F(KmlPairPlacing, APictureThatIsTheSameStaysTheSameFile) {
+    const std::string folder = dir.file("pictures");
+    ASSERT_TRUE(platform::createFolderTree(folder + "/KorvanaKML"));
+    const std::string log = folder + "/drive.log";
+    testsupport::writeWholeFile(log, Epochs(3));
+    const std::string copy = folder + "/KorvanaKML/green04.png";
+    for (const char* there : {"icon", "another picture"}) {
+        SCOPED_TRACE(there);
+        testsupport::writeWholeFile(copy, there);
+        const ino_t before = StatOf(copy).st_ino;
+        const testsupport::Outcome o =
+            testsupport::RunQuorvix(work, {log, "2", "4", "3", "kml"}, dir.file("pictures err.txt"));
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(TextOf(copy), "icon");
+        if (std::string(there) == "icon") {
+            EXPECT_EQ(StatOf(copy).st_ino, before) << "the same picture was replaced";
+        }
+    }
+}
+
+// Two runs on one log place their pairs one after the other under a lock on
+// the log: one run held just after its mix log went in, the other, on the
+// log changed meanwhile, waits for the lock and cannot put its pair in
+// between; afterwards the pair there is the second run's, mix log and track
+// of one run.
+TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
+    const std::string first = Epochs(100, "4"), second = Epochs(100, "5");
+    const std::pair<std::string, std::string> secondAlone = Alone(second);
+    ASSERT_NE(Alone(first).first, secondAlone.first);
+    const std::string folder = dir.file("locked");
+    ASSERT_TRUE(platform::createFolder(folder));
+    const std::string log = folder + "/drive.log";
+    testsupport::writeWholeFile(log, first);
+    const std::string errA = dir.file("locked err a.txt"), errB = dir.file("locked err b.txt");
+    const pid_t a = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, errA,
+                                              testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"}));
+    ASSERT_GT(a, 0);
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::HeldBySignal(a) || testsupport::ProcessGone(a); }));
+    ASSERT_TRUE(testsupport::HeldBySignal(a)) << "the first run ended before it was held";
+    // The same log (its lock is on this file) with other epochs.
+    testsupport::writeWholeFile(log, second);
+    const pid_t b = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, errB);
+    ASSERT_GT(b, 0);
+    bool waits = false;
+    EXPECT_TRUE(testsupport::PollUntil([&] {
+        waits = WaitsForALock(b);
+        return waits || testsupport::ProcessGone(b);
+    }));
+    EXPECT_TRUE(waits) << "the second run placed its pair while the first was placing its own";
+    ::kill(a, SIGCONT);
+    const testsupport::Outcome oa = testsupport::WaitForQuorvix(a, errA);
+    const testsupport::Outcome ob = testsupport::WaitForQuorvix(b, errB);
+    EXPECT_EQ(oa.status, 0) << oa.err;
+    EXPECT_EQ(ob.status, 0) << ob.err;
+    EXPECT_TRUE(TextOf(folder + "/drive_Mix.log") == secondAlone.first) << "the mix log is not the second run's";
+    EXPECT_TRUE(TextOf(folder + "/drive_Mix_GGA.kml") == secondAlone.second) << "the track is not the second run's";
+    EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
+}
+
+// A pair that fails while it is put in place names the file that failed:
+// a folder that took the mix log's place while the track was written, or
+// the track's place once the mix log had gone in (taken back then). 5, the
+// other file as it was.
+TEST_F(KmlPairPlacing, APairThatFailsWhilePlacedNamesTheFileThatFailed) {
+    struct Case {
+        const char* what;
+        bool mixFails;
+    };
+    for (const Case& c : {Case{"the mix log", true}, Case{"the track", false}}) {
+        SCOPED_TRACE(c.what);
+        const Setup s = Make(dir.file(std::string("fails at ") + c.what), 0, Epochs(kTrackUnderWay), kEarlierMix,
+                             kEarlierTrack, 0644);
+        const std::string failing = c.mixFails ? s.mix : s.track;
+        How how;
+        how.environment = c.mixFails ? testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", kPastTheFirstBlock)
+                                     : testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"});
+        const std::string err = dir.file("fails err.txt");
+        const pid_t pid = StartRun(work, Args(s), err, how);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(
+            testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); }));
+        EXPECT_TRUE(testsupport::HeldBySignal(pid)) << "the run ended before it was held";
+        EXPECT_EQ(::unlink(failing.c_str()), 0);
+        EXPECT_TRUE(platform::createFolder(failing));
+        ::kill(pid, SIGCONT);
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        EXPECT_EQ(o.status, 5) << o.err;
+        const std::string named =
+            std::string("Cannot put the ") + (c.mixFails ? "mix log " : "KML track ") + failing + " in place: ";
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+        EXPECT_TRUE(platform::folderExists(failing));
+        EXPECT_EQ(TextOf(c.mixFails ? s.track : s.mix), c.mixFails ? kEarlierTrack : kEarlierMix);
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+    }
+}
+
+// A log without a position makes no track, and its mix log (the header
+// alone) does not go in beside the earlier run's track either: the earlier
+// pair stays as it was, 5, the log named.
+TEST_F(KmlPairPlacing, ALogWithoutAPositionLeavesTheEarlierPair) {
+    std::mt19937 random(7);
+    std::string noise;
+    for (int i = 0; i < 4096; ++i) noise += static_cast<char>(random() & 0xff);
+    struct Case {
+        const char* dataType;
+        const char* track;
+        std::string log;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"2", "_Mix_GGA.kml", ""}, Case{"2", "_Mix_GGA.kml", noise},
+                          Case{"1", "_Mix_GGARange.kml", noise}}) {
+        SCOPED_TRACE(std::string("data type ") + c.dataType + (c.log.empty() ? ", empty" : ", noise"));
+        const std::string folder = dir.file("no position " + std::to_string(n++));
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, c.log);
+        testsupport::writeWholeFile(folder + "/drive_Mix.log", kEarlierMix);
+        testsupport::writeWholeFile(folder + "/drive" + c.track, kEarlierTrack);
+        const testsupport::Outcome o =
+            testsupport::RunQuorvix(work, {log, c.dataType, "4", "3", "kml"}, dir.file("no position err.txt"));
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_NE(o.err.find("The log " + log + " holds no "), std::string::npos) << o.err;
+        EXPECT_EQ(TextOf(folder + "/drive_Mix.log"), kEarlierMix);
+        EXPECT_EQ(TextOf(folder + "/drive" + c.track), kEarlierTrack);
+        EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
+    }
+}
+
+}  // namespace
