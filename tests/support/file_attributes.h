@@ -12,8 +12,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 namespace testsupport {
@@ -40,24 +42,43 @@ inline bool SetAppendOnly(const std::string& path, bool on, std::string& why) {
 // The tags of an access list entry, as the system stores them.
 constexpr std::uint16_t kAclUserObj = 0x01, kAclUser = 0x02, kAclGroupObj = 0x04, kAclMask = 0x10,
                         kAclOther = 0x20;
+// The id of an entry that names no one (the owner, owning group, mask, others).
+constexpr std::uint32_t kAclNoId = 0xffffffffu;
+
+// One entry of an access list: its tag, its permission bits ("rw-" is 6) and
+// the user or group it names.
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t perm;
+    std::uint32_t id;
+};
+
+// The stored form of an access list, the value of the extended attribute
+// "system.posix_acl_access" or "system.posix_acl_default": a version word
+// (2), then each entry as its tag (16 bits), permissions (16) and id (32).
+inline std::string AccessListBytes(std::initializer_list<AclEntry> entries) {
+    std::string bytes;
+    const auto append = [&](const void* value, std::size_t size) {
+        bytes.append(static_cast<const char*>(value), size);
+    };
+    const std::uint32_t version = 2;
+    append(&version, 4);
+    for (const AclEntry& e : entries) {
+        append(&e.tag, 2);
+        append(&e.perm, 2);
+        append(&e.id, 4);
+    }
+    return bytes;
+}
 
 // Gives the folder the default access list "u::rw,u:<user>:rw,g::r,m::rw,o::r"
 // (setfacl -d -m u:<user>:rw,g::r,o::r,m::rw); false with the reason in `why`.
 inline bool SetDefaultAccessList(const std::string& folder, uid_t user, std::string& why) {
-    std::string bytes;
-    const auto u32 = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
-        bytes.append(reinterpret_cast<const char*>(&tag), 2);
-        bytes.append(reinterpret_cast<const char*>(&perm), 2);
-        u32(id);
-    };
-    constexpr std::uint32_t kNoId = 0xffffffffu;
-    u32(2);  // the version of the stored form
-    entry(kAclUserObj, 6, kNoId);
-    entry(kAclUser, 6, user);
-    entry(kAclGroupObj, 4, kNoId);
-    entry(kAclMask, 6, kNoId);
-    entry(kAclOther, 4, kNoId);
+    const std::string bytes = AccessListBytes({{kAclUserObj, 6, kAclNoId},
+                                               {kAclUser, 6, user},
+                                               {kAclGroupObj, 4, kAclNoId},
+                                               {kAclMask, 6, kAclNoId},
+                                               {kAclOther, 4, kAclNoId}});
     if (::setxattr(folder.c_str(), "system.posix_acl_default", bytes.data(), bytes.size(), 0) == 0) return true;
     why = "this file system takes no default access list on " + folder + ": " + std::strerror(errno);
     return false;

@@ -38,6 +38,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -80,21 +81,12 @@ std::string XattrOf(const std::string& path, const std::string& name) {
 // A raw POSIX access list: the owner rw-, one more user r--, the group r--,
 // the mask r--, others nothing (mode 0640 with the list).
 std::string AccessList() {
-    std::string bytes;
-    const auto u32 = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
-        bytes.append(reinterpret_cast<const char*>(&tag), 2);
-        bytes.append(reinterpret_cast<const char*>(&perm), 2);
-        u32(id);
-    };
-    constexpr std::uint32_t kUndefinedId = 0xffffffffu;
-    u32(2);
-    entry(0x01, 6, kUndefinedId);  // the owner
-    entry(0x02, 4, kOther);        // one more user
-    entry(0x04, 4, kUndefinedId);  // the owning group
-    entry(0x10, 4, kUndefinedId);  // the mask
-    entry(0x20, 0, kUndefinedId);  // others
-    return bytes;
+    using namespace testsupport;
+    return AccessListBytes({{kAclUserObj, 6, kAclNoId},
+                            {kAclUser, 4, kOther},
+                            {kAclGroupObj, 4, kAclNoId},
+                            {kAclMask, 4, kAclNoId},
+                            {kAclOther, 0, kAclNoId}});
 }
 
 // One setup made for one run: where the writer writes and what must stay.
@@ -892,37 +884,6 @@ TEST(PlacingRule, TwoMembersThatAreOneFileAreRefused) {
     }
 }
 
-// The default access list "u::rw-, u:<other>:rw-, g::r--, m::rw-, o::r--".
-std::string DefaultAccessList() {
-    std::string bytes;
-    const auto u32 = [&](std::uint32_t v) { bytes.append(reinterpret_cast<const char*>(&v), 4); };
-    const auto entry = [&](std::uint16_t tag, std::uint16_t perm, std::uint32_t id) {
-        bytes.append(reinterpret_cast<const char*>(&tag), 2);
-        bytes.append(reinterpret_cast<const char*>(&perm), 2);
-        u32(id);
-    };
-    constexpr std::uint32_t kUndefinedId = 0xffffffffu;
-    u32(2);
-    entry(0x01, 6, kUndefinedId);
-    entry(0x02, 6, kOther);
-    entry(0x04, 4, kUndefinedId);
-    entry(0x10, 6, kUndefinedId);
-    entry(0x20, 4, kUndefinedId);
-    return bytes;
-}
-
-// The permission of the mask entry of the file's access list; -1 without one.
-int MaskOf(const std::string& path) {
-    const std::string list = XattrOf(path, "system.posix_acl_access");
-    for (std::size_t at = 4; at + 8 <= list.size(); at += 8) {
-        std::uint16_t tag = 0, perm = 0;
-        std::memcpy(&tag, list.data() + at, 2);
-        std::memcpy(&perm, list.data() + at + 2, 2);
-        if (tag == 0x10) return perm;
-    }
-    return -1;
-}
-
 // A folder with a default access list gives a new file what a file made
 // there gets: the list with no file mode creation mask, limited by 0666 (a
 // copy: by its source's mode, as cp does), whichever writer makes it.
@@ -938,9 +899,10 @@ TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
         const std::string folder = dir.file("shared"), from = dir.file("from");
         MakeFolder(folder, self, group, 0755);
         MakeFolder(from, self, group, 0700);
-        const std::string list = DefaultAccessList();
-        if (::setxattr(folder.c_str(), "system.posix_acl_default", list.data(), list.size(), 0) != 0)
-            GTEST_SKIP() << "this file system takes no access list: " << std::strerror(errno);
+        std::string why;
+        if (!testsupport::SetDefaultAccessList(folder, kOther, why)) {
+            GTEST_SKIP() << why;
+        }
         Make(dir.file("source.ini"), "copied\n", self, group, 0644);
         Make(from + "/moved.ini", "moved\n", self, group, 0644);
         const int result = RunAs(root ? writer : 0, [&] {
@@ -957,11 +919,11 @@ TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
         for (const char* name : {"new.ini", "moved.ini"}) {
             SCOPED_TRACE(name);
             EXPECT_EQ(StatOf(folder + "/" + name).st_mode & 07777, 0664u);
-            EXPECT_EQ(MaskOf(folder + "/" + name), 6);
+            EXPECT_EQ(testsupport::AccessMaskOf(folder + "/" + name), 6);
             EXPECT_EQ(StatOf(folder + "/" + name).st_uid, self);
         }
         EXPECT_EQ(StatOf(folder + "/copy.ini").st_mode & 07777, 0644u);
-        EXPECT_EQ(MaskOf(folder + "/copy.ini"), 4);
+        EXPECT_EQ(testsupport::AccessMaskOf(folder + "/copy.ini"), 4);
         EXPECT_EQ(TextOf(folder + "/new.ini"), "new\n");
     }
 }
