@@ -7,18 +7,13 @@
 // its status, standard error and the files it left are read back.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -28,96 +23,34 @@
 
 #include "platform/base/files.h"
 #include "tests/app/pages/held_while_reading.h"
+#include "tests/app/pages/nmea_kml/kml_run_setup.h"
 #include "tests/app/pages/quorvix_process.h"
-#include "tests/support/fixture_writer.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/read_override.h"
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
-extern char** environ;
-
 namespace {
 
+using kmlrun::Epochs;
+using kmlrun::Hidden;
+using kmlrun::How;
+using kmlrun::kEarlierMix;
+using kmlrun::kEarlierTrack;
+using kmlrun::StartRun;
 using testsupport::GroupOf;
 using testsupport::kUser;
 using testsupport::Own;
 using testsupport::StatOf;
 using testsupport::TextOf;
 
-const std::string kEarlierMix = "the earlier run's mix log\r\n";
-const std::string kEarlierTrack = "the earlier run's track\r\n";
-
-std::string Gga(const std::string& time, const char* quality) {
-    return testsupport::NmeaSentence({"GNGGA", time, "4552.65403", "S", "17030.00668", "W", quality, "12", "0.64",
-                                      "14.2", "M", "1.8", "M", "", ""});
-}
-
-// A log of `epochs` GGA epochs a second apart, of fix quality `quality`.
-std::string Epochs(int epochs, const char* quality = "4") {
-    std::string lines;
-    for (int i = 0; i < epochs; ++i) {
-        char time[16];
-        std::snprintf(time, sizeof time, "%02d%02d%02d.00", i / 3600 % 24, i / 60 % 60, i % 60);
-        lines += Gga(time, quality);
-    }
-    return lines;
-}
-
 // A log whose mix log is read back in more than one block while its track is
 // written: a run held at a read of its own mix log past the first block has
 // its track under way (begun, not yet placed).
 constexpr int kTrackUnderWay = 20000;
 constexpr long long kPastTheFirstBlock = 2 << 20;
-
-std::vector<std::string> Hidden(const std::string& folder) {
-    std::vector<std::string> hidden;
-    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
-        if (!e.name.empty() && e.name[0] == '.') hidden.push_back(e.name);
-    return hidden;
-}
-
-// How a run is started.
-struct How {
-    uid_t writer = 0;                      // root, or the user who is not root
-    std::vector<std::string> environment;  // added to the test's
-    long long fileSizeLimit = 0;           // "ulimit -f" in bytes (SIGXFSZ as a shell leaves it); 0: none
-    bool dropOverride = false;             // root without its power over the files' modes
-};
-
-// Starts the program in `folder` with `args` as `how` says (umask 022);
-// standard error into `errFile`, opened before the user is taken.
-pid_t StartRun(const std::string& folder, const std::vector<std::string>& args, const std::string& errFile,
-               const How& how) {
-    std::vector<std::string> words = {GW_QUORVIX_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> extra = how.environment;
-    std::vector<char*> envp;  // the extra entries first: the first of a name counts
-    for (std::string& e : extra) envp.push_back(e.data());
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    envp.push_back(nullptr);
-    const rlimit sizeLimit{static_cast<rlim_t>(how.fileSizeLimit), static_cast<rlim_t>(how.fileSizeLimit)};
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::umask(022);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-            (how.fileSizeLimit > 0 &&
-             (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)) ||
-            (how.dropOverride && !testsupport::DropReadOverride()) || !testsupport::BecomeWriter(how.writer) ||
-            ::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return pid < 0 ? 0 : pid;
-}
 
 // Whether process `pid` waits for a flock another process holds.
 bool WaitsForALock(pid_t pid) {
@@ -131,38 +64,10 @@ bool WaitsForALock(pid_t pid) {
     return false;
 }
 
-// The permission bits of the mask entry of the access list of `path`; -1
-// when it has none.
-int AclMaskOf(const std::string& path) {
-    unsigned char value[1024];
-    const ssize_t n = ::getxattr(path.c_str(), "system.posix_acl_access", value, sizeof value);
-    // A version word, then entries of a tag (16 bits), permissions (16) and an id (32).
-    for (ssize_t at = 4; n > 4 && at + 8 <= n; at += 8) {
-        std::uint16_t tag = 0, permissions = 0;
-        std::memcpy(&tag, value + at, 2);
-        std::memcpy(&permissions, value + at + 2, 2);
-        if (tag == 0x10) return permissions;
-    }
-    return -1;
-}
-
-class KmlPairPlacing : public ::testing::Test {
+class KmlPairPlacing : public kmlrun::KmlRunTest {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners; run as root";
-        ::chmod(dir.path().c_str(), 0755);
-        ASSERT_TRUE(platform::createFolderTree(work + "/KML"));
-        testsupport::writeWholeFile(work + "/KML/green04.png", "icon");
-        ::chmod(work.c_str(), 0755);
-        ::chmod((work + "/KML").c_str(), 0755);
-        ::chmod((work + "/KML/green04.png").c_str(), 0644);
-    }
-
     // A log folder with the log and an earlier run's mix log and track, all
     // of `writer`, the pictures an earlier run copied beside them.
-    struct Setup {
-        std::string folder, log, mix, track;
-    };
     Setup Make(const std::string& folder, uid_t writer, const std::string& log, const std::string& mix,
                const std::string& track, unsigned mode) {
         Setup s;
@@ -207,8 +112,6 @@ protected:
         return {TextOf(folder + "/drive_Mix.log"), TextOf(folder + "/drive_Mix_GGA.kml")};
     }
 
-    testsupport::TempFolder dir;
-    std::string work = dir.file("work");
     int alone = 0;
 };
 
@@ -404,37 +307,23 @@ TEST_F(KmlPairPlacing, APairWhoseTwoFilesAreOneIsRefused) {
 TEST_F(KmlPairPlacing, ANewPairTakesTheFoldersDefaultAccessList) {
     const std::string folder = dir.file("acl");
     ASSERT_TRUE(platform::createFolder(folder));
-    // u::rw, u:<uid>:rw, g::r, m::rw, o::r, in the system's form of the list.
-    struct Entry {
-        std::uint16_t tag, permissions;
-        std::uint32_t id;
-    };
-    const Entry entries[] = {{0x01, 6, ~0u}, {0x02, 6, kUser}, {0x04, 4, ~0u}, {0x10, 6, ~0u}, {0x20, 4, ~0u}};
-    std::string value(4, '\0');
-    const std::uint32_t version = 2;
-    std::memcpy(value.data(), &version, 4);
-    for (const Entry& e : entries) {
-        char raw[8];
-        std::memcpy(raw, &e.tag, 2);
-        std::memcpy(raw + 2, &e.permissions, 2);
-        std::memcpy(raw + 4, &e.id, 4);
-        value.append(raw, 8);
+    std::string why;
+    if (!testsupport::SetDefaultAccessList(folder, kUser, why)) {
+        GTEST_SKIP() << why;
     }
-    if (::setxattr(folder.c_str(), "system.posix_acl_default", value.data(), value.size(), 0) != 0)
-        GTEST_SKIP() << "the file system here refuses access lists: " << std::strerror(errno);
     const std::string log = folder + "/drive.log";
     testsupport::writeWholeFile(log, Epochs(20));
     const std::string made = folder + "/made with 0666";
     const int fd = ::open(made.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     ASSERT_GE(fd, 0);
     ::close(fd);
-    ASSERT_EQ(AclMaskOf(made), 6) << "a file made there gets the default list";
+    ASSERT_EQ(testsupport::AccessMaskOf(made), 6) << "a file made there gets the default list";
     const std::string err = dir.file("acl err.txt");
     const testsupport::Outcome o = testsupport::WaitForQuorvix(StartRun(work, {log, "2", "4", "3", "kml"}, err, {}), err);
     EXPECT_EQ(o.status, 0) << o.err;
     for (const std::string& file : {folder + "/drive_Mix.log", folder + "/drive_Mix_GGA.kml"}) {
         SCOPED_TRACE(file);
-        EXPECT_EQ(AclMaskOf(file), 6) << "mask::rw- as a file made there with 0666";
+        EXPECT_EQ(testsupport::AccessMaskOf(file), 6) << "mask::rw- as a file made there with 0666";
         EXPECT_EQ(StatOf(file).st_mode & 0060, 0060u);
     }
 }

@@ -19,16 +19,19 @@
 
 #include "platform/base/files.h"
 #include "tests/app/pages/held_while_reading.h"
+#include "tests/app/pages/nmea_kml/kml_run_setup.h"
 #include "tests/app/pages/quorvix_process.h"
-#include "tests/support/fixture_writer.h"
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
-extern char** environ;
-
 namespace {
 
+using kmlrun::Epochs;
+using kmlrun::Hidden;
+using kmlrun::kEarlierMix;
+using kmlrun::kEarlierTrack;
+using kmlrun::StartRun;
 using testsupport::GroupOf;
 using testsupport::kGroup;
 using testsupport::kOther;
@@ -36,33 +39,6 @@ using testsupport::kUser;
 using testsupport::Own;
 using testsupport::StatOf;
 using testsupport::TextOf;
-
-const std::string kEarlierMix = "the earlier run's mix log\r\n";
-const std::string kEarlierTrack = "the earlier run's track\r\n";
-
-std::string Gga(const std::string& time) {
-    return testsupport::NmeaSentence({"GNGGA", time, "4552.65403", "S", "17030.00668", "W", "4", "12", "0.64",
-                                      "14.2", "M", "1.8", "M", "", ""});
-}
-
-// A log of `epochs` GGA epochs a second apart: its mix log passes the point
-// where the run is held while it writes the track.
-std::string Epochs(int epochs) {
-    std::string lines;
-    for (int i = 0; i < epochs; ++i) {
-        char time[16];
-        std::snprintf(time, sizeof time, "%02d%02d%02d.00", i / 3600 % 24, i / 60 % 60, i % 60);
-        lines += Gga(time);
-    }
-    return lines;
-}
-
-std::vector<std::string> Hidden(const std::string& folder) {
-    std::vector<std::string> hidden;
-    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
-        if (!e.name.empty() && e.name[0] == '.') hidden.push_back(e.name);
-    return hidden;
-}
 
 // The files of `folder` other than `except` that others than their owner may
 // read: where a private file's new text would be shown.
@@ -74,35 +50,6 @@ std::vector<std::string> OpenToOthers(const std::string& folder, const std::stri
         if (path != except && S_ISREG(st.st_mode) && (st.st_mode & 0077) != 0) open.push_back(e.name);
     }
     return open;
-}
-
-// Starts the program in `folder` as `writer` (umask 022) with `environment`
-// added; standard error into `errFile`, opened before the user is taken.
-pid_t StartAs(uid_t writer, const std::string& folder, const std::vector<std::string>& args,
-              const std::string& errFile, const std::vector<std::string>& environment) {
-    std::vector<std::string> words = {GW_QUORVIX_PATH};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> extra = environment;
-    std::vector<char*> envp;  // the extra entries first: the first of a name counts
-    for (std::string& e : extra) envp.push_back(e.data());
-    for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
-    envp.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open("/dev/null", O_RDONLY);
-        const int out = ::open("/dev/null", O_WRONLY);
-        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::umask(022);
-        if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
-            !testsupport::BecomeWriter(writer) || ::chdir(folder.c_str()) != 0)
-            ::_exit(127);
-        ::execve(argv[0], argv.data(), envp.data());
-        ::_exit(127);
-    }
-    return pid < 0 ? 0 : pid;
 }
 
 enum class Row { HardLink, ClosedFolder, LongName, Private, OtherOwner };
@@ -118,23 +65,10 @@ const char* NameOf(Row r) {
     return "";
 }
 
-class KmlPlacingSetups : public ::testing::Test {
+class KmlPlacingSetups : public kmlrun::KmlRunTest {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners; run as root";
-        ::chmod(dir.path().c_str(), 0755);
-        ASSERT_TRUE(platform::createFolderTree(work + "/KML"));
-        testsupport::writeWholeFile(work + "/KML/green04.png", "icon");
-        ::chmod(work.c_str(), 0755);
-        ::chmod((work + "/KML").c_str(), 0755);
-        ::chmod((work + "/KML/green04.png").c_str(), 0644);
-    }
-
     // One row's folder: the log and the earlier run's mix log and track,
     // all of `writer`, the files of `mode`.
-    struct Setup {
-        std::string folder, log, mix, track;
-    };
     Setup Make(const std::string& name, uid_t writer, const std::string& stem, unsigned mode) {
         Setup s;
         s.folder = dir.file(name);
@@ -169,7 +103,7 @@ protected:
 
     testsupport::Outcome Run(uid_t writer, const Setup& s, const std::vector<std::string>& environment = {}) {
         const std::string err = dir.file("err.txt");
-        return testsupport::WaitForQuorvix(StartAs(writer, work, {s.log, "2", "4", "3", "kml"}, err, environment), err);
+        return testsupport::WaitForQuorvix(StartRun(work, {s.log, "2", "4", "3", "kml"}, err, {writer, environment}), err);
     }
 
     // A run killed (SIGKILL) while it writes the track over a private mix log
@@ -181,8 +115,8 @@ protected:
         // Held in the run's own mix log, read back to write the track: the
         // new mix log is whole then and the track under way.
         const std::string err = dir.file("killed err.txt");
-        const pid_t pid = StartAs(writer, work, {s.log, "2", "4", "3", "kml"}, err,
-                                  testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", 1 << 14));
+        const pid_t pid = StartRun(work, {s.log, "2", "4", "3", "kml"}, err,
+                                   {writer, testsupport::HeldReadsAt(s.folder + "/.drive_Mix.log.*", 1 << 14)});
         ASSERT_GT(pid, 0);
         EXPECT_TRUE(
             testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); }));
@@ -199,8 +133,6 @@ protected:
         EXPECT_EQ(StatOf(s.track).st_mode & 07777, 0600u);
     }
 
-    testsupport::TempFolder dir;
-    std::string work = dir.file("work");
     std::string lines = Epochs(3000);
     std::map<std::string, std::pair<std::string, std::string>> expected;
 };
