@@ -60,6 +60,20 @@ struct FakeEngine {
     }
 };
 
+// A log folder with the log "a.log", the engine's stand-in and a request
+// for that log with no kind checked yet.
+struct Generation {
+    Generation() {
+        req.logFolder = dir.path();
+        req.logPath = dir.file("a.log");
+        testsupport::writeWholeFile(req.logPath, "log");
+    }
+    testsupport::TempFolder dir;
+    ExtractionState state;
+    FakeEngine engine{state, {}};
+    GenerateRequest req;
+};
+
 std::vector<std::string> FilesIn(const std::string& folder) {
     std::vector<std::string> names;
     for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
@@ -73,13 +87,8 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 TEST(GenerateKinds, AMeanFileThatCannotBeWrittenSaysWhy) {
     for (const bool meanwhile : {false, true}) {
         SCOPED_TRACE(meanwhile ? "a folder put there while the log is read" : "a folder there from the start");
-        testsupport::TempFolder dir;
-        ExtractionState state;
-        FakeEngine engine{state, {}};
-        GenerateRequest req;
-        req.logFolder = dir.path();
-        req.logPath = dir.file("a.log");
-        testsupport::writeWholeFile(req.logPath, "log");
+        Generation g;
+        auto& [dir, state, engine, req] = g;
         req.checked[kGenBestPos] = true;
         const std::string mean = dir.file("MeanValue.txt");
         if (!meanwhile) {
@@ -99,13 +108,8 @@ TEST(GenerateKinds, AMeanFileThatCannotBeWrittenSaysWhy) {
 }
 
 TEST(GenerateKinds, AllSevenKindsInTheirOrdersWithTheirFiles) {
-    testsupport::TempFolder dir;
-    ExtractionState state;
-    FakeEngine engine{state, {}};
-    GenerateRequest req;
-    req.logFolder = dir.path();
-    req.logPath = dir.file("a.log");
-    testsupport::writeWholeFile(req.logPath, "log");
+    Generation g;
+    auto& [dir, state, engine, req] = g;
     for (const KindRow& row : kRows) req.checked[row.box] = true;
     req.plotBatchPath = dir.file("RTKSPlot101500.bat");
     testsupport::writeWholeFile(req.plotBatchPath, "x");
@@ -139,13 +143,8 @@ TEST(GenerateKinds, EachKindAloneRemovesOnlyItsOwnFiles) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.box));
-        testsupport::TempFolder dir;
-        ExtractionState state;
-        FakeEngine engine{state, {}};
-        GenerateRequest req;
-        req.logFolder = dir.path();
-        req.logPath = dir.file("a.log");
-        testsupport::writeWholeFile(req.logPath, "log");
+        Generation g;
+        auto& [dir, state, engine, req] = g;
         req.checked[c.box] = true;
         req.plotBatchPath = dir.file("RTKSPlot101500.bat");
         const GenerateResult r = RunGenerate(req, std::ref(engine), state);
