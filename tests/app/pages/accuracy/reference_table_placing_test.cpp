@@ -41,6 +41,19 @@ struct Entry {
 
 const std::string kEarlier = "roof,1.000000000,2.000000000,3.000000\n";
 
+// The table `base`/Config/AllRealValue.txt: its folder and `base` the
+// writer's (0755), the table of kEarlier text (0644) when `withTable`. The
+// table's path, "" when the setup could not be made.
+std::string MakeTable(const std::string& base, uid_t writer, bool withTable) {
+    const std::string config = base + "/Config", table = config + "/AllRealValue.txt";
+    if (!platform::createFolderTree(config)) return {};
+    const gid_t group = GroupOf(writer);
+    if (!Own(base, writer, group, 0755) || !Own(config, writer, group, 0755)) return {};
+    if (!withTable) return table;
+    testsupport::writeWholeFile(table, kEarlier);
+    return Own(table, writer, group, 0644) ? table : std::string();
+}
+
 enum class Row { HardLink, ClosedFolder, OtherOwner };
 enum class Change { Add, Modify, Delete };
 
@@ -68,13 +81,10 @@ TEST(ReferenceTablePlacing, AddModifyAndDeleteKeepWhatTheTableIs) {
                                                                     : "a table of another owner of the group") +
                              ", " + testsupport::WriterName(writer) + ", " + c.name);
                 const std::string base = dir.file(std::to_string(n++));
-                const std::string config = base + "/Config", table = config + "/AllRealValue.txt";
-                ASSERT_TRUE(platform::createFolderTree(config));
-                testsupport::writeWholeFile(table, kEarlier);
+                const std::string table = MakeTable(base, writer, true);
+                ASSERT_FALSE(table.empty());
+                const std::string config = platform::parentPath(table);
                 const gid_t group = GroupOf(writer);
-                ASSERT_TRUE(Own(base, writer, group, 0755));
-                ASSERT_TRUE(Own(config, writer, group, 0755));
-                ASSERT_TRUE(Own(table, writer, group, 0644));
                 std::string otherName;
                 if (row == Row::HardLink) {
                     otherName = base + "/AllRealValue copy.txt";
@@ -133,10 +143,9 @@ TEST(ReferenceTablePlacing, ANewTableInAFolderWithADefaultAccessListGetsItsMask)
     int n = 0;
     for (const uid_t writer : {uid_t{0}, kUser}) {
         SCOPED_TRACE(testsupport::WriterName(writer));
-        const std::string config = dir.file(std::to_string(n++)) + "/Config", table = config + "/AllRealValue.txt";
-        ASSERT_TRUE(platform::createFolderTree(config));
-        ASSERT_TRUE(Own(platform::parentPath(config), writer, GroupOf(writer), 0755));
-        ASSERT_TRUE(Own(config, writer, GroupOf(writer), 0755));
+        const std::string table = MakeTable(dir.file(std::to_string(n++)), writer, false);
+        ASSERT_FALSE(table.empty());
+        const std::string config = platform::parentPath(table);
         std::string why;
         if (!testsupport::SetDefaultAccessList(config, kUser, why)) {
             GTEST_SKIP() << why;
@@ -167,12 +176,9 @@ TEST(ReferenceTablePlacing, ATableThatCannotBeRewrittenSaysWhyAndStays) {
     int n = 0;
     for (const uid_t writer : {uid_t{0}, kUser}) {
         SCOPED_TRACE(testsupport::WriterName(writer));
-        const std::string config = dir.file(std::to_string(n++)) + "/Config", table = config + "/AllRealValue.txt";
-        ASSERT_TRUE(platform::createFolderTree(config));
-        testsupport::writeWholeFile(table, kEarlier);
-        ASSERT_TRUE(Own(platform::parentPath(config), writer, GroupOf(writer), 0755));
-        ASSERT_TRUE(Own(config, writer, GroupOf(writer), 0755));
-        ASSERT_TRUE(Own(table, writer, GroupOf(writer), 0644));
+        const std::string table = MakeTable(dir.file(std::to_string(n++)), writer, true);
+        ASSERT_FALSE(table.empty());
+        const std::string config = platform::parentPath(table);
         std::string why;
         if (!testsupport::SetAppendOnly(table, true, why)) {
             GTEST_SKIP() << why;
