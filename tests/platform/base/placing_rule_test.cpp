@@ -580,6 +580,15 @@ int Expect(bool ok, int code, const std::string& words) {
     return code;
 }
 
+// Writes "new\n" whole into `place` as a writer does: 0, 1 when it cannot
+// be begun, 2 (its failure words told) when it cannot be put in place.
+int WriteNew(const std::string& place) {
+    platform::FileWrittenWhole whole(place);
+    std::FILE* file = whole.open("wb");
+    if (file == nullptr || std::fputs("new\n", file) < 0) return 1;
+    return whole.commit() ? 0 : Expect(false, 2, whole.failureWords());
+}
+
 // A place's folder taken out of the hands of root as well (an immutable
 // folder takes no new file); cleared again when the guard goes.
 class ImmutableFolder {
@@ -907,9 +916,7 @@ TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
         Make(from + "/moved.ini", "moved\n", self, group, 0644);
         const int result = RunAs(root ? writer : 0, [&] {
             ::umask(022);
-            platform::FileWrittenWhole whole(folder + "/new.ini");
-            std::FILE* file = whole.open("wb");
-            if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
+            if (WriteNew(folder + "/new.ini") != 0) return 1;
             if (!platform::copyFile(dir.file("source.ini"), folder + "/copy.ini", false)) return 2;
             std::string failure;
             bool held = true;
@@ -991,10 +998,7 @@ TEST(PlacingRule, ARenameRefusedWhilePlacedIsCopiedIn) {
     const struct stat before = StatOf(place);
     const int result = RunAs(0, [&] {
         if (!DropFileOwnerPower()) return 9;
-        platform::FileWrittenWhole whole(place);
-        std::FILE* file = whole.open("wb");
-        if (file == nullptr || std::fputs("new\n", file) < 0) return 1;
-        return whole.commit() ? 0 : Expect(false, 2, whole.failureWords());
+        return WriteNew(place);
     });
     if (result == 9) GTEST_SKIP() << "this process may not drop its powers";
     EXPECT_EQ(result, 0);
@@ -1016,12 +1020,7 @@ TEST(PlacingRule, TheWritersOwnFileKeepsItsOtherGroup) {
     Make(place, kEarlier, kUser, kSecondGroup, 0640);
     const int result = RunAs(
         0,
-        [&] {
-            platform::FileWrittenWhole whole(place);
-            std::FILE* file = whole.open("wb");
-            if (file == nullptr || std::fputs("new\n", file) < 0) return 1;
-            return whole.commit() ? 0 : Expect(false, 2, whole.failureWords());
-        },
+        [&] { return WriteNew(place); },
         [] {
             const gid_t groups[] = {kGroup, kSecondGroup};
             return ::setgroups(2, groups) == 0 && ::setresgid(kGroup, kGroup, kGroup) == 0 &&
@@ -1097,9 +1096,7 @@ TEST(PlacingRule, WhatIsPutAtThePlaceWhileReadyIsKept) {
 // Writes through `link` to `target` (not yet made): 0 when the file was
 // made there, the link stayed and nothing else was left.
 int WriteThroughLink(const std::string& link, const std::string& target) {
-    platform::FileWrittenWhole whole(link);
-    std::FILE* file = whole.open("wb");
-    if (file == nullptr || std::fputs("new\n", file) < 0 || !whole.commit()) return 1;
+    if (WriteNew(link) != 0) return 1;
     if (!S_ISLNK(StatOf(link).st_mode)) return 2;
     if (TextOf(target) != "new\n") return 3;
     const std::vector<std::string> one = {"list.ini"};
