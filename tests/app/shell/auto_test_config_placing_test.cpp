@@ -75,6 +75,18 @@ bool SaveInto(const std::string& base, bool first, std::string* failure = nullpt
     return ok;
 }
 
+// Saves the first configuration into `base` in a child run as `writer`,
+// which tells its SaveFailure into the file `told`; what the child returned
+// (0 saved, 1 refused).
+int SaveAsTelling(uid_t writer, const std::string& base, const std::string& told) {
+    return testsupport::RunAs(writer, [&] {
+        std::string failure;
+        const bool saved = SaveInto(base, true, &failure);
+        Tell(told, failure);
+        return saved ? 0 : 1;
+    });
+}
+
 std::size_t EntriesIn(const std::string& folder) {
     return platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}).size();
 }
@@ -161,12 +173,7 @@ TEST(AutoTestConfigPlacing, TwoOfTheThreeThatAreOneFileAreRefusedNamingBoth) {
         ASSERT_EQ(::unlink((config + "/mode.ini").c_str()), 0);
         ASSERT_EQ(::link((config + "/filelist.ini").c_str(), (config + "/mode.ini").c_str()), 0);
         const std::string told = TellingFile(dir, n);
-        const int result = testsupport::RunAs(writer, [&] {
-            std::string failure;
-            const bool saved = SaveInto(base, true, &failure);
-            Tell(told, failure);
-            return saved ? 0 : 1;
-        });
+        const int result = SaveAsTelling(writer, base, told);
         ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become the user";
         EXPECT_EQ(result, 1) << "the save was not refused";
         const std::string failure = TextOf(told);
@@ -232,12 +239,7 @@ TEST(AutoTestConfigPlacing, AFileThatCannotBePutInPlaceIsNamedAndTheThreeStay) {
                 GTEST_SKIP() << why;
             }
             const std::string told = TellingFile(dir, n);
-            const int result = testsupport::RunAs(writer, [&] {
-                std::string failure;
-                const bool saved = SaveInto(base, true, &failure);
-                Tell(told, failure);
-                return saved ? 0 : 1;
-            });
+            const int result = SaveAsTelling(writer, base, told);
             testsupport::SetAppendOnly(stuck, false, why);
             ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become the user";
             EXPECT_EQ(result, 1) << "the save was not refused";
