@@ -1,6 +1,7 @@
 // What tests of stopped runs share: the process ids the sleeping stand-in
 // (tests/stand_ins/sleeping_tool.cpp) leaves in its file, waits that poll
-// with generous time-outs, and whether a process is still there.
+// with generous time-outs, whether a process is still there and whether it
+// waits for a lock.
 #pragma once
 
 #include <signal.h>
@@ -87,6 +88,18 @@ inline bool ProcessGone(int pid) {
     if (kill(pid, 0) != 0) return errno == ESRCH;
     const ProcessFacts facts = FactsOf(pid);
     return facts.state == 0 || (facts.state == 'Z' && facts.threads <= 1);
+}
+
+// True when process `pid` waits for an flock another process holds (a line
+// "-> FLOCK ... <pid> ..." of /proc/locks).
+inline bool WaitsForALock(int pid) {
+    std::ifstream locks("/proc/locks");
+    const std::string who = " " + std::to_string(pid) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
+            line.find(who) != std::string::npos)
+            return true;
+    return false;
 }
 
 // The same, as a failure's message.

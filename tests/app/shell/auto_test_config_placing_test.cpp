@@ -251,23 +251,6 @@ TEST(AutoTestConfigPlacing, AFileThatCannotBePutInPlaceIsNamedAndTheThreeStay) {
     }
 }
 
-// Whether process `pid` waits for an flock (a line "-> FLOCK ... <pid> ..."
-// of /proc/locks).
-bool WaitsForALock(pid_t pid) {
-    const std::string locks = testsupport::readWholeFile("/proc/locks");
-    const std::string who = " " + std::to_string(pid) + " ";
-    for (std::size_t at = 0; at < locks.size();) {
-        std::size_t end = locks.find('\n', at);
-        if (end == std::string::npos) end = locks.size();
-        const std::string line = locks.substr(at, end - at);
-        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
-            line.find(who) != std::string::npos)
-            return true;
-        at = end + 1;
-    }
-    return false;
-}
-
 // Two saves at once are placed one after the other: the first is held (in a
 // copy of this test program) once it has put "realvalue.ini" in place and
 // not yet "mode.ini"; the second waits for it, and the three files end as
@@ -308,7 +291,7 @@ TEST(AutoTestConfigPlacing, TwoSavesAtOnceArePlacedOneAfterTheOther) {
             secondEnded = true;
             return true;
         }
-        return WaitsForALock(second);
+        return testsupport::WaitsForALock(second);
     }) && !secondEnded;
     EXPECT_TRUE(waited) << "the second save did not wait for the first";
     if (waited) {

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <memory>
 #include <random>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,18 +50,6 @@ using testsupport::TextOf;
 // its track under way (begun, not yet placed).
 constexpr int kTrackUnderWay = 20000;
 constexpr long long kPastTheFirstBlock = 2 << 20;
-
-// Whether process `pid` waits for a flock another process holds.
-bool WaitsForALock(pid_t pid) {
-    std::istringstream locks(testsupport::readWholeFile("/proc/locks"));
-    std::string line;
-    const std::string who = " " + std::to_string(pid) + " ";
-    while (std::getline(locks, line))
-        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
-            line.find(who) != std::string::npos)
-            return true;
-    return false;
-}
 
 class KmlPairPlacing : public kmlrun::KmlRunTest {
 protected:
@@ -403,7 +390,7 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
     ASSERT_GT(b, 0);
     bool waits = false;
     EXPECT_TRUE(testsupport::PollUntil([&] {
-        waits = WaitsForALock(b);
+        waits = testsupport::WaitsForALock(b);
         return waits || testsupport::ProcessGone(b);
     }));
     EXPECT_TRUE(waits) << "the second run placed its pair while the first was placing its own";
