@@ -85,7 +85,7 @@ bool writeTextWhole(const std::string& path, const std::string& text, std::strin
     }
     if (failure != nullptr) {
         *failure = whole.failureWords();
-        if (whole.lossWords().empty() && !whole.earlierTextLost()) *failure += "; it is as it was";
+        if (whole.lossWords().empty()) *failure += "; it is as it was";
     }
     return false;
 }

@@ -160,9 +160,9 @@ std::string TemporaryFolder() {
 // process (rather than for a reason a file elsewhere would meet too).
 bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
-// Makes a new empty private file (0600) named as `hidden` (a path beside a
-// place) in `folder`, or beside the place when `folder` is empty; -1 with
-// errno set.
+// Makes a new empty private file (0600), made exclusively, under the hidden
+// name beside `placePath` that ends in `suffix` and "<process>-<n>": beside
+// the place, or in `folder` when one is given; -1 with errno set.
 int CreatePrivate(const std::string& placePath, const std::string& suffix, const std::string& folder,
                   std::string& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -842,18 +842,8 @@ bool keepProtection(int fd, const FilePlace& place) {
 }
 
 int createFileBeside(const std::string& placePath, std::string& temp) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = HiddenNameBeside(placePath, UniqueSuffix());
-        // Private from its first byte: its protection is given once it is whole.
-        const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            temp = candidate;
-            return fd;
-        }
-        if (errno != EEXIST) return -1;
-    }
-    errno = EEXIST;
-    return -1;
+    // Private from its first byte: its protection is given once it is whole.
+    return CreatePrivate(placePath, "", "", temp);
 }
 
 std::string createFolderBeside(const std::string& parent, const std::string& prefix) {
@@ -1032,13 +1022,9 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
     // The new text is written whole and private before the place is touched:
     // beside it, or where its folder takes no file, in the temporary folder
     // (to be copied in).
-    s.fd = CreatePrivate(m.place.path, "", "", m.staged);
-    if (s.fd < 0 && m.place.exists && FolderTakesNoFile(errno)) {
-        const int besideError = errno;
-        s.fd = CreatePrivate(m.place.path, "", TemporaryFolder(), m.staged);
-        if (s.fd < 0) errno = besideError;
-        m.stagedAway = s.fd >= 0;
-    }
+    // A new file is made in its folder or not at all.
+    s.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway)
+                          : CreatePrivate(m.place.path, "", "", m.staged);
     if (s.fd < 0) {
         error_ = errno;
         return nullptr;
