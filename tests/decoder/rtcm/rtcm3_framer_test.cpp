@@ -412,14 +412,14 @@ TEST(Rtcm3Framer, GlonassEpochFollowsANewLeapSecondShownAtAUtcMidnight) {
 
 // The leap second of 2017-01-01 in a stream of RTCM alone whose only date is
 // a GPS ephemeris from before it (week 1929, Saturday 22:00, toe 597600 s),
-// one from after it (week 1930, Sunday 02:00, toe 7200 s) following the
-// fifth group where the row says. 00:00:00 UTC is GPS time of week 18000 ms
-// of week 1930; GPS - UTC is 17 s before, 18 s from then, so the groups at
-// 15000 and 16000 ms are 23:59:58 and 23:59:59 UTC of 2016. Moscow time is
-// UTC + 3 h: the GLONASS epochs lie on day 0 (Sunday) around 03:00. The BDS
-// epochs are stated in BDS time (GPS - 14 s). Every group ends with a
-// closing message.
-TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamDatedByAnEphemerisFromBefore) {
+// where the row sends one, and one from after it (week 1930, Sunday 02:00,
+// toe 7200 s) following the fifth group where the row says. 00:00:00 UTC is
+// GPS time of week 18000 ms of week 1930; GPS - UTC is 17 s before, 18 s from
+// then, so the groups at 15000 and 16000 ms are 23:59:58 and 23:59:59 UTC of
+// 2016. Moscow time is UTC + 3 h: the GLONASS epochs lie on day 0 (Sunday)
+// around 03:00. The BDS epochs are stated in BDS time (GPS - 14 s). Every
+// group ends with a closing message.
+TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
     constexpr uint32_t kWeekMs = 604800000;
     const auto glonassOf = [](uint32_t gpsEpochMs, uint32_t leap, bool more) {
         const uint32_t moscow = (gpsEpochMs + kWeekMs - leap * 1000 + 10800000) % kWeekMs;
@@ -433,6 +433,8 @@ TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamDatedByAnEphemerisFromBefor
         std::vector<uint32_t> order;  // message numbers of each group
         bool afterFollowsFifthGroup;
         std::vector<uint32_t> glonassEpochs;  // worked out by hand
+        size_t firstGroup = 0;                // the stream begins at this one of `epochs`
+        bool ephemerisFromBefore = true;
     };
     const Case cases[] = {
         {"BDS after GLONASS: the GLONASS epoch at the midnight lies between two of its GPS-scale epoch",
@@ -441,12 +443,21 @@ TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamDatedByAnEphemerisFromBefor
          {1077, 1097, 1127, 1087}, true, {15000, 16000, 18000, 18000, 19000, 21000}},
         {"GLONASS first: the epoch at the midnight and the next keep 17 s, even with an ephemeris",
          {1087, 1077, 1097, 1127}, false, {15000, 16000, 17000, 18000, 20000, 21000}},
+        // Two are off: the first (17000 where 16000 is right) has nothing to
+        // go by and takes 18 s; the midnight's (17000 where 18000 is right)
+        // takes the 17 s its group before agreed on with its GPS epoch, as a
+        // stream without a date cannot tell a leap-second midnight from any
+        // other. The midnight group agrees on 18 s in turn, so the epoch at
+        // 00:00:01 is right: only one epoch from the midnight on keeps 17 s,
+        // where a stream begun earlier keeps it in two.
+        {"GLONASS first, no ephemeris, begun one group before the midnight: only the first and the midnight's off",
+         {1087, 1077, 1097, 1117, 1127}, false, {17000, 17000, 19000, 20000, 21000}, 1, false},
     };
     for (const Case& c : cases) {
         StreamDecoder d;
         d.rtcmState.presentGpsWeek = [] { return 2400u; };
-        put(d, before);
-        for (size_t g = 0; g < std::size(epochs); ++g) {
+        if (c.ephemerisFromBefore) put(d, before);
+        for (size_t g = c.firstGroup; g < std::size(epochs); ++g) {
             if (g == 5 && c.afterFollowsFifthGroup) put(d, after);
             const uint32_t gps = epochs[g];
             const uint32_t leap = gps < 18000 ? 17 : 18;
