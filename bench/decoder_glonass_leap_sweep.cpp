@@ -6,15 +6,18 @@
 // loss in two groups with a whole one between, or at random), with and
 // without GPS ephemerides, at the 2012 date (16 leap seconds), at the
 // capture's own (18), and around the leap seconds of 2012-07-01 (15 to 16)
-// and 2017-01-01 (17 to 18; group 4 the first after the UTC midnight, at it or
-// 2 s past it so that no epoch falls in the first second of the UTC day; the
-// ephemeris from after it sent before group 10). Every GLONASS epoch is
-// compared with its group's GPS epoch.
+// and 2017-01-01 (17 to 18; the first group from the UTC midnight on is the
+// stream's first, second, third or fifth, at the midnight or 2 s past it so
+// that no epoch falls in the first second of the UTC day; the ephemeris from
+// after it sent six groups after that group). Every GLONASS epoch is compared
+// with its group's GPS epoch.
 //
 // Two tallies. Each sentence of the README's paragraph on GLONASS leap
 // seconds that names epochs gets the epochs it names, right and off; a
 // sentence that says its epochs keep the old value (not "may") must name no
-// epoch that comes out right, and the first such epochs are printed. And each
+// epoch that comes out right, and the first such epochs are printed; each
+// sentence's epochs are also told apart by the place of the midnight and the
+// ephemerides sent, as sentences name streams by them. And each
 // epoch off is counted under the first sentence that lets it off, or as
 // unexplained (must stay 0); an epoch near a leap second counts under the
 // distrust sentence only where no sentence on losses or a change of order
@@ -53,7 +56,6 @@ using Frame = std::vector<uint8_t>;
 constexpr uint32_t kWeekMs = 604800000;
 constexpr uint32_t kCaptureEpoch = 318945000;
 constexpr uint32_t kGroups = 40;
-constexpr uint32_t kMidnightGroup = 4;  // leap-second streams: the UTC midnight group
 constexpr uint32_t kGlonass = 1087;
 
 void rewriteField(Frame& frame, uint32_t position, uint32_t width, uint32_t value) {
@@ -119,7 +121,7 @@ Frame ephemerisOf(Frame frame, uint32_t gpsWeek, uint32_t toeSeconds) {
 
 struct Date {
     const char* name;
-    bool leapSecond;       // groups before kMidnightGroup one leap second fewer
+    bool leapSecond;       // groups before midnightGroup one leap second fewer
     uint32_t leap;         // from the midnight on (or throughout)
     uint32_t midnightMs;   // GPS ms of week of the UTC midnight (leap-second dates)
     bool bdsInGpsTime;
@@ -129,10 +131,25 @@ struct Date {
     // group is at the midnight; 2000, no epoch falls in the first second of
     // the UTC day.
     uint32_t firstAfterMidnightMs = 0;
+    // Leap-second dates: the first group from the UTC midnight on (0: the
+    // stream begins there; 1: one group before it).
+    uint32_t midnightGroup = 4;
 };
 
+// The places of the midnight in a leap-second stream, and how many there are.
+constexpr uint32_t kMidnightGroups[] = {0, 1, 2, 4};
+constexpr size_t kPlaces = std::size(kMidnightGroups) + 1;  // the last: no leap second
+size_t placeOf(const Date& d) {
+    if (!d.leapSecond) return kPlaces - 1;
+    size_t i = 0;
+    while (kMidnightGroups[i] != d.midnightGroup) ++i;
+    return i;
+}
+
 enum class Ephemerides { kNone, kBefore, kBeforeAndAfter };
-constexpr uint32_t kAfterEphemerisGroup = kMidnightGroup + 6;
+const char* const kKindNames[] = {"no ephemeris", "before", "before and after"};
+// The ephemeris from after the leap second is sent before this group.
+uint32_t afterEphemerisGroup(const Date& d) { return d.midnightGroup + 6; }
 
 struct Plan {
     const Date* date;
@@ -145,12 +162,12 @@ struct Plan {
 uint32_t epochOf(const Plan& p, uint32_t g) {
     const Date& d = *p.date;
     if (!d.leapSecond) return (kCaptureEpoch + g * p.stepMs) % kWeekMs;
-    if (g >= kMidnightGroup) return d.midnightMs + d.firstAfterMidnightMs + (g - kMidnightGroup) * p.stepMs;
-    return (d.midnightMs + kWeekMs - 1000 - (kMidnightGroup - g) * p.stepMs) % kWeekMs;
+    if (g >= d.midnightGroup) return d.midnightMs + d.firstAfterMidnightMs + (g - d.midnightGroup) * p.stepMs;
+    return (d.midnightMs + kWeekMs - 1000 - (d.midnightGroup - g) * p.stepMs) % kWeekMs;
 }
 
 uint32_t leapOf(const Plan& p, uint32_t g) {
-    return p.date->leapSecond && g < kMidnightGroup ? p.date->leap - 1 : p.date->leap;
+    return p.date->leapSecond && g < p.date->midnightGroup ? p.date->leap - 1 : p.date->leap;
 }
 
 // The cases of the README's paragraph, and the figures kept for each.
@@ -174,8 +191,8 @@ const char* const kCaseNames[kCaseCount] = {
 // whatever it came out as. A certain one says its epochs keep the old value
 // (or take 18 leap seconds): it must name no epoch that comes out otherwise.
 // "So far": from the stream's start to the epoch's group, inclusive.
-enum Sentence { kSaysFirst, kSaysLoss, kSaysOrder, kSaysMidnight, kSaysMidnightAfterLoss, kSaysLeapAfterLoss,
-                kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime, kSaysLastBdsInGpsTime,
+enum Sentence { kSaysFirst, kSaysLoss, kSaysOrder, kSaysLeap, kSaysMidnight, kSaysMidnightBeganLate,
+                kSaysMidnightAfterLoss, kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime, kSaysLastBdsInGpsTime,
                 kSaysLastBdsAfterLoss, kSaysLastAfterLoss, kSaysMidnightMissed, kSentenceCount };
 struct SentenceRow {
     const char* text;
@@ -185,11 +202,13 @@ const SentenceRow kSentences[kSentenceCount] = {
     {"first epoch before any GPS-scale message, no ephemeris: takes 18 leap seconds", false},
     {"no ephemeris, after lost messages up to the group after the first whole one: may be off", false},
     {"no ephemeris, first epoch of a group in another order than the one before: may be off", false},
+    {"leap second, from the midnight group on: distrust (may keep the old value)", false},
     {"leap second, GLONASS before every GPS-scale message, the first two groups from the UTC midnight on, no loss or "
-     "change of order so far: keep the old value",
+     "change of order so far, an ephemeris from before or the stream begun two or more groups before the midnight: "
+     "keep the old value",
      true},
+    {"the same without an ephemeris in a stream begun at the midnight or one group before it: may", false},
     {"the same after lost messages or a change of order: may", false},
-    {"leap second, from the midnight group on, after lost messages or a change of order: distrust", false},
     {"leap second, GLONASS last in its group, only an ephemeris from before, past the first second of the UTC day, no "
      "loss or change of order so far: keep the old value",
      true},
@@ -207,6 +226,10 @@ const SentenceRow kSentences[kSentenceCount] = {
 struct Named {
     uint64_t right = 0;
     uint64_t off = 0;
+    // The same per place of the midnight (the last: no leap second) and kind
+    // of ephemerides sent.
+    uint64_t rightAt[kPlaces][3] = {};
+    uint64_t offAt[kPlaces][3] = {};
     std::vector<std::string> rightExamples;  // certain sentences: the first epochs that came out right
 };
 
@@ -300,7 +323,7 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
             bytes.insert(bytes.end(), p.date->before.begin(), p.date->before.end());
             ephemerisSent = true;
         }
-        if (g == kAfterEphemerisGroup && p.ephemerides == Ephemerides::kBeforeAndAfter) {
+        if (g == afterEphemerisGroup(*p.date) && p.ephemerides == Ephemerides::kBeforeAndAfter) {
             bytes.insert(bytes.end(), p.date->after.begin(), p.date->after.end());
             afterSent = true;
         }
@@ -383,16 +406,20 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
                 anyLossOrOrderChange || !p.lost[h].empty() || (h > 0 && p.orders[h] != p.orders[h - 1]);
 
         // The sentences that name this epoch, whatever it came out as.
-        const bool nearLeap = p.date->leapSecond && g >= kMidnightGroup;
+        const bool nearLeap = p.date->leapSecond && g >= p.date->midnightGroup;
         const bool onlyBefore = s.afterEphemeris && !s.afterAfterEphemeris;
-        const bool atMidnight = nearLeap && g == kMidnightGroup && p.date->firstAfterMidnightMs < 1000;
+        const bool atMidnight = nearLeap && g == p.date->midnightGroup && p.date->firstAfterMidnightMs < 1000;
         bool says[kSentenceCount] = {};
         says[kSaysFirst] = noEphemeris && first && !gpsScaleSeen;
         says[kSaysLoss] = noEphemeris && lastLoss >= 0 && (firstWhole < 0 || static_cast<int>(g) <= firstWhole + 1);
         says[kSaysOrder] = noEphemeris && orderChanged;
-        if (nearLeap && g <= kMidnightGroup + 1 && glonassBeforeGpsScale)
-            says[anyLossOrOrderChange ? kSaysMidnightAfterLoss : kSaysMidnight] = true;
-        says[kSaysLeapAfterLoss] = nearLeap && anyLossOrOrderChange;
+        says[kSaysLeap] = nearLeap;
+        if (nearLeap && g <= p.date->midnightGroup + 1 && glonassBeforeGpsScale) {
+            const bool begunLate = noEphemeris && p.date->midnightGroup < 2;
+            says[anyLossOrOrderChange ? kSaysMidnightAfterLoss
+                 : begunLate          ? kSaysMidnightBeganLate
+                                      : kSaysMidnight] = true;
+        }
         if (nearLeap && !gpsScaleAfterGlonass && onlyBefore) {
             if (bdsAfterGlonass) {
                 says[kSaysLastBds] = true;
@@ -406,11 +433,14 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
             else
                 says[atMidnight ? kSaysLastMidnightGroup : kSaysLast] = true;
         }
-        says[kSaysMidnightMissed] = nearLeap && p.date->firstAfterMidnightMs >= 1000 && g <= kMidnightGroup + 2;
+        says[kSaysMidnightMissed] = nearLeap && p.date->firstAfterMidnightMs >= 1000 && g <= p.date->midnightGroup + 2;
         for (int n = 0; n < kSentenceCount; ++n) {
             if (!says[n]) continue;
             Named& named = fig.named[n];
             ++(off == 0 ? named.right : named.off);
+            const size_t place = placeOf(*p.date);
+            const auto kind = static_cast<size_t>(p.ephemerides);
+            ++(off == 0 ? named.rightAt[place][kind] : named.offAt[place][kind]);
             if (off == 0 && kSentences[n].certain && named.rightExamples.size() < 5)
                 named.rightExamples.push_back(describe(p, g, 0));
         }
@@ -419,13 +449,13 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         if (off == 0) continue;
         ++fig.off;
         Case c = kUnexplained;
-        const bool atLeap = p.date->leapSecond && g >= kMidnightGroup && off == -1000;
+        const bool atLeap = p.date->leapSecond && g >= p.date->midnightGroup && off == -1000;
         // The loss sentence: from the loss up to the group after the first
         // whole one that follows it.
         const bool afterLoss = noEphemeris && lastLoss >= 0;
         if (noEphemeris && first && !gpsScaleSeen) {
             c = kFirst;
-        } else if (atLeap && (says[kSaysMidnight] || says[kSaysMidnightAfterLoss])) {
+        } else if (atLeap && (says[kSaysMidnight] || says[kSaysMidnightBeganLate] || says[kSaysMidnightAfterLoss])) {
             c = kLeapGlonassFirst;
         } else if (atLeap && (says[kSaysLast] || says[kSaysLastBds] || says[kSaysLastAfterLoss])) {
             c = kLeapGlonassLast;
@@ -461,13 +491,13 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
     bool anyLoss = false;
     for (const auto& l : p.lost) anyLoss = anyLoss || !l.empty();
     if (leapOff && !anyLoss && p.date->leap == 18 && p.ephemerides == Ephemerides::kBeforeAndAfter &&
-        lastOffGroup >= kAfterEphemerisGroup &&
-        lastOffGroup - kMidnightGroup + 1 > fig.longestWithoutLoss) {
-        fig.longestWithoutLoss = lastOffGroup - kMidnightGroup + 1;
+        lastOffGroup >= afterEphemerisGroup(*p.date) &&
+        lastOffGroup - p.date->midnightGroup + 1 > fig.longestWithoutLoss) {
+        fig.longestWithoutLoss = lastOffGroup - p.date->midnightGroup + 1;
         fig.longestWithoutLossStream = describe(p, lastOffGroup, -1000) + "\n      off (group:s)" + offGroups;
     }
     if (leapOff) {
-        const uint32_t run = lastOffGroup - kMidnightGroup + 1;
+        const uint32_t run = lastOffGroup - p.date->midnightGroup + 1;
         const auto kind = static_cast<size_t>(p.ephemerides);
         ++fig.runAfterMidnight[kind][run];
         fig.longestAfterMidnight[kind] = std::max(fig.longestAfterMidnight[kind], run);
@@ -498,14 +528,28 @@ int main(int argc, char** argv) {
             return 1;
         }
     const Frame& eph = frames.at(1019);
-    const Date dates[] = {
-        {"2012", false, 16, 0, true, ephemerisOf(eph, 1700, 7200), {}},
-        {"own", false, 18, 0, false, eph, {}},
+    const Date leapDates[] = {
         {"leap2012", true, 16, 16000, true, ephemerisOf(eph, 1694, 597600), ephemerisOf(eph, 1695, 7200)},
         {"leap2017", true, 18, 18000, false, ephemerisOf(eph, 1929, 597600), ephemerisOf(eph, 1930, 7200)},
         {"leap2012 late", true, 16, 16000, true, ephemerisOf(eph, 1694, 597600), ephemerisOf(eph, 1695, 7200), 2000},
         {"leap2017 late", true, 18, 18000, false, ephemerisOf(eph, 1929, 597600), ephemerisOf(eph, 1930, 7200), 2000},
     };
+    std::vector<Date> dates = {
+        {"2012", false, 16, 0, true, ephemerisOf(eph, 1700, 7200), {}},
+        {"own", false, 18, 0, false, eph, {}},
+    };
+    // Every leap-second date with its midnight at each place (the names are
+    // made first: the dates point into them).
+    std::vector<std::string> names;
+    for (const uint32_t midnightGroup : kMidnightGroups)
+        for (const Date& d : leapDates)
+            names.push_back(std::string(d.name) + " midnight at group " + std::to_string(midnightGroup));
+    for (size_t i = 0; i < names.size(); ++i) {
+        Date d = leapDates[i % std::size(leapDates)];
+        d.name = names[i].c_str();
+        d.midnightGroup = kMidnightGroups[i / std::size(leapDates)];
+        dates.push_back(d);
+    }
     const std::vector<uint32_t> five = {1077, 1087, 1097, 1117, 1127};
     const std::vector<uint32_t> four = {1087, 1117, 1127, 1077};  // no Galileo
     Figures fig;
@@ -523,13 +567,13 @@ int main(int argc, char** argv) {
         }
     };
     // Every order of four systems, every loss of two groups in a row (the
-    // first two, or the two before a UTC midnight's group and it).
+    // first two, or the group before a UTC midnight's group and it).
     for (const auto& order : permutationsOf(four)) {
         const uint32_t subsets = 1u << (2 * order.size());
         for (uint32_t mask = 0; mask < subsets; mask += quick ? 7 : 1) {
             forEachSetting([&](Plan& p) {
                 p.orders.assign(kGroups, order);
-                const uint32_t at = p.date->leapSecond ? kMidnightGroup - 1 : 0;
+                const uint32_t at = p.date->leapSecond && p.date->midnightGroup > 0 ? p.date->midnightGroup - 1 : 0;
                 for (size_t m = 0; m < 2 * order.size(); ++m)
                     if (mask >> m & 1u) p.lost[at + m / order.size()].insert(order[m % order.size()]);
             });
@@ -537,14 +581,15 @@ int main(int argc, char** argv) {
     }
     // Every order of four systems, every loss of two groups with a whole one
     // between (groups 0 and 2, or the groups before and after a UTC
-    // midnight's): a whole group before the later loss does not spare the
+    // midnight's, or that one and the second after it where the stream begins
+    // there): a whole group before the later loss does not spare the
     // group after the first whole one that follows it.
     for (const auto& order : permutationsOf(four)) {
         const uint32_t subsets = 1u << (2 * order.size());
         for (uint32_t mask = 0; mask < subsets; mask += quick ? 7 : 1) {
             forEachSetting([&](Plan& p) {
                 p.orders.assign(kGroups, order);
-                const uint32_t at = p.date->leapSecond ? kMidnightGroup - 1 : 0;
+                const uint32_t at = p.date->leapSecond && p.date->midnightGroup > 0 ? p.date->midnightGroup - 1 : 0;
                 for (size_t m = 0; m < 2 * order.size(); ++m)
                     if (mask >> m & 1u) p.lost[at + 2 * (m / order.size())].insert(order[m % order.size()]);
             });
@@ -588,6 +633,19 @@ int main(int argc, char** argv) {
         std::printf("  %8llu %8llu  %s%s\n", static_cast<unsigned long long>(named.right),
                     static_cast<unsigned long long>(named.off), kSentences[n].certain ? "[certain] " : "",
                     kSentences[n].text);
+        for (size_t place = 0; place < kPlaces; ++place) {
+            std::string line;
+            for (size_t kind = 0; kind < 3; ++kind) {
+                if (named.rightAt[place][kind] == 0 && named.offAt[place][kind] == 0) continue;
+                line += std::string("  ") + kKindNames[kind] + " " + std::to_string(named.rightAt[place][kind]) + " " +
+                        std::to_string(named.offAt[place][kind]);
+            }
+            if (line.empty()) continue;
+            if (place + 1 == kPlaces)
+                std::printf("      no leap second:%s\n", line.c_str());
+            else
+                std::printf("      midnight at group %u:%s\n", kMidnightGroups[place], line.c_str());
+        }
         for (const auto& e : named.rightExamples) std::printf("      right: %s\n", e.c_str());
     }
     std::printf("  first epochs that took another value than 18 leap seconds: %llu\n",
