@@ -191,9 +191,9 @@ const char* const kCaseNames[kCaseCount] = {
 // whatever it came out as. A certain one says its epochs keep the old value
 // (or take 18 leap seconds): it must name no epoch that comes out otherwise.
 // "So far": from the stream's start to the epoch's group, inclusive.
-enum Sentence { kSaysFirst, kSaysLoss, kSaysOrder, kSaysLeap, kSaysMidnight, kSaysMidnightBeganLate,
-                kSaysMidnightAfterLoss, kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime, kSaysLastBdsInGpsTime,
-                kSaysLastBdsAfterLoss, kSaysLastAfterLoss, kSaysMidnightMissed, kSentenceCount };
+enum Sentence { kSaysFirst, kSaysLoss, kSaysOrder, kSaysLeap, kSaysMidnight, kSaysMidnightNearStart,
+                kSaysMidnightAfterLoss, kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime,
+                kSaysLastBdsInGpsTime, kSaysLastBdsAfterLoss, kSaysLastAfterLoss, kSaysMidnightMissed, kSentenceCount };
 struct SentenceRow {
     const char* text;
     bool certain;
@@ -415,9 +415,11 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         says[kSaysOrder] = noEphemeris && orderChanged;
         says[kSaysLeap] = nearLeap;
         if (nearLeap && g <= p.date->midnightGroup + 1 && glonassBeforeGpsScale) {
-            const bool begunLate = noEphemeris && p.date->midnightGroup < 2;
+            // Without an ephemeris, a stream begun less than two groups
+            // before the midnight has not agreed on the old value yet.
+            const bool nearStart = noEphemeris && p.date->midnightGroup < 2;
             says[anyLossOrOrderChange ? kSaysMidnightAfterLoss
-                 : begunLate          ? kSaysMidnightBeganLate
+                 : nearStart          ? kSaysMidnightNearStart
                                       : kSaysMidnight] = true;
         }
         if (nearLeap && !gpsScaleAfterGlonass && onlyBefore) {
@@ -455,7 +457,7 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         const bool afterLoss = noEphemeris && lastLoss >= 0;
         if (noEphemeris && first && !gpsScaleSeen) {
             c = kFirst;
-        } else if (atLeap && (says[kSaysMidnight] || says[kSaysMidnightBeganLate] || says[kSaysMidnightAfterLoss])) {
+        } else if (atLeap && (says[kSaysMidnight] || says[kSaysMidnightNearStart] || says[kSaysMidnightAfterLoss])) {
             c = kLeapGlonassFirst;
         } else if (atLeap && (says[kSaysLast] || says[kSaysLastBds] || says[kSaysLastAfterLoss])) {
             c = kLeapGlonassLast;
