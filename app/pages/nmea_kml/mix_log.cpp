@@ -1,5 +1,6 @@
 #include "app/pages/nmea_kml/mix_log.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -726,14 +727,35 @@ double UtcOfDay(double seconds, bool ggaWeekZero, int boardType) {
     return u;
 }
 
+// The folder of the system's temporary files: $TMPDIR, else /tmp.
+std::string TemporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+}
+
 // The merge's two intermediate files live in a folder of their own beside
 // the log, so that no file of the user's (a "<name>_GGA.log" of the GGA
-// extraction, say) is overwritten or deleted by the job. The folder and
-// whatever is in it go when the job ends, however it ends.
+// extraction, say) is overwritten or deleted by the job. Where the log's
+// folder takes no file (a folder the user may not write, a read-only file
+// system), the folder is made in the temporary folder instead, as every
+// private file of a run is: private (0700) under a name of its own, so no
+// other user can see or swap what is in it. The folder and whatever is in it
+// go when the job ends, however it ends.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(const std::string& logPath)
-        : path_(platform::createPrivateFolder(platform::parentPath(logPath), ".KmlMerge")) {}
+    explicit ScratchFolder(const std::string& logPath) {
+        const std::string beside = platform::parentPath(logPath);
+        path_ = platform::createPrivateFolder(beside, kPrefix);
+        if (!path_.empty()) return;
+        const int error = errno;
+        failure_ = "Cannot make the folder for the intermediate tables in " + beside + ": " +
+                   platform::readErrorWords(error);
+        if (error != EACCES && error != EPERM && error != EROFS) return;
+        const std::string temporary = TemporaryFolder();
+        path_ = platform::createPrivateFolder(temporary, kPrefix);
+        const int temporaryError = errno;
+        if (path_.empty()) failure_ += ", nor in " + temporary + ": " + platform::readErrorWords(temporaryError);
+    }
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     ~ScratchFolder() {
@@ -742,6 +764,8 @@ public:
         platform::deleteFolder(path_);
     }
     bool made() const { return !path_.empty(); }
+    // Why the folder could not be made, in full words with its path.
+    const std::string& failure() const { return failure_; }
     // A file of the folder, removed with it.
     std::string file(const std::string& name) {
         files_.push_back(platform::joinPath(path_, name));
@@ -749,7 +773,9 @@ public:
     }
 
 private:
+    static constexpr const char* kPrefix = ".KmlMerge";
     std::string path_;
+    std::string failure_;
     std::vector<std::string> files_;
 };
 
@@ -761,7 +787,10 @@ int BuildMixLogWithRange(const MixLogJob& job) {
     TextLineReader log(20480);
     if (!log.open(job.logPath)) return -1;
     ScratchFolder scratch(job.logPath);
-    if (!scratch.made()) return -1;
+    if (!scratch.made()) {
+        Lose(job, scratch.failure());
+        return -1;
+    }
     const std::string name = platform::fileName(LogStemPath(job.logPath));
     const std::string rowsPath = scratch.file(name + std::string(kind->rowsFile));
     const std::string rangePath = scratch.file(name + "_Range.log");

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/base/text_file.h"
+#include "platform/base/whole_read.h"
 #include "platform/base/batch_runner.h"
 #include "platform/ui/user_dialogs.h"
 
@@ -129,31 +129,25 @@ void PVTProcess::OnBnClickedProcess() {
     m_sourceFolderPart = sourceFolder.substr(std::strlen(m_sourceDrive));
     m_sourceName = platform::fileStem(source);
     CopyCut(m_sourceExt, platform::fileExtension(source));
-    const std::string referenceName = platform::fileStem(m_referencePath.str());
-    // A log stays chosen for as long as its path stands in its edit, whatever
-    // an earlier run did with its stream: a refused run closes the streams, and
-    // a log that could not be read when it was chosen may be readable now. Its
-    // stream is opened again here, so the next click runs with the logs as
-    // chosen instead of naming a readable log as one that cannot be read. A
-    // path typed without choosing it stays refused.
-    for (const auto& [stream, chosen, shown] :
-         {std::tuple{&m_sourceStream, &m_sourcePathCopy, &m_sourcePath},
-          std::tuple{&m_referenceStream, &m_referencePathCopy, &m_referencePath}}) {
-        if (*stream == nullptr && !chosen->empty() && *chosen == shown->str())
-            *stream = platform::openTextModeFile(*chosen, "r");
-    }
-    // A chosen log that could not be opened (no regular file, not readable)
-    // is named, and nothing is made or run: the comparison of an empty row
-    // file would be no comparison of it.
+    const std::string reference = m_referencePath.str();
+    const std::string referenceName = platform::fileStem(reference);
+    // What the boxes show is what runs: a path typed into a box after a log
+    // was chosen (or without one) is the log, checked as a chosen one is.
+    // Both logs are opened here, as they are now, before anything is made:
+    // a log that went away or became unreadable since its choice is named,
+    // and no run folder is left behind. The logs are read from these very
+    // openings, so the log checked is the log filtered.
+    platform::WholeFileReader logs[2];
     std::string unopened;
-    for (const auto& [chosen, path] :
-         {std::pair{m_sourceStream, &m_sourcePathCopy}, std::pair{m_referenceStream, &m_referencePathCopy}}) {
-        if (chosen != nullptr) continue;
+    for (const auto& [log, path] : {std::pair{&logs[0], &source}, std::pair{&logs[1], &reference}}) {
+        if (log->open(*path)) continue;
         if (!unopened.empty()) unopened += "\n";
         unopened += pages::CannotReadLogText(*path);
     }
+    // The streams the choices opened only showed that the logs could be
+    // opened then; the run reads the logs opened above.
+    closeStreams();
     if (!unopened.empty()) {
-        closeStreams();
         MessageBox(unopened.c_str());
         return;
     }
@@ -164,7 +158,6 @@ void PVTProcess::OnBnClickedProcess() {
     if (!platform::folderExists(runFolder) && !platform::createFolder(runFolder)) {
         // Nothing of the run can be written: say so instead of filtering into
         // files that do not exist.
-        closeStreams();
         MessageBox(("Cannot create the run folder " + runFolder).c_str());
         return;
     }
@@ -176,16 +169,16 @@ void PVTProcess::OnBnClickedProcess() {
     if (m_sourceRowStream == nullptr) problems += std::string("Cannot create ") + m_sourceRowPath + "\n";
     if (m_referenceRowStream == nullptr) problems += std::string("Cannot create ") + m_referenceRowPath + "\n";
 
-    // Each log is read from its start by the one reader of every log: the
-    // stream its choice opened only showed that it could be opened. A log
-    // not read whole is a loss, and nothing is plotted.
+    // Each log is read whole from the opening checked above: a log not read
+    // whole is a loss, and nothing is plotted.
     const struct {
+        platform::WholeFileReader& log;
         const std::string& path;
         std::FILE* rows;
-    } filters[] = {{m_sourcePathCopy, m_sourceRowStream}, {m_referencePathCopy, m_referenceRowStream}};
+    } filters[] = {{logs[0], source, m_sourceRowStream}, {logs[1], reference, m_referenceRowStream}};
     for (const auto& filter : filters) {
         if (filter.rows == nullptr) continue;
-        if (const std::string lost = instest::FilterRawImuLog(filter.path, filter.rows); !lost.empty())
+        if (const std::string lost = instest::FilterRawImuLog(filter.log, filter.path, filter.rows); !lost.empty())
             problems += lost + "\n";
     }
     for (std::FILE* rows : {m_sourceRowStream, m_referenceRowStream}) {

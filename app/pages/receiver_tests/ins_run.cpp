@@ -92,6 +92,10 @@ void FilterRawImuLines(std::FILE* input, std::FILE* output) {
 std::string FilterRawImuLog(const std::string& path, std::FILE* output) {
     platform::WholeFileReader log;
     if (!log.open(path)) return pages::CannotReadLogText(path);
+    return FilterRawImuLog(log, path, output);
+}
+
+std::string FilterRawImuLog(platform::WholeFileReader& log, const std::string& path, std::FILE* output) {
     // Raw bytes: a text-mode read only turns CR LF into LF, and both are
     // blanks between words.
     FilterWords([&log](char* into, std::size_t length) { return log.read(into, length); }, output);

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/base/whole_read.h"
+
 namespace instest {
 
 // Words longer than this are skipped whole (the page's word buffer holds
@@ -30,6 +32,9 @@ void FilterRawImuLines(std::FILE* input, std::FILE* output);
 // opened, a read that failed, a change while it was read). The rows of a
 // part of a log are written all the same: the caller runs nothing on them.
 std::string FilterRawImuLog(const std::string& path, std::FILE* output);
+// The same for the log `path` already opened in `log`, read from where it
+// stands: the log a caller checked before it made anything is the log read.
+std::string FilterRawImuLog(platform::WholeFileReader& log, const std::string& path, std::FILE* output);
 
 // "Velkaris-<source name>-<reference name>-<time text>" inside the output
 // folder.

@@ -208,6 +208,77 @@ TEST_F(KmlPairPlacing, AClosedFolderKeepsBothEarlierTextsWhole) {
     }
 }
 
+// Data type 1 merges the log's positions with its RANGE counts through two
+// intermediate tables in a private folder of their own. In a log folder the
+// run may not write (0555) with a mix log and track it may write (0666),
+// that folder is made in the temporary folder: the run goes through (0), the
+// pair holds what a run alone makes, and nothing of the run is left beside
+// the log or in the temporary folder. Where the temporary folder takes no
+// file either: 5, both folders named with the reason, the earlier pair as it
+// was. As a user, and as root without its power over the modes.
+TEST_F(KmlPairPlacing, DataTypeOneInAClosedFolderMakesItsTablesInTheTemporaryFolder) {
+    struct Row {
+        uid_t writer;
+        bool temporaryTakesFiles;
+    };
+    const Row rows[] = {{kUser, true}, {kUser, false}, {0, true}, {0, false}};
+    const std::string log = Epochs(3000);
+    const std::string alone = dir.file("data type 1 alone");
+    ASSERT_TRUE(platform::createFolder(alone));
+    testsupport::writeWholeFile(alone + "/drive.log", log);
+    const testsupport::Outcome first =
+        testsupport::RunQuorvix(work, {alone + "/drive.log", "1", "4", "3", "kml"}, dir.file("alone err.txt"));
+    ASSERT_EQ(first.status, 0) << first.err;
+    const std::string wantedMix = TextOf(alone + "/drive_Mix.log");
+    const std::string wantedTrack = TextOf(alone + "/drive_Mix_GGARange.kml");
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.temporaryTakesFiles ? "a temporary folder it may write, "
+                                                         : "a temporary folder it may not write, ") +
+                     testsupport::WriterName(row.writer));
+        Setup s = Make(dir.file("closed data type 1 " + std::to_string(n)), row.writer, log, kEarlierMix,
+                       kEarlierTrack, 0666);
+        s.track = s.folder + "/drive_Mix_GGARange.kml";
+        testsupport::writeWholeFile(s.track, kEarlierTrack);
+        ASSERT_TRUE(Own(s.track, row.writer, GroupOf(row.writer), 0666));
+        const std::string temporary = dir.file("temporary " + std::to_string(n++));
+        ASSERT_TRUE(platform::createFolder(temporary));
+        ASSERT_TRUE(Own(temporary, row.writer, GroupOf(row.writer), row.temporaryTakesFiles ? 0700 : 0555));
+        ASSERT_TRUE(Own(s.folder, row.writer, GroupOf(row.writer), 0555));
+        if (row.writer == 0 && !testsupport::UnwritableWithoutOverride(s.folder)) {
+            std::printf("[  SKIPPED ] root's power over the modes cannot be dropped here\n");
+            continue;
+        }
+        How how;
+        how.writer = row.writer;
+        how.dropOverride = row.writer == 0;
+        how.environment = {"TMPDIR=" + temporary};
+        const std::string err = dir.file("data type 1 err.txt");
+        const testsupport::Outcome o =
+            testsupport::WaitForQuorvix(StartRun(work, {s.log, "1", "4", "3", "kml"}, err, how), err);
+
+        ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+        if (row.temporaryTakesFiles) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_TRUE(TextOf(s.mix) == wantedMix) << "the mix log: " << TextOf(s.mix).substr(0, 60);
+            EXPECT_TRUE(TextOf(s.track) == wantedTrack) << "the track: " << TextOf(s.track).substr(0, 60);
+        } else {
+            EXPECT_EQ(o.status, 5) << o.err;
+            EXPECT_NE(o.err.find("Cannot make the folder for the intermediate tables in " + s.folder +
+                                 ": permission denied, nor in " + temporary + ": permission denied"),
+                      std::string::npos)
+                << o.err;
+            EXPECT_EQ(TextOf(s.mix), kEarlierMix);
+            EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+        }
+        EXPECT_EQ(StatOf(s.mix).st_mode & 07777, 0666u);
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+        EXPECT_EQ(platform::listFolder(temporary).value_or(std::vector<platform::FolderEntry>{}).size(), 0u);
+        ::chmod(s.folder.c_str(), 0755);
+        ::chmod(temporary.c_str(), 0755);
+    }
+}
+
 // A mix log with a second hard link whose text the user may not read (0200)
 // can only be written into the file there, and its earlier text cannot be
 // kept aside first: nothing of the pair is touched, whether the track could

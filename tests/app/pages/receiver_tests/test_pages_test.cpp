@@ -42,6 +42,7 @@
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/hang_limit.h"
+#include "tests/support/read_override.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
@@ -234,8 +235,8 @@ TEST_F(InsPageTest, InsWithoutBothLogsDoesNothing) {
 // Every way a run can end before its comparison gives "Process" back and
 // keeps the logs as chosen: once the cause is mended, the next click runs
 // them, without choosing them again or a restart of the program.
-enum class InsRefusal { NoLogs, LogNotOpened, LogGoneBeforeItIsRead, RunFolderNotMade, RunFolderNoBatchCarries,
-                        ProgramMissing };
+enum class InsRefusal { NoLogs, LogNotOpened, LogGoneBeforeItIsRead, ReferenceGoneBeforeItIsRead,
+                        LogMadeUnreadable, RunFolderNotMade, RunFolderNoBatchCarries, ProgramMissing };
 
 struct InsRefusalRow {
     const char* name;
@@ -260,6 +261,13 @@ protected:
         ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_OPEN_REFERENCE));
     }
     PVTProcess* page() { return dialog.m_pIns; }
+    // The run folders beside the logs.
+    std::vector<std::string> RunFolders() const {
+        std::vector<std::string> folders;
+        for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.name.rfind("Velkaris-", 0) == 0) folders.push_back(e.name);
+        return folders;
+    }
 
     const std::string source = logs + "/rover.log";
     const std::string reference = logs + "/base.log";
@@ -283,7 +291,18 @@ TEST_P(InsRefusedRunTest, TheRunIsRefusedAndProcessComesBack) {
         case InsRefusal::LogGoneBeforeItIsRead:
             ASSERT_NO_FATAL_FAILURE(ChooseLogs());
             ASSERT_TRUE(platform::deleteFile(source));
-            message = "Cannot read the log " + source;
+            message = "Cannot read the log " + source + ": it does not exist";
+            break;
+        case InsRefusal::ReferenceGoneBeforeItIsRead:
+            ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+            ASSERT_TRUE(platform::deleteFile(reference));
+            message = "Cannot read the log " + reference + ": it does not exist";
+            break;
+        case InsRefusal::LogMadeUnreadable:
+            ASSERT_NO_FATAL_FAILURE(ChooseLogs());
+            ASSERT_EQ(::chmod(source.c_str(), 0), 0);
+            if (!testsupport::UnreadableWithoutOverride(source)) GTEST_SKIP() << "every file can be read here";
+            message = "Cannot read the log " + source + ": it cannot be read";
             break;
         case InsRefusal::RunFolderNotMade:
             ASSERT_NO_FATAL_FAILURE(ChooseLogs());
@@ -301,7 +320,20 @@ TEST_P(InsRefusedRunTest, TheRunIsRefusedAndProcessComesBack) {
             message = "copy Velkaris.exe error!";
             break;
     }
-    ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_PROCESS));
+    if (refusal == InsRefusal::LogMadeUnreadable) {
+        // Root reads a file of any mode: the click is made in a copy of the
+        // test that reads only what the modes let it read, and that tells
+        // whether it was given the one message. What it made is seen here.
+        EXPECT_EQ(testsupport::RunWithoutOverride([&] {
+                      const bool clicked = driver.click(page(), PVTProcess::IDC_PROCESS);
+                      return clicked && Messages() == std::vector<std::string>{message} ? 1 : 2;
+                  }),
+                  1)
+            << "the copy that clicked was not told: " << message;
+        message.clear();  // told in the copy, not here
+    } else {
+        ASSERT_TRUE(driver.click(page(), PVTProcess::IDC_PROCESS));
+    }
     const std::vector<std::string> messages = Messages();
     if (message.empty()) {
         EXPECT_TRUE(messages.empty());
@@ -311,12 +343,18 @@ TEST_P(InsRefusedRunTest, TheRunIsRefusedAndProcessComesBack) {
     }
     EXPECT_TRUE(ReadToolRuns(record).empty());
     EXPECT_TRUE(Enabled(page(), PVTProcess::IDC_PROCESS));
+    // A run refused before its comparison program was copied leaves no run
+    // folder beside the logs (the one a missing program ends sits ready).
+    if (refusal != InsRefusal::ProgramMissing) {
+        EXPECT_EQ(RunFolders(), std::vector<std::string>{});
+    }
 
     // Mended: the page kept the logs as chosen, so the next click runs the
     // comparison of those logs without choosing them again (only a run that
     // had no logs needs them chosen), and names no log.
     platform::deleteFile(source);
     testsupport::writeWholeFile(source, RawImux() + RawImux());
+    if (!platform::fileExists(reference)) testsupport::writeWholeFile(reference, RawImux());
     if (!platform::fileExists(program)) {
         ASSERT_EQ(::symlink(GW_RECORDING_TOOL_PATH, program.c_str()), 0);
     }
@@ -340,10 +378,90 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InsRefusalRow{"NoLogsChosen", InsRefusal::NoLogs},
                       InsRefusalRow{"ALogThatCannotBeOpened", InsRefusal::LogNotOpened},
                       InsRefusalRow{"ALogGoneBeforeTheRunReadsIt", InsRefusal::LogGoneBeforeItIsRead},
+                      InsRefusalRow{"AReferenceLogGoneBeforeTheRunReadsIt", InsRefusal::ReferenceGoneBeforeItIsRead},
+                      InsRefusalRow{"ALogMadeUnreadableAfterItsChoice", InsRefusal::LogMadeUnreadable},
                       InsRefusalRow{"ARunFolderThatCannotBeMade", InsRefusal::RunFolderNotMade},
                       InsRefusalRow{"ARunFolderNoBatchLineCanCarry", InsRefusal::RunFolderNoBatchCarries},
                       InsRefusalRow{"AMissingComparisonProgram", InsRefusal::ProgramMissing}),
     [](const ::testing::TestParamInfo<InsRefusalRow>& info) { return std::string(info.param.name); });
+
+// What the boxes show is what "Process" runs: a path typed into a log's box
+// (after a log was chosen with its button, or with none chosen) is the log,
+// checked as a chosen one is. Another readable log is filtered into that
+// side's row file and names the run folder; a path that cannot be read is
+// named, and nothing is made or run. For each box.
+enum class InsTyped { AnotherLog, MissingLog, NoRegularFile };
+
+struct InsTypedRow {
+    const char* name;
+    bool sourceBox;  // typed into the source log's box, else the reference log's
+    InsTyped typed;
+    bool chosenFirst;  // both logs chosen with the buttons before the path is typed
+};
+
+void PrintTo(const InsTypedRow& row, std::ostream* out) { *out << row.name; }
+
+class InsTypedLogTest : public InsPageTest, public ::testing::WithParamInterface<InsTypedRow> {};
+
+TEST_P(InsTypedLogTest, ProcessRunsTheLogItsBoxShows) {
+    const InsTypedRow& row = GetParam();
+    PVTProcess* page = dialog.m_pIns;
+    const std::string rover = logs + "/rover.log", base = logs + "/base.log", typed = logs + "/typed.log";
+    testsupport::writeWholeFile(rover, RawImux());
+    testsupport::writeWholeFile(base, RawImux());
+    switch (row.typed) {
+        case InsTyped::AnotherLog:
+            testsupport::writeWholeFile(typed, RawImux() + RawImux() + RawImux());
+            break;
+        case InsTyped::MissingLog:
+            break;
+        case InsTyped::NoRegularFile:
+            ASSERT_EQ(::mkfifo(typed.c_str(), 0644), 0);
+            break;
+    }
+    if (row.chosenFirst) {
+        driver.answerNextFileDialog({rover});
+        ASSERT_TRUE(driver.click(page, PVTProcess::IDC_OPEN_SOURCE));
+        driver.answerNextFileDialog({base});
+        ASSERT_TRUE(driver.click(page, PVTProcess::IDC_OPEN_REFERENCE));
+    } else {
+        ASSERT_TRUE(driver.type(page, PVTProcess::IDC_SOURCE_PATH, rover));
+        ASSERT_TRUE(driver.type(page, PVTProcess::IDC_REFERENCE_PATH, base));
+        ASSERT_TRUE(driver.type(page, PVTProcess::IDC_OUTPUT_FOLDER, logs + "/"));
+    }
+    ASSERT_TRUE(driver.type(page, row.sourceBox ? PVTProcess::IDC_SOURCE_PATH : PVTProcess::IDC_REFERENCE_PATH, typed));
+    ASSERT_TRUE(driver.click(page, PVTProcess::IDC_PROCESS));
+    EXPECT_TRUE(Enabled(page, PVTProcess::IDC_PROCESS));
+    const std::vector<ToolRun> runs = ReadToolRuns(record);
+
+    if (row.typed != InsTyped::AnotherLog) {
+        const char* why = row.typed == InsTyped::MissingLog ? ": it does not exist" : ": it is no regular file";
+        EXPECT_EQ(Messages(), (std::vector<std::string>{"Cannot read the log " + typed + why}));
+        EXPECT_TRUE(runs.empty());
+        for (const auto& e : platform::listFolder(logs).value_or(std::vector<platform::FolderEntry>{}))
+            EXPECT_NE(e.name.rfind("Velkaris-", 0), 0u) << e.name;
+        return;
+    }
+    EXPECT_TRUE(Messages().empty());
+    ASSERT_EQ(runs.size(), 1u);
+    const std::string named = row.sourceBox ? "Velkaris-typed-base-" : "Velkaris-rover-typed-";
+    EXPECT_EQ(platform::fileName(runs[0].folder).substr(0, named.size()), named);
+    const std::string one = "2200 123456.000 2200 123456.500 0.019 0.000 0.000 0.000000 0.000000 0.001756 0 0.000 0.000\r\n";
+    const std::string three = one + one + one;
+    EXPECT_EQ(testsupport::readWholeFile(runs[0].folder + "/SrcRawimux.txt"), row.sourceBox ? three : one);
+    EXPECT_EQ(testsupport::readWholeFile(runs[0].folder + "/RefRawimux.txt"), row.sourceBox ? one : three);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachBox, InsTypedLogTest,
+    ::testing::Values(InsTypedRow{"AnotherLogInTheSourceBox", true, InsTyped::AnotherLog, true},
+                      InsTypedRow{"AnotherLogInTheReferenceBox", false, InsTyped::AnotherLog, true},
+                      InsTypedRow{"AMissingLogInTheSourceBox", true, InsTyped::MissingLog, true},
+                      InsTypedRow{"AMissingLogInTheReferenceBox", false, InsTyped::MissingLog, true},
+                      InsTypedRow{"NoRegularFileInTheSourceBox", true, InsTyped::NoRegularFile, true},
+                      InsTypedRow{"NoRegularFileInTheReferenceBox", false, InsTyped::NoRegularFile, true},
+                      InsTypedRow{"LogsTypedWithoutAChoice", true, InsTyped::AnotherLog, false}),
+    [](const ::testing::TestParamInfo<InsTypedRow>& info) { return std::string(info.param.name); });
 
 // ---- Simulator ----
 
