@@ -1255,9 +1255,13 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
         return nullptr;
     }
     file_ = openFile(m.staged, mode);
+    // The stream must write the file made (a text-mode stream has no
+    // descriptor of its own to show: its name is looked at then).
     struct stat opened, made;
-    if (file_ != nullptr && (::fstat(::fileno(file_), &opened) != 0 || ::fstat(m.fd, &made) != 0 ||
-                             opened.st_dev != made.st_dev || opened.st_ino != made.st_ino)) {
+    const int streamFd = file_ != nullptr ? ::fileno(file_) : -1;
+    if (file_ != nullptr &&
+        ((streamFd >= 0 ? ::fstat(streamFd, &opened) : ::lstat(m.staged.c_str(), &opened)) != 0 ||
+         ::fstat(m.fd, &made) != 0 || opened.st_dev != made.st_dev || opened.st_ino != made.st_ino)) {
         // Another file took the name between its making and its opening.
         std::fclose(file_);
         file_ = nullptr;

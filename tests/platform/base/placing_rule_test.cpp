@@ -910,6 +910,9 @@ TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
         const std::string folder = dir.file("shared"), from = dir.file("from");
         MakeFolder(folder, self, group, 0755);
         MakeFolder(from, self, group, 0700);
+        // A plain file there (made before the list), replaced by a rename:
+        // it gets no list it did not have.
+        Make(folder + "/plain.ini", kEarlier, self, group, 0644);
         std::string why;
         if (!testsupport::SetDefaultAccessList(folder, kOther, why)) {
             GTEST_SKIP() << why;
@@ -917,8 +920,6 @@ TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
         Make(dir.file("source.ini"), "copied\n", self, group, 0644);
         Make(dir.file("private.ini"), "private\n", self, group, 0600);
         Make(from + "/moved.ini", "moved\n", self, group, 0644);
-        // A plain file there, replaced by a rename: it gets no list it did not have.
-        Make(folder + "/plain.ini", kEarlier, self, group, 0644);
         const int result = RunAs(root ? writer : 0, [&] {
             ::umask(022);
             if (WriteNew(folder + "/new.ini") != 0) return 1;
