@@ -152,9 +152,14 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     return true;
 }
 
-bool copyFile(const std::string& source, const std::string& target, bool overwrite, const std::atomic<bool>* stop) {
+bool copyFile(const std::string& source, const std::string& target, bool overwrite, const std::atomic<bool>* stop,
+              std::string* lossWords) {
+    if (lossWords != nullptr) lossWords->clear();
+    if (source.empty()) return false;
     // A source that fails partway or changes while it is copied is no copy.
-    return !source.empty() && copyWholeFile(source, target, overwrite, stop).written;
+    const WholeCopyEnd ended = copyWholeFile(source, target, overwrite, stop);
+    if (lossWords != nullptr) *lossWords = ended.lossWords;
+    return ended.written;
 }
 
 bool moveFile(const std::string& source, const std::string& target) {

@@ -86,8 +86,9 @@ std::optional<std::vector<FolderEntry>> listFolder(const std::string& path);
 // place by writeInPlaceOf (below), so a failed copy leaves no half file under
 // the target's name, and a new copy gets the source's mode as cp gives it. Once `stop` is set (a stop request) the copy
 // ends after the piece it is copying, fails and leaves nothing.
+// `lossWords` (when given) is set as writeInPlaceOf sets it.
 bool copyFile(const std::string& source, const std::string& target, bool overwrite,
-              const std::atomic<bool>* stop = nullptr);
+              const std::atomic<bool>* stop = nullptr, std::string* lossWords = nullptr);
 
 // Makes the file `target` whole or not at all, by the placing rule of
 // files_into_place.h: the target is followed through its links, a file there
@@ -101,8 +102,11 @@ bool copyFile(const std::string& source, const std::string& target, bool overwri
 // limited by `mode`); a file there keeps its own. The text is put in place only when `fill`
 // returned true and every byte reached it, by a rename or a copy into the
 // file there with `overwrite`; without it a target that is there or appeared
-// meanwhile is refused. Nothing of it stays otherwise; false then.
-bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill);
+// meanwhile is refused. Nothing of it stays otherwise; false then, with
+// `lossWords` (when given) telling what the target holds and where its
+// earlier text lies where it does not hold what it held ("" otherwise).
+bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill,
+                    std::string* lossWords = nullptr);
 
 // Writes the `size` bytes at `data` to `fd` (again after an interrupted or
 // short write); false when a write fails.

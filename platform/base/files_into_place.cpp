@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/fsuid.h>
@@ -17,6 +21,7 @@
 #include <atomic>
 
 #include "platform/base/files.h"
+#include "platform/base/folder_tree.h"
 #include "platform/base/paths.h"
 #include "platform/base/whole_read.h"
 
@@ -34,9 +39,34 @@ std::string FolderOf(const std::string& path) {
     return folder.empty() ? std::string(".") : folder;
 }
 
-std::string UniqueSuffix() {
-    static std::atomic<unsigned> counter{0};
-    return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+// A part of a hidden name that no one can guess, as mkstemp makes one: drawn
+// from the system's random source, so a name planted ahead of a run never
+// meets the run's (and a run's names tell nothing of its next ones).
+std::string RandomPart() {
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[12];
+    std::size_t got = 0;
+    while (got < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+        if (n > 0) {
+            got += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno != EINTR) {
+            break;
+        }
+    }
+    if (got < sizeof bytes) {
+        // No random source: the clock and the process, far weaker, still unique.
+        static std::atomic<unsigned> counter{0};
+        struct timespec now {};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
+                                 (static_cast<unsigned long long>(::getpid()) << 32) ^ counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
+        for (std::size_t i = got; i < sizeof bytes; ++i, mix = mix * 6364136223846793005ull + 1442695040888963407ull)
+            bytes[i] = static_cast<unsigned char>(mix >> 56);
+    }
+    std::string part;
+    for (const unsigned char b : bytes) part += kLetters[b % (sizeof kLetters - 1)];
+    return part;
 }
 
 // A small file of the system (/proc, /proc/sys) read as text; "" when it
@@ -150,10 +180,17 @@ bool StepGoesOn(const char* step, const std::string& path) {
     return false;
 }
 
-// The folder of the system's temporary files: $TMPDIR, else /tmp.
+// The folder of the system's temporary files, as the usual temporary-file
+// libraries choose it: $TMPDIR where it names a folder this process may
+// write and search (absolute), else /tmp.
 std::string TemporaryFolder() {
     const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
+    if (tmp != nullptr && tmp[0] == '/') {
+        struct stat st;
+        if (::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, tmp, W_OK | X_OK, AT_EACCESS) == 0)
+            return tmp;
+    }
+    return "/tmp";
 }
 
 // Whether creating a file failed because the folder takes no file from this
@@ -161,12 +198,12 @@ std::string TemporaryFolder() {
 bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 // Makes a new empty private file (0600), made exclusively, under the hidden
-// name beside `placePath` that ends in `suffix` and "<process>-<n>": beside
+// name beside `placePath` that ends in `suffix` and a random part: beside
 // the place, or in `folder` when one is given; -1 with errno set.
 int CreatePrivate(const std::string& placePath, const std::string& suffix, const std::string& folder,
                   std::string& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = HiddenNameBeside(placePath, suffix + UniqueSuffix());
+        std::string candidate = HiddenNameBeside(placePath, suffix + RandomPart());
         if (!folder.empty()) candidate = joinPath(folder, fileName(candidate));
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
@@ -181,13 +218,18 @@ int CreatePrivate(const std::string& placePath, const std::string& suffix, const
 
 // Makes a new private file for a text that belongs at `placePath`: beside
 // it, or where its folder takes no file, in the temporary folder. -1 with
-// errno set (that of the folder beside when neither could be made).
-int CreatePrivateNear(const std::string& placePath, const std::string& suffix, std::string& made, bool& away) {
+// errno set (that of the folder beside when neither could be made) and
+// `tried` naming the folders tried ("<folder> or <temporary folder>").
+int CreatePrivateNear(const std::string& placePath, const std::string& suffix, std::string& made, bool& away,
+                      std::string& tried) {
     away = false;
+    tried = FolderOf(placePath);
     const int fd = CreatePrivate(placePath, suffix, "", made);
     if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
     const int besideError = errno;
-    const int elsewhere = CreatePrivate(placePath, suffix, TemporaryFolder(), made);
+    const std::string temporary = TemporaryFolder();
+    tried += " or " + temporary;
+    const int elsewhere = CreatePrivate(placePath, suffix, temporary, made);
     if (elsewhere >= 0) {
         away = true;
         return elsewhere;
@@ -299,18 +341,43 @@ bool GiveNewFileProtection(int fd, const std::string& folder, unsigned mode) {
     return ::fchmod(fd, bits | (mode & 07000)) == 0;
 }
 
+// Whether this process holds the power `bit` (a capability) in effect.
+bool HoldsPower(unsigned bit) {
+    const std::string status = SystemText("/proc/self/status");
+    const std::size_t at = status.find("\nCapEff:");
+    if (at == std::string::npos) return ::geteuid() == 0;
+    const unsigned long long set = std::strtoull(status.c_str() + at + 8, nullptr, 16);
+    return bit < 64 && ((set >> bit) & 1u) != 0;
+}
+
+// The power to act on files of other owners (remove them from a sticky folder).
+constexpr unsigned kPowerOverOthersFiles = 3;
+
+// The inode flags of the file or folder `path` (append-only, immutable); 0
+// where they cannot be read.
+int InodeFlags(const std::string& path, bool folder) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (fd < 0) return 0;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) flags = 0;
+    ::close(fd);
+    return flags;
+}
+
 // The earlier text of a file written in place, kept to be put back.
 struct Earlier {
     std::string file;   // a private copy of it (beside the file, or in the temporary folder)
+    int fd = -1;        // that copy, open: it is put back from here
     bool kept = false;
 };
 
 // Keeps the text of the file at `placePath` aside whole, in a new private
-// copy (".<name>.earlier.<process>-<n>") beside it or, where its folder
-// takes no file, in the temporary folder; the copy belongs to the file's
-// owner and group where this process may give them. False with errno set
-// (the file cannot be read, no room, the file-size limit): nothing is kept.
-bool KeepAside(const std::string& placePath, Earlier& earlier) {
+// copy (".<name>.earlier.<random>") beside it or, where its folder takes no
+// file, in the temporary folder; the copy belongs to the file's owner and
+// group where this process may give them, and stays 0600. False with errno
+// set (the file cannot be read, no room, the file-size limit) and `tried`
+// naming the folders tried: nothing is kept, no part of a copy stays.
+bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& tried) {
     earlier = Earlier{};
     const int in = ::open(placePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
@@ -326,7 +393,7 @@ bool KeepAside(const std::string& placePath, Earlier& earlier) {
     }
     std::string copy;
     bool away = false;
-    const int out = CreatePrivateNear(placePath, "earlier.", copy, away);
+    const int out = CreatePrivateNear(placePath, "earlier.", copy, away, tried);
     if (out < 0) {
         CloseKeepingError(in);
         return false;
@@ -346,17 +413,15 @@ bool KeepAside(const std::string& placePath, Earlier& earlier) {
         ok = false;
         error = errno != 0 ? errno : EIO;
     }
-    if (::close(out) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
     ::close(in);
     if (!ok) {
         ::unlink(copy.c_str());
+        ::close(out);
         errno = error != 0 ? error : EIO;
         return false;
     }
     earlier.file = copy;
+    earlier.fd = out;
     earlier.kept = true;
     return true;
 }
@@ -379,29 +444,49 @@ int OpenInPlace(const std::string& placePath) {
     return fd;
 }
 
+// Copies the whole file open as `in` (from its first byte) into `out`; false
+// with errno set.
+bool CopyFromStart(int in, int out) { return ::lseek(in, 0, SEEK_SET) == 0 && CopyRest(in, out); }
+
 // Writes the kept text back into the file at `placePath`; false with errno
-// set when it could not be (the copy stays then).
-bool PutBack(const std::string& placePath, const Earlier& earlier) {
+// set when it could not be (the copy stays then). `touched`: the file was
+// cut before the put back failed (what it holds is not known then).
+bool PutBack(const std::string& placePath, const Earlier& earlier, bool& touched) {
+    touched = false;
     if (!earlier.kept) {
         errno = ENOENT;
         return false;
     }
+    if (!StepGoesOn("put back", placePath)) return false;
     const int out = OpenInPlace(placePath);
     if (out < 0) return false;
-    bool ok = ::ftruncate(out, 0) == 0;
-    if (ok) {
-        const int in = ::open(earlier.file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        ok = in >= 0 && CopyRest(in, out);
-        if (in >= 0) CloseKeepingError(in);
+    if (::ftruncate(out, 0) != 0) {
+        CloseKeepingError(out);
+        return false;
     }
+    touched = true;
+    bool ok = CopyFromStart(earlier.fd, out);
     const int error = errno;
     if (::close(out) != 0 && ok) return false;
     errno = error;
     return ok;
 }
 
-void Forget(Earlier& earlier) {
-    if (!earlier.file.empty()) ::unlink(earlier.file.c_str());
+// Names `path` in `left` where it cannot be removed: `what` it holds.
+void RemoveOrName(const std::string& path, const std::string& what, std::string& left) {
+    if (path.empty() || ::unlink(path.c_str()) == 0 || errno == ENOENT) return;
+    if (!left.empty()) left += "; ";
+    left += path + " (" + what + ") could not be removed: " + readErrorWords(errno);
+}
+
+// Removes the kept copy; what cannot be removed is named in `left` (when given).
+void Forget(Earlier& earlier, const std::string& of = "", std::string* left = nullptr) {
+    if (earlier.fd >= 0) ::close(earlier.fd);
+    if (left != nullptr) {
+        RemoveOrName(earlier.file, "a copy of the earlier text of " + of, *left);
+    } else if (!earlier.file.empty()) {
+        ::unlink(earlier.file.c_str());
+    }
     earlier = Earlier{};
 }
 
@@ -417,62 +502,69 @@ enum class How {
 // One file to put in place and what was done to put it there.
 struct Member {
     std::string staged;     // the new text, whole and private
+    int fd = -1;            // the staged file, open: its protection is given and its text copied in through it
     bool stagedAway = false; // staged off its place's file system: it can only be copied in
     FilePlace place;        // where it goes
+    unsigned newMode = 0666; // the bits a new file is made with (before the mask or a folder's list)
     bool replace = true;    // a file there is replaced (otherwise the placing is refused)
     bool inPlace = false;   // the text is copied into the file there
     How how = How::None;
+    bool earlierHidden = false; // the earlier file, now under a hidden name, was made 0600 there
     std::string aside;      // the earlier file, linked under a hidden name
     Earlier earlier;        // the earlier text of a file written in place
     std::string why;        // words that replace the errno's when the placing failed
     std::string loss;       // what the place holds and where its earlier text lies, when not what it held
     std::string earlierLiesIn; // the file named in `loss` that holds the earlier text: kept
+    std::string left;       // what could not be removed after a good placing
 };
 
-// Names the loss of `m`: what its place holds, and `lies` where its earlier
-// text lies ("" for a place that held no file).
-void NameLoss(Member& m, const std::string& holds, const std::string& lies) {
+void CloseStaged(Member& m) {
+    if (m.fd >= 0) ::close(m.fd);
+    m.fd = -1;
+}
+
+// Names the loss of `m`: what its place is now (`state`: "holds its new
+// text", "may be cut"), and `lies` where its earlier text lies ("" for a
+// place that held no file).
+void NameLoss(Member& m, const std::string& state, const std::string& lies) {
     m.earlierLiesIn = lies;
-    m.loss = m.place.path + " holds " + holds +
+    m.loss = m.place.path + " " + state +
              (lies.empty() ? std::string("; no file was there before") : "; its earlier text lies in " + lies);
 }
 
-// The words of a failed step of `m` that met `error`.
-void NotKeptAside(Member& m, int error) {
-    m.why = "its earlier text could not be kept aside: " + readErrorWords(error) + "; nothing was touched";
+// The words of a keep-aside that failed with `error`, before anything was placed.
+void NotKeptAside(Member& m, int error, const std::string& tried) {
+    m.why = "its earlier text could not be kept aside" +
+            (tried.find(" or ") != std::string::npos ? " in " + tried : std::string()) + ": " + readErrorWords(error) +
+            "; nothing was touched";
 }
 
-// Copies the new text into the file at the place through its own inode; its
-// earlier text was kept aside whole before. A copy that fails puts it back;
-// where that fails too, the kept copy stays and the loss is named. False
-// with errno set.
+// Copies the new text into the file at the place through its own inode,
+// from the staged file's open descriptor; its earlier text was kept aside
+// whole before. A copy that fails puts it back; where that fails too, the
+// kept copy stays and the loss is named. False with errno set.
 bool CopyIn(Member& m) {
-    if (!m.earlier.kept) {
-        errno = ENOENT;
+    if (!m.earlier.kept || m.fd < 0) {
+        errno = m.fd < 0 ? EBADF : ENOENT;
         return false;
     }
-    const int in = ::open(m.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) return false;
     const int out = OpenInPlace(m.place.path);
-    if (out < 0) {
-        CloseKeepingError(in);
-        return false;
-    }
-    bool ok = ::ftruncate(out, 0) == 0 && StepGoesOn("copy in", m.place.path) && CopyRest(in, out);
+    if (out < 0) return false;
+    bool ok = ::ftruncate(out, 0) == 0 && StepGoesOn("copy in", m.place.path) && CopyFromStart(m.fd, out);
     int error = errno;
     if (::close(out) != 0 && ok) {
         ok = false;
         error = errno;
     }
-    ::close(in);
     if (ok) {
         m.how = How::Copied;
         return true;
     }
-    if (PutBack(m.place.path, m.earlier)) {
+    bool touched = false;
+    if (PutBack(m.place.path, m.earlier, touched)) {
         Forget(m.earlier);
     } else {
-        NameLoss(m, "a part of its new text", m.earlier.file);
+        NameLoss(m, "may be cut", m.earlier.file);
     }
     errno = error != 0 ? error : EIO;
     return false;
@@ -482,17 +574,107 @@ bool CopyIn(Member& m) {
 // and the words said.
 bool KeepAsideFor(Member& m) {
     if (m.earlier.kept) return true;
-    if (KeepAside(m.place.path, m.earlier)) return true;
+    std::string tried;
+    if (KeepAside(m.place.path, m.earlier, tried)) return true;
     const int error = errno != 0 ? errno : EIO;
-    NotKeptAside(m, error);
+    NotKeptAside(m, error, tried);
     errno = error;
     return false;
 }
 
-// Puts one file into place; false with errno set.
-bool PlaceMember(Member& m) {
-    if (!StepGoesOn("place", m.place.path)) return false;
-    if (m.inPlace) return CopyIn(m);
+// Whether the system would refuse a rename onto the place of `m`: its folder
+// may not be written or searched by this process, is sticky and neither the
+// file nor the folder is this process's (and it lacks the power over others'
+// files), or is append-only; or the staged file lies on another file system.
+bool RenameRefused(const Member& m) {
+    const std::string folder = FolderOf(m.place.path);
+    struct stat f;
+    if (::stat(folder.c_str(), &f) != 0) return true;
+    if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return true;
+    const uid_t self = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    if ((f.st_mode & S_ISVTX) != 0 && m.place.owner != self && f.st_uid != self && !HoldsPower(kPowerOverOthersFiles))
+        return true;
+    if ((InodeFlags(folder, true) & FS_APPEND_FL) != 0) return true;
+    struct stat staged;
+    return m.fd >= 0 && (::fstat(m.fd, &staged) != 0 || staged.st_dev != f.st_dev);
+}
+
+// The one decision of how `m` goes into place, made in the ready step before
+// any member of its group is placed: by a rename, where a rename keeps what
+// the file there is and the system will take it, or by a copy into the file
+// there (`m.inPlace`): staged off the place's file system, a second hard
+// link, an access list or other extended attributes, a mount, a rename the
+// system would refuse, or an owner or group this process cannot give. With
+// `give` (the ready step), the owner and group of the file there are given
+// to the staged file now, and it stays 0600: its mode is given last, right
+// before the rename. A file that takes neither (append-only, immutable) is
+// refused (EPERM). False with errno set.
+bool DecideHow(Member& m, bool give) {
+    m.inPlace = false;
+    if (!m.place.exists) {
+        if (!m.stagedAway) return true;
+        errno = EACCES;  // a new file is made in its folder or not at all
+        return false;
+    }
+    if ((InodeFlags(m.place.path, false) & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
+        errno = EPERM;
+        return false;
+    }
+    if (m.stagedAway || m.place.keptOnlyInPlace || RenameRefused(m)) {
+        m.inPlace = true;
+        return true;
+    }
+    if (!give || m.fd < 0) return true;
+    // The access list the folder gave the private file is not the earlier file's.
+    if (::fremovexattr(m.fd, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP &&
+        errno != EOPNOTSUPP)
+        return false;
+    struct stat st;
+    if (::fstat(m.fd, &st) != 0) return false;
+    if (st.st_uid == m.place.owner && st.st_gid == m.place.group) return true;
+    if (::fchown(m.fd, m.place.owner, m.place.group) == 0) {
+        // Given away, its mode must still be given before the rename.
+        if (::fchmod(m.fd, 0600) == 0) return true;
+        if (errno != EPERM) return false;
+        // It becomes the process's again, so that it may remove it in a sticky folder.
+        (void)::fchown(m.fd, st.st_uid, st.st_gid);
+    } else if (errno != EPERM) {
+        return false;
+    }
+    m.inPlace = true;
+    return true;
+}
+
+// Gives the staged file of `m` its mode, last, right before its rename: the
+// file there's (set-id bits too, after the owner was given), or for a new
+// file what a file made in its folder with `m.newMode` gets (the folder's
+// default access list included). False with errno set.
+bool GiveModeLast(Member& m) {
+    if (m.fd < 0) {
+        errno = EBADF;
+        return false;
+    }
+    if (!m.place.exists) return GiveNewFileProtection(m.fd, FolderOf(m.place.path), m.newMode);
+    return ::fchmod(m.fd, m.place.mode) == 0;
+}
+
+// The earlier file, now under the hidden name `path`, is made private while
+// it lies there (it is given its mode back when it is taken back).
+void HideEarlier(Member& m, const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07177) != 0 &&
+        ::chmod(path.c_str(), 0600) == 0)
+        m.earlierHidden = true;
+}
+
+void ShowEarlier(Member& m, const std::string& path) {
+    if (m.earlierHidden) (void)::chmod(path.c_str(), m.place.mode);
+    m.earlierHidden = false;
+}
+
+// Renames the staged file of `m` into its place; false with errno set (a
+// rename the system refuses here was not foreseen: the group fails).
+bool RenameIn(Member& m) {
     const char* staged = m.staged.c_str();
     const char* placed = m.place.path.c_str();
     if (!m.place.exists) {
@@ -514,38 +696,38 @@ bool PlaceMember(Member& m) {
             if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0) {
                 m.how = How::None;
             } else {
-                NameLoss(m, "its new text", m.staged);
+                NameLoss(m, "holds its new text", m.staged);
             }
             errno = EISDIR;
             return false;
         }
+        HideEarlier(m, m.staged);
         return true;
     }
-    int error = errno;
-    if (FlagUnsupported(error)) {
-        const std::string aside = HiddenNameBeside(m.place.path, UniqueSuffix());
-        if (::link(placed, aside.c_str()) == 0) {
-            if (::rename(staged, placed) == 0) {
-                m.aside = aside;
-                m.how = How::Replaced;
-                return true;
-            }
-            error = errno;
-            ::unlink(aside.c_str());
-        } else {
-            error = errno;
-        }
+    if (!FlagUnsupported(errno)) return false;
+    const std::string aside = HiddenNameBeside(m.place.path, RandomPart());
+    if (::link(placed, aside.c_str()) != 0) return false;
+    if (::rename(staged, placed) != 0) {
+        const int error = errno;
+        ::unlink(aside.c_str());
+        errno = error;
+        return false;
     }
-    // A rename refused (a file of another owner in a sticky folder, a
-    // mount, a folder this process may not write): the text is copied in,
-    // once the earlier text is kept aside.
-    if (error == EPERM || error == EBUSY || error == EACCES || error == EXDEV || FlagUnsupported(error)) {
-        m.inPlace = true;
-        // The staged file was given the place's owner: it becomes the
-        // process's again, so that it may remove it in a sticky folder.
-        (void)::lchown(staged, ::geteuid(), ::getegid());
-        return KeepAsideFor(m) && CopyIn(m);
-    }
+    m.aside = aside;
+    m.how = How::Replaced;
+    HideEarlier(m, m.aside);
+    return true;
+}
+
+// Puts one file into place as decided in the ready step; false with errno set.
+bool PlaceMember(Member& m) {
+    if (!StepGoesOn("place", m.place.path)) return false;
+    if (m.inPlace) return CopyIn(m);
+    if (!GiveModeLast(m)) return false;
+    if (RenameIn(m)) return true;
+    // Not placed: private again while it lies hidden.
+    const int error = errno;
+    if (m.how == How::None) (void)::fchmod(m.fd, 0600);
     errno = error;
     return false;
 }
@@ -564,55 +746,62 @@ bool TakeBack(Member& m) {
         case How::Added:
             ok = ok && (::renameat2(AT_FDCWD, placed, AT_FDCWD, staged, RENAME_NOREPLACE) == 0 ||
                         (FlagUnsupported(errno) && ::rename(placed, staged) == 0));
-            if (!ok) NameLoss(m, "its new text", "");
+            if (!ok) NameLoss(m, "holds its new text", "");
             break;
         case How::Exchanged:
+            if (ok) ShowEarlier(m, m.staged);
             ok = ok && ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
             if (!ok) {
-                // Under a name a person recognises, and out of a folder of
-                // files to be moved in, which its caller removes.
+                // Under a name a person recognises beside its place, out of
+                // a folder of files to be moved in.
                 std::string lies = m.staged;
-                const std::string named = HiddenNameBeside(m.place.path, "earlier." + UniqueSuffix());
+                const std::string named = HiddenNameBeside(m.place.path, "earlier." + RandomPart());
                 if (::renameat2(AT_FDCWD, staged, AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) lies = named;
-                NameLoss(m, "its new text", lies);
+                NameLoss(m, "holds its new text", lies);
             }
             break;
         case How::Replaced:
+            if (ok) ShowEarlier(m, m.aside);
             ok = ok && ::rename(m.aside.c_str(), placed) == 0;
             if (ok) {
                 m.aside.clear();
             } else {
-                NameLoss(m, "its new text", m.aside);
+                NameLoss(m, "holds its new text", m.aside);
             }
             break;
-        case How::Copied:
-            ok = ok && PutBack(m.place.path, m.earlier);
+        case How::Copied: {
+            bool touched = false;
+            ok = ok && PutBack(m.place.path, m.earlier, touched);
             if (ok) {
                 Forget(m.earlier);
             } else {
-                NameLoss(m, "its new text or a part of it", m.earlier.file);
+                NameLoss(m, touched ? "may be cut" : "holds its new text", m.earlier.file);
             }
             break;
+        }
     }
     m.how = How::None;
     return ok;
 }
 
 // After every file of a group was placed: what was kept to take them back
-// goes.
+// goes; what cannot go (an append-only folder) is named in `m.left`.
 void Settle(Member& m) {
     switch (m.how) {
-        case How::Exchanged:  // the earlier file lies under the staged name
-        case How::Copied:     // the staged text was copied
-            ::unlink(m.staged.c_str());
+        case How::Exchanged:
+            RemoveOrName(m.staged, "the earlier text of " + m.place.path, m.left);
+            break;
+        case How::Copied:
+            RemoveOrName(m.staged, "the new text of " + m.place.path + ", copied in", m.left);
             break;
         case How::Replaced:
-            ::unlink(m.aside.c_str());
+            RemoveOrName(m.aside, "the earlier text of " + m.place.path, m.left);
             break;
         default:
             break;
     }
-    Forget(m.earlier);
+    Forget(m.earlier, m.place.path, &m.left);
+    CloseStaged(m);
     m.staged.clear();
     m.aside.clear();
     m.how = How::None;
@@ -623,12 +812,23 @@ void Settle(Member& m) {
 // the staged file is the writer's own to remove.
 void Abandon(Member& m, bool ownStaged) {
     const auto removable = [&](const std::string& path) { return !path.empty() && path != m.earlierLiesIn; };
+    if (m.earlier.fd >= 0) ::close(m.earlier.fd);
     if (removable(m.earlier.file)) ::unlink(m.earlier.file.c_str());
     m.earlier = Earlier{};
+    CloseStaged(m);
     if (ownStaged && removable(m.staged)) ::unlink(m.staged.c_str());
     if (removable(m.aside)) ::unlink(m.aside.c_str());
     m.aside.clear();
     m.how = How::None;
+}
+
+// Whether two places not yet there are one name in one folder (spelt apart:
+// "a/./b", a link to the folder).
+bool SameNewName(const Member& a, const Member& b) {
+    if (fileName(a.place.path) != fileName(b.place.path)) return false;
+    struct stat fa, fb;
+    return ::stat(FolderOf(a.place.path).c_str(), &fa) == 0 && ::stat(FolderOf(b.place.path).c_str(), &fb) == 0 &&
+           fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
 }
 
 // The index of an earlier member that leads to the same file as member `i`
@@ -640,6 +840,8 @@ int SameFileAs(const std::vector<Member*>& members, std::size_t i) {
     for (std::size_t j = 0; j < i; ++j) {
         const Member& other = *members[j];
         if (other.place.path == members[i]->place.path) return static_cast<int>(j);
+        if (!other.place.exists && !members[i]->place.exists && SameNewName(other, *members[i]))
+            return static_cast<int>(j);
         struct stat b;
         if (aThere && other.place.exists && ::stat(other.place.path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
             a.st_ino == b.st_ino)
@@ -649,56 +851,30 @@ int SameFileAs(const std::vector<Member*>& members, std::size_t i) {
 }
 
 // Copies the file `from` into a new private file beside `placePath`; its
-// path, or "" with errno set.
-std::string CopyBeside(const std::string& from, const std::string& placePath) {
+// path, with the copy open as `fd`, or "" with errno set.
+std::string CopyBeside(const std::string& from, const std::string& placePath, int& fd) {
     std::string temp;
-    const int out = createFileBeside(placePath, temp);
-    if (out < 0) return {};
+    fd = createFileBeside(placePath, temp);
+    if (fd < 0) return {};
     bool ok = false;
     WholeFileReader in;
     if (in.open(from)) {
         std::vector<char> piece(kCopyPiece);
         ok = true;
         for (std::size_t got; ok && (got = in.readFull(piece.data(), piece.size())) > 0;)
-            ok = writeAll(out, piece.data(), got);
+            ok = writeAll(fd, piece.data(), got);
         if (ok && in.end() != ReadEnd::Whole) {
             ok = false;
             errno = in.error() != 0 ? in.error() : EIO;
         }
     }
-    const int error = errno;
-    ok = ::close(out) == 0 && ok;
     if (ok) return temp;
+    const int error = errno;
+    ::close(fd);
+    fd = -1;
     ::unlink(temp.c_str());
     errno = error != 0 ? error : EIO;
     return {};
-}
-
-// Readies the new text open as `fd` to go into `m.place`: where a rename
-// keeps what the file there is, the new file gets that file's owner, group
-// and mode (a new place: what a file made in its folder with `newMode`
-// gets); otherwise `m` is marked to have its text copied in (staged off the
-// place's file system, an access list, a second link, a mount, or an owner
-// or group this process cannot give back). False with errno set.
-bool ReadyForPlace(Member& m, int fd, unsigned newMode) {
-    m.inPlace = m.place.exists && (m.place.keptOnlyInPlace || m.stagedAway);
-    if (m.inPlace) return true;
-    if (m.stagedAway) {
-        errno = EACCES;  // no file can be made in the place's folder
-        return false;
-    }
-    if (!m.place.exists) return GiveNewFileProtection(fd, FolderOf(m.place.path), newMode);
-    // The access list the folder gave the private file is not the earlier file's.
-    if (::fremovexattr(fd, "system.posix_acl_access") != 0 && errno != ENODATA && errno != ENOTSUP &&
-        errno != EOPNOTSUPP)
-        return false;
-    if (keepProtection(fd, m.place)) return true;
-    if (errno != EPERM) return false;
-    // Given away before its mode was refused: it becomes the process's
-    // again, so that it may remove it in a sticky folder.
-    (void)::fchown(fd, ::geteuid(), ::getegid());
-    m.inPlace = true;
-    return true;
 }
 
 // The ready phase shared by every group: members that lead to one file are
@@ -832,13 +1008,12 @@ bool keepProtection(int fd, const FilePlace& place) {
     if (!place.exists) return GiveNewFileProtection(fd, FolderOf(place.path), 0666);
     struct stat st;
     if (::fstat(fd, &st) != 0) return false;
-    // The mode is given while the file is the process's own (a process that
-    // may give files away need not be one that may change others' modes);
-    // set-id bits, which a change of owner clears, are given again after it.
-    if (::fchmod(fd, place.mode) != 0) return false;
+    // The owner first, the mode last: a file given away keeps its private
+    // mode until then, and the set-id bits a change of owner clears are given
+    // after it.
     if ((st.st_uid != place.owner || st.st_gid != place.group) && ::fchown(fd, place.owner, place.group) != 0)
         return false;
-    return (place.mode & 06000) == 0 || ::fchmod(fd, place.mode) == 0;
+    return ::fchmod(fd, place.mode) == 0;
 }
 
 int createFileBeside(const std::string& placePath, std::string& temp) {
@@ -849,7 +1024,7 @@ int createFileBeside(const std::string& placePath, std::string& temp) {
 std::string createFolderBeside(const std::string& parent, const std::string& prefix) {
     const std::string folder = parent.empty() ? std::string(".") : parent;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = joinPath(folder, prefix + UniqueSuffix());
+        const std::string candidate = joinPath(folder, prefix + RandomPart());
         // Private while the run fills it: no one else reads a file of it before it is placed.
         if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
         if (errno != EEXIST) return {};
@@ -882,28 +1057,67 @@ void setPlacingStepHook(std::function<int(const char* step, const std::string& p
     StepHook() = std::move(hook);
 }
 
+namespace {
+
+// Removes the staging folder `from` of a move and everything in it but the
+// files that hold an earlier text named in a loss (`kept`); what cannot be
+// removed is named in `left`.
+void RemoveStaging(const std::string& from, const std::vector<std::string>& kept, std::string& left) {
+    bool keepsSome = false;
+    for (const FolderEntry& entry : listFolder(from).value_or(std::vector<FolderEntry>{})) {
+        const std::string path = joinPath(from, entry.name);
+        if (std::find(kept.begin(), kept.end(), path) != kept.end()) {
+            keepsSome = true;
+            continue;
+        }
+        if (entry.isFolder ? deleteFolderTree(path) : (::unlink(path.c_str()) == 0 || errno == ENOENT)) continue;
+        if (!left.empty()) left += "; ";
+        left += path + " could not be removed: " + readErrorWords(errno);
+    }
+    if (keepsSome || ::rmdir(from.c_str()) == 0 || errno == ENOENT) return;
+    if (!left.empty()) left += "; ";
+    left += "the folder " + from + " could not be removed: " + readErrorWords(errno);
+}
+
+}  // namespace
+
 bool moveFilesInto(const std::string& from, const std::string& to, const std::vector<std::string>& keepExisting,
-                   std::string& failure, bool& heldAsBefore) {
+                   std::string& failure, bool& heldAsBefore, std::string* leftBehind) {
     failure.clear();
     heldAsBefore = true;
+    std::string left;
+    const auto done = [&](bool moved, const std::vector<std::string>& kept) {
+        RemoveStaging(from, kept, left);
+        if (leftBehind != nullptr) {
+            *leftBehind = left;
+        } else if (!left.empty() && moved) {
+            failure = left;
+        }
+        return moved;
+    };
     const std::optional<std::vector<FolderEntry>> entries = listFolder(from);
     if (!entries) {
         failure = "cannot read the folder " + from;
-        return false;
+        return done(false, {});
     }
     // Every place is found, and every file is made ready on its place's file
-    // system with the protection of the file it replaces (or marked to be
-    // copied into it), before any moves.
+    // system, with the owner and group of the file it replaces (or marked to
+    // be copied into it), before any moves.
     std::vector<Member> files;
     std::vector<std::string> shown;
     std::vector<bool> ownCopy;
     files.reserve(entries->size());
-    const auto giveUp = [&](const std::string& why) {
-        failure = why + ": " + readErrorWords(errno);
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            if (ownCopy[i]) ::unlink(files[i].staged.c_str());
+    const auto cleanUp = [&] {
+        std::vector<std::string> kept;
+        for (std::size_t j = 0; j < files.size(); ++j) {
+            if (!files[j].earlierLiesIn.empty()) kept.push_back(files[j].earlierLiesIn);
+            Abandon(files[j], ownCopy[j]);
         }
-        return false;
+        return kept;
+    };
+    const auto giveUp = [&](const std::string& why) {
+        failure = why + ": " + (!files.empty() && !files.back().why.empty() ? files.back().why : readErrorWords(errno));
+        return done(false, cleanUp());
     };
     for (const FolderEntry& entry : *entries) {
         if (entry.isFolder) continue;
@@ -911,49 +1125,55 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         const bool keep = std::find(keepExisting.begin(), keepExisting.end(), entry.name) != keepExisting.end();
         struct stat there;
         if (keep && ::lstat(path.c_str(), &there) == 0) continue;
-        Member m;
+        files.emplace_back();
+        shown.push_back(path);
+        ownCopy.push_back(false);
+        Member& m = files.back();
         if (!findFilePlace(path, m.place)) return giveUp("cannot create " + path);
         m.staged = joinPath(from, entry.name);
-        bool copied = false;
+        // Opened once: its text is copied in from here, never by its name again.
+        m.fd = ::open(m.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         struct stat staged, folder;
-        if (::lstat(m.staged.c_str(), &staged) != 0 || ::stat(FolderOf(m.place.path).c_str(), &folder) != 0)
+        if (m.fd < 0 || ::fstat(m.fd, &staged) != 0 || !S_ISREG(staged.st_mode) ||
+            ::stat(FolderOf(m.place.path).c_str(), &folder) != 0)
             return giveUp("cannot put " + path + " in place");
+        // A new file gets its source's mode (that of the file the run made),
+        // as cp gives it: a program copy stays a program.
+        m.newMode = staged.st_mode & 0777;
         if (staged.st_dev != folder.st_dev && !(m.place.exists && m.place.keptOnlyInPlace)) {
-            const std::string copy = CopyBeside(m.staged, m.place.path);
+            int copyFd = -1;
+            const std::string copy = CopyBeside(m.staged, m.place.path, copyFd);
             if (!copy.empty()) {
+                CloseStaged(m);
                 m.staged = copy;
-                copied = true;
+                m.fd = copyFd;
+                ownCopy.back() = true;
             } else if (m.place.exists && FolderTakesNoFile(errno)) {
                 m.stagedAway = true;  // no file can be made beside it: its text is copied in
             } else {
                 return giveUp("cannot put " + path + " in place");
             }
         }
-        files.push_back(std::move(m));
-        shown.push_back(path);
-        ownCopy.push_back(copied);
-        Member& added = files.back();
-        // A file the run made gets what a file made in the place's folder gets.
-        const int fd = ::open(added.staged.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        const bool ready = fd >= 0 && ReadyForPlace(added, fd, 0666);
-        if (fd >= 0) CloseKeepingError(fd);
-        if (!ready) return giveUp("cannot keep the protection of " + path);
+        if (!DecideHow(m, true)) return giveUp("cannot put " + path + " in place");
     }
     std::vector<Member*> members;
     for (Member& m : files) members.push_back(&m);
-    const auto cleanUp = [&] {
-        for (std::size_t j = 0; j < files.size(); ++j) Abandon(files[j], ownCopy[j]);
-    };
     const int refused = KeepGroupReady(members, shown);
     if (refused >= 0) {
         const Member& m = files[static_cast<std::size_t>(refused)];
         failure = "cannot put " + shown[static_cast<std::size_t>(refused)] + " in place: " +
                   (m.why.empty() ? readErrorWords(errno) : m.why);
-        cleanUp();
-        return false;
+        return done(false, cleanUp());
     }
     const int failed = PlaceGroup(members);
-    if (failed < 0) return true;
+    if (failed < 0) {
+        for (const Member& m : files) {
+            if (m.left.empty()) continue;
+            if (!left.empty()) left += "; ";
+            left += m.left;
+        }
+        return done(true, {});
+    }
     const std::size_t i = static_cast<std::size_t>(failed);
     failure = "cannot put " + shown[i] + " in place: " + (files[i].why.empty() ? readErrorWords(errno) : files[i].why);
     for (const Member& m : files) {
@@ -961,14 +1181,11 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         failure += "; " + m.loss;
         heldAsBefore = false;
     }
-    cleanUp();
-    return false;
+    return done(false, cleanUp());
 }
 
 struct FileWrittenWhole::State {
     Member member;
-    int fd = -1;             // the staged file, for its protection
-    unsigned newMode = 0666; // the bits a new file is made with (before the mask or a folder's list)
     std::string written;     // where the new text is written
 };
 
@@ -979,8 +1196,6 @@ namespace {
 void Discard(FileWrittenWhole::State& s, std::FILE*& file) {
     if (file != nullptr) std::fclose(file);
     file = nullptr;
-    if (s.fd >= 0) ::close(s.fd);
-    s.fd = -1;
     Abandon(s.member, true);
     s.member.staged.clear();
     s.written.clear();
@@ -1003,6 +1218,8 @@ std::string FileWrittenWhole::failureWords() const {
 
 std::string FileWrittenWhole::lossWords() const { return state_->member.loss; }
 
+std::string FileWrittenWhole::leftBehind() const { return state_->member.left; }
+
 const std::string& FileWrittenWhole::writtenPath() const { return state_->written; }
 
 bool FileWrittenWhole::inPlace() const { return state_->member.inPlace; }
@@ -1021,16 +1238,35 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
     }
     // The new text is written whole and private before the place is touched:
     // beside it, or where its folder takes no file, in the temporary folder
-    // (to be copied in).
-    // A new file is made in its folder or not at all.
-    s.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway)
+    // (to be copied in). A new file is made in its folder or not at all.
+    std::string tried;
+    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, tried)
                           : CreatePrivate(m.place.path, "", "", m.staged);
-    if (s.fd < 0) {
+    if (m.fd < 0) {
         error_ = errno;
+        if (tried.find(" or ") != std::string::npos)
+            m.why = "no file can be made in " + tried + ": " + readErrorWords(error_);
         return nullptr;
     }
-    m.inPlace = m.stagedAway || m.place.keptOnlyInPlace;
+    // How it will go in, as far as it is known before its text is written.
+    if (!DecideHow(m, false)) {
+        error_ = errno;
+        Discard(s, file_);
+        return nullptr;
+    }
     file_ = openFile(m.staged, mode);
+    // The stream must write the file made (a text-mode stream has no
+    // descriptor of its own to show: its name is looked at then).
+    struct stat opened, made;
+    const int streamFd = file_ != nullptr ? ::fileno(file_) : -1;
+    if (file_ != nullptr &&
+        ((streamFd >= 0 ? ::fstat(streamFd, &opened) : ::lstat(m.staged.c_str(), &opened)) != 0 ||
+         ::fstat(m.fd, &made) != 0 || opened.st_dev != made.st_dev || opened.st_ino != made.st_ino)) {
+        // Another file took the name between its making and its opening.
+        std::fclose(file_);
+        file_ = nullptr;
+        errno = EEXIST;
+    }
     if (file_ == nullptr) {
         error_ = errno != 0 ? errno : EIO;
         Discard(s, file_);
@@ -1058,9 +1294,8 @@ int WriteFailure(const std::string& path) {
 }
 
 // Makes one writer's file whole and ready to be placed: flushed and closed,
-// the place looked at again, its protection given (or the file marked to be
-// copied in where a rename would lose what the file there is). False with
-// errno set.
+// the place looked at again, and how it goes in decided (its owner and group
+// given for a rename). False with errno set.
 bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& path) {
     if (file == nullptr) {
         errno = EBADF;
@@ -1081,12 +1316,8 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
             error = EEXIST;
         } else {
             m.place = place;
-            if (!ReadyForPlace(m, s.fd, s.newMode)) error = errno;
+            if (!DecideHow(m, true)) error = errno;
         }
-    }
-    if (s.fd >= 0) {
-        if (::close(s.fd) != 0 && error == 0) error = errno;
-        s.fd = -1;
     }
     errno = error;
     return error == 0;
@@ -1139,11 +1370,24 @@ std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int f
     return words;
 }
 
-bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill) {
+std::string groupLeftBehind(const std::vector<FileWrittenWhole*>& files) {
+    std::string words;
+    for (const FileWrittenWhole* f : files) {
+        const std::string left = f->leftBehind();
+        if (left.empty()) continue;
+        if (!words.empty()) words += "; ";
+        words += left;
+    }
+    return words;
+}
+
+bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill,
+                    std::string* lossWords) {
+    if (lossWords != nullptr) lossWords->clear();
     if (target.empty()) return false;
     FileWrittenWhole whole(target);
     // A new copy is made as cp makes it: with its source's bits in place of 0666.
-    whole.state_->newMode = mode & 07777;
+    whole.state_->member.newMode = mode & 07777;
     whole.state_->member.replace = overwrite;
     std::FILE* file = whole.open("wb");
     if (file == nullptr) {
@@ -1152,6 +1396,7 @@ bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, co
     }
     if (!fill(::fileno(file))) return false;
     if (whole.commit()) return true;
+    if (lossWords != nullptr) *lossWords = whole.lossWords();
     errno = whole.error();
     return false;
 }

@@ -6,20 +6,27 @@
 // there that this process may not write is refused and kept, and the new
 // text is written whole and private (mode 0600, made exclusively, no link
 // followed) before the place is touched: under a hidden name of its own
-// beside its place, or where the place's folder takes no file, in the
-// system's temporary folder ($TMPDIR, else /tmp). It then goes in by a
-// rename when a rename keeps what the file there is: its owner, group and
-// mode are given to the new file first. Where a rename would lose something
-// (the file has a second hard link, an access list or other extended
-// attributes, an owner or group this process cannot give, is itself a mount,
-// its folder takes no file, or the system refuses the rename), the new text
-// is copied into the file there, through its own inode, only after its
-// earlier text was kept aside whole in a private copy that belongs to the
-// file's owner (".<name>.earlier.<process>-<n>" beside it, or in the
-// temporary folder); where it cannot be kept, nothing is touched. A copy
-// that fails puts the earlier text back; where that fails too, the kept copy
-// stays and the loss is named. A new file gets what a file made in its
-// folder gets: the folder's default access list, or 0666 less the mask.
+// (".<name>.<random>", a random part no one can guess) beside its place, or
+// where the place's folder takes no file, in the system's temporary folder
+// ($TMPDIR where it is a folder this process may write and search, else
+// /tmp). How it goes in is decided once, in the ready step, before any file
+// of a group is placed: by a rename when a rename keeps what the file there
+// is and the system will take it (the owner and group are given then; the
+// file stays 0600 while hidden and gets its mode last, right before the
+// rename); otherwise (the file has a second hard link, an access list or
+// other extended attributes, an owner or group this process cannot give, is
+// itself a mount, the new text lies on another file system, its folder may
+// not be written or searched, is append-only, or is sticky and neither the
+// file nor the folder is this process's) the new text is copied into the
+// file there, through its own inode, from the new file's open descriptor,
+// only after its earlier text was kept aside whole in a private copy (0600)
+// that belongs to the file's owner (".<name>.earlier.<random>" beside it, or
+// in the temporary folder); where it cannot be kept, nothing is touched. A
+// copy that fails puts the earlier text back; where that fails too, the kept
+// copy stays and the loss is named. A rename the system still refuses fails
+// the group: what was placed is taken back. A new file gets what a file made
+// in its folder gets: the folder's default access list, or its bits (0666,
+// a copy's source's mode) less the mask.
 #pragma once
 
 #include <cstdint>
@@ -63,14 +70,14 @@ bool findFilePlace(const std::string& path, FilePlace& place);
 bool keepProtection(int fd, const FilePlace& place);
 
 // Makes a new empty private file (mode 0600) beside `placePath`
-// (".<name>.<process>-<n>", with a shorter part of the name where the whole
+// (".<name>.<random>", with a shorter part of the name where the whole
 // one would pass the file system's name limit; created exclusively, so no
 // file of anyone is taken) and opens it for writing: its descriptor
 // (close-on-exec), its path in `temp`; -1 with errno set when none could be
 // made.
 int createFileBeside(const std::string& placePath, std::string& temp);
 
-// Makes a new folder in `parent` named `prefix` + "<process>-<n>" (created
+// Makes a new folder in `parent` named `prefix` + a random part (created
 // exclusively, private to this process's user while the run fills it); its
 // path, or "" when none could be made.
 std::string createFolderBeside(const std::string& parent, const std::string& prefix);
@@ -102,10 +109,16 @@ bool moveFolderIntoPlace(const std::string& from, const std::string& to);
 // is in `failure` (false), naming the file. `heldAsBefore` tells whether
 // every file of `to` holds what it held before after a failure: a take back
 // that failed is named in `failure`, with what the file holds and where its
-// earlier text lies (kept, never removed). The caller removes `from`
-// afterwards, whatever the result.
+// earlier text lies (kept, never removed: beside its place under
+// ".<name>.earlier.<random>", or in the temporary folder). A new file gets
+// its own mode in `from` (that of the file the run made, less the mask) or
+// what `to`'s default access list gives with it. `from` is this function's
+// to remove, whatever the result: it removes it with everything in it but a
+// file named in `failure` as holding an earlier text (the caller must not
+// remove it). What it could not remove after a good move (an append-only
+// folder) is named in `leftBehind` (when given; "" otherwise).
 bool moveFilesInto(const std::string& from, const std::string& to, const std::vector<std::string>& keepExisting,
-                   std::string& failure, bool& heldAsBefore);
+                   std::string& failure, bool& heldAsBefore, std::string* leftBehind = nullptr);
 
 // A file that a later run reads, written by the rule above under a name of
 // its own and put in place once every byte was written: a reader finds the
@@ -141,9 +154,14 @@ public:
     std::string failureWords() const;
     // "" while the file there holds what it held before this writer, or its
     // new text; otherwise what it holds and where its earlier text lies
-    // ("<path> holds a part of its new text; its earlier text lies in
-    // <copy>"), for a message to name every such loss.
+    // ("<path> holds its new text; its earlier text lies in <copy>", "<path>
+    // may be cut; ..." where a put back failed partway), for a message to
+    // name every such loss.
     std::string lossWords() const;
+    // After a good placing: "" or what could not be removed (its new text
+    // copied in, its earlier text or the copy kept of it, in an append-only
+    // folder), for a note: the file itself is in place.
+    std::string leftBehind() const;
     // The private file the new text is written to while it is written
     // (empty before open() and once placed): beside the place, or in the
     // temporary folder where the place's folder takes no file.
@@ -158,7 +176,7 @@ public:
 private:
     friend int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath);
     friend bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode,
-                               const std::function<bool(int)>& fill);
+                               const std::function<bool(int)>& fill, std::string* lossWords);
     std::string path_;
     std::unique_ptr<State> state_;
     std::FILE* file_ = nullptr;
@@ -187,9 +205,14 @@ int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::strin
 // file of the group that has any, joined by "; ".
 std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int failed);
 
+// After a good placing of a group: the leftBehind() of its files, joined by
+// "; " ("" when nothing was left).
+std::string groupLeftBehind(const std::vector<FileWrittenWhole*>& files);
+
 // For tests only: called before the steps of a placing with the path of the
 // place: "place" (a file about to go in), "copy in" (a file's text cut, its
-// new text about to be copied in) and "take back" (a placed file about to be
+// new text about to be copied in), "put back" (a kept earlier text about to
+// be copied back into its file) and "take back" (a placed file about to be
 // taken back). An errno it returns makes that step fail with it; 0 lets it
 // go on. An empty hook (the default) does nothing.
 void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook);

@@ -150,7 +150,7 @@ WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target,
         ended.read = in.end();
         ended.readError = in.error();
         return ended.read == ReadEnd::Whole;
-    });
+    }, &ended.lossWords);
     if (ended.stopped) ended.read = ReadEnd::Failed;
     return ended;
 }

@@ -126,6 +126,9 @@ struct WholeCopyEnd {
     bool opened = false;             // the source was opened
     bool written = false;            // the target holds the whole copy
     bool stopped = false;            // `stop` ended the copy: nothing was put at the target
+    // "" while the target holds what it held or the whole copy; otherwise
+    // what it holds and where its earlier text lies (writeInPlaceOf).
+    std::string lossWords;
 };
 
 // Copies the regular file `source` to `target`, reading it from start to end

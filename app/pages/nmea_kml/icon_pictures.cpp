@@ -28,8 +28,13 @@ bool IdOf(const std::string& path, FolderId& id) {
 
 std::string Reason(int error) { return platform::readErrorWords(error != 0 ? error : EIO); }
 
-std::string CannotCopy(const std::string& from, const std::string& to, int error) {
-    return "Cannot copy the icon picture " + from + " to " + to + ": " + Reason(error);
+std::string CannotCopy(const std::string& from, const std::string& to, int error, const std::string& loss = "") {
+    return "Cannot copy the icon picture " + from + " to " + to + ": " + Reason(error) + (loss.empty() ? "" : "; " + loss);
+}
+
+std::function<void(const std::string&)>& FolderHook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
 }
 
 // A copy of the user's own that its mode keeps from being written: the new
@@ -60,7 +65,9 @@ bool SameBytes(const std::string& path, const std::string& bytes) {
 // A folder of pictures made here, or by another run meanwhile; false with
 // errno set by the attempt to make it.
 bool MakeFolder(const std::string& folder) {
-    if (platform::folderExists(folder) || platform::createFolder(folder)) return true;
+    if (platform::folderExists(folder)) return true;
+    if (FolderHook()) FolderHook()(folder);
+    if (platform::createFolder(folder)) return true;
     const int error = errno;
     if (platform::folderExists(folder)) return true;
     errno = error;
@@ -87,8 +94,8 @@ std::string CopyPicture(const std::string& from, const std::string& to) {
     // Another run beside the same log may have put the same picture there
     // meanwhile (its copy went in first): that is the picture this run was
     // to make.
-    if (SameBytes(to, source.bytes)) return "";
-    return CannotCopy(from, to, error);
+    if (copied.lossWords.empty() && SameBytes(to, source.bytes)) return "";
+    return CannotCopy(from, to, error, copied.lossWords);
 }
 
 std::string CopyTree(const std::string& source, const std::string& target, std::set<FolderId>& ancestors,
@@ -114,6 +121,8 @@ std::string CopyTree(const std::string& source, const std::string& target, std::
 }
 
 }  // namespace
+
+void setPictureFolderHook(std::function<void(const std::string& folder)> hook) { FolderHook() = std::move(hook); }
 
 std::string CopyIconPictures(const std::string& source, const std::string& target) {
     const std::string from = platform::withoutTrailingSeparator(source);

@@ -399,6 +399,10 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
                       " in place: " + platform::groupFailureWords(files, failed));
         return failed == 0 ? -1 : 0;
     }
+    // The pair is in place: a private file that could not be removed
+    // (an append-only log folder) is named, and the run is no loss for it.
+    const std::string left = platform::groupLeftBehind(files);
+    if (!left.empty()) std::fprintf(stderr, "Note: %s\n", left.c_str());
     return 1;
 }
 

@@ -312,12 +312,17 @@ void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, Ra
     } else if (const int error = errno; !existing && !platform::folderExists(folder)) {
         result.problems.push_back("cannot create the folder " + folder + ": " + platform::readErrorWords(error));
     } else {
-        // (A reference folder made meanwhile takes the files as an existing one does.)
-        std::string failure;
+        // (A reference folder made meanwhile takes the files as an existing
+        // one does.) The move removes the run's folder itself: it may hold
+        // an earlier series that a failed take back left there, named.
+        std::string failure, left;
         const std::vector<std::string> kept(std::begin(kRangePlotters), std::end(kRangePlotters));
         bool heldAsBefore = true;
-        if (!platform::moveFilesInto(staging, folder, kept, failure, heldAsBefore))
+        if (!platform::moveFilesInto(staging, folder, kept, failure, heldAsBefore, &left))
             result.problems.push_back(failure + (heldAsBefore ? "; " + folder + " holds what it held before" : ""));
+        // The series are in place: what could not be removed is a note, no loss.
+        if (!left.empty()) std::fprintf(stderr, "Note: %s\n", left.c_str());
+        return;
     }
     if (!platform::deleteFolderTree(staging)) result.problems.push_back("cannot remove the folder " + staging);
 }

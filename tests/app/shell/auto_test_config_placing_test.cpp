@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/shell/auto_test_config.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/run_as_user.h"
@@ -248,6 +250,49 @@ TEST(AutoTestConfigPlacing, AFileThatCannotBePutInPlaceIsNamedAndTheThreeStay) {
             for (const char* name : kNames) EXPECT_EQ(TextOf(config + "/" + name), "earlier\r\r\n") << name;
             EXPECT_EQ(EntriesIn(config), 3u) << "nothing left beside the files";
         }
+    }
+}
+
+// The last of the three cannot be put in place and the two placed before it
+// cannot be taken back: the failure names the file that failed and, for
+// each of the two, that it holds its new text and where its earlier text
+// lies, which stays there whole.
+TEST(AutoTestConfigPlacing, ATakeBackThatFailsNamesWhereTheEarlierTextsLie) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners; run as root";
+    testsupport::TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    int n = 0;
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        SCOPED_TRACE(testsupport::WriterName(writer));
+        const std::string base = dir.file(std::to_string(n++));
+        const std::string config = MakeConfig(base, writer, "earlier\r\r\n");
+        ASSERT_FALSE(config.empty());
+        const std::string told = TellingFile(dir, n);
+        const int result = testsupport::RunAs(writer, [&] {
+            platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+                if (std::strcmp(step, "place") == 0 && path == config + "/mode.ini") return EIO;
+                return std::strcmp(step, "take back") == 0 ? EPERM : 0;
+            });
+            std::string failure;
+            const bool saved = SaveInto(base, true, &failure);
+            Tell(told, failure);
+            return saved ? 0 : 1;
+        });
+        ASSERT_EQ(result, 1) << "the save was not refused";
+        const std::string failure = TextOf(told);
+        EXPECT_EQ(failure.rfind("cannot write " + config + "/mode.ini: input/output error; ", 0), 0u) << failure;
+        EXPECT_EQ(failure.find("as it was"), std::string::npos) << failure;
+        for (const char* name : {"filelist.ini", "realvalue.ini"}) {
+            const std::string lies = config + "/" + name + " holds its new text; its earlier text lies in " + config +
+                                     "/." + name + ".earlier.";
+            const std::size_t at = failure.find(lies);
+            ASSERT_NE(at, std::string::npos) << failure;
+            const std::size_t start = at + lies.size() - (std::strlen(name) + 10);
+            const std::size_t end = failure.find(';', start);
+            const std::string copy = config + "/" + failure.substr(start, end == std::string::npos ? end : end - start);
+            EXPECT_EQ(TextOf(copy), "earlier\r\r\n") << copy;
+        }
+        EXPECT_EQ(TextOf(config + "/mode.ini"), "earlier\r\r\n");
     }
 }
 

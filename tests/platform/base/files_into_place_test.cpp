@@ -266,31 +266,40 @@ TEST(FileWrittenWhole, ALinkToAFifoOrADeviceIsRefused) {
     if (specials.size() == 1) GTEST_SKIP() << "no device can be made here: only the FIFO was tried";
 }
 
-// A file already under the hidden name the next writer would take (a killed
-// run's leftover) is not taken: it stays as it is, and the file put in place
-// holds exactly the new text.
-TEST(FileWrittenWhole, AFileUnderTheNextHiddenNameIsNotTaken) {
+// Names planted ahead of a run where a run of this process once took its
+// hidden names (".<name>.<process>-<n>", also ".<name>.earlier.<process>-<n>"
+// for a kept earlier text, beside the place and in the temporary folder) do
+// not block it: its names cannot be guessed. A planted link is not followed
+// and nothing planted is touched.
+TEST(FileWrittenWhole, PlantedNamesBlockNothing) {
     TempFolder dir;
-    const std::string path = dir.file("list.ini");
+    const std::string tmp = dir.file("tmp");
+    ASSERT_TRUE(platform::createFolder(tmp));
+    const std::string path = dir.file("list.ini"), linked = dir.file("linked.ini"), victim = dir.file("victim");
     testsupport::writeWholeFile(path, "earlier");
-    // The hidden names are ".<name>.<process>-<n>", n counting up: one taken
-    // now tells the next.
-    std::string probe;
-    {
-        platform::FileWrittenWhole whole(dir.file("probe"));
-        ASSERT_NE(whole.open("wb"), nullptr);
-        probe = platform::fileName(whole.writtenPath());
+    testsupport::writeWholeFile(linked, "earlier linked");
+    ASSERT_EQ(::link(linked.c_str(), dir.file("linked-2.ini").c_str()), 0);  // copied in: its earlier text is kept aside
+    testsupport::writeWholeFile(victim, "victim");
+    const std::string pid = std::to_string(::getpid());
+    std::size_t planted = 0;
+    for (const std::string& folder : {dir.path(), tmp}) {
+        for (const char* name : {"list.ini", "linked.ini"}) {
+            for (const std::string& part : {std::string("."), std::string(".earlier.")}) {
+                for (int n = 0; n < 300; ++n, ++planted) {
+                    const std::string at = folder + "/." + name + part + pid + "-" + std::to_string(n);
+                    ASSERT_EQ(::symlink(victim.c_str(), at.c_str()), 0);
+                }
+            }
+        }
     }
-    const std::string prefix = ".probe." + std::to_string(::getpid()) + "-";
-    ASSERT_EQ(probe.rfind(prefix, 0), 0u) << probe;
-    const unsigned next = static_cast<unsigned>(std::stoul(probe.substr(prefix.size()))) + 1;
-    const std::string leftover = dir.file(".list.ini." + std::to_string(::getpid()) + "-" + std::to_string(next));
-    const std::string stale = "a killed run's text, longer than the new one";
-    testsupport::writeWholeFile(leftover, stale);
+    const std::vector<std::string> before = Names(dir.path());
     ASSERT_TRUE(WriteWhole(path, "new"));
+    ASSERT_TRUE(WriteWhole(linked, "new linked"));
     EXPECT_EQ(testsupport::readWholeFile(path), "new");
-    EXPECT_EQ(testsupport::readWholeFile(leftover), stale);
-    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{platform::fileName(leftover), "list.ini"}));
+    EXPECT_EQ(testsupport::readWholeFile(linked), "new linked");
+    EXPECT_EQ(testsupport::readWholeFile(victim), "victim");
+    EXPECT_EQ(Names(dir.path()), before);
+    EXPECT_EQ(Names(tmp).size(), planted / 2);
 }
 
 // A group is placed whole: all its files, or, when one cannot be placed,

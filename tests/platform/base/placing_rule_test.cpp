@@ -806,8 +806,9 @@ TEST(PlacingRule, ATakeBackThatFailsKeepsAndNamesTheEarlierText) {
                     return std::strcmp(step, "take back") == 0 ? EPERM : 0;
                 });
                 const std::string aLost = a + " holds its new text; its earlier text lies in " + folder + "/.a.ini.earlier.";
+                // Refused before the put back began: the file still holds its new text, whole.
                 const std::string bLost =
-                    b + " holds its new text or a part of it; its earlier text lies in " + folder + "/.b.ini.earlier.";
+                    b + " holds its new text; its earlier text lies in " + folder + "/.b.ini.earlier.";
                 if (w == Writer::Move) {
                     std::string failure;
                     bool held = true;
@@ -895,7 +896,8 @@ TEST(PlacingRule, TwoMembersThatAreOneFileAreRefused) {
 
 // A folder with a default access list gives a new file what a file made
 // there gets: the list with no file mode creation mask, limited by 0666 (a
-// copy: by its source's mode, as cp does), whichever writer makes it.
+// copy or a moved file: by its source's mode, as cp does), whichever writer
+// makes it.
 TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
     const bool root = ::geteuid() == 0;
     for (const uid_t writer : {uid_t{0}, kUser}) {
@@ -908,30 +910,43 @@ TEST(PlacingRule, ANewFileInAFolderWithADefaultAccessListGetsTheList) {
         const std::string folder = dir.file("shared"), from = dir.file("from");
         MakeFolder(folder, self, group, 0755);
         MakeFolder(from, self, group, 0700);
+        // A plain file there (made before the list), replaced by a rename:
+        // it gets no list it did not have.
+        Make(folder + "/plain.ini", kEarlier, self, group, 0644);
         std::string why;
         if (!testsupport::SetDefaultAccessList(folder, kOther, why)) {
             GTEST_SKIP() << why;
         }
         Make(dir.file("source.ini"), "copied\n", self, group, 0644);
+        Make(dir.file("private.ini"), "private\n", self, group, 0600);
         Make(from + "/moved.ini", "moved\n", self, group, 0644);
         const int result = RunAs(root ? writer : 0, [&] {
             ::umask(022);
             if (WriteNew(folder + "/new.ini") != 0) return 1;
+            if (WriteNew(folder + "/plain.ini") != 0) return 4;
+            if (!platform::copyFile(dir.file("private.ini"), folder + "/private.ini", false)) return 5;
             if (!platform::copyFile(dir.file("source.ini"), folder + "/copy.ini", false)) return 2;
             std::string failure;
             bool held = true;
             return platform::moveFilesInto(from, folder, {}, failure, held) ? 0 : Expect(false, 3, failure);
         });
         EXPECT_EQ(result, 0);
-        for (const char* name : {"new.ini", "moved.ini"}) {
+        EXPECT_EQ(StatOf(folder + "/new.ini").st_mode & 07777, 0664u);
+        EXPECT_EQ(testsupport::AccessMaskOf(folder + "/new.ini"), 6);
+        // A copy and a moved file take their source's mode (0644) as cp does.
+        for (const char* name : {"new.ini", "copy.ini", "moved.ini"}) EXPECT_EQ(StatOf(folder + "/" + name).st_uid, self) << name;
+        for (const char* name : {"copy.ini", "moved.ini"}) {
             SCOPED_TRACE(name);
-            EXPECT_EQ(StatOf(folder + "/" + name).st_mode & 07777, 0664u);
-            EXPECT_EQ(testsupport::AccessMaskOf(folder + "/" + name), 6);
-            EXPECT_EQ(StatOf(folder + "/" + name).st_uid, self);
+            EXPECT_EQ(StatOf(folder + "/" + name).st_mode & 07777, 0644u);
+            EXPECT_EQ(testsupport::AccessMaskOf(folder + "/" + name), 4);
         }
-        EXPECT_EQ(StatOf(folder + "/copy.ini").st_mode & 07777, 0644u);
-        EXPECT_EQ(testsupport::AccessMaskOf(folder + "/copy.ini"), 4);
         EXPECT_EQ(TextOf(folder + "/new.ini"), "new\n");
+        // A private source stays private: others get nothing the list would give.
+        EXPECT_EQ(StatOf(folder + "/private.ini").st_mode & 07777, 0600u);
+        EXPECT_EQ(testsupport::AccessMaskOf(folder + "/private.ini"), 0);
+        EXPECT_EQ(TextOf(folder + "/plain.ini"), "new\n");
+        EXPECT_EQ(StatOf(folder + "/plain.ini").st_mode & 07777, 0644u);
+        EXPECT_EQ(XattrOf(folder + "/plain.ini", "system.posix_acl_access"), "(none)");
     }
 }
 
@@ -1161,6 +1176,227 @@ TEST(PlacingRule, AGroupThatFailsWhilePlacedNamesTheFileThatFailed) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(TextOf(folder + "/b.ini"), "b earlier\n");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"b-2.ini", "b.ini"}));
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `words` holds `part`, told on failure.
+bool Says(const std::string& words, const std::string& part) {
+    if (words.find(part) != std::string::npos) return true;
+    std::fprintf(stderr, "[ words ] %s\n[ wanted ] %s\n", words.c_str(), part.c_str());
+    return false;
+}
+
+// A copy into a file with a second name that fails, whose put back fails
+// too: the writer, a copy and a group name the file as possibly cut and the
+// kept copy of its earlier text, which stays whole; a new file of the group
+// that cannot be taken back is named as new. Run by the user itself.
+TEST(PlacingRule, APutBackThatFailsNamesTheFileAndKeepsItsEarlierText) {
+    for (const char* writer : {"FileWrittenWhole", "copyFile", "commitTogether"}) {
+        SCOPED_TRACE(writer);
+        TempFolder dir;
+        const std::string place = dir.file("list.ini"), fresh = dir.file("fresh.ini");
+        testsupport::writeWholeFile(place, kEarlier);
+        ASSERT_EQ(::link(place.c_str(), dir.file("list-2.ini").c_str()), 0);
+        testsupport::writeWholeFile(dir.file("source"), "new\n");
+        const bool group = std::strcmp(writer, "commitTogether") == 0;
+        platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+            if (std::strcmp(step, "copy in") == 0 || std::strcmp(step, "put back") == 0) return EIO;
+            return std::strcmp(step, "take back") == 0 && path == fresh ? EPERM : 0;
+        });
+        std::string words, loss;
+        if (std::strcmp(writer, "copyFile") == 0) {
+            EXPECT_FALSE(platform::copyFile(dir.file("source"), place, true, nullptr, &loss));
+            words = loss;
+        } else if (!group) {
+            platform::FileWrittenWhole whole(place);
+            std::FILE* file = whole.open("wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs("new\n", file);
+            EXPECT_FALSE(whole.commit());
+            words = whole.failureWords();
+            loss = whole.lossWords();
+        } else {
+            // The new file goes in first, then the copy fails.
+            platform::FileWrittenWhole first(fresh), second(place);
+            for (platform::FileWrittenWhole* f : {&first, &second}) {
+                std::FILE* file = f->open("wb");
+                ASSERT_NE(file, nullptr);
+                std::fputs("new\n", file);
+            }
+            EXPECT_EQ(platform::commitTogether({&first, &second}, ""), 1);
+            words = platform::groupFailureWords({&first, &second}, 1);
+            loss = second.lossWords();
+            EXPECT_TRUE(Says(words, fresh + " holds its new text; no file was there before"));
+            EXPECT_EQ(TextOf(fresh), "new\n");
+        }
+        platform::setPlacingStepHook({});
+        EXPECT_TRUE(Says(loss, place + " may be cut; its earlier text lies in " + dir.path() + "/.list.ini.earlier."));
+        EXPECT_TRUE(Says(words, loss));
+        EXPECT_EQ(words.find("nothing was touched"), std::string::npos) << words;
+        const std::vector<std::string> kept = NamesStarting(dir.path(), ".list.ini.earlier.");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(TextOf(dir.file(kept[0])), kEarlier);
+        EXPECT_EQ(StatOf(dir.file(kept[0])).st_mode & 07777, 0600u);
+        EXPECT_EQ(Names(dir.path()).size(), group ? 5u : 4u) << "the file, its second name, the source and the kept copy";
+    }
+}
+
+// The temporary folder that takes a text whose place's folder takes none:
+// $TMPDIR where it is a folder this process may write and search; else
+// (missing, a file, a folder it may not write, a relative path) /tmp. The
+// folders tried are named where none takes it.
+TEST(PlacingRule, TheTemporaryFolderIsTmpdirWhereItIsUsable) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string folder = dir.file("closed"), place = folder + "/list.ini";
+    MakeFolder(folder, kUser, kGroup, 0755);
+    Make(place, kEarlier, kUser, kGroup, 0644);
+    Own(folder, kUser, kGroup, 0555);
+    MakeFolder(dir.file("usable"), kUser, kGroup, 0700);
+    MakeFolder(dir.file("closedtmp"), kUser, kGroup, 0555);
+    Make(dir.file("afile"), "", kUser, kGroup, 0644);
+    struct Row {
+        const char* name;
+        std::string tmpdir;
+        std::string expected;  // the folder the new text is written in
+    };
+    const Row rows[] = {
+        {"a usable folder", dir.file("usable"), dir.file("usable")},
+        {"missing", dir.file("missing"), "/tmp"},
+        {"a file", dir.file("afile"), "/tmp"},
+        {"a folder the writer may not write", dir.file("closedtmp"), "/tmp"},
+        {"a relative path", "usable", "/tmp"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const int result = RunAs(kUser, [&] {
+            ::setenv("TMPDIR", row.tmpdir.c_str(), 1);
+            platform::FileWrittenWhole whole(place);
+            std::FILE* file = whole.open("wb");
+            if (file == nullptr) return Expect(false, 1, whole.failureWords());
+            if (platform::parentPath(whole.writtenPath()) != row.expected) return Expect(false, 2, whole.writtenPath());
+            std::fputs("new\n", file);
+            return whole.commit() ? 0 : Expect(false, 3, whole.failureWords());
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(TextOf(place), "new\n");
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
+        EXPECT_EQ(Names(dir.file("usable")), std::vector<std::string>{});
+        testsupport::writeWholeFile(place, kEarlier);
+    }
+    {
+        SCOPED_TRACE("no folder takes it: /tmp, in the child's own view of the mounts, takes no file either");
+        const int result = RunAs(
+            kUser,
+            [&] {
+                ::unsetenv("TMPDIR");
+                platform::FileWrittenWhole whole(place);
+                const bool refused = whole.open("wb") == nullptr;
+                return Expect(refused && Says(whole.failureWords(),
+                                              "no file can be made in " + folder + " or /tmp: permission denied"),
+                              1, whole.failureWords());
+            },
+            [] {
+                return ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
+                               ::mount("placing-test", "/tmp", "tmpfs", 0, "size=1m,mode=0555") != 0
+                           ? kNoMount
+                           : 0;
+            });
+        if (result == kNoMount) GTEST_SKIP() << "this process may not mount a file system";
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(TextOf(place), kEarlier);
+    }
+}
+
+// Two members of a group that lead to one file not yet there (spelt apart)
+// are refused before anything is placed, naming both.
+TEST(PlacingRule, TwoMembersThatLeadToOneNewFileAreRefused) {
+    TempFolder dir;
+    const std::string a = dir.file("new.ini"), b = dir.path() + "/./new.ini";
+    platform::FileWrittenWhole fa(a), fb(b);
+    std::FILE* x = fa.open("wb");
+    std::FILE* y = fb.open("wb");
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(y, nullptr);
+    std::fputs("a new\n", x);
+    std::fputs("b new\n", y);
+    const int failed = platform::commitTogether({&fa, &fb}, "");
+    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(platform::groupFailureWords({&fa, &fb}, failed), b + " is the same file as " + a);
+    EXPECT_EQ(Names(dir.path()), std::vector<std::string>{});
+}
+
+// The hidden files of a placing (the new texts, the earlier texts kept or
+// swapped out) are never more open than 0600 while they are hidden, at
+// every step: the mode is given last, right before the rename. Rows: the
+// writer's own 0644 files in a group renamed in; another user's 0666 file in
+// a sticky folder (copied in); root over a user's set-uid program (renamed
+// in, owner given back, set-id bits kept).
+TEST(PlacingRule, HiddenFilesArePrivateAtEveryStep) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners";
+    struct Row {
+        const char* name;
+        uid_t writer;
+        uid_t folderOwner;
+        unsigned folderMode;
+        uid_t owner;
+        unsigned mode;
+    };
+    const Row rows[] = {
+        {"the writer's own files", kUser, kUser, 0755, kUser, 0644},
+        {"another user's 0666 file in root's sticky folder", kUser, 0, 01777, kOther, 0666},
+        {"root over a user's set-uid program", 0, kUser, 0755, kUser, 04755},
+        {"root over a user's set-gid program", 0, kUser, 0755, kUser, 02755},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("place"), tmp = dir.file("tmp");
+        MakeFolder(folder, row.folderOwner, GroupOf(row.folderOwner), row.folderMode);
+        MakeFolder(tmp, 0, 0, 01777);
+        const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+        Make(a, "a earlier\n", row.owner, row.owner == kOther ? kOther : kGroup, row.mode);
+        Make(b, "b earlier\n", row.owner, row.owner == kOther ? kOther : kGroup, row.mode);
+        const std::string told = testsupport::TellingFile(dir, 0);
+        const int result = RunAs(row.writer, [&] {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            std::string open;
+            platform::setPlacingStepHook([&](const char* step, const std::string&) {
+                for (const std::string& f : {folder, tmp}) {
+                    for (const std::string& name : Names(f)) {
+                        if (name[0] != '.') continue;
+                        const struct stat st = StatOf(f + "/" + name);
+                        if ((st.st_mode & 07177) != 0)
+                            open += std::string(step) + ": " + name + " " + std::to_string(st.st_mode & 07777) + "\n";
+                    }
+                }
+                return 0;
+            });
+            platform::FileWrittenWhole fa(a), fb(b);
+            for (platform::FileWrittenWhole* f : {&fa, &fb}) {
+                std::FILE* file = f->open("wb");
+                if (file == nullptr) return 1;
+                std::fputs(f == &fa ? "a new\n" : "b new\n", file);
+            }
+            const int failed = platform::commitTogether({&fa, &fb}, "");
+            testsupport::Tell(told, open);
+            return failed < 0 && open.empty() ? 0 : 2;
+        });
+        EXPECT_EQ(result, 0) << "open while hidden: " << TextOf(told);
+        EXPECT_EQ(TextOf(a), "a new\n");
+        EXPECT_EQ(TextOf(b), "b new\n");
+        for (const std::string& path : {a, b}) {
+            EXPECT_EQ(StatOf(path).st_mode & 07777, row.mode) << path;
+            EXPECT_EQ(StatOf(path).st_uid, row.owner) << path;
+        }
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.ini", "b.ini"}));
+        EXPECT_EQ(Names(tmp), std::vector<std::string>{});
+    }
 }
 
 }  // namespace

@@ -8,13 +8,16 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/pages/receiver_tests/rangeplot_run.h"
 #include "app/pages/receiver_tests/rangeplot_series.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "platform/base/folder_tree.h"
+#include "platform/base/paths.h"
 #include "tests/app/pages/receiver_tests/rangeplot_test_support.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/read_override.h"
@@ -793,6 +796,68 @@ TEST(RangeReference, TwoSeriesThatAreOneFileAreRefusedNamingBoth) {
     ::stat((r.ref + "/GPS-7.rf").c_str(), &other);
     EXPECT_EQ(one.st_ino, other.st_ino);
     EXPECT_EQ(r.Beside(), std::vector<std::string>{});
+}
+
+// The program copies a ref run puts into an existing reference folder (empty,
+// or holding older series) keep the mode of their source less the mask, as
+// cp gives it: programs stay programs.
+TEST(RangeReference, ProgramCopiesKeepTheirModeInAnExistingReferenceFolder) {
+    const Obs gps{1, 0, Word(0, 0), "1.000"};
+    const mode_t mask = ::umask(022);
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "older series there" : "an empty reference folder");
+        RefRun r;
+        ASSERT_TRUE(platform::createFolder(r.ref));
+        if (older) testsupport::writeWholeFile(r.ref + "/GPS-1.rf", "earlier");
+        r.run(RangeLine(2200, "317088.000", {gps}), "plotter");
+        EXPECT_EQ(rangeplot::RangeRunStatus(r.result), 0) << Joined(r.result.problems);
+        for (const char* plotter : rangeplot::kRangePlotters) EXPECT_EQ(ModeOf(r.ref + "/" + plotter), 0755u) << plotter;
+        EXPECT_EQ(ModeOf(r.ref + "/GPS-1.rf"), 0644u);
+    }
+    ::umask(mask);
+}
+
+// A placing that fails after series went in, whose take backs fail too (the
+// reference folder made read-only meanwhile): the run is a loss that names
+// every series that holds its new text and where its earlier text lies,
+// never says the folder holds what it held, and every earlier text it names
+// is still there, whole, after the run.
+TEST(RangeReference, ATakeBackThatFailsKeepsEveryEarlierSeriesItNames) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    RefRun r;
+    const EarlierReference earlier(r);
+    const gid_t group = testsupport::kGroup;
+    ASSERT_TRUE(testsupport::Own(r.dir.path(), testsupport::kUser, group, 0755));
+    ASSERT_TRUE(testsupport::Own(r.ref, testsupport::kUser, group, 0755));
+    for (const std::string& series : earlier.names)
+        ASSERT_TRUE(testsupport::Own(r.ref + "/" + series, testsupport::kUser, group, 0644));
+    const std::string told = testsupport::TellingFile(r.dir, 0);
+    const int status = testsupport::RunAs(testsupport::kUser, [&] {
+        platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+            if (std::strcmp(step, "place") != 0 || platform::fileName(path) != "obsNum.rf") return 0;
+            ::chmod(r.ref.c_str(), 0555);
+            return EIO;
+        });
+        r.run(earlier.log);
+        testsupport::Tell(told, Joined(r.result.problems));
+        return rangeplot::RangeRunStatus(r.result);
+    });
+    ::chmod(r.ref.c_str(), 0755);
+    const std::string problems = testsupport::TextOf(told);
+    EXPECT_EQ(status, 5) << problems;
+    EXPECT_EQ(problems.find("holds what it held before"), std::string::npos) << problems;
+    std::size_t named = 0;
+    const std::string lies = "; its earlier text lies in ";
+    for (std::size_t at = problems.find(lies); at != std::string::npos; at = problems.find(lies, at + 1)) {
+        const std::size_t start = at + lies.size();
+        const std::size_t end = problems.find_first_of(";\n", start);
+        const std::string copy = problems.substr(start, end - start);
+        const std::string series = platform::fileName(copy);
+        EXPECT_EQ(testsupport::TextOf(copy), "earlier " + series) << copy;
+        EXPECT_NE(problems.find(r.ref + "/" + series + " holds its new text"), std::string::npos) << series;
+        ++named;
+    }
+    EXPECT_GT(named, 0u) << problems;
 }
 
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
