@@ -180,18 +180,7 @@ bool StepGoesOn(const char* step, const std::string& path) {
     return false;
 }
 
-// The folder of the system's temporary files, as the usual temporary-file
-// libraries choose it: $TMPDIR where it names a folder this process may
-// write and search (absolute), else /tmp.
-std::string TemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    if (tmp != nullptr && tmp[0] == '/') {
-        struct stat st;
-        if (::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, tmp, W_OK | X_OK, AT_EACCESS) == 0)
-            return tmp;
-    }
-    return "/tmp";
-}
+std::string TemporaryFolder() { return temporaryFolder(); }
 
 // Whether creating a file failed because the folder takes no file from this
 // process (rather than for a reason a file elsewhere would meet too).
@@ -940,6 +929,16 @@ private:
 };
 
 }  // namespace
+
+std::string temporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    if (tmp != nullptr && tmp[0] == '/') {
+        struct stat st;
+        if (::stat(tmp, &st) == 0 && S_ISDIR(st.st_mode) && ::faccessat(AT_FDCWD, tmp, W_OK | X_OK, AT_EACCESS) == 0)
+            return tmp;
+    }
+    return "/tmp";
+}
 
 unsigned newFileMode() { return 0666u & ~CurrentUmask(); }
 

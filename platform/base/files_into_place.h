@@ -51,6 +51,11 @@ struct FilePlace {
     bool keptOnlyInPlace = false;
 };
 
+// The folder of the system's temporary files, as the usual temporary-file
+// libraries choose it: $TMPDIR where it names a folder this process may
+// write and search (absolute), else /tmp.
+std::string temporaryFolder();
+
 // The permission bits a file the run makes gets: 0666 less the process's
 // file mode creation mask (read without changing it where the system tells it).
 unsigned newFileMode();

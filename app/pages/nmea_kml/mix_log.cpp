@@ -731,12 +731,6 @@ double UtcOfDay(double seconds, bool ggaWeekZero, int boardType) {
     return u;
 }
 
-// The folder of the system's temporary files: $TMPDIR, else /tmp.
-std::string TemporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp != nullptr && tmp[0] == '/' ? std::string(tmp) : std::string("/tmp");
-}
-
 // The merge's two intermediate files live in a folder of their own beside
 // the log, so that no file of the user's (a "<name>_GGA.log" of the GGA
 // extraction, say) is overwritten or deleted by the job. Where the log's
@@ -755,7 +749,7 @@ public:
         failure_ = "Cannot make the folder for the intermediate tables in " + beside + ": " +
                    platform::readErrorWords(error);
         if (error != EACCES && error != EPERM && error != EROFS) return;
-        const std::string temporary = TemporaryFolder();
+        const std::string temporary = platform::temporaryFolder();
         path_ = platform::createPrivateFolder(temporary, kPrefix);
         const int temporaryError = errno;
         if (path_.empty()) failure_ += ", nor in " + temporary + ": " + platform::readErrorWords(temporaryError);
