@@ -3,11 +3,10 @@
 // programs, its refusals, and the helpers no control reaches.
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
