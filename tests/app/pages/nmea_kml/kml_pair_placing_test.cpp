@@ -400,12 +400,11 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
         testsupport::writeWholeFile(secondLog, second);
         const pid_t b = testsupport::StartQuorvix(work, {secondLog, "2", "4", "3", "kml"}, errB);
         ASSERT_GT(b, 0);
-        bool waits = false;
-        EXPECT_TRUE(testsupport::PollUntil([&] {
-            waits = testsupport::WaitsForALock(b, lockFile);
-            return waits || testsupport::ProcessGone(b);
-        }));
-        EXPECT_TRUE(waits) << "the second run placed its pair while the first was placing its own";
+        // It waits for a lock (or ends, having placed its pair meanwhile):
+        // the pair's lock, not one of its own log.
+        EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::WaitsForALock(b) || testsupport::ProcessGone(b); }));
+        const bool waits = testsupport::WaitsForALock(b, lockFile);
+        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair";
         const std::string told = "waiting for another run that holds " + folder + "/drive_Mix.log";
         if (waits) {
             EXPECT_TRUE(testsupport::PollUntil([&] {
@@ -463,8 +462,8 @@ TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
         EXPECT_NE(o.err.find("SIGTERM: the run was stopped while it waited for another run placing the same files"),
                   std::string::npos)
             << o.err;
-        EXPECT_EQ(TextOf(s.mix), kEarlierMix);
-        EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+        EXPECT_TRUE(TextOf(s.mix) == kEarlierMix) << "the mix log was replaced";
+        EXPECT_TRUE(TextOf(s.track) == kEarlierTrack) << "the track was replaced";
         EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{".drive_Mix.log.lock"}) << "only the other's lock file";
         ::unlink(lockFile.c_str());
     }
