@@ -46,38 +46,44 @@ int WaitForLock(int fd, const std::string& shown) {
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
+// Locks the file or folder at `path` itself; `fd` is the open file that
+// holds the lock, -1 when there is nothing there to lock (not there, not a
+// plain file or folder, not to be opened, or no lock taken on it). 0, or
+// ECANCELED when a stop ended the wait.
+int LockItself(const std::string& path, const std::string& shown, int& fd) {
+    fd = -1;
+    // A file at that name replaced while this run waited (renamed over by
+    // the holder) is not the lock the next run takes: the wait starts again
+    // on the file there now.
+    for (;;) {
+        struct stat there;
+        if (::stat(path.c_str(), &there) != 0 || !(S_ISREG(there.st_mode) || S_ISDIR(there.st_mode))) return 0;
+        const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (S_ISDIR(there.st_mode) ? O_DIRECTORY : 0);
+        const int opened = ::open(path.c_str(), flags);
+        if (opened < 0) return 0;
+        const int result = WaitForLock(opened, shown);
+        struct stat held, now;
+        if (result != 0 || ::fstat(opened, &held) != 0 || ::stat(path.c_str(), &now) != 0 || SameFile(held, now)) {
+            if (result == 0) {
+                fd = opened;
+            } else {
+                ::close(opened);
+            }
+            return result == ECANCELED ? ECANCELED : 0;
+        }
+        ::close(opened);
+    }
+}
+
 }  // namespace
 
 bool PlacingLock::lockItself(const std::string& path) {
     release();
     shown_ = path;
     if (path.empty()) return true;
-    // A file at that name replaced while this run waited (renamed over by
-    // the holder) is not the lock the next run takes: the wait starts again
-    // on the file there now.
-    for (;;) {
-        int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-        struct stat there;
-        if (::stat(path.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) flags |= O_DIRECTORY;
-        const int fd = ::open(path.c_str(), flags);
-        if (fd < 0) return true;
-        const int result = WaitForLock(fd, shown_);
-        if (result == ECANCELED) {
-            ::close(fd);
-            errno = ECANCELED;
-            return false;
-        }
-        struct stat held, now;
-        if (result != 0 || ::fstat(fd, &held) != 0 || ::stat(path.c_str(), &now) != 0 || SameFile(held, now)) {
-            if (result == 0) {
-                fd_ = fd;
-            } else {
-                ::close(fd);
-            }
-            return true;
-        }
-        ::close(fd);
-    }
+    if (LockItself(path, shown_, fd_) == 0) return true;
+    errno = ECANCELED;
+    return false;
 }
 
 bool PlacingLock::lockPlace(const std::string& place) {
@@ -110,7 +116,15 @@ bool PlacingLock::lockPlace(const std::string& place) {
         if (::lstat(lockFile.c_str(), &now) == 0 && SameFile(held, now)) {
             fd_ = fd;
             lockFile_ = lockFile;
-            return true;
+            // A run that can make no file in this folder (another user's
+            // run, where this one may) locks the file at the place itself:
+            // that is locked here too, after the lock file, so that the two
+            // never place at once. A run that locks only the place never
+            // waits for the lock file: no two runs wait for each other.
+            if (LockItself(place, shown_, placeFd_) == 0) return true;
+            release();
+            errno = ECANCELED;
+            return false;
         }
         // Its holder removed it (or a new one stands there): the lock is the
         // file at that name now.
@@ -123,6 +137,8 @@ bool PlacingLock::lockPlace(const std::string& place) {
 }
 
 void PlacingLock::release() {
+    if (placeFd_ >= 0) ::close(placeFd_);
+    placeFd_ = -1;
     if (fd_ < 0) return;
     // Removed while held, so that no run takes the removed file for the lock
     // (it looks again at the name once it holds what it opened). A file that

@@ -40,7 +40,9 @@ public:
     // takes the one there now). release() removes it. Where the folder takes
     // no file there, or the name does not serve as a lock file (a link, a
     // folder, a name too long), the file at `place` is locked itself as
-    // lockItself() locks it. Returns as lockItself() does.
+    // lockItself() locks it; a run that holds the lock file locks the file
+    // at `place` too (when it is there), so that it never places at once
+    // with a run that could only lock that. Returns as lockItself() does.
     bool lockPlace(const std::string& place);
 
     // Lets go of the lock (removing a lock file lockPlace() held, while it
@@ -54,6 +56,7 @@ public:
 
 private:
     int fd_ = -1;
+    int placeFd_ = -1;      // the file at the place, locked beside the lock file
     std::string shown_;     // what the lock is named by in the words
     std::string lockFile_;  // the lock file to remove at release(), "" for none
 };

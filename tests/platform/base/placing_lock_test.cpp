@@ -113,10 +113,12 @@ TEST_F(PlacingLockTest, AStopEndsEveryKindOfWaitAndTakesNothingFromAFreeLock) {
         const char* what;
         bool place;      // lockPlace(), else lockItself()
         bool isFolder;
+        bool placeThere;  // lockPlace() of a file that is there, held itself by the other run
     };
-    const Row rows[] = {{"a file locked itself", false, false},
-                        {"a folder locked itself", false, true},
-                        {"a place not there yet, by its lock file", true, false}};
+    const Row rows[] = {{"a file locked itself", false, false, false},
+                        {"a folder locked itself", false, true, false},
+                        {"a place not there yet, by its lock file", true, false, false},
+                        {"a place held itself by a run that can make no lock file", true, false, true}};
     platform::RequestStop();
     int n = 0;
     for (const Row& row : rows) {
@@ -124,10 +126,11 @@ TEST_F(PlacingLockTest, AStopEndsEveryKindOfWaitAndTakesNothingFromAFreeLock) {
         const std::string path = dir.file("row " + std::to_string(n++));
         if (row.isFolder) {
             ASSERT_TRUE(platform::createFolder(path));
-        } else if (!row.place) {
+        } else if (!row.place || row.placeThere) {
             testsupport::writeWholeFile(path, "x");
         }
-        const std::string held = row.place ? platform::parentPath(path) + "/." + platform::fileName(path) + ".lock" : path;
+        const std::string lockFile = platform::parentPath(path) + "/." + platform::fileName(path) + ".lock";
+        const std::string held = row.place && !row.placeThere ? lockFile : path;
         {
             platform::PlacingLock free;
             EXPECT_TRUE(row.place ? free.lockPlace(path) : free.lockItself(path));
@@ -143,7 +146,10 @@ TEST_F(PlacingLockTest, AStopEndsEveryKindOfWaitAndTakesNothingFromAFreeLock) {
         EXPECT_EQ(lock.stoppedWords(),
                   "the run was stopped while it waited for another run that holds " + path + "; nothing was touched");
         ::close(other);
-        if (row.place) ::unlink(held.c_str());
+        if (row.place) {
+            EXPECT_FALSE(platform::fileExists(lockFile) && row.placeThere) << "the lock file was left";
+            ::unlink(lockFile.c_str());
+        }
     }
 }
 
