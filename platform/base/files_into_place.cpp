@@ -23,6 +23,7 @@
 #include "platform/base/files.h"
 #include "platform/base/folder_tree.h"
 #include "platform/base/paths.h"
+#include "platform/base/placing_lock.h"
 #include "platform/base/whole_read.h"
 
 namespace platform {
@@ -904,30 +905,6 @@ int PlaceGroup(const std::vector<Member*>& members) {
     return -1;
 }
 
-// Holds an exclusive flock on a file or folder while it lives (none when it
-// cannot be opened: the placing goes on without it).
-class GroupLock {
-public:
-    explicit GroupLock(const std::string& path) {
-        if (path.empty()) return;
-        int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
-        struct stat st;
-        if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) flags |= O_DIRECTORY;
-        fd_ = ::open(path.c_str(), flags);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-        }
-    }
-    ~GroupLock() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    GroupLock(const GroupLock&) = delete;
-    GroupLock& operator=(const GroupLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
-
 }  // namespace
 
 std::string temporaryFolder() {
@@ -1325,7 +1302,16 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
 }  // namespace
 
 int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath) {
-    GroupLock lock(lockPath);
+    PlacingLock lock;
+    if (!lock.lockItself(lockPath)) {
+        // A stop ended the wait for another run's placing: nothing is placed.
+        if (!files.empty()) {
+            files[0]->error_ = errno;
+            files[0]->state_->member.why = lock.stoppedWords();
+        }
+        for (FileWrittenWhole* f : files) Discard(*f->state_, f->file_);
+        return 0;
+    }
     int failed = -1;
     for (std::size_t i = 0; i < files.size() && failed < 0; ++i) {
         if (!MakeReady(*files[i]->state_, files[i]->file_, files[i]->path_)) {

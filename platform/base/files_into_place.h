@@ -193,7 +193,10 @@ private:
 // placed in order, and when one cannot be, those placed are taken back, so the
 // places hold all the new files or all the earlier ones. While placing, an
 // exclusive flock is held on `lockPath` (a file or folder every writer of this
-// group locks alike; "" for none), so two runs' groups are never mixed.
+// group locks alike; "" for none), so two runs' groups are never mixed; a
+// wait for it ends at a stop (placing_lock.h), and then nothing is placed:
+// 0 is returned, the first file's error() is ECANCELED and its
+// failureWords() say that the run was stopped while it waited.
 // Returns -1 when all were placed, otherwise the index of the file that
 // failed; its error() and failureWords() tell why. Files not placed are
 // discarded as without commit(). Before any is placed, the earlier text of

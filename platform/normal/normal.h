@@ -61,7 +61,8 @@ int Matrix2Histogram(MatrixHandle raw, std::uint32_t* counts, int bins, MatrixHa
 // value window low..high. Below low: 0; above high: levels - 1; from low
 // to high itself, with t = (v - low) / (high - low): (levels - 1) * min(1, gain * t^gamma)
 // * ceiling, then, when invert is non-zero, levels - 1 minus that. low ==
-// high is a step at low. Refused: low > high, size < 1, levels outside
+// high (no span for t) is a step at low to levels - 1, whatever the gain
+// and ceiling. Refused: low > high, size < 1, levels outside
 // 2..256, gamma or ceiling not above 0, gain below 0 or any of them not
 // finite.
 int MDibLinearityLookupTable(float* table, int size, int low, int high, int levels, float gamma, float gain,

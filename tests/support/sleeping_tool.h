@@ -4,11 +4,15 @@
 // waits for a lock.
 #pragma once
 
+#include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -90,16 +94,52 @@ inline bool ProcessGone(int pid) {
     return facts.state == 0 || (facts.state == 'Z' && facts.threads <= 1);
 }
 
-// True when process `pid` waits for an flock another process holds (a line
-// "-> FLOCK ... <pid> ..." of /proc/locks).
-inline bool WaitsForALock(int pid) {
+// True when process `pid` waits for an flock another process holds: blocked
+// in it (a line "-> FLOCK ... <pid> ..." of /proc/locks), or trying it again
+// and again as a wait that a stop can end does: it has a file open whose
+// flock another process holds (a line "FLOCK ... <holder> <major>:<minor>:<inode>
+// ..."). `lockedFile`, when given, is the file (its device and inode) the
+// wait must be on.
+inline bool WaitsForALock(int pid, const std::string& lockedFile = "") {
+    struct Held {
+        unsigned major, minor;
+        unsigned long inode;
+    };
+    std::vector<Held> heldByOthers;
     std::ifstream locks("/proc/locks");
-    const std::string who = " " + std::to_string(pid) + " ";
-    for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find("FLOCK") != std::string::npos &&
-            line.find(who) != std::string::npos)
-            return true;
-    return false;
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream words(line);
+        std::string number, kind, advisory, access, device;
+        int holder = 0;
+        words >> number >> kind;
+        const bool blocked = kind == "->";
+        if (blocked) words >> kind;
+        if (!(words >> advisory >> access >> holder >> device) || kind != "FLOCK") continue;
+        Held h{};
+        if (std::sscanf(device.c_str(), "%x:%x:%lu", &h.major, &h.minor, &h.inode) != 3) continue;
+        if (blocked && holder == pid) {
+            if (lockedFile.empty()) return true;
+            heldByOthers.push_back(h);  // the file it is blocked on, as a held one
+        } else if (!blocked && holder != pid) {
+            heldByOthers.push_back(h);
+        }
+    }
+    struct stat wanted {};
+    if (!lockedFile.empty() && ::stat(lockedFile.c_str(), &wanted) != 0) return false;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* list = ::opendir(fds.c_str());
+    if (list == nullptr) return false;
+    bool waits = false;
+    while (const dirent* entry = ::readdir(list)) {
+        if (entry->d_name[0] == '.') continue;
+        struct stat open {};
+        if (::stat((fds + "/" + entry->d_name).c_str(), &open) != 0) continue;
+        if (!lockedFile.empty() && (open.st_dev != wanted.st_dev || open.st_ino != wanted.st_ino)) continue;
+        for (const Held& h : heldByOthers)
+            if (h.major == major(open.st_dev) && h.minor == minor(open.st_dev) && h.inode == open.st_ino) waits = true;
+    }
+    ::closedir(list);
+    return waits;
 }
 
 // The same, as a failure's message.

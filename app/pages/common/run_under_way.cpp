@@ -24,8 +24,9 @@ constexpr std::uint32_t kOneWait = 1u << 16;
 std::atomic<bool> g_stopNamed{false};
 // Whether the stop found every run waiting for an outside program.
 std::atomic<bool> g_stoppedWhileWaiting{false};
-// What the stop cut the copy of into a run folder: nothing, a program or a log.
-enum Copied : int { kNothingCopied, kProgramCopied, kLogCopied, kTemplateCopied };
+// What the stop cut the copy of into a run folder: nothing, a program or a
+// log; or the wait for another run's lock on the files to place.
+enum Copied : int { kNothingCopied, kProgramCopied, kLogCopied, kTemplateCopied, kLockWaited };
 std::atomic<int> g_stoppedWhileCopying{kNothingCopied};
 // The runs that ended with a stop requested: those it cut, and those that
 // had taken their last log to its end before it (RunUnderWay::done).
@@ -122,6 +123,8 @@ void NoteLogCopyStopped() { g_stoppedWhileCopying.store(kLogCopied); }
 
 void NoteTemplateCopyStopped() { g_stoppedWhileCopying.store(kTemplateCopied); }
 
+void NoteLockWaitStopped() { g_stoppedWhileCopying.store(kLockWaited); }
+
 void EndStoppedRun() {
     // What the run's programs left running and no wait ended (a daemon of a
     // program that had ended before the stop) ends with the run; another
@@ -146,6 +149,9 @@ void EndStoppedRun() {
                                ? "while a log was copied into its run folder; the partial copy is removed"
                            : copied == kTemplateCopied
                                ? "while a template was copied into its run folder; the partial copy is removed"
+                           : copied == kLockWaited
+                               ? "while it waited for another run placing the same files; nothing of its own was "
+                                 "placed"
                            : g_stoppedWhileWaiting.load()
                                ? "while it waited for an outside program; that program was ended with what it had "
                                  "started, no more were started"

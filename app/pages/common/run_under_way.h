@@ -79,6 +79,9 @@ void NoteLogCopyStopped();
 // The stop cut the copy of a template (a report or result workbook of
 // Config/) into a run folder (CopyTemplateWhole, outside_run.h).
 void NoteTemplateCopyStopped();
+// The stop ended the wait for another run that held the lock of the files
+// to place (platform/base/placing_lock.h): nothing of them was placed.
+void NoteLockWaitStopped();
 
 // Ends what the run's programs left running, names why the run was stopped
 // on standard error (once) and ends the program with kStoppedRunStatus.

@@ -12,12 +12,14 @@
 #include "app/extraction/log_checks.h"
 #include "app/extraction/number_format.h"
 #include "app/pages/common/log_reading.h"
+#include "app/pages/common/run_under_way.h"
 #include "app/pages/nmea_kml/kml_writers.h"
 #include "app/pages/nmea_kml/mix_log_rows.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
 #include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
+#include "platform/base/placing_lock.h"
 #include "platform/base/whole_read.h"
 
 namespace nemakml {
@@ -339,9 +341,9 @@ bool ReadWhole(const MixLogJob& job, const TextLineReader& log) {
 // where they were written), then both put in place together: a mix log and
 // a track of another run of the log stay there until this pair is whole,
 // after a stop, when the log held no position and when the track cannot be
-// made; and two runs of one log
+// made; and two runs that write one pair
 // at once never leave one run's mix log beside the other's track (the pair
-// is placed under a lock on the log).
+// is placed under the lock of its place).
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog, TextModeWriter& mix) {
     if (!mix.finish()) {
         Lose(job, "Cannot write the mix log " + mixLog + ": " + mix.failureWords());
@@ -391,7 +393,18 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
         Lose(job, "Cannot write the KML track " + trackPath + ": " + track.failureWords());
         return 0;
     }
-    const int failed = platform::commitTogether(files, job.logPath);
+    // Every log whose pair this is (g.log and g.nmea both make g_Mix.log and
+    // its track) locks the pair's place, so one run's mix log never lands
+    // beside another's track. A stop while another run holds it: nothing of
+    // this pair is placed, and the run ends as a stopped run.
+    platform::PlacingLock pairLock;
+    if (!pairLock.lockPlace(mixLog)) {
+        mix.discard();
+        track.discard();
+        pages::NoteLockWaitStopped();
+        return kMixLogStopped;
+    }
+    const int failed = platform::commitTogether(files, "");
     if (failed >= 0) {
         // The file that failed, why, and every file of the pair that does
         // not hold what it held (with where its earlier text lies).

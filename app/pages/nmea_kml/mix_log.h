@@ -21,8 +21,11 @@
 //
 // The MixLog is written under a name of its own beside its place, the track
 // is made from it there, and the two take their places together only then:
-// two jobs on one log at once each make their track of their own MixLog and
-// never leave one's MixLog beside the other's track, and a MixLog and track
+// two jobs that write one pair at once (one log, or two logs of one name
+// and another extension) each make their track of their own MixLog and
+// never leave one's MixLog beside the other's track (the pair is placed
+// under the lock of the MixLog's place, and a stop ends a wait for it as
+// it ends the job: kMixLogStopped, nothing placed), and a MixLog and track
 // there before stay as they were after a loss, a stop, or a track that
 // cannot be made or written.
 #pragma once

@@ -27,15 +27,25 @@ void Append(std::string& text, const char* format, ...) {
 // Moves a time whose seconds left their week, by any number of weeks forward
 // or back, into the week they fall in, so the seconds are always in
 // [0, 604800); false when that week would be before week 0.
+//
+// The seconds are written to the microsecond: a time less than half a
+// microsecond below a week's end would be written as 604800 s of that week,
+// which is 0 s of the next one, and so it is taken as that.
 bool Wrap(int& week, double& seconds) {
     constexpr double kWeek = 604800;
+    constexpr double kHalfWrittenStep = 0.5e-6;
     const double weeks = std::floor(seconds / kWeek);
     if (weeks < -static_cast<double>(week)) return false;
     week += static_cast<int>(weeks);
     seconds -= weeks * kWeek;
-    // A few microseconds below a week boundary can round up to it.
-    if (seconds >= kWeek) {
-        seconds -= kWeek;
+    // The quotient of a time just below a week boundary can round up to the
+    // boundary, leaving the seconds a hair below 0.
+    if (seconds < 0) {
+        seconds += kWeek;
+        week -= 1;
+    }
+    if (seconds >= kWeek - kHalfWrittenStep) {
+        seconds = 0;
         week += 1;
     }
     return true;

@@ -536,16 +536,26 @@ void GenNoise::CleanResultTextFiles() {
             differing.push_back(line);
         }
         for (auto it = differing.rbegin(); it != differing.rend(); ++it) {
-            // A file that could not be rewritten is named with what it holds:
-            // as it was before this deletion (and after the ones made), or
-            // where its earlier text lies.
+            // A file that could not be rewritten is named with what it holds.
+            // Each deletion is a rewrite of its own: a failed one leaves the
+            // file as the deletions made before it left it (or its text
+            // lies where the words say), which is the file as it was only
+            // when none was made.
             if (FileUtil.DeleteLine(path, *it, &failure) == 0) {
                 const auto done = it - differing.rbegin();
-                kept.push_back(path.str() + ": " + failure +
-                               (done == 0 ? std::string()
-                                          : " (" + std::to_string(done) + " of its " +
-                                                std::to_string(differing.size()) +
-                                                " lines to delete were deleted before)"));
+                if (done > 0) {
+                    const std::string made = std::to_string(done) + " of its " + std::to_string(differing.size()) +
+                                             " lines to delete";
+                    const std::string asItWas = "; it is as it was";
+                    if (failure.size() >= asItWas.size() &&
+                        failure.compare(failure.size() - asItWas.size(), asItWas.size(), asItWas) == 0) {
+                        failure.replace(failure.size() - asItWas.size(), asItWas.size(),
+                                        "; it holds its text less " + made + ", which were deleted before");
+                    } else {
+                        failure += " (" + made + " were deleted before)";
+                    }
+                }
+                kept.push_back(path.str() + ": " + failure);
                 break;
             }
         }

@@ -163,6 +163,7 @@ struct FailedCopyRow {
     std::string (*after)(const std::string& folder);
     bool started;
     const char* named = "Tool.exe not started: its copy failed";
+    bool oneLink = false;  // Tool.exe without its hard link Tool-link.exe
 };
 
 const FailedCopyRow kFailedCopyRows[] = {
@@ -181,6 +182,11 @@ const FailedCopyRow kFailedCopyRows[] = {
     {"a good copy by another spelling", [](const std::string& f) {
          return "copy Good.exe \"" + f + "/sub/../Tool.exe\"\n./Tool.exe a b\n";
      }, true},
+    // Through a linked folder onto a Tool.exe of one link: the spellings
+    // are one file by its inode alone, and the copy gives it a new one.
+    {"a good copy through a linked folder", [](const std::string&) {
+         return std::string("copy Good.exe linked/Tool.exe\n./Tool.exe a b\n");
+     }, true, "", true},
 };
 
 // Run with the reads of the program's source failing past its middle.
@@ -198,7 +204,9 @@ TEST(CopyLineOfAProgramReadInPart, StartsNothingFromTheFailedCopy) {
         platform::deleteFile(folder + "/Tool-link.exe");
         platform::deleteFile(tool);
         ASSERT_NO_FATAL_FAILURE(WriteMarkingProgram(folder, tool));
-        ASSERT_EQ(::link(tool.c_str(), (folder + "/Tool-link.exe").c_str()), 0);
+        if (!row.oneLink) {
+            ASSERT_EQ(::link(tool.c_str(), (folder + "/Tool-link.exe").c_str()), 0);
+        }
         const platform::BatchResult result =
             platform::RunBatchText("copy Source.exe Tool.exe\n" + row.after(folder), options);
         EXPECT_EQ(result.status, 1);

@@ -226,6 +226,31 @@ TEST(NormalLookupTable, TheWindowsTopValueIsOnTheCurveAndOnlyValuesAboveItTakeTh
     }
 }
 
+// A window of one value (low == high) has no curve to lie on: it is a step
+// at that value to the top level whatever the gain and ceiling, as values
+// above a window take it (inverted: to 0).
+TEST(NormalLookupTable, AWindowOfOneValueStepsToTheTopLevelWhateverTheCeiling) {
+    struct Case {
+        float gamma, gain, ceiling;
+        int invert;
+        float below, at, above;  // table[299], table[300], table[301]
+    };
+    const Case cases[] = {
+        {1.0f, 1.0f, 0.5f, 0, 0.0f, 255.0f, 255.0f},   // ceiling below 1
+        {2.0f, 0.25f, 0.1f, 0, 0.0f, 255.0f, 255.0f},  // gain and ceiling below 1
+        {1.0f, 1.0f, 0.5f, 1, 255.0f, 0.0f, 0.0f},     // inverted
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.gamma << " " << c.gain << " " << c.ceiling << " " << c.invert);
+        std::vector<float> table(65536, -1.0f);
+        ASSERT_TRUE(MDibLinearityLookupTable(table.data(), 65536, 300, 300, 256, c.gamma, c.gain, c.ceiling, c.invert));
+        EXPECT_FLOAT_EQ(table[0], c.below);
+        EXPECT_FLOAT_EQ(table[299], c.below);
+        EXPECT_FLOAT_EQ(table[300], c.at);
+        EXPECT_FLOAT_EQ(table[301], c.above);
+    }
+}
+
 TEST(NormalLookupTable, AWindowOfOneValueIsAStepAndACrossedWindowIsRefused) {
     std::vector<float> table(65536, -1.0f);
     ASSERT_TRUE(MDibLinearityLookupTable(table.data(), 65536, 300, 300, 256, 1.0f, 1.0f, 1.0f, 0));

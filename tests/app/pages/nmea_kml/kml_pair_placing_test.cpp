@@ -7,12 +7,14 @@
 // its status, standard error and the files it left are read back.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -88,15 +90,17 @@ protected:
         return testsupport::WaitForQuorvix(StartRun(work, Args(s), err, how), err);
     }
 
-    // The mix log and track a run alone makes of `log`, in a plain folder.
-    std::pair<std::string, std::string> Alone(const std::string& log) {
+    // The mix log and track a run alone makes of `log`, named `name`
+    // ("<stem>.<extension>"), in a plain folder.
+    std::pair<std::string, std::string> Alone(const std::string& log, const std::string& name = "drive.log") {
         const std::string folder = dir.file("alone " + std::to_string(alone++));
         EXPECT_TRUE(platform::createFolder(folder));
-        testsupport::writeWholeFile(folder + "/drive.log", log);
+        testsupport::writeWholeFile(folder + "/" + name, log);
         const testsupport::Outcome o =
-            testsupport::RunQuorvix(work, {folder + "/drive.log", "2", "4", "3", "kml"}, dir.file("alone err.txt"));
+            testsupport::RunQuorvix(work, {folder + "/" + name, "2", "4", "3", "kml"}, dir.file("alone err.txt"));
         EXPECT_EQ(o.status, 0) << o.err;
-        return {TextOf(folder + "/drive_Mix.log"), TextOf(folder + "/drive_Mix_GGA.kml")};
+        const std::string stem = folder + "/" + name.substr(0, name.rfind('.'));
+        return {TextOf(stem + "_Mix.log"), TextOf(stem + "_Mix_GGA.kml")};
     }
 
     int alone = 0;
@@ -436,43 +440,104 @@ TEST_F(KmlPairPlacing, APictureThatIsTheSameStaysTheSameFile) {
     }
 }
 
-// Two runs on one log place their pairs one after the other under a lock on
-// the log: one run held just after its mix log went in, the other, on the
-// log changed meanwhile, waits for the lock and cannot put its pair in
+// Two runs that write one pair place their pairs one after the other under
+// the lock of the pair's place (a lock file beside the mix log): one run
+// held just after its mix log went in, the other waits for that lock (on
+// the same file, and says so after a second) and cannot put its pair in
 // between; afterwards the pair there is the second run's, mix log and track
-// of one run.
+// of one run, and no lock file is left. The second run is on the same log
+// changed meanwhile, or on another log of the same name with another
+// extension ("drive.nmea" makes "drive_Mix.log" too).
 TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
     const std::string first = Epochs(100, "4"), second = Epochs(100, "5");
-    const std::pair<std::string, std::string> secondAlone = Alone(second);
-    ASSERT_NE(Alone(first).first, secondAlone.first);
-    const std::string folder = dir.file("locked");
-    ASSERT_TRUE(platform::createFolder(folder));
-    const std::string log = folder + "/drive.log";
-    testsupport::writeWholeFile(log, first);
-    const std::string errA = dir.file("locked err a.txt"), errB = dir.file("locked err b.txt");
-    const pid_t a = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, errA,
-                                              testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"}));
-    ASSERT_GT(a, 0);
-    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::HeldBySignal(a) || testsupport::ProcessGone(a); }));
-    ASSERT_TRUE(testsupport::HeldBySignal(a)) << "the first run ended before it was held";
-    // The same log (its lock is on this file) with other epochs.
-    testsupport::writeWholeFile(log, second);
-    const pid_t b = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, errB);
-    ASSERT_GT(b, 0);
-    bool waits = false;
-    EXPECT_TRUE(testsupport::PollUntil([&] {
-        waits = testsupport::WaitsForALock(b);
-        return waits || testsupport::ProcessGone(b);
-    }));
-    EXPECT_TRUE(waits) << "the second run placed its pair while the first was placing its own";
-    ::kill(a, SIGCONT);
-    const testsupport::Outcome oa = testsupport::WaitForQuorvix(a, errA);
-    const testsupport::Outcome ob = testsupport::WaitForQuorvix(b, errB);
-    EXPECT_EQ(oa.status, 0) << oa.err;
-    EXPECT_EQ(ob.status, 0) << ob.err;
-    EXPECT_TRUE(TextOf(folder + "/drive_Mix.log") == secondAlone.first) << "the mix log is not the second run's";
-    EXPECT_TRUE(TextOf(folder + "/drive_Mix_GGA.kml") == secondAlone.second) << "the track is not the second run's";
-    EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
+    for (const char* secondName : {"drive.log", "drive.nmea"}) {
+        SCOPED_TRACE(std::string("the second run on ") + secondName);
+        const std::pair<std::string, std::string> secondAlone = Alone(second, secondName);
+        ASSERT_NE(Alone(first).first, secondAlone.first);
+        const std::string folder = dir.file(std::string("locked ") + secondName);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log", secondLog = folder + "/" + secondName;
+        testsupport::writeWholeFile(log, first);
+        const std::string errA = dir.file("locked err a.txt"), errB = dir.file("locked err b.txt");
+        const pid_t a = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, errA,
+                                                  testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"}));
+        ASSERT_GT(a, 0);
+        EXPECT_TRUE(
+            testsupport::PollUntil([&] { return testsupport::HeldBySignal(a) || testsupport::ProcessGone(a); }));
+        ASSERT_TRUE(testsupport::HeldBySignal(a)) << "the first run ended before it was held";
+        // The first run holds the pair's lock file while it is held.
+        const std::string lockFile = folder + "/.drive_Mix.log.lock";
+        EXPECT_TRUE(platform::fileExists(lockFile)) << "the first run holds no lock file " << lockFile;
+        testsupport::writeWholeFile(secondLog, second);
+        const pid_t b = testsupport::StartQuorvix(work, {secondLog, "2", "4", "3", "kml"}, errB);
+        ASSERT_GT(b, 0);
+        // It waits for a lock (or ends, having placed its pair meanwhile):
+        // the pair's lock, not one of its own log.
+        EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::WaitsForALock(b) || testsupport::ProcessGone(b); }));
+        const bool waits = testsupport::WaitsForALock(b, lockFile);
+        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair";
+        const std::string told = "waiting for another run that holds " + folder + "/drive_Mix.log";
+        if (waits) {
+            EXPECT_TRUE(testsupport::PollUntil([&] {
+                return testsupport::readWholeFile(errB).find(told) != std::string::npos || testsupport::ProcessGone(b);
+            }));
+        }
+        ::kill(a, SIGCONT);
+        const testsupport::Outcome oa = testsupport::WaitForQuorvix(a, errA);
+        const testsupport::Outcome ob = testsupport::WaitForQuorvix(b, errB);
+        EXPECT_EQ(oa.status, 0) << oa.err;
+        EXPECT_EQ(ob.status, 0) << ob.err;
+        EXPECT_NE(ob.err.find(told), std::string::npos) << "the wait was not told: " << ob.err;
+        EXPECT_TRUE(TextOf(folder + "/drive_Mix.log") == secondAlone.first) << "the mix log is not the second run's";
+        EXPECT_TRUE(TextOf(folder + "/drive_Mix_GGA.kml") == secondAlone.second)
+            << "the track is not the second run's";
+        EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
+    }
+}
+
+// A run that waits for the lock of its pair's place, held by another
+// process, is ended by SIGTERM at once: 5, the stop named with the wait it
+// ended, nothing of its pair placed (the earlier pair as it was), nothing
+// of it left beside; as root and as a user who is not root. It says what
+// it waits for once the wait has lasted a second.
+TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
+    for (const uid_t writer : {uid_t{0}, kUser}) {
+        SCOPED_TRACE(testsupport::WriterName(writer));
+        const Setup s = Make(dir.file("waits " + std::to_string(writer)), writer, Epochs(20), kEarlierMix,
+                             kEarlierTrack, 0644);
+        const std::string lockFile = s.folder + "/.drive_Mix.log.lock";
+        const int other = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX), 0);
+        How how;
+        how.writer = writer;
+        const std::string err = dir.file("waits err.txt");
+        const pid_t pid = StartRun(work, Args(s), err, how);
+        ASSERT_GT(pid, 0);
+        const std::string told = "waiting for another run that holds " + s.mix;
+        const bool waits = testsupport::PollUntil([&] {
+            return (testsupport::WaitsForALock(pid, lockFile) &&
+                    testsupport::readWholeFile(err).find(told) != std::string::npos) ||
+                   testsupport::ProcessGone(pid);
+        }) && !testsupport::ProcessGone(pid);
+        EXPECT_TRUE(waits) << "the run did not wait for the lock, or did not say so";
+        ::kill(pid, SIGTERM);
+        const auto stopped = std::chrono::steady_clock::now();
+        const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+        const auto took = std::chrono::steady_clock::now() - stopped;
+        ::close(other);
+        EXPECT_EQ(o.status, 5) << o.err;
+        EXPECT_LT(took, std::chrono::seconds(1))
+            << "the run took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+            << " ms to end after SIGTERM";
+        EXPECT_NE(o.err.find("SIGTERM: the run was stopped while it waited for another run placing the same files"),
+                  std::string::npos)
+            << o.err;
+        EXPECT_TRUE(TextOf(s.mix) == kEarlierMix) << "the mix log was replaced";
+        EXPECT_TRUE(TextOf(s.track) == kEarlierTrack) << "the track was replaced";
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{".drive_Mix.log.lock"}) << "only the other's lock file";
+        ::unlink(lockFile.c_str());
+    }
 }
 
 // A pair that fails while it is put in place names the file that failed:

@@ -358,6 +358,14 @@ TEST(NoiseControlFile, AProductionStartIsInItsWeekAtEveryWeekEdge) {
          "SetStartTime 2210 87400.000000\r\nSetEndTime 2210 173800.000000\r\n"},
         {"three weeks and the rest of the week back, onto a week's start", "1000.000", -1815400,
          "SetStartTime 2197 0.000000\r\nSetEndTime 2197 86400.000000\r\n"},
+        // Written to the microsecond: below half of one under the week's end
+        // is the next week's start, never 604800 s of its own week.
+        {"three tenths of a microsecond before the week's end", "604799.9999997", 0,
+         "SetStartTime 2201 0.000000\r\nSetEndTime 2201 86400.000000\r\n"},
+        {"three microseconds before the week's end", "604799.999997", 0,
+         "SetStartTime 2200 604799.999997\r\nSetEndTime 2201 86399.999997\r\n"},
+        {"a week on, three tenths of a microsecond before its end", "604799.9999997", 604800,
+         "SetStartTime 2202 0.000000\r\nSetEndTime 2202 86400.000000\r\n"},
     };
     for (const Case& c : cases) {
         NoiseControlSettings s = Defaults();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -20,8 +21,10 @@
 #include "app/shell/pelmora_dlg.h"
 #include "app/shell/real_value_table.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
 #include "platform/base/process.h"
+#include "platform/base/whole_read.h"
 #include "platform/ui/driver.h"
 #include "tests/app/pages/noise/noise_page_fixture.h"
 #include "tests/app/pages/noise/noise_stand_ins.h"
@@ -134,6 +137,42 @@ TEST_F(NoiseMfgPageTest, HelpersNoControlReaches) {
     EXPECT_EQ(page->MfgBinPaths[0], CString(line + "/w.BIN"));
     EXPECT_EQ(page->MfgBinPaths[4], CString(line + "/z.BIN"));
     EXPECT_EQ(page->CollectFolderLogs(CString(line + "/y*")), 1);
+}
+
+// The cleaner deletes a file's lines one rewrite at a time, from the last:
+// a rewrite that cannot be put in place (the placing made to fail at the
+// first, then at the third deletion) names the file with what it holds. At
+// the first, it is as it was; at the third, it holds its text less the two
+// lines deleted before, and is not said to be as it was.
+TEST_F(NoiseMfgPageTest, ACleanUpThatFailsPartwaySaysWhatTheFileHolds) {
+    struct Row {
+        int failAt;  // the deletion whose placing fails, from 1
+        std::string holds;
+        std::string tail;
+    };
+    const std::string text = "h\nxyz\nabc\nlonger\nabc\nlong2\n";  // lines 0, 3 and 5 go
+    const std::string reason = platform::readErrorWords(EIO);
+    const Row rows[] = {
+        {1, text, "; it is as it was"},
+        {3, "h\r\nxyz\r\nabc\r\nabc\r\n", "; it holds its text less 2 of its 3 lines to delete, which were deleted before"},
+    };
+    ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, line));
+    for (const Row& row : rows) {
+        SCOPED_TRACE("fails at deletion " + std::to_string(row.failAt));
+        const std::string path = line + "/b.txt";
+        testsupport::writeWholeFile(path, text);
+        int placings = 0;
+        platform::setPlacingStepHook([&](const char* step, const std::string& place) {
+            if (std::string(step) != "place" || platform::fileName(place) != "b.txt") return 0;
+            return ++placings == row.failAt ? EIO : 0;
+        });
+        page->CleanResultTextFiles();
+        platform::setPlacingStepHook({});
+        EXPECT_EQ(testsupport::readWholeFile(path), row.holds);
+        ASSERT_FALSE(driver.messageTexts().empty());
+        EXPECT_EQ(driver.messageTexts().back(),
+                  "Finished, but these files could not be rewritten:\n" + path + ": " + reason + row.tail);
+    }
 }
 
 // A result file whose reads fail partway (the failing-read library preloaded,

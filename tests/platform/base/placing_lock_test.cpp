@@ -1,0 +1,258 @@
+// The lock a group of files is placed under: a wait for another run that
+// holds it says what it waits for and ends at a stop with nothing placed;
+// the lock of a place that may not be there yet is a lock file beside it,
+// held only while it is the file at that name, and removed at the end.
+//
+// The other run is this test itself: an flock of another open of the same
+// file refuses this process's own lock as it refuses another process's.
+#include "platform/base/placing_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
+#include "platform/base/paths.h"
+#include "platform/base/stop_request.h"
+#include "tests/support/hang_limit.h"
+#include "tests/support/shared_data.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+using testsupport::TempFolder;
+
+std::string TextOf(const std::string& path) {
+    return platform::fileExists(path) ? testsupport::readWholeFile(path) : "<none>";
+}
+
+// Another run's hold of `path` (a file or folder): an open of its own with
+// an exclusive flock; -1 when it cannot be taken.
+int HoldElsewhere(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_CREAT, 0644);
+    const int folder = fd < 0 ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : fd;
+    if (folder < 0) return -1;
+    if (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
+        ::close(folder);
+        return -1;
+    }
+    return folder;
+}
+
+// Whether an exclusive flock of `path` is held by some open file now.
+bool LockedNow(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
+}
+
+class PlacingLockTest : public ::testing::Test {
+protected:
+    void TearDown() override { platform::ClearStopRequest(); }
+    TempFolder dir;
+};
+
+// A configuration-like group placed under the lock of its folder while
+// another run holds that lock: a stop ends the wait, nothing is placed, and
+// the failure tells the stop and the path waited for. The commit runs in a
+// thread; should it go on waiting, the hold is let go at the hang limit so
+// that the test fails instead of blocking.
+TEST_F(PlacingLockTest, AStopEndsTheWaitOfAGroupAndNothingIsPlaced) {
+    const std::string folder = dir.file("group");
+    ASSERT_TRUE(platform::createFolder(folder));
+    const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+    testsupport::writeWholeFile(a, "earlier a");
+    testsupport::writeWholeFile(b, "earlier b");
+    const int other = HoldElsewhere(folder);
+    ASSERT_GE(other, 0);
+    platform::FileWrittenWhole first(a), second(b);
+    std::FILE* fa = first.open("wb");
+    std::FILE* fb = second.open("wb");
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    std::fputs("new a", fa);
+    std::fputs("new b", fb);
+    std::vector<platform::FileWrittenWhole*> group = {&first, &second};
+    std::future<int> placing = std::async(std::launch::async, [&] { return platform::commitTogether(group, folder); });
+    // Let it come to its wait, then stop.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    platform::RequestStop();
+    const bool ended = placing.wait_for(testsupport::kHangLimit) == std::future_status::ready;
+    ::close(other);
+    const int failed = placing.get();
+    EXPECT_TRUE(ended) << "the stop did not end the wait";
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(first.error(), ECANCELED);
+    EXPECT_EQ(first.failureWords(),
+              "the run was stopped while it waited for another run that holds " + folder + "; nothing was touched");
+    EXPECT_EQ(TextOf(a), "earlier a");
+    EXPECT_EQ(TextOf(b), "earlier b");
+    std::vector<std::string> names;
+    for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+        names.push_back(e.name);
+    EXPECT_EQ(names.size(), 2u) << "nothing of the group is left beside its files";
+}
+
+// Each kind of lock: a stop already asked for ends a wait at its first look,
+// and a lock that is free is taken all the same (the work to place is done).
+TEST_F(PlacingLockTest, AStopEndsEveryKindOfWaitAndTakesNothingFromAFreeLock) {
+    struct Row {
+        const char* what;
+        bool place;      // lockPlace(), else lockItself()
+        bool isFolder;
+        bool placeThere;  // lockPlace() of a file that is there, held itself by the other run
+    };
+    const Row rows[] = {{"a file locked itself", false, false, false},
+                        {"a folder locked itself", false, true, false},
+                        {"a place not there yet, by its lock file", true, false, false},
+                        {"a place held itself by a run that can make no lock file", true, false, true}};
+    platform::RequestStop();
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = dir.file("row " + std::to_string(n++));
+        if (row.isFolder) {
+            ASSERT_TRUE(platform::createFolder(path));
+        } else if (!row.place || row.placeThere) {
+            testsupport::writeWholeFile(path, "x");
+        }
+        const std::string lockFile = platform::parentPath(path) + "/." + platform::fileName(path) + ".lock";
+        const std::string held = row.place && !row.placeThere ? lockFile : path;
+        {
+            platform::PlacingLock free;
+            EXPECT_TRUE(row.place ? free.lockPlace(path) : free.lockItself(path));
+            EXPECT_TRUE(free.held());
+        }
+        const int other = HoldElsewhere(held);
+        ASSERT_GE(other, 0);
+        platform::PlacingLock lock;
+        errno = 0;
+        EXPECT_FALSE(row.place ? lock.lockPlace(path) : lock.lockItself(path));
+        EXPECT_EQ(errno, ECANCELED);
+        EXPECT_FALSE(lock.held());
+        EXPECT_EQ(lock.stoppedWords(),
+                  "the run was stopped while it waited for another run that holds " + path + "; nothing was touched");
+        ::close(other);
+        if (row.place) {
+            EXPECT_FALSE(platform::fileExists(lockFile) && row.placeThere) << "the lock file was left";
+            ::unlink(lockFile.c_str());
+        }
+    }
+}
+
+// A wait that lasts says once, after about a second, what it waits for, and
+// takes the lock once the other run lets go.
+TEST_F(PlacingLockTest, ALongWaitSaysWhatItWaitsForOnce) {
+    const std::string place = dir.file("drive_Mix.log");
+    const std::string lockFile = dir.file(".drive_Mix.log.lock");
+    const int other = HoldElsewhere(lockFile);
+    ASSERT_GE(other, 0);
+    std::thread letGo([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * platform::kLockWaitToldAfterMilliseconds + 500));
+        ::close(other);
+    });
+    ::testing::internal::CaptureStderr();
+    platform::PlacingLock lock;
+    const bool held = lock.lockPlace(place);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    letGo.join();
+    EXPECT_TRUE(held);
+    EXPECT_TRUE(lock.held());
+    const std::string line = "waiting for another run that holds " + place + "; a stop ends the wait\n";
+    const std::size_t at = told.find(line);
+    EXPECT_NE(at, std::string::npos) << told;
+    EXPECT_EQ(told.find(line, at + 1), std::string::npos) << "said more than once: " << told;
+}
+
+// The lock file of a place: made beside it (0644 less the umask), held while
+// it is the file at that name, removed at release while still held. A lock
+// file a killed run left serves and goes; one that its holder removed and
+// another run made anew while this run waited is not taken for the lock: the
+// one at the name is.
+TEST_F(PlacingLockTest, TheLockOfAPlaceIsTheLockFileAtItsName) {
+    const std::string place = dir.file("g_Mix.log");
+    const std::string lockFile = dir.file(".g_Mix.log.lock");
+    const mode_t umaskWas = ::umask(022);
+    {
+        platform::PlacingLock lock;
+        ASSERT_TRUE(lock.lockPlace(place));
+        struct stat st {};
+        ASSERT_EQ(::lstat(lockFile.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
+        EXPECT_TRUE(LockedNow(lockFile));
+        EXPECT_FALSE(platform::fileExists(place)) << "the place is not made";
+    }
+    ::umask(umaskWas);
+    EXPECT_FALSE(platform::fileExists(lockFile)) << "the lock file stays after its release";
+
+    testsupport::writeWholeFile(lockFile, "");  // left by a run that was killed
+    {
+        platform::PlacingLock lock;
+        ASSERT_TRUE(lock.lockPlace(place));
+        EXPECT_TRUE(LockedNow(lockFile));
+    }
+    EXPECT_FALSE(platform::fileExists(lockFile));
+
+    // The other run holds the lock file, removes it and makes and holds a
+    // new one, then lets go of the first: this run, which waited on the
+    // first, must hold the new one.
+    const int first = HoldElsewhere(lockFile);
+    ASSERT_GE(first, 0);
+    std::promise<void> started;
+    std::future<void> waiting = started.get_future();
+    int second = -1;
+    std::thread other([&] {
+        waiting.wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        ::unlink(lockFile.c_str());
+        second = HoldElsewhere(lockFile);
+        ::close(first);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::close(second);
+    });
+    started.set_value();
+    platform::PlacingLock lock;
+    const bool held = lock.lockPlace(place);
+    other.join();
+    EXPECT_TRUE(held);
+    EXPECT_GE(second, 0);
+    EXPECT_TRUE(LockedNow(lockFile)) << "the lock held is not the file at the lock's name";
+    lock.release();
+    EXPECT_FALSE(platform::fileExists(lockFile));
+}
+
+// Where the place's folder takes no file, the file at the place is locked
+// itself: nothing is made there.
+TEST_F(PlacingLockTest, AFolderThatTakesNoFileLocksThePlaceItself) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may make a file in any folder; run as a user who is not root";
+    const std::string folder = dir.file("closed");
+    ASSERT_TRUE(platform::createFolder(folder));
+    const std::string place = folder + "/g_Mix.log";
+    testsupport::writeWholeFile(place, "earlier");
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    {
+        platform::PlacingLock lock;
+        EXPECT_TRUE(lock.lockPlace(place));
+        EXPECT_TRUE(lock.held());
+        EXPECT_TRUE(LockedNow(place));
+        EXPECT_FALSE(platform::fileExists(folder + "/.g_Mix.log.lock"));
+    }
+    EXPECT_FALSE(LockedNow(place));
+    EXPECT_EQ(TextOf(place), "earlier");
+    ::chmod(folder.c_str(), 0755);
+}
+
+}  // namespace
