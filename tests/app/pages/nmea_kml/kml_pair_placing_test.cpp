@@ -217,15 +217,18 @@ TEST_F(KmlPairPlacing, AClosedFolderKeepsBothEarlierTextsWhole) {
 // run may not write (0555) with a mix log and track it may write (0666),
 // that folder is made in the temporary folder: the run goes through (0), the
 // pair holds what a run alone makes, and nothing of the run is left beside
-// the log or in the temporary folder. Where the temporary folder takes no
-// file either: 5, both folders named with the reason, the earlier pair as it
-// was. As a user, and as root without its power over the modes.
+// the log or in the temporary folder. A $TMPDIR the run may not write is
+// passed over for /tmp, as the usual temporary-file libraries do. Where /tmp
+// takes no file either: 5, both folders named with the reason, the earlier
+// pair as it was. As a user, and as root without its power over the modes.
 TEST_F(KmlPairPlacing, DataTypeOneInAClosedFolderMakesItsTablesInTheTemporaryFolder) {
     struct Row {
         uid_t writer;
         bool temporaryTakesFiles;
+        bool tmpReadOnly;
     };
-    const Row rows[] = {{kUser, true}, {kUser, false}, {0, true}, {0, false}};
+    const Row rows[] = {{kUser, true, false}, {kUser, false, false}, {kUser, false, true},
+                        {0, true, false},     {0, false, false},     {0, false, true}};
     const std::string log = Epochs(3000);
     const std::string alone = dir.file("data type 1 alone");
     ASSERT_TRUE(platform::createFolder(alone));
@@ -239,7 +242,7 @@ TEST_F(KmlPairPlacing, DataTypeOneInAClosedFolderMakesItsTablesInTheTemporaryFol
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.temporaryTakesFiles ? "a temporary folder it may write, "
                                                          : "a temporary folder it may not write, ") +
-                     testsupport::WriterName(row.writer));
+                     (row.tmpReadOnly ? "/tmp read-only, " : "") + testsupport::WriterName(row.writer));
         Setup s = Make(dir.file("closed data type 1 " + std::to_string(n)), row.writer, log, kEarlierMix,
                        kEarlierTrack, 0666);
         s.track = s.folder + "/drive_Mix_GGARange.kml";
@@ -257,19 +260,26 @@ TEST_F(KmlPairPlacing, DataTypeOneInAClosedFolderMakesItsTablesInTheTemporaryFol
         how.writer = row.writer;
         how.dropOverride = row.writer == 0;
         how.environment = {"TMPDIR=" + temporary};
+        how.readOnlyTmp = row.tmpReadOnly;
         const std::string err = dir.file("data type 1 err.txt");
         const testsupport::Outcome o =
             testsupport::WaitForQuorvix(StartRun(work, {s.log, "1", "4", "3", "kml"}, err, how), err);
 
         ASSERT_NE(o.status, 127) << "the program could not be started as the user";
-        if (row.temporaryTakesFiles) {
+        if (o.status == 126) {
+            std::printf("[  SKIPPED ] /tmp cannot be made read-only in a view of the mounts of its own here\n");
+            ::chmod(s.folder.c_str(), 0755);
+            ::chmod(temporary.c_str(), 0755);
+            continue;
+        }
+        if (row.temporaryTakesFiles || !row.tmpReadOnly) {
             EXPECT_EQ(o.status, 0) << o.err;
             EXPECT_TRUE(TextOf(s.mix) == wantedMix) << "the mix log: " << TextOf(s.mix).substr(0, 60);
             EXPECT_TRUE(TextOf(s.track) == wantedTrack) << "the track: " << TextOf(s.track).substr(0, 60);
         } else {
             EXPECT_EQ(o.status, 5) << o.err;
             EXPECT_NE(o.err.find("Cannot make the folder for the intermediate tables in " + s.folder +
-                                 ": permission denied, nor in " + temporary + ": permission denied"),
+                                 ": permission denied, nor in /tmp: read-only file system"),
                       std::string::npos)
                 << o.err;
             EXPECT_EQ(TextOf(s.mix), kEarlierMix);

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -60,6 +62,7 @@ struct How {
     std::vector<std::string> environment;  // added to the test's
     long long fileSizeLimit = 0;           // "ulimit -f" in bytes (SIGXFSZ as a shell leaves it); 0: none
     bool dropOverride = false;             // root without its power over the files' modes
+    bool readOnlyTmp = false;              // /tmp read-only in a view of the mounts of its own (126: none)
 };
 
 // Starts the program in `folder` with `args` as `how` says (umask 022);
@@ -84,6 +87,11 @@ inline pid_t StartRun(const std::string& folder, const std::vector<std::string>&
         const int out = ::open("/dev/null", O_WRONLY);
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::umask(022);
+        if (how.readOnlyTmp &&
+            (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
+             ::mount("/tmp", "/tmp", nullptr, MS_BIND, nullptr) != 0 ||
+             ::mount(nullptr, "/tmp", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
+            ::_exit(126);
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             (how.fileSizeLimit > 0 &&
              (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)) ||
