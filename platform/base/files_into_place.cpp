@@ -395,7 +395,7 @@ bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& trie
                            ((folder.st_mode & S_ISVTX) == 0 || folder.st_uid == ::geteuid());
     if (removable && ::fchown(out, st.st_uid, st.st_gid) != 0)
         (void)::fchown(out, static_cast<uid_t>(-1), st.st_gid);
-    bool ok = CopyRest(in, out);
+    bool ok = CopyRest(in, out) && StepGoesOn("keep aside", placePath);
     int error = errno;
     struct stat copied;
     if (ok && (::fstat(out, &copied) != 0 || copied.st_size != st.st_size)) {
@@ -1253,19 +1253,11 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
         Discard(s, file_);
         return nullptr;
     }
-    file_ = openFile(m.staged, mode);
-    // The stream must write the file made (a text-mode stream has no
-    // descriptor of its own to show: its name is looked at then).
-    struct stat opened, made;
-    const int streamFd = file_ != nullptr ? ::fileno(file_) : -1;
-    if (file_ != nullptr &&
-        ((streamFd >= 0 ? ::fstat(streamFd, &opened) : ::lstat(m.staged.c_str(), &opened)) != 0 ||
-         ::fstat(m.fd, &made) != 0 || opened.st_dev != made.st_dev || opened.st_ino != made.st_ino)) {
-        // Another file took the name between its making and its opening.
-        std::fclose(file_);
-        file_ = nullptr;
-        errno = EEXIST;
-    }
+    // The stream writes the file made, through a descriptor of its own onto
+    // it (a text-mode stream too): its name is never opened again, so no
+    // file put under that name meanwhile is written.
+    const int streamFd = ::fcntl(m.fd, F_DUPFD_CLOEXEC, 0);
+    file_ = streamFd >= 0 ? openFileOn(streamFd, mode) : nullptr;
     if (file_ == nullptr) {
         error_ = errno != 0 ? errno : EIO;
         Discard(s, file_);

@@ -215,10 +215,11 @@ std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int f
 std::string groupLeftBehind(const std::vector<FileWrittenWhole*>& files);
 
 // For tests only: called before the steps of a placing with the path of the
-// place: "place" (a file about to go in), "copy in" (a file's text cut, its
-// new text about to be copied in), "put back" (a kept earlier text about to
-// be copied back into its file) and "take back" (a placed file about to be
-// taken back). An errno it returns makes that step fail with it; 0 lets it
+// place: "keep aside" (a file's earlier text copied into its kept copy,
+// which is not yet checked), "place" (a file about to go in), "copy in" (a
+// file's text cut, its new text about to be copied in), "put back" (a kept
+// earlier text about to be copied back into its file) and "take back" (a
+// placed file about to be taken back). An errno it returns makes that step fail with it; 0 lets it
 // go on. An empty hook (the default) does nothing.
 void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook);
 

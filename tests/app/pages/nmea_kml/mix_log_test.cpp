@@ -4,6 +4,8 @@
 // 1000 Hz, position epochs written once the RANGE epochs are used up).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "app/pages/accuracy/static_page.h"
 #include "app/pages/nmea_kml/mix_log.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
+#include "platform/base/paths.h"
 #include "platform/base/text_file.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
@@ -373,6 +377,40 @@ TEST_F(MixLogTest, UnknownKindsAndMissingLogs) {
         for (const auto& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
             EXPECT_EQ(e.name.find(".kml"), std::string::npos) << e.name;
     }
+}
+
+// A pair whose track cannot be put in place once the new mix log went in,
+// and whose mix log cannot be taken back either: the run's loss names the
+// track and why, and that the mix log holds its new text with where its
+// earlier text lies; that text is there, whole, after the run.
+TEST_F(MixLogTest, APairWhoseTakeBackFailsNamesWhereTheEarlierMixLogLies) {
+    const std::string first = Gga("120000.00", "3012.3456", "N", "11412.3456", "E", "4");
+    const std::string path = log(first);
+    ASSERT_EQ(BuildMixLog(job(path, "GGA", 1)), 1);
+    const std::string mixLog = MixLogPathFor(path), track = dir.file("x_Mix_GGA.kml");
+    const std::string earlierMix = testsupport::readWholeFile(mixLog), earlierTrack = testsupport::readWholeFile(track);
+    log(first + Gga("120001.00", "3012.3457", "N", "11412.3457", "E", "4"));
+    std::vector<std::string> losses;
+    MixLogJob again = job(path, "GGA", 1);
+    again.losses = &losses;
+    platform::setPlacingStepHook([&](const char* step, const std::string& at) {
+        if (std::strcmp(step, "place") == 0 && at == track) return EIO;
+        return std::strcmp(step, "take back") == 0 ? EPERM : 0;
+    });
+    const int result = BuildMixLog(again);
+    platform::setPlacingStepHook({});
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(losses.size(), 1u);
+    const std::string& loss = losses[0];
+    const std::string lies = mixLog + " holds its new text; its earlier text lies in " + dir.path() + "/.x_Mix.log.earlier.";
+    EXPECT_EQ(loss.rfind("Cannot put the KML track " + track + " in place: input/output error; " + lies, 0), 0u) << loss;
+    const std::size_t from = loss.find(lies) + lies.size() - std::strlen(".x_Mix.log.earlier.");
+    const std::string kept = dir.path() + "/" + loss.substr(from, loss.find(';', from) == std::string::npos
+                                                                        ? std::string::npos
+                                                                        : loss.find(';', from) - from);
+    EXPECT_EQ(testsupport::readWholeFile(kept), earlierMix) << kept;
+    EXPECT_NE(testsupport::readWholeFile(mixLog), earlierMix) << "the mix log holds its new text";
+    EXPECT_EQ(testsupport::readWholeFile(track), earlierTrack);
 }
 
 }  // namespace
