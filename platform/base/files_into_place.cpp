@@ -493,6 +493,7 @@ struct Member {
     std::string staged;     // the new text, whole and private
     int fd = -1;            // the staged file, open: its protection is given and its text copied in through it
     bool stagedAway = false; // staged off its place's file system: it can only be copied in
+    bool linkIn = false;    // a new file goes in under a second name: its folder is append-only, it takes no rename
     FilePlace place;        // where it goes
     unsigned newMode = 0666; // the bits a new file is made with (before the mask or a folder's list)
     bool replace = true;    // a file there is replaced (otherwise the placing is refused)
@@ -600,10 +601,16 @@ bool RenameRefused(const Member& m) {
 // refused (EPERM). False with errno set.
 bool DecideHow(Member& m, bool give) {
     m.inPlace = false;
+    m.linkIn = false;
     if (!m.place.exists) {
-        if (!m.stagedAway) return true;
-        errno = EACCES;  // a new file is made in its folder or not at all
-        return false;
+        if (m.stagedAway) {
+            errno = EACCES;  // a new file is made in its folder or not at all
+            return false;
+        }
+        // An append-only folder takes a new name but removes none: the new
+        // file is linked in, and its hidden name stays (named as left).
+        m.linkIn = (InodeFlags(FolderOf(m.place.path), true) & FS_APPEND_FL) != 0;
+        return true;
     }
     if ((InodeFlags(m.place.path, false) & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
         errno = EPERM;
@@ -667,15 +674,17 @@ bool RenameIn(Member& m) {
     const char* staged = m.staged.c_str();
     const char* placed = m.place.path.c_str();
     if (!m.place.exists) {
-        if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_NOREPLACE) == 0) {
-            m.how = How::Added;
-            return true;
+        if (!m.linkIn) {
+            if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_NOREPLACE) == 0) {
+                m.how = How::Added;
+                return true;
+            }
+            if (!FlagUnsupported(errno)) return false;
         }
-        if (!FlagUnsupported(errno)) return false;
         // link() refuses a name that is there as well.
         if (::link(staged, placed) != 0) return false;
-        ::unlink(staged);
         m.how = How::Added;
+        RemoveOrName(m.staged, "a second name of " + m.place.path, m.left);
         return true;
     }
     if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0) {

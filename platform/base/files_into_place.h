@@ -24,7 +24,9 @@
 // in the temporary folder); where it cannot be kept, nothing is touched. A
 // copy that fails puts the earlier text back; where that fails too, the kept
 // copy stays and the loss is named. A rename the system still refuses fails
-// the group: what was placed is taken back. A new file gets what a file made
+// the group: what was placed is taken back. A new file in an append-only
+// folder (which takes a name but removes none) is linked in under its name,
+// and its hidden name stays, named as left. A new file gets what a file made
 // in its folder gets: the folder's default access list, or its bits (0666,
 // a copy's source's mode) less the mask.
 #pragma once

@@ -1577,10 +1577,11 @@ TEST(PlacingRule, ARenameRefusedWhilePlacingTakesTheGroupBack) {
     }
 }
 
-// A good placing into an append-only folder (its files may be written, no
-// name removed): the files are copied in, the run succeeds, and the private
-// files it could not remove (the new text copied in, the kept earlier text)
-// are named for a note; a writer that left nothing names nothing.
+// A good placing into an append-only folder (its files may be written, a
+// name added, none removed): files there are copied in, a new file is linked
+// in, the run succeeds, and the hidden files it could not remove (the new
+// text copied in, the kept earlier text, the new file's hidden name) are
+// named for a note.
 TEST(PlacingRule, WhatAGoodPlacingLeavesInAnAppendOnlyFolderIsNamed) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder append-only";
     for (const Writer w : {Writer::Whole, Writer::Together, Writer::Move}) {
@@ -1589,11 +1590,11 @@ TEST(PlacingRule, WhatAGoodPlacingLeavesInAnAppendOnlyFolderIsNamed) {
         const std::string folder = dir.file("place"), from = dir.file("from");
         ASSERT_TRUE(platform::createFolder(folder));
         ASSERT_TRUE(platform::createFolder(from));
-        const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+        const std::string a = folder + "/a.ini", b = folder + "/b.ini", c = folder + "/c.ini";
         testsupport::writeWholeFile(a, "a earlier\n");
         testsupport::writeWholeFile(b, "b earlier\n");
-        testsupport::writeWholeFile(from + "/a.ini", "a new\n");
-        testsupport::writeWholeFile(from + "/b.ini", "b new\n");
+        for (const char* name : {"a", "b", "c"})
+            testsupport::writeWholeFile(from + "/" + name + ".ini", std::string(name) + " new\n");
         std::string why;
         if (!testsupport::SetAppendOnly(folder, true, why)) GTEST_SKIP() << why;
         std::string left;
@@ -1604,34 +1605,41 @@ TEST(PlacingRule, WhatAGoodPlacingLeavesInAnAppendOnlyFolderIsNamed) {
             placed = platform::moveFilesInto(from, folder, {}, failure, held, &left);
             EXPECT_EQ(failure, "");
         } else {
-            platform::FileWrittenWhole fa(a), fb(b);
-            std::vector<platform::FileWrittenWhole*> group = {&fa};
-            if (w == Writer::Together) group.push_back(&fb);
+            // One file: a new one (a first run into the folder); a group: two there and a new one.
+            platform::FileWrittenWhole fa(a), fb(b), fc(c);
+            std::vector<platform::FileWrittenWhole*> group = {&fc};
+            if (w == Writer::Together) group = {&fa, &fb, &fc};
             for (platform::FileWrittenWhole* f : group) {
                 std::FILE* file = f->open("wb");
                 ASSERT_NE(file, nullptr);
-                std::fputs(f == &fa ? "a new\n" : "b new\n", file);
+                std::fputs(f == &fa ? "a new\n" : f == &fb ? "b new\n" : "c new\n", file);
             }
             placed = platform::commitTogether(group, "") < 0;
             left = platform::groupLeftBehind(group);
             if (w == Writer::Whole) {
-                EXPECT_EQ(left, fa.leftBehind());
+                EXPECT_EQ(left, fc.leftBehind());
             }
         }
         const std::vector<std::string> names = Names(folder);
         testsupport::SetAppendOnly(folder, false, why);
         EXPECT_TRUE(placed) << left;
-        EXPECT_EQ(TextOf(a), "a new\n");
+        EXPECT_EQ(TextOf(a), w == Writer::Whole ? "a earlier\n" : "a new\n");
         EXPECT_EQ(TextOf(b), w == Writer::Whole ? "b earlier\n" : "b new\n");
-        // Every name beside the two files is named in the note, with what it holds.
+        EXPECT_EQ(TextOf(c), "c new\n");
+        // Every name beside the files is named in the note, with what it holds.
         std::size_t hidden = 0;
         for (const std::string& name : names) {
-            if (name == "a.ini" || name == "b.ini") continue;
+            if (name == "a.ini" || name == "b.ini" || name == "c.ini") continue;
             ++hidden;
             EXPECT_TRUE(Says(left, folder + "/" + name + " (")) << name;
         }
-        EXPECT_GT(hidden, 0u);
-        EXPECT_TRUE(Says(left, "a copy of the earlier text of " + a));
+        EXPECT_EQ(hidden, w == Writer::Whole ? 1u : w == Writer::Together ? 5u : 2u);
+        if (w != Writer::Whole) {
+            EXPECT_TRUE(Says(left, "a copy of the earlier text of " + a));
+        }
+        if (w != Writer::Move) {
+            EXPECT_TRUE(Says(left, "a second name of " + c));
+        }
         EXPECT_TRUE(Says(left, "could not be removed: operation not permitted"));
     }
 }
