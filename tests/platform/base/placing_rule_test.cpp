@@ -1644,4 +1644,63 @@ TEST(PlacingRule, WhatAGoodPlacingLeavesInAnAppendOnlyFolderIsNamed) {
     }
 }
 
+// A writer killed between two renames of a group (commitTogether, and
+// moveFilesInto as a REF run uses it), run by a user: the first file holds
+// its new text, the second its earlier one, and the first's earlier text lies
+// whole under a hidden name beside it (in a move: in the staging folder under
+// the file's own name), private (0600), as the README says.
+TEST(PlacingRule, AWriterKilledBetweenTwoRenamesLeavesTheEarlierTextHidden) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    for (const Writer w : {Writer::Together, Writer::Move}) {
+        SCOPED_TRACE(NameOf(w));
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("place"), from = dir.file("from");
+        MakeFolder(folder, kUser, kGroup, 0755);
+        MakeFolder(from, kUser, kGroup, 0700);
+        const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+        Make(a, "a earlier\n", kUser, kGroup, 0644);
+        Make(b, "b earlier\n", kUser, kGroup, 0644);
+        Make(from + "/a.ini", "a new\n", kUser, kGroup, 0644);
+        Make(from + "/b.ini", "b new\n", kUser, kGroup, 0644);
+        const int result = RunAs(kUser, [&] {
+            platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+                if (std::strcmp(step, "place") == 0 && path == b) ::raise(SIGKILL);
+                return 0;
+            });
+            if (w == Writer::Move) {
+                std::string failure;
+                bool held = true;
+                platform::moveFilesInto(from, folder, {}, failure, held);
+                return 1;
+            }
+            platform::FileWrittenWhole fa(a), fb(b);
+            for (platform::FileWrittenWhole* f : {&fa, &fb}) {
+                std::FILE* file = f->open("wb");
+                if (file == nullptr) return 2;
+                std::fputs(f == &fa ? "a new\n" : "b new\n", file);
+            }
+            platform::commitTogether({&fa, &fb}, "");
+            return 1;
+        });
+        EXPECT_EQ(result, -1) << "the writer was killed";
+        EXPECT_EQ(TextOf(a), "a new\n");
+        EXPECT_EQ(TextOf(b), "b earlier\n");
+        EXPECT_EQ(StatOf(a).st_mode & 07777, 0644u);
+        // Where the earlier text of a lies: a hidden name beside it, or the staging folder.
+        const std::string hidden = w == Writer::Move ? from : folder;
+        std::vector<std::string> earlier;
+        for (const std::string& name : Names(hidden)) {
+            if (TextOf(hidden + "/" + name) == "a earlier\n") earlier.push_back(name);
+        }
+        ASSERT_EQ(earlier.size(), 1u);
+        if (w == Writer::Move) {
+            EXPECT_EQ(earlier[0], "a.ini");
+        } else {
+            EXPECT_EQ(earlier[0].rfind(".a.ini.", 0), 0u) << earlier[0];
+        }
+        EXPECT_EQ(StatOf(hidden + "/" + earlier[0]).st_mode & 07777, 0600u) << earlier[0];
+    }
+}
+
 }  // namespace
