@@ -213,9 +213,11 @@ TEST_F(KmlPairPlacing, AClosedFolderKeepsBothEarlierTextsWhole) {
 // run may not write (0555) with a mix log and track it may write (0666),
 // that folder is made in the temporary folder: the run goes through (0), the
 // pair holds what a run alone makes, and nothing of the run is left beside
-// the log or in the temporary folder. Where the temporary folder takes no
-// file either: 5, both folders named with the reason, the earlier pair as it
-// was. As a user, and as root without its power over the modes.
+// the log or in the temporary folder. $TMPDIR names the temporary folder
+// where the run may write and search it; where it may not, the temporary
+// folder is /tmp, as the usual temporary-file libraries choose it, and the
+// run goes through all the same. As a user, and as root without its power
+// over the modes.
 TEST_F(KmlPairPlacing, DataTypeOneInAClosedFolderMakesItsTablesInTheTemporaryFolder) {
     struct Row {
         uid_t writer;
@@ -234,7 +236,7 @@ TEST_F(KmlPairPlacing, DataTypeOneInAClosedFolderMakesItsTablesInTheTemporaryFol
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.temporaryTakesFiles ? "a temporary folder it may write, "
-                                                         : "a temporary folder it may not write, ") +
+                                                         : "a $TMPDIR it may not write (then /tmp), ") +
                      testsupport::WriterName(row.writer));
         Setup s = Make(dir.file("closed data type 1 " + std::to_string(n)), row.writer, log, kEarlierMix,
                        kEarlierTrack, 0666);
@@ -258,19 +260,9 @@ TEST_F(KmlPairPlacing, DataTypeOneInAClosedFolderMakesItsTablesInTheTemporaryFol
             testsupport::WaitForQuorvix(StartRun(work, {s.log, "1", "4", "3", "kml"}, err, how), err);
 
         ASSERT_NE(o.status, 127) << "the program could not be started as the user";
-        if (row.temporaryTakesFiles) {
-            EXPECT_EQ(o.status, 0) << o.err;
-            EXPECT_TRUE(TextOf(s.mix) == wantedMix) << "the mix log: " << TextOf(s.mix).substr(0, 60);
-            EXPECT_TRUE(TextOf(s.track) == wantedTrack) << "the track: " << TextOf(s.track).substr(0, 60);
-        } else {
-            EXPECT_EQ(o.status, 5) << o.err;
-            EXPECT_NE(o.err.find("Cannot make the folder for the intermediate tables in " + s.folder +
-                                 ": permission denied, nor in " + temporary + ": permission denied"),
-                      std::string::npos)
-                << o.err;
-            EXPECT_EQ(TextOf(s.mix), kEarlierMix);
-            EXPECT_EQ(TextOf(s.track), kEarlierTrack);
-        }
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_TRUE(TextOf(s.mix) == wantedMix) << "the mix log: " << TextOf(s.mix).substr(0, 60);
+        EXPECT_TRUE(TextOf(s.track) == wantedTrack) << "the track: " << TextOf(s.track).substr(0, 60);
         EXPECT_EQ(StatOf(s.mix).st_mode & 07777, 0666u);
         EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
         EXPECT_EQ(platform::listFolder(temporary).value_or(std::vector<platform::FolderEntry>{}).size(), 0u);
