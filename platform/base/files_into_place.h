@@ -139,8 +139,9 @@ public:
     FileWrittenWhole(const FileWrittenWhole&) = delete;
     FileWrittenWhole& operator=(const FileWrittenWhole&) = delete;
 
-    // A stream opened as platform::openFile opens `mode` ("w", "wb"), onto
-    // the new file; null when it cannot be made or the file there may not be
+    // A stream as platform::openFile gives it for `mode` ("w", "wb"), onto
+    // the new file through a descriptor of its own (its name is not opened
+    // again); null when it cannot be made or the file there may not be
     // written (error() tells why).
     std::FILE* open(const char* mode);
     // Closes the stream; true when every write reached the file and it was
