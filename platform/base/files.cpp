@@ -219,6 +219,26 @@ int openFileDescriptor(const std::string& path, int flags) {
     return fd;
 }
 
+std::FILE* openFileOn(int fd, const char* mode) {
+    if (mode == nullptr || fd < 0) {
+        if (fd >= 0) ::close(fd);
+        errno = EINVAL;
+        return nullptr;
+    }
+    if (std::strchr(mode, 'b') == nullptr) return openTextModeStream(fd, mode);
+    std::string m;
+    for (const char* c = mode; *c != '\0'; ++c) {
+        if (*c != 't') m += *c;
+    }
+    std::FILE* stream = ::fdopen(fd, m.c_str());
+    if (stream == nullptr) {
+        const int failure = errno;
+        ::close(fd);
+        errno = failure;
+    }
+    return stream;
+}
+
 std::FILE* openFile(const std::string& path, const char* mode) {
     if (path.empty() || mode == nullptr) return nullptr;
     if (std::strchr(mode, 'b') == nullptr) return openTextModeFile(path, mode);

@@ -150,4 +150,10 @@ int openFileDescriptor(const std::string& path, int flags);
 // with fclose.
 std::FILE* openFile(const std::string& path, const char* mode);
 
+// A stream as openFile gives it ("wb", "w", ...), onto the open descriptor
+// `fd` in place of a path: no name is opened. The stream takes `fd`: it is
+// closed with it, or at once when no stream can be made (null then, with
+// errno set).
+std::FILE* openFileOn(int fd, const char* mode);
+
 }  // namespace platform

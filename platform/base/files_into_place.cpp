@@ -395,7 +395,7 @@ bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& trie
                            ((folder.st_mode & S_ISVTX) == 0 || folder.st_uid == ::geteuid());
     if (removable && ::fchown(out, st.st_uid, st.st_gid) != 0)
         (void)::fchown(out, static_cast<uid_t>(-1), st.st_gid);
-    bool ok = CopyRest(in, out);
+    bool ok = CopyRest(in, out) && StepGoesOn("keep aside", placePath);
     int error = errno;
     struct stat copied;
     if (ok && (::fstat(out, &copied) != 0 || copied.st_size != st.st_size)) {
@@ -493,6 +493,7 @@ struct Member {
     std::string staged;     // the new text, whole and private
     int fd = -1;            // the staged file, open: its protection is given and its text copied in through it
     bool stagedAway = false; // staged off its place's file system: it can only be copied in
+    bool linkIn = false;    // a new file goes in under a second name: its folder is append-only, it takes no rename
     FilePlace place;        // where it goes
     unsigned newMode = 0666; // the bits a new file is made with (before the mask or a folder's list)
     bool replace = true;    // a file there is replaced (otherwise the placing is refused)
@@ -600,10 +601,16 @@ bool RenameRefused(const Member& m) {
 // refused (EPERM). False with errno set.
 bool DecideHow(Member& m, bool give) {
     m.inPlace = false;
+    m.linkIn = false;
     if (!m.place.exists) {
-        if (!m.stagedAway) return true;
-        errno = EACCES;  // a new file is made in its folder or not at all
-        return false;
+        if (m.stagedAway) {
+            errno = EACCES;  // a new file is made in its folder or not at all
+            return false;
+        }
+        // An append-only folder takes a new name but removes none: the new
+        // file is linked in, and its hidden name stays (named as left).
+        m.linkIn = (InodeFlags(FolderOf(m.place.path), true) & FS_APPEND_FL) != 0;
+        return true;
     }
     if ((InodeFlags(m.place.path, false) & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0) {
         errno = EPERM;
@@ -667,15 +674,17 @@ bool RenameIn(Member& m) {
     const char* staged = m.staged.c_str();
     const char* placed = m.place.path.c_str();
     if (!m.place.exists) {
-        if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_NOREPLACE) == 0) {
-            m.how = How::Added;
-            return true;
+        if (!m.linkIn) {
+            if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_NOREPLACE) == 0) {
+                m.how = How::Added;
+                return true;
+            }
+            if (!FlagUnsupported(errno)) return false;
         }
-        if (!FlagUnsupported(errno)) return false;
         // link() refuses a name that is there as well.
         if (::link(staged, placed) != 0) return false;
-        ::unlink(staged);
         m.how = How::Added;
+        RemoveOrName(m.staged, "a second name of " + m.place.path, m.left);
         return true;
     }
     if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0) {
@@ -1229,19 +1238,11 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
         Discard(s, file_);
         return nullptr;
     }
-    file_ = openFile(m.staged, mode);
-    // The stream must write the file made (a text-mode stream has no
-    // descriptor of its own to show: its name is looked at then).
-    struct stat opened, made;
-    const int streamFd = file_ != nullptr ? ::fileno(file_) : -1;
-    if (file_ != nullptr &&
-        ((streamFd >= 0 ? ::fstat(streamFd, &opened) : ::lstat(m.staged.c_str(), &opened)) != 0 ||
-         ::fstat(m.fd, &made) != 0 || opened.st_dev != made.st_dev || opened.st_ino != made.st_ino)) {
-        // Another file took the name between its making and its opening.
-        std::fclose(file_);
-        file_ = nullptr;
-        errno = EEXIST;
-    }
+    // The stream writes the file made, through a descriptor of its own onto
+    // it (a text-mode stream too): its name is never opened again, so no
+    // file put under that name meanwhile is written.
+    const int streamFd = ::fcntl(m.fd, F_DUPFD_CLOEXEC, 0);
+    file_ = streamFd >= 0 ? openFileOn(streamFd, mode) : nullptr;
     if (file_ == nullptr) {
         error_ = errno != 0 ? errno : EIO;
         Discard(s, file_);

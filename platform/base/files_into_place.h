@@ -24,7 +24,9 @@
 // in the temporary folder); where it cannot be kept, nothing is touched. A
 // copy that fails puts the earlier text back; where that fails too, the kept
 // copy stays and the loss is named. A rename the system still refuses fails
-// the group: what was placed is taken back. A new file gets what a file made
+// the group: what was placed is taken back. A new file in an append-only
+// folder (which takes a name but removes none) is linked in under its name,
+// and its hidden name stays, named as left. A new file gets what a file made
 // in its folder gets: the folder's default access list, or its bits (0666,
 // a copy's source's mode) less the mask.
 #pragma once
@@ -137,8 +139,9 @@ public:
     FileWrittenWhole(const FileWrittenWhole&) = delete;
     FileWrittenWhole& operator=(const FileWrittenWhole&) = delete;
 
-    // A stream opened as platform::openFile opens `mode` ("w", "wb"), onto
-    // the new file; null when it cannot be made or the file there may not be
+    // A stream as platform::openFile gives it for `mode` ("w", "wb"), onto
+    // the new file through a descriptor of its own (its name is not opened
+    // again); null when it cannot be made or the file there may not be
     // written (error() tells why).
     std::FILE* open(const char* mode);
     // Closes the stream; true when every write reached the file and it was
@@ -218,10 +221,11 @@ std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int f
 std::string groupLeftBehind(const std::vector<FileWrittenWhole*>& files);
 
 // For tests only: called before the steps of a placing with the path of the
-// place: "place" (a file about to go in), "copy in" (a file's text cut, its
-// new text about to be copied in), "put back" (a kept earlier text about to
-// be copied back into its file) and "take back" (a placed file about to be
-// taken back). An errno it returns makes that step fail with it; 0 lets it
+// place: "keep aside" (a file's earlier text copied into its kept copy,
+// which is not yet checked), "place" (a file about to go in), "copy in" (a
+// file's text cut, its new text about to be copied in), "put back" (a kept
+// earlier text about to be copied back into its file) and "take back" (a
+// placed file about to be taken back). An errno it returns makes that step fail with it; 0 lets it
 // go on. An empty hook (the default) does nothing.
 void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook);
 

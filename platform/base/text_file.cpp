@@ -1,5 +1,7 @@
 #include "platform/base/text_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -75,17 +77,21 @@ int closeTranslated(void* cookie) {
 
 }  // namespace
 
-std::FILE* openTextModeFile(const std::string& path, const char* mode) {
-    if (path.empty() || mode == nullptr) return nullptr;
-    std::string rawMode;
+namespace {
+
+// The mode of the translating stream ("w", "r+", ...) of a text-mode `mode`;
+// "" when it names none.
+std::string CookieMode(const char* mode) {
     std::string cookieMode;
     for (const char* m = mode; *m != '\0'; ++m) {
         if (*m == 't' || *m == 'b') continue;
         cookieMode += *m;
     }
-    if (cookieMode.empty()) return nullptr;
-    rawMode = cookieMode + "b";
-    std::FILE* raw = openFile(path, rawMode.c_str());
+    return cookieMode;
+}
+
+// A translating stream over the byte stream `raw`, which it closes.
+std::FILE* Translating(std::FILE* raw, const std::string& cookieMode) {
     if (raw == nullptr) return nullptr;
     auto* cookie = new (std::nothrow) TextModeCookie;
     if (cookie == nullptr) {
@@ -100,6 +106,27 @@ std::FILE* openTextModeFile(const std::string& path, const char* mode) {
         delete cookie;
     }
     return stream;
+}
+
+}  // namespace
+
+std::FILE* openTextModeFile(const std::string& path, const char* mode) {
+    if (path.empty() || mode == nullptr) return nullptr;
+    const std::string cookieMode = CookieMode(mode);
+    if (cookieMode.empty()) return nullptr;
+    return Translating(openFile(path, (cookieMode + "b").c_str()), cookieMode);
+}
+
+std::FILE* openTextModeStream(int fd, const char* mode) {
+    const std::string cookieMode = mode != nullptr ? CookieMode(mode) : std::string();
+    std::FILE* raw = cookieMode.empty() ? nullptr : ::fdopen(fd, (cookieMode + "b").c_str());
+    if (raw == nullptr) {
+        const int error = cookieMode.empty() ? EINVAL : errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    return Translating(raw, cookieMode);
 }
 
 std::string toTextModeBytes(std::string_view text) {

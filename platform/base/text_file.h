@@ -17,6 +17,11 @@ namespace platform {
 // and fclose work on it as on any stream. Null on failure.
 std::FILE* openTextModeFile(const std::string& path, const char* mode);
 
+// The same translating stream onto the open descriptor `fd`, which the
+// stream takes: closed with it, or at once when no stream can be made (null
+// then, with errno set).
+std::FILE* openTextModeStream(int fd, const char* mode);
+
 // The bytes that a text-mode write of `text` puts on disk.
 std::string toTextModeBytes(std::string_view text);
 

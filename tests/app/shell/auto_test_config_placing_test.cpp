@@ -296,6 +296,38 @@ TEST(AutoTestConfigPlacing, ATakeBackThatFailsNamesWhereTheEarlierTextsLie) {
     }
 }
 
+// A save into an append-only configuration folder (its files may be
+// written, no name removed): the three are copied in and the save succeeds;
+// the private files it could not remove are named in a note on standard
+// error, each with what it holds.
+TEST(AutoTestConfigPlacing, WhatASaveLeavesInAnAppendOnlyFolderIsNamedInANote) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder append-only";
+    testsupport::TempFolder dir;
+    const std::string base = dir.file("0");
+    const std::string config = MakeConfig(base, 0, "earlier\r\r\n");
+    ASSERT_FALSE(config.empty());
+    std::string why;
+    if (!testsupport::SetAppendOnly(config, true, why)) GTEST_SKIP() << why;
+    testing::internal::CaptureStderr();
+    std::string failure;
+    const bool saved = SaveInto(base, true, &failure);
+    const std::string note = testing::internal::GetCapturedStderr();
+    const std::vector<platform::FolderEntry> entries =
+        platform::listFolder(config).value_or(std::vector<platform::FolderEntry>{});
+    testsupport::SetAppendOnly(config, false, why);
+    EXPECT_TRUE(saved) << failure;
+    for (const char* name : kNames) EXPECT_EQ(TextOf(config + "/" + name), TextIn(kFirst, name)) << name;
+    EXPECT_EQ(note.rfind("Note: ", 0), 0u) << note;
+    std::size_t hidden = 0;
+    for (const platform::FolderEntry& e : entries) {
+        if (e.name[0] != '.') continue;
+        ++hidden;
+        EXPECT_NE(note.find(config + "/" + e.name + " ("), std::string::npos) << e.name << "\n" << note;
+    }
+    EXPECT_EQ(hidden, 6u) << "a new text copied in and a kept earlier text for each of the three";
+    EXPECT_NE(note.find("could not be removed: operation not permitted"), std::string::npos) << note;
+}
+
 // Two saves at once are placed one after the other: the first is held (in a
 // copy of this test program) once it has put "realvalue.ini" in place and
 // not yet "mode.ini"; the second waits for it, and the three files end as

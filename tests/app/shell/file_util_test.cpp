@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "app/shell/batch_dispatch.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/shared_data.h"
@@ -209,6 +211,41 @@ TEST(FileUtilTest, AFileWhoseReadFailsIsKeptWhole) {
         << told;
     EXPECT_EQ(readBytes(path), text);
     EXPECT_EQ(Names(tmp.path()), (std::vector<std::string>{"MFGResult.txt", "MFGResult.txt.told"}));
+}
+
+// A rewrite copied into a file with a second name whose copy in fails and
+// whose earlier text cannot be put back either: every rewrite says why, that
+// the file may be cut and where its earlier text lies (never that it is as it
+// was), and that kept text stays whole.
+TEST(FileUtilTest, ARewriteWhosePutBackFailsNamesWhereTheEarlierTextLies) {
+    const std::string text = "h\nxyz\n\nabc\n";
+    for (const char* what : {"delete", "replace", "blank"}) {
+        SCOPED_TRACE(what);
+        testsupport::TempFolder fresh;
+        const std::string place = fresh.file("MFGResult.txt");
+        testsupport::writeWholeFile(place, text);
+        ASSERT_EQ(::link(place.c_str(), fresh.file("second.txt").c_str()), 0);
+        platform::setPlacingStepHook([](const char* step, const std::string&) {
+            return std::strcmp(step, "copy in") == 0 || std::strcmp(step, "put back") == 0 ? EIO : 0;
+        });
+        std::string failure;
+        const int result = [&] {
+            CFileUtil own;
+            if (std::string(what) == "delete") return own.DeleteLine(place.c_str(), 1, &failure);
+            if (std::string(what) == "replace") return own.ReplaceLine(place.c_str(), 0, "new", &failure);
+            return own.RemoveBlankLines(place.c_str(), &failure);
+        }();
+        platform::setPlacingStepHook({});
+        EXPECT_EQ(result, 0);
+        const std::string lies = place + " may be cut; its earlier text lies in " + fresh.path() + "/.MFGResult.txt.earlier.";
+        EXPECT_EQ(failure.rfind("input/output error; " + lies, 0), 0u) << failure;
+        EXPECT_EQ(failure.find("as it was"), std::string::npos) << failure;
+        std::vector<std::string> kept;
+        for (const std::string& name : Names(fresh.path()))
+            if (name.rfind(".MFGResult.txt.earlier.", 0) == 0) kept.push_back(name);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readBytes(fresh.file(kept[0])), text);
+    }
 }
 
 // A rewrite that cannot be put in place (an append-only file takes neither a

@@ -1400,3 +1400,307 @@ TEST(PlacingRule, HiddenFilesArePrivateAtEveryStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// How a keep-aside ends part way through the earlier text.
+enum class KeepEnds { SizeLimit, FullDisk, ReadFails };
+
+// A keep-aside that fails part way through the earlier text (the file-size
+// limit, a full file system, a failing read or write): nothing is touched,
+// the words say why and that nothing was touched, and no part of a kept copy
+// is left, beside the file (a second hard link makes it a copy in) or in the
+// temporary folder (its folder takes no file). The checks run in the writer
+// (a full file system is a small one mounted in its own view of the mounts).
+TEST(PlacingRule, AKeepAsideThatFailsPartWayLeavesNoPartialCopy) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to run the writer as a user and to mount";
+    struct Row {
+        const char* name;
+        KeepEnds ends;
+        bool away;  // the place's folder takes no file: the copy is kept in the temporary folder
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"the file-size limit, beside", KeepEnds::SizeLimit, false, "file too large"},
+        {"the file-size limit, in the temporary folder", KeepEnds::SizeLimit, true, "file too large"},
+        {"a full file system, beside", KeepEnds::FullDisk, false, "no space left on device"},
+        {"a full file system, in the temporary folder", KeepEnds::FullDisk, true, "no space left on device"},
+        {"a failing read or write, beside", KeepEnds::ReadFails, false, "input/output error"},
+        {"a failing read or write, in the temporary folder", KeepEnds::ReadFails, true, "input/output error"},
+    };
+    TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string earlier = EarlierOfSize(4 * kSizeLimit);
+    std::vector<std::string> skipped;
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string base = dir.file(std::to_string(n++));
+        MakeFolder(base, 0, 0, 0755);
+        const std::string folder = base + "/place", place = folder + "/list.ini", tmp = base + "/tmp";
+        MakeFolder(folder, kUser, kGroup, 0755);
+        MakeFolder(tmp, 0, 0, 01777);
+        const auto makePlace = [&] {
+            Make(place, earlier, kUser, kGroup, 0644);
+            if (!row.away) return ::link(place.c_str(), (folder + "/list-2.ini").c_str()) == 0;
+            return ::chmod(folder.c_str(), 0555) == 0;
+        };
+        const bool full = row.ends == KeepEnds::FullDisk;
+        if (!full) {
+            ASSERT_TRUE(makePlace());
+        }
+        const std::string told = testsupport::TellingFile(dir, n);
+        const int result = RunAs(
+            kUser,
+            [&] {
+                ::setenv("TMPDIR", tmp.c_str(), 1);
+                if (row.ends == KeepEnds::ReadFails)
+                    platform::setPlacingStepHook(
+                        [](const char* step, const std::string&) { return std::strcmp(step, "keep aside") == 0 ? EIO : 0; });
+                platform::FileWrittenWhole whole(place);
+                std::FILE* file = whole.open("wb");
+                if (file == nullptr) return Expect(false, 1, whole.failureWords());
+                std::fputs("new\n", file);
+                std::fflush(file);
+                if (row.ends == KeepEnds::SizeLimit) LimitFileSize();
+                if (whole.commit()) return 2;
+                const std::string words = whole.failureWords();
+                std::string seen = words + "\n";
+                for (const std::string& f : {folder, tmp})
+                    for (const std::string& name : Names(f)) seen += f + "/" + name + "\n";
+                testsupport::Tell(told, seen);
+                const std::vector<std::string> beside =
+                    row.away ? std::vector<std::string>{"list.ini"} : std::vector<std::string>{"list-2.ini", "list.ini"};
+                return Expect(Contains(words, "its earlier text could not be kept aside") &&
+                                  Contains(words, row.reason) && Contains(words, "nothing was touched") &&
+                                  whole.lossWords().empty() && TextOf(place) == earlier && Names(folder) == beside &&
+                                  Names(tmp).empty(),
+                              3, words);
+            },
+            [&] {
+                if (!full) return 0;
+                // A small file system where the copy is kept: room for the
+                // new text, not for a second copy of the earlier one.
+                const std::string at = row.away ? tmp : folder;
+                const std::string options = row.away ? "size=32k,mode=1777" : "size=96k,mode=0755,uid=" +
+                                                                                  std::to_string(kUser) + ",gid=" +
+                                                                                  std::to_string(kGroup);
+                if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
+                    ::mount("placing-test", at.c_str(), "tmpfs", 0, options.c_str()) != 0)
+                    return kNoMount;
+                return makePlace() ? 0 : kNoMount;
+            });
+        if (result == kNoMount) {
+            skipped.push_back(std::string(row.name) + ": this process may not mount a file system");
+            continue;
+        }
+        EXPECT_EQ(result, 0) << TextOf(told);
+    }
+    for (const std::string& s : skipped) std::printf("[ skipped ] %s\n", s.c_str());
+}
+
+// A placing whose rename the system refuses though it was not foreseen (the
+// folder closed to the writer, or made append-only, once the first member is
+// in): the group fails, the member placed is taken back, and the words name
+// the refusal, never that nothing was touched. (The earlier text of the
+// member refused cannot be read by the writer: a copy in of it could not be
+// kept aside either.)
+TEST(PlacingRule, ARenameRefusedWhilePlacingTakesTheGroupBack) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to run the writer as a user";
+    struct Row {
+        const char* name;
+        uid_t writer;
+        bool appendOnly;  // otherwise the folder is made 0555
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"a folder closed to the writer", kUser, false, "permission denied"},
+        {"a folder made append-only, as root", 0, true, "operation not permitted"},
+    };
+    for (const Row& row : rows) {
+        for (const Writer w : {Writer::Together, Writer::Move}) {
+            SCOPED_TRACE(std::string(row.name) + ", " + NameOf(w));
+            TempFolder dir;
+            ::chmod(dir.path().c_str(), 0755);
+            const std::string folder = dir.file("place"), from = dir.file("from");
+            MakeFolder(folder, kUser, kGroup, 0755);
+            MakeFolder(from, kUser, kGroup, 0700);
+            const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+            Make(a, "a earlier\n", kUser, kGroup, 0644);
+            Make(b, "b earlier\n", kUser, kGroup, 0200);
+            Make(from + "/a.ini", "a new\n", kUser, kGroup, 0644);
+            Make(from + "/b.ini", "b new\n", kUser, kGroup, 0644);
+            std::string why;
+            bool closed = false;
+            const auto close = [&](bool on) {
+                closed = on;
+                if (!row.appendOnly) return ::chmod(folder.c_str(), on ? 0555 : 0755) == 0;
+                return testsupport::SetAppendOnly(folder, on, why);
+            };
+            if (row.appendOnly) {
+                if (!close(true)) GTEST_SKIP() << why;
+                close(false);
+            }
+            const std::string told = testsupport::TellingFile(dir, 0);
+            const int result = RunAs(row.writer, [&] {
+                platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+                    if (std::strcmp(step, "place") == 0 && path == b) close(true);
+                    if (std::strcmp(step, "take back") == 0 && closed) close(false);
+                    return 0;
+                });
+                std::string words;
+                bool failed = false;
+                if (w == Writer::Move) {
+                    bool held = false;
+                    failed = !platform::moveFilesInto(from, folder, {}, words, held) && held;
+                } else {
+                    platform::FileWrittenWhole fa(a), fb(b);
+                    for (platform::FileWrittenWhole* f : {&fa, &fb}) {
+                        std::FILE* file = f->open("wb");
+                        if (file == nullptr) return 1;
+                        std::fputs(f == &fa ? "a new\n" : "b new\n", file);
+                    }
+                    const int at = platform::commitTogether({&fa, &fb}, "");
+                    words = platform::groupFailureWords({&fa, &fb}, at);
+                    failed = at == 1 && fa.lossWords().empty() && fb.lossWords().empty();
+                }
+                close(false);
+                testsupport::Tell(told, words);
+                return failed && Contains(words, row.reason) && !Contains(words, "nothing was touched") ? 0 : 2;
+            });
+            close(false);
+            EXPECT_EQ(result, 0) << TextOf(told);
+            EXPECT_EQ(TextOf(a), "a earlier\n");
+            EXPECT_EQ(TextOf(b), "b earlier\n");
+            EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.ini", "b.ini"}));
+        }
+    }
+}
+
+// A good placing into an append-only folder (its files may be written, a
+// name added, none removed): files there are copied in, a new file is linked
+// in, the run succeeds, and the hidden files it could not remove (the new
+// text copied in, the kept earlier text, the new file's hidden name) are
+// named for a note.
+TEST(PlacingRule, WhatAGoodPlacingLeavesInAnAppendOnlyFolderIsNamed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder append-only";
+    for (const Writer w : {Writer::Whole, Writer::Together, Writer::Move}) {
+        SCOPED_TRACE(NameOf(w));
+        TempFolder dir;
+        const std::string folder = dir.file("place"), from = dir.file("from");
+        ASSERT_TRUE(platform::createFolder(folder));
+        ASSERT_TRUE(platform::createFolder(from));
+        const std::string a = folder + "/a.ini", b = folder + "/b.ini", c = folder + "/c.ini";
+        testsupport::writeWholeFile(a, "a earlier\n");
+        testsupport::writeWholeFile(b, "b earlier\n");
+        for (const char* name : {"a", "b", "c"})
+            testsupport::writeWholeFile(from + "/" + name + ".ini", std::string(name) + " new\n");
+        std::string why;
+        if (!testsupport::SetAppendOnly(folder, true, why)) GTEST_SKIP() << why;
+        std::string left;
+        bool placed = false;
+        if (w == Writer::Move) {
+            std::string failure;
+            bool held = true;
+            placed = platform::moveFilesInto(from, folder, {}, failure, held, &left);
+            EXPECT_EQ(failure, "");
+        } else {
+            // One file: a new one (a first run into the folder); a group: two there and a new one.
+            platform::FileWrittenWhole fa(a), fb(b), fc(c);
+            std::vector<platform::FileWrittenWhole*> group = {&fc};
+            if (w == Writer::Together) group = {&fa, &fb, &fc};
+            for (platform::FileWrittenWhole* f : group) {
+                std::FILE* file = f->open("wb");
+                ASSERT_NE(file, nullptr);
+                std::fputs(f == &fa ? "a new\n" : f == &fb ? "b new\n" : "c new\n", file);
+            }
+            placed = platform::commitTogether(group, "") < 0;
+            left = platform::groupLeftBehind(group);
+            if (w == Writer::Whole) {
+                EXPECT_EQ(left, fc.leftBehind());
+            }
+        }
+        const std::vector<std::string> names = Names(folder);
+        testsupport::SetAppendOnly(folder, false, why);
+        EXPECT_TRUE(placed) << left;
+        EXPECT_EQ(TextOf(a), w == Writer::Whole ? "a earlier\n" : "a new\n");
+        EXPECT_EQ(TextOf(b), w == Writer::Whole ? "b earlier\n" : "b new\n");
+        EXPECT_EQ(TextOf(c), "c new\n");
+        // Every name beside the files is named in the note, with what it holds.
+        std::size_t hidden = 0;
+        for (const std::string& name : names) {
+            if (name == "a.ini" || name == "b.ini" || name == "c.ini") continue;
+            ++hidden;
+            EXPECT_TRUE(Says(left, folder + "/" + name + " (")) << name;
+        }
+        EXPECT_EQ(hidden, w == Writer::Whole ? 1u : w == Writer::Together ? 5u : 2u);
+        if (w != Writer::Whole) {
+            EXPECT_TRUE(Says(left, "a copy of the earlier text of " + a));
+        }
+        if (w != Writer::Move) {
+            EXPECT_TRUE(Says(left, "a second name of " + c));
+        }
+        EXPECT_TRUE(Says(left, "could not be removed: operation not permitted"));
+    }
+}
+
+// A writer killed between two renames of a group (commitTogether, and
+// moveFilesInto as a REF run uses it), run by a user: the first file holds
+// its new text, the second its earlier one, and the first's earlier text lies
+// whole under a hidden name beside it (in a move: in the staging folder under
+// the file's own name), private (0600), as the README says.
+TEST(PlacingRule, AWriterKilledBetweenTwoRenamesLeavesTheEarlierTextHidden) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
+    for (const Writer w : {Writer::Together, Writer::Move}) {
+        SCOPED_TRACE(NameOf(w));
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("place"), from = dir.file("from");
+        MakeFolder(folder, kUser, kGroup, 0755);
+        MakeFolder(from, kUser, kGroup, 0700);
+        const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+        Make(a, "a earlier\n", kUser, kGroup, 0644);
+        Make(b, "b earlier\n", kUser, kGroup, 0644);
+        Make(from + "/a.ini", "a new\n", kUser, kGroup, 0644);
+        Make(from + "/b.ini", "b new\n", kUser, kGroup, 0644);
+        const int result = RunAs(kUser, [&] {
+            platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+                if (std::strcmp(step, "place") == 0 && path == b) ::raise(SIGKILL);
+                return 0;
+            });
+            if (w == Writer::Move) {
+                std::string failure;
+                bool held = true;
+                platform::moveFilesInto(from, folder, {}, failure, held);
+                return 1;
+            }
+            platform::FileWrittenWhole fa(a), fb(b);
+            for (platform::FileWrittenWhole* f : {&fa, &fb}) {
+                std::FILE* file = f->open("wb");
+                if (file == nullptr) return 2;
+                std::fputs(f == &fa ? "a new\n" : "b new\n", file);
+            }
+            platform::commitTogether({&fa, &fb}, "");
+            return 1;
+        });
+        EXPECT_EQ(result, -1) << "the writer was killed";
+        EXPECT_EQ(TextOf(a), "a new\n");
+        EXPECT_EQ(TextOf(b), "b earlier\n");
+        EXPECT_EQ(StatOf(a).st_mode & 07777, 0644u);
+        // Where the earlier text of a lies: a hidden name beside it, or the staging folder.
+        const std::string hidden = w == Writer::Move ? from : folder;
+        std::vector<std::string> earlier;
+        for (const std::string& name : Names(hidden)) {
+            if (TextOf(hidden + "/" + name) == "a earlier\n") earlier.push_back(name);
+        }
+        ASSERT_EQ(earlier.size(), 1u);
+        if (w == Writer::Move) {
+            EXPECT_EQ(earlier[0], "a.ini");
+        } else {
+            EXPECT_EQ(earlier[0].rfind(".a.ini.", 0), 0u) << earlier[0];
+        }
+        EXPECT_EQ(StatOf(hidden + "/" + earlier[0]).st_mode & 07777, 0600u) << earlier[0];
+    }
+}
+
+}  // namespace

@@ -5,7 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "tests/support/full_file_system.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -81,6 +87,32 @@ TEST(ReferencePositions, ARewriteGoesInWholeThroughItsLinkOrNotAtAll) {
     ASSERT_TRUE(full.fill({}, {}));
     EXPECT_FALSE(WriteReferencePositionFile(onFull, table, 2, PositionDecimals::Nine));
     EXPECT_EQ(testsupport::readWholeFile(onFull), "earlier,1,2,3\n");
+}
+
+// A table with a second name (its text copied in) whose copy in fails and
+// whose earlier text cannot be put back either: the failure says why, that
+// the table may be cut and where its earlier text lies, which stays whole.
+TEST(ReferencePositions, ATableWhosePutBackFailsNamesWhereTheEarlierTextLies) {
+    testsupport::TempFolder dir;
+    Entry table[2] = {};
+    ASSERT_EQ(AddReferencePosition(table, 2, "roof", 31.5, 121.5, 12.25), AddResult::Added);
+    const std::string path = dir.file("AllRealValue.txt");
+    testsupport::writeWholeFile(path, "earlier,1,2,3\n");
+    ASSERT_EQ(::link(path.c_str(), dir.file("second.txt").c_str()), 0);
+    platform::setPlacingStepHook([](const char* step, const std::string&) {
+        return std::strcmp(step, "copy in") == 0 || std::strcmp(step, "put back") == 0 ? EIO : 0;
+    });
+    std::string failure;
+    const bool written = WriteReferencePositionFile(path, table, 2, PositionDecimals::Nine, &failure);
+    platform::setPlacingStepHook({});
+    EXPECT_FALSE(written);
+    const std::string lies = path + " may be cut; its earlier text lies in " + dir.path() + "/.AllRealValue.txt.earlier.";
+    EXPECT_EQ(failure.rfind("input/output error; " + lies, 0), 0u) << failure;
+    std::vector<std::string> kept;
+    for (const platform::FolderEntry& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
+        if (e.name.rfind(".AllRealValue.txt.earlier.", 0) == 0) kept.push_back(e.name);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(testsupport::readWholeFile(dir.file(kept[0])), "earlier,1,2,3\n");
 }
 
 TEST(ReferencePositions, AddRefusals) {

@@ -1,8 +1,16 @@
 #include "app/pages/accuracy/static_generate.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -94,6 +102,36 @@ TEST(Generate, ALogNotReadWholeWritesNoMean) {
     const auto entries = platform::listFolder(dir.path());
     ASSERT_TRUE(entries);
     for (const auto& e : *entries) EXPECT_EQ(e.name.rfind(".MeanValue", 0), std::string::npos) << e.name;
+}
+
+// A "MeanValue.txt" with a second name (its text copied in) whose copy in
+// fails and whose earlier text cannot be put back either: the message says
+// why, that the file may be cut and where its earlier text lies, which
+// stays whole.
+TEST(Generate, AMeanFileWhosePutBackFailsNamesWhereTheEarlierTextLies) {
+    testsupport::TempFolder dir;
+    ExtractionState state;
+    FakeEngine engine{state, {}};
+    GenerateRequest req;
+    req.logFolder = dir.path();
+    req.logPath = dir.file("a.log");
+    req.checked[kGenBestPos] = true;
+    const std::string mean = dir.file("MeanValue.txt");
+    testsupport::writeWholeFile(mean, "earlier means\r\n");
+    ASSERT_EQ(::link(mean.c_str(), dir.file("second.txt").c_str()), 0);
+    platform::setPlacingStepHook([](const char* step, const std::string&) {
+        return std::strcmp(step, "copy in") == 0 || std::strcmp(step, "put back") == 0 ? EIO : 0;
+    });
+    const GenerateResult r = RunGenerate(req, std::ref(engine), state);
+    platform::setPlacingStepHook({});
+    EXPECT_FALSE(r.written);
+    const std::string lies = mean + " may be cut; its earlier text lies in " + dir.path() + "/.MeanValue.txt.earlier.";
+    EXPECT_EQ(r.message.rfind("Cannot write " + mean + ": input/output error; " + lies, 0), 0u) << r.message;
+    std::vector<std::string> kept;
+    for (const platform::FolderEntry& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
+        if (e.name.rfind(".MeanValue.txt.earlier.", 0) == 0) kept.push_back(e.name);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(testsupport::readWholeFile(dir.file(kept[0])), "earlier means\r\n");
 }
 
 TEST(Generate, RefusalsAndUncreatableMeanFile) {

@@ -2,8 +2,14 @@
 // for byte), epoch thinning, status words, the RANGE merge, and the faults
 // they no longer have (southern and western positions, frequencies above
 // 1000 Hz, position epochs written once the RANGE epochs are used up).
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +17,10 @@
 #include "app/pages/accuracy/static_page.h"
 #include "app/pages/nmea_kml/mix_log.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
+#include "platform/base/paths.h"
 #include "platform/base/text_file.h"
+#include "tests/support/file_attributes.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
@@ -373,6 +382,80 @@ TEST_F(MixLogTest, UnknownKindsAndMissingLogs) {
         for (const auto& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
             EXPECT_EQ(e.name.find(".kml"), std::string::npos) << e.name;
     }
+}
+
+// A pair whose track cannot be put in place once the new mix log went in,
+// and whose mix log cannot be taken back either: the run's loss names the
+// track and why, and that the mix log holds its new text with where its
+// earlier text lies; that text is there, whole, after the run.
+TEST_F(MixLogTest, APairWhoseTakeBackFailsNamesWhereTheEarlierMixLogLies) {
+    const std::string first = Gga("120000.00", "3012.3456", "N", "11412.3456", "E", "4");
+    const std::string path = log(first);
+    ASSERT_EQ(BuildMixLog(job(path, "GGA", 1)), 1);
+    const std::string mixLog = MixLogPathFor(path), track = dir.file("x_Mix_GGA.kml");
+    const std::string earlierMix = testsupport::readWholeFile(mixLog), earlierTrack = testsupport::readWholeFile(track);
+    log(first + Gga("120001.00", "3012.3457", "N", "11412.3457", "E", "4"));
+    std::vector<std::string> losses;
+    MixLogJob again = job(path, "GGA", 1);
+    again.losses = &losses;
+    platform::setPlacingStepHook([&](const char* step, const std::string& at) {
+        if (std::strcmp(step, "place") == 0 && at == track) return EIO;
+        return std::strcmp(step, "take back") == 0 ? EPERM : 0;
+    });
+    const int result = BuildMixLog(again);
+    platform::setPlacingStepHook({});
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(losses.size(), 1u);
+    const std::string& loss = losses[0];
+    const std::string lies = mixLog + " holds its new text; its earlier text lies in " + dir.path() + "/.x_Mix.log.earlier.";
+    EXPECT_EQ(loss.rfind("Cannot put the KML track " + track + " in place: input/output error; " + lies, 0), 0u) << loss;
+    const std::size_t from = loss.find(lies) + lies.size() - std::strlen(".x_Mix.log.earlier.");
+    const std::string kept = dir.path() + "/" + loss.substr(from, loss.find(';', from) == std::string::npos
+                                                                        ? std::string::npos
+                                                                        : loss.find(';', from) - from);
+    EXPECT_EQ(testsupport::readWholeFile(kept), earlierMix) << kept;
+    EXPECT_NE(testsupport::readWholeFile(mixLog), earlierMix) << "the mix log holds its new text";
+    EXPECT_EQ(testsupport::readWholeFile(track), earlierTrack);
+}
+
+// A log folder that is append-only (a name may be added, none removed):
+// a first run links its new pair in, a second copies its pair into the one
+// there; both end 1, the pair holds each run's text, and the hidden files a
+// run could not remove are named in a note on standard error.
+TEST_F(MixLogTest, APairInAnAppendOnlyFolderGoesInAndNamesWhatItLeft) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder append-only";
+    const std::string first = Gga("120000.00", "3012.3456", "N", "11412.3456", "E", "4");
+    const std::string path = log(first);
+    std::string why;
+    if (!testsupport::SetAppendOnly(dir.path(), true, why)) GTEST_SKIP() << why;
+    // Cleared however the test ends, so the folder can be removed.
+    const std::unique_ptr<void, std::function<void(void*)>> open(this, [&](void*) {
+        testsupport::SetAppendOnly(dir.path(), false, why);
+    });
+    const std::string mixLog = MixLogPathFor(path), track = dir.file("x_Mix_GGA.kml");
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "a pair there" : "a new pair");
+        if (again) {
+            // The log grows (an append-only folder takes a longer log, not a rewritten one).
+            std::FILE* f = std::fopen(path.c_str(), "ab");
+            ASSERT_NE(f, nullptr);
+            const std::string more = Gga("120001.00", "3012.3457", "N", "11412.3457", "E", "4");
+            std::fwrite(more.data(), 1, more.size(), f);
+            std::fclose(f);
+        }
+        testing::internal::CaptureStderr();
+        const int result = BuildMixLog(job(path, "GGA", 1));
+        const std::string note = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 1) << note;
+        ASSERT_TRUE(platform::fileExists(mixLog));
+        EXPECT_EQ(MixRows(path).size(), again ? 2u : 1u);
+        EXPECT_EQ(note.rfind("Note: ", 0), 0u) << note;
+        EXPECT_NE(note.find(again ? "(a copy of the earlier text of " + mixLog + ")" : "(a second name of " + mixLog + ")"),
+                  std::string::npos)
+            << note;
+        EXPECT_NE(note.find("could not be removed: operation not permitted"), std::string::npos) << note;
+    }
+    EXPECT_TRUE(platform::fileExists(track));
 }
 
 }  // namespace

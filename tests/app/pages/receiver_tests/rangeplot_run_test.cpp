@@ -860,6 +860,29 @@ TEST(RangeReference, ATakeBackThatFailsKeepsEveryEarlierSeriesItNames) {
     EXPECT_GT(named, 0u) << problems;
 }
 
+// A reference folder that is append-only (a name may be added, none
+// removed): the series there are copied into, the new program copies linked
+// in, the run ends 0, and the hidden files it could not remove are named in
+// a note on standard error.
+TEST(RangeReference, AnAppendOnlyReferenceFolderTakesTheSeriesAndNamesWhatItLeft) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder append-only";
+    RefRun r;
+    const EarlierReference earlier(r);
+    std::string why;
+    if (!testsupport::SetAppendOnly(r.ref, true, why)) GTEST_SKIP() << why;
+    testing::internal::CaptureStderr();
+    r.run(earlier.log, "plotter");
+    const std::string note = testing::internal::GetCapturedStderr();
+    testsupport::SetAppendOnly(r.ref, false, why);
+    EXPECT_EQ(rangeplot::RangeRunStatus(r.result), 0) << Joined(r.result.problems) << note;
+    for (const std::string& series : earlier.names) EXPECT_NE(FileText(r.ref + "/" + series), "earlier " + series) << series;
+    for (const char* plotter : rangeplot::kRangePlotters) EXPECT_EQ(ModeOf(r.ref + "/" + plotter), 0755u) << plotter;
+    const std::size_t at = note.find("Note: ");
+    ASSERT_NE(at, std::string::npos) << note;
+    EXPECT_NE(note.find("(a copy of the earlier text of " + r.ref + "/GPS-1.rf)", at), std::string::npos) << note;
+    EXPECT_NE(note.find("could not be removed: operation not permitted", at), std::string::npos) << note;
+}
+
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
 // satellites and PTOBSINFO lines, each read by its data type.
 TEST(RangeSeries, ObsvmSigInfoAndPtObsInfoLines) {
