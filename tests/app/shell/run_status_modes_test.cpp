@@ -1388,14 +1388,18 @@ TEST_P(ARefRunThatLostItsLog, LeavesTheReferenceFolderAsItWas) {
 
     std::vector<std::string> environment;
     const long long logLines = static_cast<long long>(platform::fileSize(log).value_or(0));
-    const long long logSize = 32ll << 20;
+    // A stop is held near the start of a long hole: the signal's handler may
+    // run on another thread than the reader's, which a busy machine may give
+    // the processor only after the reader read on, so much is left to read.
+    const long long logSize = (c.loss == RefLoss::Stopped ? 128ll : 32ll) << 20;
     if (c.loss == RefLoss::ReadFails) {
         environment = PreloadedReads({"GW_FAIL_READS_OF=" + log, "GW_FAIL_READS_PAST=" + std::to_string(logLines / 2)});
     } else {
-        // The log's lines, then a hole in whose middle its reader holds itself.
+        // The log's lines, then a hole in which its reader holds itself.
         if (::truncate(log.c_str(), static_cast<off_t>(logSize)) != 0)
-            GTEST_SKIP() << "the build folder cannot hold a sparse file of 32 MiB";
-        environment = HeldReadsAt(log, logLines + (logSize - logLines) / 2);
+            GTEST_SKIP() << "the build folder cannot hold a sparse file of " << (logSize >> 20) << " MiB";
+        environment = HeldReadsAt(log, c.loss == RefLoss::Stopped ? logLines + (1ll << 20)
+                                                                  : logLines + (logSize - logLines) / 2);
         const struct timespec longAgo[2] = {{1000000000, 0}, {1000000000, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, log.c_str(), longAgo, 0), 0);
     }
