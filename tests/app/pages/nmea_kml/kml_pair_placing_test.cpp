@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "platform/base/whole_read.h"
 #include "tests/app/pages/held_while_reading.h"
 #include "tests/app/pages/nmea_kml/kml_run_setup.h"
 #include "tests/app/pages/quorvix_process.h"
@@ -525,9 +526,14 @@ TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
         const pid_t pid = StartRun(work, Args(s), err, how);
         ASSERT_GT(pid, 0);
         const std::string told = "waiting for another run that holds " + s.mix;
+        // The started copy holds the lock file open from its fork on (the
+        // descriptor closes only at its exec), before it made its error file.
+        const auto saidSoFar = [&] {
+            const platform::WholeText said = platform::readWholeText(err);
+            return said.opened ? said.bytes : std::string();
+        };
         const bool waits = testsupport::PollUntil([&] {
-            return (testsupport::WaitsForALock(pid, lockFile) &&
-                    testsupport::readWholeFile(err).find(told) != std::string::npos) ||
+            return (testsupport::WaitsForALock(pid, lockFile) && saidSoFar().find(told) != std::string::npos) ||
                    testsupport::ProcessGone(pid);
         }) && !testsupport::ProcessGone(pid);
         EXPECT_TRUE(waits) << "the run did not wait for the lock, or did not say so";
