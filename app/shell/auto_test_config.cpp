@@ -140,8 +140,7 @@ BOOL CAutoTestConfig::Save(CString folder) {
     }
     // The three are in place: a private file that could not be removed
     // (an append-only folder) is named, and the save is no failure for it.
-    const std::string left = platform::groupLeftBehind(group);
-    if (!left.empty()) std::fprintf(stderr, "Note: %s\n", left.c_str());
+    platform::noteLeftBehind(platform::groupLeftBehind(group));
     return TRUE;
 }
 

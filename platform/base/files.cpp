@@ -266,13 +266,7 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     // is not inherited by it.
     const int fd = openFileDescriptor(path, flags);
     if (fd < 0) return nullptr;
-    std::FILE* stream = ::fdopen(fd, m.c_str());
-    if (stream == nullptr) {
-        const int failure = errno;
-        ::close(fd);
-        errno = failure;
-    }
-    return stream;
+    return openFileOn(fd, mode);
 }
 
 }  // namespace platform

@@ -164,6 +164,13 @@ void CloseKeepingError(int fd) {
     errno = error;
 }
 
+// Adds `words` to a list of words joined by "; " (nothing for "").
+void JoinWords(std::string& list, const std::string& words) {
+    if (words.empty()) return;
+    if (!list.empty()) list += "; ";
+    list += words;
+}
+
 // A test's hook on the steps of a placing (see setPlacingStepHook).
 std::function<int(const char*, const std::string&)>& StepHook() {
     static std::function<int(const char*, const std::string&)> hook;
@@ -179,8 +186,6 @@ bool StepGoesOn(const char* step, const std::string& path) {
     errno = error;
     return false;
 }
-
-std::string TemporaryFolder() { return temporaryFolder(); }
 
 // Whether creating a file failed because the folder takes no file from this
 // process (rather than for a reason a file elsewhere would meet too).
@@ -216,7 +221,7 @@ int CreatePrivateNear(const std::string& placePath, const std::string& suffix, s
     const int fd = CreatePrivate(placePath, suffix, "", made);
     if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
     const int besideError = errno;
-    const std::string temporary = TemporaryFolder();
+    const std::string temporary = temporaryFolder();
     tried += " or " + temporary;
     const int elsewhere = CreatePrivate(placePath, suffix, temporary, made);
     if (elsewhere >= 0) {
@@ -464,8 +469,7 @@ bool PutBack(const std::string& placePath, const Earlier& earlier, bool& touched
 // Names `path` in `left` where it cannot be removed: `what` it holds.
 void RemoveOrName(const std::string& path, const std::string& what, std::string& left) {
     if (path.empty() || ::unlink(path.c_str()) == 0 || errno == ENOENT) return;
-    if (!left.empty()) left += "; ";
-    left += path + " (" + what + ") could not be removed: " + readErrorWords(errno);
+    JoinWords(left, path + " (" + what + ") could not be removed: " + readErrorWords(errno));
 }
 
 // Removes the kept copy; what cannot be removed is named in `left` (when given).
@@ -1055,12 +1059,10 @@ void RemoveStaging(const std::string& from, const std::vector<std::string>& kept
             continue;
         }
         if (entry.isFolder ? deleteFolderTree(path) : (::unlink(path.c_str()) == 0 || errno == ENOENT)) continue;
-        if (!left.empty()) left += "; ";
-        left += path + " could not be removed: " + readErrorWords(errno);
+        JoinWords(left, path + " could not be removed: " + readErrorWords(errno));
     }
     if (keepsSome || ::rmdir(from.c_str()) == 0 || errno == ENOENT) return;
-    if (!left.empty()) left += "; ";
-    left += "the folder " + from + " could not be removed: " + readErrorWords(errno);
+    JoinWords(left, "the folder " + from + " could not be removed: " + readErrorWords(errno));
 }
 
 }  // namespace
@@ -1151,11 +1153,7 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
     }
     const int failed = PlaceGroup(members);
     if (failed < 0) {
-        for (const Member& m : files) {
-            if (m.left.empty()) continue;
-            if (!left.empty()) left += "; ";
-            left += m.left;
-        }
+        for (const Member& m : files) JoinWords(left, m.left);
         return done(true, {});
     }
     const std::size_t i = static_cast<std::size_t>(failed);
@@ -1346,24 +1344,19 @@ std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int f
     if (failed >= 0 && static_cast<std::size_t>(failed) < files.size())
         words = files[static_cast<std::size_t>(failed)]->failureWords();
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (static_cast<int>(i) == failed) continue;
-        const std::string loss = files[i]->lossWords();
-        if (loss.empty()) continue;
-        if (!words.empty()) words += "; ";
-        words += loss;
+        if (static_cast<int>(i) != failed) JoinWords(words, files[i]->lossWords());
     }
     return words;
 }
 
 std::string groupLeftBehind(const std::vector<FileWrittenWhole*>& files) {
     std::string words;
-    for (const FileWrittenWhole* f : files) {
-        const std::string left = f->leftBehind();
-        if (left.empty()) continue;
-        if (!words.empty()) words += "; ";
-        words += left;
-    }
+    for (const FileWrittenWhole* f : files) JoinWords(words, f->leftBehind());
     return words;
+}
+
+void noteLeftBehind(const std::string& left) {
+    if (!left.empty()) std::fprintf(stderr, "Note: %s\n", left.c_str());
 }
 
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill,

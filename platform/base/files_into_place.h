@@ -220,6 +220,11 @@ std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int f
 // "; " ("" when nothing was left).
 std::string groupLeftBehind(const std::vector<FileWrittenWhole*>& files);
 
+// Names what a good placing left behind (leftBehind(), groupLeftBehind(),
+// moveFilesInto's) on standard error as a note ("Note: <left>"); the files
+// are in place, so it is no loss. Nothing for "".
+void noteLeftBehind(const std::string& left);
+
 // For tests only: called before the steps of a placing with the path of the
 // place: "keep aside" (a file's earlier text copied into its kept copy,
 // which is not yet checked), "place" (a file about to go in), "copy in" (a

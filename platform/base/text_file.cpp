@@ -119,14 +119,12 @@ std::FILE* openTextModeFile(const std::string& path, const char* mode) {
 
 std::FILE* openTextModeStream(int fd, const char* mode) {
     const std::string cookieMode = mode != nullptr ? CookieMode(mode) : std::string();
-    std::FILE* raw = cookieMode.empty() ? nullptr : ::fdopen(fd, (cookieMode + "b").c_str());
-    if (raw == nullptr) {
-        const int error = cookieMode.empty() ? EINVAL : errno;
-        ::close(fd);
-        errno = error;
+    if (cookieMode.empty()) {
+        if (fd >= 0) ::close(fd);
+        errno = EINVAL;
         return nullptr;
     }
-    return Translating(raw, cookieMode);
+    return Translating(openFileOn(fd, (cookieMode + "b").c_str()), cookieMode);
 }
 
 std::string toTextModeBytes(std::string_view text) {

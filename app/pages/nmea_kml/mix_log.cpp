@@ -414,8 +414,7 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
     }
     // The pair is in place: a private file that could not be removed
     // (an append-only log folder) is named, and the run is no loss for it.
-    const std::string left = platform::groupLeftBehind(files);
-    if (!left.empty()) std::fprintf(stderr, "Note: %s\n", left.c_str());
+    platform::noteLeftBehind(platform::groupLeftBehind(files));
     return 1;
 }
 

@@ -321,7 +321,7 @@ void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, Ra
         if (!platform::moveFilesInto(staging, folder, kept, failure, heldAsBefore, &left))
             result.problems.push_back(failure + (heldAsBefore ? "; " + folder + " holds what it held before" : ""));
         // The series are in place: what could not be removed is a note, no loss.
-        if (!left.empty()) std::fprintf(stderr, "Note: %s\n", left.c_str());
+        platform::noteLeftBehind(left);
         return;
     }
     if (!platform::deleteFolderTree(staging)) result.problems.push_back("cannot remove the folder " + staging);

@@ -1499,6 +1499,29 @@ TEST(PlacingRule, AKeepAsideThatFailsPartWayLeavesNoPartialCopy) {
     for (const std::string& s : skipped) std::printf("[ skipped ] %s\n", s.c_str());
 }
 
+// A group of two of the user's files, a.ini and b.ini, in a folder `place`
+// the user may write, with their new texts in the user's private staging
+// folder `from`; b.ini has the mode `bMode`.
+struct UsersPair {
+    std::string folder, from, a, b;
+};
+
+UsersPair MakeUsersPair(TempFolder& dir, unsigned bMode) {
+    ::chmod(dir.path().c_str(), 0755);
+    UsersPair p;
+    p.folder = dir.file("place");
+    p.from = dir.file("from");
+    MakeFolder(p.folder, kUser, kGroup, 0755);
+    MakeFolder(p.from, kUser, kGroup, 0700);
+    p.a = p.folder + "/a.ini";
+    p.b = p.folder + "/b.ini";
+    Make(p.a, "a earlier\n", kUser, kGroup, 0644);
+    Make(p.b, "b earlier\n", kUser, kGroup, bMode);
+    Make(p.from + "/a.ini", "a new\n", kUser, kGroup, 0644);
+    Make(p.from + "/b.ini", "b new\n", kUser, kGroup, 0644);
+    return p;
+}
+
 // A placing whose rename the system refuses though it was not foreseen (the
 // folder closed to the writer, or made append-only, once the first member is
 // in): the group fails, the member placed is taken back, and the words name
@@ -1521,15 +1544,8 @@ TEST(PlacingRule, ARenameRefusedWhilePlacingTakesTheGroupBack) {
         for (const Writer w : {Writer::Together, Writer::Move}) {
             SCOPED_TRACE(std::string(row.name) + ", " + NameOf(w));
             TempFolder dir;
-            ::chmod(dir.path().c_str(), 0755);
-            const std::string folder = dir.file("place"), from = dir.file("from");
-            MakeFolder(folder, kUser, kGroup, 0755);
-            MakeFolder(from, kUser, kGroup, 0700);
-            const std::string a = folder + "/a.ini", b = folder + "/b.ini";
-            Make(a, "a earlier\n", kUser, kGroup, 0644);
-            Make(b, "b earlier\n", kUser, kGroup, 0200);
-            Make(from + "/a.ini", "a new\n", kUser, kGroup, 0644);
-            Make(from + "/b.ini", "b new\n", kUser, kGroup, 0644);
+            const UsersPair pair = MakeUsersPair(dir, 0200);
+            const std::string &folder = pair.folder, &from = pair.from, &a = pair.a, &b = pair.b;
             std::string why;
             bool closed = false;
             const auto close = [&](bool on) {
@@ -1654,15 +1670,8 @@ TEST(PlacingRule, AWriterKilledBetweenTwoRenamesLeavesTheEarlierTextHidden) {
     for (const Writer w : {Writer::Together, Writer::Move}) {
         SCOPED_TRACE(NameOf(w));
         TempFolder dir;
-        ::chmod(dir.path().c_str(), 0755);
-        const std::string folder = dir.file("place"), from = dir.file("from");
-        MakeFolder(folder, kUser, kGroup, 0755);
-        MakeFolder(from, kUser, kGroup, 0700);
-        const std::string a = folder + "/a.ini", b = folder + "/b.ini";
-        Make(a, "a earlier\n", kUser, kGroup, 0644);
-        Make(b, "b earlier\n", kUser, kGroup, 0644);
-        Make(from + "/a.ini", "a new\n", kUser, kGroup, 0644);
-        Make(from + "/b.ini", "b new\n", kUser, kGroup, 0644);
+        const UsersPair pair = MakeUsersPair(dir, 0644);
+        const std::string &folder = pair.folder, &from = pair.from, &a = pair.a, &b = pair.b;
         const int result = RunAs(kUser, [&] {
             platform::setPlacingStepHook([&](const char* step, const std::string& path) {
                 if (std::strcmp(step, "place") == 0 && path == b) ::raise(SIGKILL);
