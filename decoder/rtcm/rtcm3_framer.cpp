@@ -2,6 +2,7 @@
 
 #include "decoder/rtcm/rtcm3_framer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -121,6 +122,28 @@ uint32_t soundLeapSeconds(const RtcmDecoderState& s) {
     return kNoU32;
 }
 
+// The sound value for one GLONASS epoch. An ephemeris is broadcast from
+// before its reference time, so one dated just past a leap second arrives
+// while the epochs have not reached it: its date counts for no more than the
+// leap seconds in force at the epoch placed by that date (the instant nearest
+// to it with the epoch's Moscow day and time of day).
+uint32_t soundLeapSecondsFor(const RtcmDecoderState& s, uint32_t glonassEpochField) {
+    const uint32_t sound = soundLeapSeconds(s);
+    const uint32_t day = glonassEpochField >> 27;
+    if (s.shownLeapSeconds != kNoU32 || sound == kNoU32 || day > 6) return sound;
+    constexpr int64_t kWeekMs = 604800000;
+    const int64_t dateMs = int64_t{s.ephemerisWeek} * kWeekMs + s.ephemerisTowMs;
+    // Placed with the date's leap seconds, the epoch lies before a leap
+    // second after it exactly when it does in UTC.
+    int64_t epochMs =
+        (int64_t{day} * 86400 + int64_t{sound} - 10800) * 1000 + (glonassEpochField & ((1u << 27) - 1));
+    epochMs += floorDiv(dateMs - epochMs + kWeekMs / 2, kWeekMs) * kWeekMs;
+    if (epochMs < 0) return sound;
+    const auto atEpoch = static_cast<uint32_t>(
+        gpsLeapSecondsAt(static_cast<uint32_t>(epochMs / kWeekMs), static_cast<uint32_t>(epochMs % kWeekMs)));
+    return std::min(sound, atEpoch);
+}
+
 // A GLONASS message of another epoch than the one carried into the group as
 // seen from a group that ended unseen: it is the group's own, and the carried
 // one was the ended group's, unless it matches the group's GPS-scale epoch
@@ -130,7 +153,7 @@ uint32_t soundLeapSeconds(const RtcmDecoderState& s) {
 bool takesCarriedGlonassPlace(const RtcmDecoderState& s, uint32_t glonassEpochField) {
     if (!s.glonassCarried || s.groupGpsEpochMs == kNoU32) return false;
     const uint32_t match = leapSecondsBetween(glonassEpochField, s.groupGpsEpochMs);
-    uint32_t value = soundLeapSeconds(s);
+    uint32_t value = soundLeapSecondsFor(s, glonassEpochField);
     if (value == kNoU32) value = s.openedLeapSeconds != kNoU32 ? s.openedLeapSeconds : kLatestLeapSeconds;
     return match != kNoU32 && match >= value;
 }
@@ -143,7 +166,7 @@ bool takesCarriedGlonassPlace(const RtcmDecoderState& s, uint32_t glonassEpochFi
 // A GPS-scale epoch (GPS, Galileo, QZSS) before the GLONASS message in the
 // group as seen is its group's, or one of an earlier group whose closing
 // message was lost: the leap seconds it gives are the true ones or fewer,
-// never more. So a sound value (see soundLeapSeconds) stands against it,
+// never more. So a sound value (see soundLeapSecondsFor) stands against it,
 // unless it gives more: at a UTC midnight that is the new leap second, and
 // away from one it is taken once a group before showed the same. With no
 // sound value, the match is the best word the stream has; without one, the
@@ -163,7 +186,7 @@ void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
     if (s.groupGpsEpochMs != kNoU32 && (s.groupGlonassEpochField == kNoU32 || s.groupGlonassEpochField == epochField ||
                                         takesCarriedGlonassPlace(s, epochField)))
         before = leapSecondsBetween(epochField, s.groupGpsEpochMs);
-    const uint32_t sound = soundLeapSeconds(s);
+    const uint32_t sound = soundLeapSecondsFor(s, epochField);
     uint32_t leap = sound;
     if (sound == kNoU32)
         leap = before != kNoU32 ? before : s.openedLeapSeconds != kNoU32 ? s.openedLeapSeconds : kLatestLeapSeconds;

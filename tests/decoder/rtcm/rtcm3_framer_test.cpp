@@ -413,12 +413,12 @@ TEST(Rtcm3Framer, GlonassEpochFollowsANewLeapSecondShownAtAUtcMidnight) {
 // The leap second of 2017-01-01 in a stream of RTCM alone whose only date is
 // a GPS ephemeris from before it (week 1929, Saturday 22:00, toe 597600 s),
 // where the row sends one, and one from after it (week 1930, Sunday 02:00,
-// toe 7200 s) following the fifth group where the row says. 00:00:00 UTC is
-// GPS time of week 18000 ms of week 1930; GPS - UTC is 17 s before, 18 s from
-// then, so the groups at 15000 and 16000 ms are 23:59:58 and 23:59:59 UTC of
-// 2016. Moscow time is UTC + 3 h: the GLONASS epochs lie on day 0 (Sunday)
-// around 03:00. The BDS epochs are stated in BDS time (GPS - 14 s). Every
-// group ends with a closing message.
+// toe 7200 s, broadcast from before the midnight) before the group the row
+// names. 00:00:00 UTC is GPS time of week 18000 ms of week 1930; GPS - UTC is
+// 17 s before, 18 s from then, so the groups at 15000 and 16000 ms are
+// 23:59:58 and 23:59:59 UTC of 2016. Moscow time is UTC + 3 h: the GLONASS
+// epochs lie on day 0 (Sunday) around 03:00. The BDS epochs are stated in BDS
+// time (GPS - 14 s). Every group ends with a closing message.
 TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
     constexpr uint32_t kWeekMs = 604800000;
     const auto glonassOf = [](uint32_t gpsEpochMs, uint32_t leap, bool more) {
@@ -428,21 +428,22 @@ TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
     const auto before = FrameBuilder(1019).set(42, 10, 1929 % 1024).set(312, 16, 597600 / 16).build(61);
     const auto after = FrameBuilder(1019).set(42, 10, 1930 % 1024).set(312, 16, 7200 / 16).build(61);
     const uint32_t epochs[] = {15000, 16000, 18000, 19000, 20000, 21000};
+    constexpr size_t kNoAfter = std::size(epochs);
     struct Case {
         const char* what;
         std::vector<uint32_t> order;  // message numbers of each group
-        bool afterFollowsFifthGroup;
+        size_t afterBefore;           // the ephemeris from after goes before this one of `epochs`
         std::vector<uint32_t> glonassEpochs;  // worked out by hand
         size_t firstGroup = 0;                // the stream begins at this one of `epochs`
         bool ephemerisFromBefore = true;
     };
     const Case cases[] = {
         {"BDS after GLONASS: the GLONASS epoch at the midnight lies between two of its GPS-scale epoch",
-         {1077, 1097, 1087, 1127}, false, {15000, 16000, 18000, 19000, 20000, 21000}},
+         {1077, 1097, 1087, 1127}, kNoAfter, {15000, 16000, 18000, 19000, 20000, 21000}},
         {"GLONASS last: the epochs past the midnight keep 17 s until the ephemeris from after it",
-         {1077, 1097, 1127, 1087}, true, {15000, 16000, 18000, 18000, 19000, 21000}},
+         {1077, 1097, 1127, 1087}, 5, {15000, 16000, 18000, 18000, 19000, 21000}},
         {"GLONASS first: the epoch at the midnight and the next keep 17 s, even with an ephemeris",
-         {1087, 1077, 1097, 1127}, false, {15000, 16000, 17000, 18000, 20000, 21000}},
+         {1087, 1077, 1097, 1127}, kNoAfter, {15000, 16000, 17000, 18000, 20000, 21000}},
         // Two are off: the first (17000 where 16000 is right) has nothing to
         // go by and takes 18 s; the midnight's (17000 where 18000 is right)
         // takes the 17 s its group before agreed on with its GPS epoch, as a
@@ -451,14 +452,31 @@ TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
         // 00:00:01 is right: only one epoch from the midnight on keeps 17 s,
         // where a stream begun earlier keeps it in two.
         {"GLONASS first, no ephemeris, begun one group before the midnight: only the first and the midnight's off",
-         {1087, 1077, 1097, 1117, 1127}, false, {17000, 17000, 19000, 20000, 21000}, 1, false},
+         {1087, 1077, 1097, 1117, 1127}, kNoAfter, {17000, 17000, 19000, 20000, 21000}, 1, false},
+        // An ephemeris dated after the leap second that came before the
+        // group dates it: a stream begun one group before the midnight has
+        // agreed on nothing yet, so the ephemeris's 18 s stand from the
+        // first group after it on.
+        {"GLONASS first, begun one group before the midnight, the ephemeris from after before the midnight's group: "
+         "all right",
+         {1087, 1077, 1097, 1127}, 2, {16000, 18000, 19000, 20000, 21000}, 1},
+        {"GLONASS first, begun one group before the midnight, the ephemeris from after following the midnight's "
+         "group: only the midnight's keeps 17 s",
+         {1087, 1077, 1097, 1127}, 3, {16000, 17000, 19000, 20000, 21000}, 1},
+        // Broadcast from before the midnight, the ephemeris from after it
+        // dates no epoch before the midnight past the leap second: those take
+        // 17 s.
+        {"GLONASS last, the ephemeris from after arriving at 23:59:59 UTC: all right",
+         {1077, 1097, 1127, 1087}, 1, {15000, 16000, 18000, 19000, 20000, 21000}},
+        {"GLONASS first, both ephemerides before the stream: all right",
+         {1087, 1077, 1097, 1127}, 0, {15000, 16000, 18000, 19000, 20000, 21000}},
     };
     for (const Case& c : cases) {
         StreamDecoder d;
         d.rtcmState.presentGpsWeek = [] { return 2400u; };
         if (c.ephemerisFromBefore) put(d, before);
         for (size_t g = c.firstGroup; g < std::size(epochs); ++g) {
-            if (g == 5 && c.afterFollowsFifthGroup) put(d, after);
+            if (g == c.afterBefore) put(d, after);
             const uint32_t gps = epochs[g];
             const uint32_t leap = gps < 18000 ? 17 : 18;
             for (size_t m = 0; m < c.order.size(); ++m) {
