@@ -9,8 +9,8 @@
 // and 2017-01-01 (17 to 18; the first group from the UTC midnight on is the
 // stream's first, second, third or fifth, at the midnight or 2 s past it so
 // that no epoch falls in the first second of the UTC day; the ephemeris from
-// after it sent six groups after that group). Every GLONASS epoch is compared
-// with its group's GPS epoch.
+// after it sent right before that group or six groups after it). Every GLONASS
+// epoch is compared with its group's GPS epoch.
 //
 // Two tallies. Each sentence of the README's paragraph on GLONASS leap
 // seconds that names epochs gets the epochs it names, right and off; a
@@ -146,10 +146,18 @@ size_t placeOf(const Date& d) {
     return i;
 }
 
-enum class Ephemerides { kNone, kBefore, kBeforeAndAfter };
-const char* const kKindNames[] = {"no ephemeris", "before", "before and after"};
+// The ephemeris from after the leap second is sent six groups after the
+// midnight's, or right before the midnight's group (it is broadcast from
+// before the UTC midnight: its reference time lies two hours after it).
+enum class Ephemerides { kNone, kBefore, kBeforeAndAfter, kBeforeAndAfterEarly };
+constexpr size_t kKinds = 4;
+const char* const kKindNames[kKinds] = {"no ephemeris", "before", "before and after (6 groups on)",
+                                        "before and after (before the midnight's group)"};
+bool sendsAfter(Ephemerides e) { return e == Ephemerides::kBeforeAndAfter || e == Ephemerides::kBeforeAndAfterEarly; }
 // The ephemeris from after the leap second is sent before this group.
-uint32_t afterEphemerisGroup(const Date& d) { return d.midnightGroup + 6; }
+uint32_t afterEphemerisGroup(const Date& d, Ephemerides e) {
+    return e == Ephemerides::kBeforeAndAfterEarly ? d.midnightGroup : d.midnightGroup + 6;
+}
 
 struct Plan {
     const Date* date;
@@ -192,7 +200,7 @@ const char* const kCaseNames[kCaseCount] = {
 // (or take 18 leap seconds): it must name no epoch that comes out otherwise.
 // "So far": from the stream's start to the epoch's group, inclusive.
 enum Sentence { kSaysFirst, kSaysLoss, kSaysOrder, kSaysLeap, kSaysMidnight, kSaysMidnightNearStart,
-                kSaysMidnightAfterLoss, kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime,
+                kSaysMidnightAfterEphemeris, kSaysMidnightAfterLoss, kSaysLast, kSaysLastMidnightGroup, kSaysLastBds, kSaysLastBdsInBdsTime,
                 kSaysLastBdsInGpsTime, kSaysLastBdsAfterLoss, kSaysLastAfterLoss, kSaysMidnightMissed, kSentenceCount };
 struct SentenceRow {
     const char* text;
@@ -204,10 +212,11 @@ const SentenceRow kSentences[kSentenceCount] = {
     {"no ephemeris, first epoch of a group in another order than the one before: may be off", false},
     {"leap second, from the midnight group on: distrust (may keep the old value)", false},
     {"leap second, GLONASS before every GPS-scale message, the first two groups from the UTC midnight on, no loss or "
-     "change of order so far, an ephemeris from before or the stream begun two or more groups before the midnight: "
-     "keep the old value",
+     "change of order so far, no ephemeris from after the leap second before the group, an ephemeris from before or "
+     "the stream begun two or more groups before the midnight: keep the old value",
      true},
     {"the same without an ephemeris in a stream begun at the midnight or one group before it: may", false},
+    {"the same where an ephemeris from after the leap second came before the group: may", false},
     {"the same after lost messages or a change of order: may", false},
     {"leap second, GLONASS last in its group, only an ephemeris from before, past the first second of the UTC day, no "
      "loss or change of order so far: keep the old value",
@@ -228,8 +237,8 @@ struct Named {
     uint64_t off = 0;
     // The same per place of the midnight (the last: no leap second) and kind
     // of ephemerides sent.
-    uint64_t rightAt[kPlaces][3] = {};
-    uint64_t offAt[kPlaces][3] = {};
+    uint64_t rightAt[kPlaces][kKinds] = {};
+    uint64_t offAt[kPlaces][kKinds] = {};
     std::vector<std::string> rightExamples;  // certain sentences: the first epochs that came out right
 };
 
@@ -242,10 +251,10 @@ struct Figures {
     uint64_t byCase[kCaseCount] = {};
     // Groups from the midnight one to the last epoch off near a leap second
     // (counted inclusive), per kind of ephemerides sent.
-    uint32_t longestAfterMidnight[3] = {};
+    uint32_t longestAfterMidnight[kKinds] = {};
     uint64_t leapOffWithEphemeris = 0;
     uint64_t leapOffPastAfterEphemeris = 0;
-    std::map<uint32_t, uint64_t> runAfterMidnight[3];  // per stream with a leap-second epoch off: groups
+    std::map<uint32_t, uint64_t> runAfterMidnight[kKinds];  // per stream with a leap-second epoch off: groups
     std::vector<std::string> examples;
     Named named[kSentenceCount];
     // The first sentence's epochs that took another value than 18 leap seconds.
@@ -323,7 +332,7 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
             bytes.insert(bytes.end(), p.date->before.begin(), p.date->before.end());
             ephemerisSent = true;
         }
-        if (g == afterEphemerisGroup(*p.date) && p.ephemerides == Ephemerides::kBeforeAndAfter) {
+        if (sendsAfter(p.ephemerides) && g == afterEphemerisGroup(*p.date, p.ephemerides)) {
             bytes.insert(bytes.end(), p.date->after.begin(), p.date->after.end());
             afterSent = true;
         }
@@ -418,9 +427,10 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
             // Without an ephemeris, a stream begun less than two groups
             // before the midnight has not agreed on the old value yet.
             const bool nearStart = noEphemeris && p.date->midnightGroup < 2;
-            says[anyLossOrOrderChange ? kSaysMidnightAfterLoss
-                 : nearStart          ? kSaysMidnightNearStart
-                                      : kSaysMidnight] = true;
+            says[anyLossOrOrderChange     ? kSaysMidnightAfterLoss
+                 : s.afterAfterEphemeris ? kSaysMidnightAfterEphemeris
+                 : nearStart             ? kSaysMidnightNearStart
+                                         : kSaysMidnight] = true;
         }
         if (nearLeap && !gpsScaleAfterGlonass && onlyBefore) {
             if (bdsAfterGlonass) {
@@ -457,7 +467,8 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
         const bool afterLoss = noEphemeris && lastLoss >= 0;
         if (noEphemeris && first && !gpsScaleSeen) {
             c = kFirst;
-        } else if (atLeap && (says[kSaysMidnight] || says[kSaysMidnightNearStart] || says[kSaysMidnightAfterLoss])) {
+        } else if (atLeap && (says[kSaysMidnight] || says[kSaysMidnightNearStart] ||
+                              says[kSaysMidnightAfterEphemeris] || says[kSaysMidnightAfterLoss])) {
             c = kLeapGlonassFirst;
         } else if (atLeap && (says[kSaysLast] || says[kSaysLastBds] || says[kSaysLastAfterLoss])) {
             c = kLeapGlonassLast;
@@ -492,8 +503,8 @@ void runPlan(const Plan& p, const std::map<uint32_t, Frame>& frames, Figures& fi
     if (exampleIndex >= 0) fig.examples[static_cast<size_t>(exampleIndex)] += "\n      off (group:s)" + offGroups;
     bool anyLoss = false;
     for (const auto& l : p.lost) anyLoss = anyLoss || !l.empty();
-    if (leapOff && !anyLoss && p.date->leap == 18 && p.ephemerides == Ephemerides::kBeforeAndAfter &&
-        lastOffGroup >= afterEphemerisGroup(*p.date) &&
+    if (leapOff && !anyLoss && p.date->leap == 18 && sendsAfter(p.ephemerides) &&
+        lastOffGroup >= afterEphemerisGroup(*p.date, p.ephemerides) &&
         lastOffGroup - p.date->midnightGroup + 1 > fig.longestWithoutLoss) {
         fig.longestWithoutLoss = lastOffGroup - p.date->midnightGroup + 1;
         fig.longestWithoutLossStream = describe(p, lastOffGroup, -1000) + "\n      off (group:s)" + offGroups;
@@ -559,8 +570,9 @@ int main(int argc, char** argv) {
     const auto forEachSetting = [&](const std::function<void(Plan&)>& fill) {
         for (const Date& date : dates) {
             for (const uint32_t step : {1000u, 5000u}) {
-                for (const Ephemerides e : {Ephemerides::kNone, Ephemerides::kBefore, Ephemerides::kBeforeAndAfter}) {
-                    if (e == Ephemerides::kBeforeAndAfter && !date.leapSecond) continue;
+                for (const Ephemerides e : {Ephemerides::kNone, Ephemerides::kBefore, Ephemerides::kBeforeAndAfter,
+                                            Ephemerides::kBeforeAndAfterEarly}) {
+                    if (sendsAfter(e) && !date.leapSecond) continue;
                     Plan p{&date, step, e, {}, std::vector<std::set<uint32_t>>(kGroups)};
                     fill(p);
                     runPlan(p, frames, fig);
@@ -637,7 +649,7 @@ int main(int argc, char** argv) {
                     kSentences[n].text);
         for (size_t place = 0; place < kPlaces; ++place) {
             std::string line;
-            for (size_t kind = 0; kind < 3; ++kind) {
+            for (size_t kind = 0; kind < kKinds; ++kind) {
                 if (named.rightAt[place][kind] == 0 && named.offAt[place][kind] == 0) continue;
                 line += std::string("  ") + kKindNames[kind] + " " + std::to_string(named.rightAt[place][kind]) + " " +
                         std::to_string(named.offAt[place][kind]);
@@ -658,8 +670,10 @@ int main(int argc, char** argv) {
     std::printf("near a leap second: epochs off with an ephemeris %llu, past one from after the leap second %llu\n",
                 static_cast<unsigned long long>(fig.leapOffWithEphemeris),
                 static_cast<unsigned long long>(fig.leapOffPastAfterEphemeris));
-    const char* const kinds[] = {"without an ephemeris", "with one from before", "with ones from before and after"};
-    for (size_t kind = 0; kind < 3; ++kind) {
+    const char* const kinds[kKinds] = {"without an ephemeris", "with one from before",
+                                       "with ones from before and after (6 groups on)",
+                                       "with ones from before and after (before the midnight's group)"};
+    for (size_t kind = 0; kind < kKinds; ++kind) {
         std::printf("  %s: longest run from the midnight group %u groups; streams by run:", kinds[kind],
                     fig.longestAfterMidnight[kind]);
         for (const auto& [run, n] : fig.runAfterMidnight[kind])
