@@ -67,14 +67,27 @@ void DDX_WholeNumber(CDataExchange* dx, int id, int& value, int low, int high, c
     if (EditText(dx, id, text)) Take(dx, value, ReadWholeNumberField(field, text, low, high, what));
 }
 
-bool TakeWholeNumber(CWnd& page, int id, int& value, int low, int high, const char* field, const char* what) {
+namespace {
+
+template <typename Exchange>
+bool TakeField(CWnd& page, Exchange exchange) {
     CDataExchange dx(&page, TRUE);
     try {
-        DDX_WholeNumber(&dx, id, value, low, high, field, what);
+        exchange(&dx);
     } catch (const DataExchangeFailure&) {
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool TakeWholeNumber(CWnd& page, int id, int& value, int low, int high, const char* field, const char* what) {
+    return TakeField(page, [&](CDataExchange* dx) { DDX_WholeNumber(dx, id, value, low, high, field, what); });
+}
+
+bool TakeFiniteNumber(CWnd& page, int id, double& value, const char* field, const char* what) {
+    return TakeField(page, [&](CDataExchange* dx) { DDX_FiniteNumber(dx, id, value, field, what); });
 }
 
 }  // namespace pages

@@ -29,6 +29,8 @@ void DDX_WholeNumber(CDataExchange* dx, int id, int& value, int low, int high, c
 // exchange (which would write the member back over what was typed): read and
 // refused as DDX_WholeNumber does, the focus on the field. False when refused.
 bool TakeWholeNumber(CWnd& page, int id, int& value, int low, int high, const char* field, const char* what);
+// The same for a finite number (DDX_FiniteNumber's rule).
+bool TakeFiniteNumber(CWnd& page, int id, double& value, const char* field, const char* what);
 
 // Shows the reason a field's number cannot be used and ends the exchange
 // with the focus on the field.

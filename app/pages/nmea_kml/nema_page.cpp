@@ -251,9 +251,9 @@ void Nema::OnDeleteAllItems() {
 
 // ---- "Process" ----
 
-void Nema::finishRun(const char* message) {
+void Nema::finishRun(const char* message, const char* status) {
     if (message != nullptr) MessageBox(message);
-    SetDlgItemText(IDC_STATUS, "Status:Finished");
+    SetDlgItemText(IDC_STATUS, status);
     SetDlgItemText(IDC_PATH, "");
     OnDeleteAllItems();
 }
@@ -336,10 +336,13 @@ void Nema::runKmlJob() {
     // it is reading; the program then ends with kStoppedRunStatus below.
     pages::RunUnderWay runUnderWay;
     int failures = 0;
+    // A loss that came with a log whose track was made (its icon pictures).
+    bool lostBesideTracks = false;
     m_lastRunLosses = pages::RunStatus();
     int i = 0;
     for (; i < m_fileCount && !platform::StopRequested(); ++i) {
         m_current = i;
+        const std::size_t lossesBefore = m_lastRunLosses.losses().size();
         // The icon pictures beside the log; a track is written without them
         // too when there are none, but pictures that are there and cannot be
         // copied are files the run was to make.
@@ -392,6 +395,7 @@ void Nema::runKmlJob() {
             MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());
             continue;
         }
+        if (m_lastRunLosses.losses().size() != lossesBefore) lostBesideTracks = true;
         status.Format("Status: Generate KML File of the %d File Finished!", i + 1);
         SetDlgItemText(IDC_STATUS, status);
     }
@@ -403,7 +407,21 @@ void Nema::runKmlJob() {
     runUnderWay.end();
     // A batch run ends here; the batch mode ends the process from the outcome.
     if (m_batchFlag != 0) return;
-    finishRun("Generate KML File Successfully!");
+    if (failures == 0 && !m_lastRunLosses.lost()) {
+        finishRun("Generate KML File Successfully!");
+        return;
+    }
+    // Success is told only when every log went through: the person who
+    // clicked hears what the batch mode's status tells its caller.
+    std::string outcome;
+    if (failures > 0) {
+        outcome = std::to_string(failures) + " of " + std::to_string(m_fileCount) + " logs failed";
+        if (lostBesideTracks) outcome += " and something else was lost";
+    } else {
+        outcome = "every track was made, but something was lost";
+    }
+    finishRun(("Generate KML File finished: " + outcome + "; see the messages before").c_str(),
+              ("Status:Finished: " + outcome).c_str());
 }
 
 void Nema::runGetDataJob() {

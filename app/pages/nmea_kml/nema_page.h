@@ -8,7 +8,9 @@
 // The "kml" batch mode (nema_batch.h) fills entry 0 and calls OnProcess;
 // with the batch flag set the page shows no closing message and leaves
 // the list as it is, and the batch mode ends the process from the outcome
-// (m_lastRunFailures).
+// (m_lastRunFailures). In the window a KML run's closing message says
+// "Successfully" only when every log went through; otherwise it says how
+// many failed, or that something was lost.
 //
 // Ownership: the page owns everything it holds, the embedded window-less
 // llherroRTKStatic object (whose colour-name table the INS writer reads)
@@ -112,7 +114,8 @@ protected:
 private:
     void runKmlJob();
     void runGetDataJob();
-    void finishRun(const char* message);
+    // The closing message (null: none), the status text, the list emptied.
+    void finishRun(const char* message, const char* status = "Status:Finished");
     // A refused input before anything ran: its message, the status says so,
     // and the focus goes to the control `id` (0: none); the list stays.
     void refuseRun(const char* message, int id);

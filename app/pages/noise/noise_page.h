@@ -198,7 +198,8 @@ private:
     // Makes MfgResultPath the run's own file (see MakeOwnRunFile).
     void takeOwnResultFile();
     // True when every production threshold (and the clock drift) is a
-    // number; otherwise the first that is not is named and refused.
+    // number; otherwise the first that is not is named, refused and given
+    // the focus.
     bool thresholdsAreNumbers();
     int selectedRow(int comboId) const;
     // A refusal: the message box (none for an empty text: it was told), and

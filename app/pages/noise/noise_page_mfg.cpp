@@ -13,6 +13,7 @@
 #include "app/pages/common/log_list.h"
 #include "app/pages/common/test_folder_lock.h"
 #include "app/pages/common/page_dialogs.h"
+#include "app/pages/common/number_fields.h"
 #include "app/pages/common/run_arguments.h"
 #include "app/pages/common/run_status.h"
 #include "app/pages/common/run_under_way.h"
@@ -80,13 +81,13 @@ bool GenNoise::thresholdsAreNumbers() {
                       {IDC_SUB_TOTAL_CNO, "SubTotalCNO"},
                       {IDC_CLOCK_DRIFT, "ClockDrift"}};
     for (const auto& t : thresholds) {
-        CString text;
-        GetDlgItemText(t.id, text);
-        // A finite number, as the "mfg" batch mode reads its thresholds.
-        const auto read = pages::ReadFiniteField(t.field, text.str(), "threshold");
-        if (read.ok()) continue;
-        if (CWnd* edit = GetDlgItem(t.id)) edit->SetFocus();
-        refuse(read.refusal);
+        // A finite number, as the "mfg" batch mode reads its thresholds (the
+        // text itself goes to the plotter). A refused one is told and gets
+        // the focus as every refused number field does: after its message,
+        // which takes the focus while it is up.
+        double value = 0;
+        if (pages::TakeFiniteNumber(*this, t.id, value, t.field, "threshold")) continue;
+        refuse("");
         return false;
     }
     return true;

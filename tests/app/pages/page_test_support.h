@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
 #include "platform/ui/driver.h"
+#include "platform/ui/user_dialogs.h"
+#include "platform/ui/window_model.h"
 
 namespace pagetest {
 
@@ -72,10 +75,42 @@ struct NumberField {
     const char* refused;
 };
 
+// While it lives, every message box takes the focus while it is up, as a
+// modal box in the window does, and gives it back to no control: a page
+// that is to leave the focus on a field must put it there after the box.
+// The driver's scripted boxes still record and answer every question.
+class FocusTakingMessageBoxes : public platform::UserDialogService {
+public:
+    explicit FocusTakingMessageBoxes(platform::ScriptedUserDialogs& scripted)
+        : scripted_(scripted), previous_(platform::SetUserDialogs(this)) {}
+    ~FocusTakingMessageBoxes() override { platform::SetUserDialogs(previous_); }
+    FocusTakingMessageBoxes(const FocusTakingMessageBoxes&) = delete;
+    FocusTakingMessageBoxes& operator=(const FocusTakingMessageBoxes&) = delete;
+
+    int messageBox(const platform::MessageBoxRequest& request) override {
+        platform::SetFocusWindow(nullptr);
+        return scripted_.messageBox(request);
+    }
+    std::vector<std::string> fileDialog(const platform::FileDialogRequest& request) override {
+        return scripted_.fileDialog(request);
+    }
+    std::optional<std::string> browseFolder(const platform::FolderRequest& request) override {
+        return scripted_.browseFolder(request);
+    }
+    std::optional<LOGFONTA> chooseFont(const platform::FontRequest& request) override {
+        return scripted_.chooseFont(request);
+    }
+
+private:
+    platform::ScriptedUserDialogs& scripted_;
+    platform::UserDialogService* previous_;
+};
+
 // Types into `f` each text it refuses (every text that is no finite number,
 // then `f.refused`) and starts `run` (the click that reads the field): the
 // run tells one message, which names the field and the text, the focus goes
-// to the field, and `nothingDone` checks what the page left as it was. The
+// to the field (also when the message box took it, as a box in the window
+// does), and `nothingDone` checks what the page left as it was. The
 // field is given its good text back at the end. Call it inside
 // ASSERT_NO_FATAL_FAILURE.
 template <typename Run, typename Check>
@@ -87,7 +122,10 @@ void ExpectFieldRefusesNonNumbers(platform::HeadlessDriver& driver, CWnd* page, 
         SCOPED_TRACE(std::string(f.field) + " " + text);
         ASSERT_TRUE(driver.type(page, f.id, text));
         const std::size_t told = driver.messageTexts().size();
-        ASSERT_NO_FATAL_FAILURE(run());
+        {
+            FocusTakingMessageBoxes boxes(driver.dialogs());
+            ASSERT_NO_FATAL_FAILURE(run());
+        }
         ASSERT_EQ(driver.messageTexts().size(), told + 1);
         const std::string message = driver.messageTexts().back();
         EXPECT_EQ(message.rfind(std::string(f.field) + " \"" + text + "\" is ", 0), 0u) << message;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -249,14 +250,69 @@ TEST_F(NemaPageTest, KmlJobWritesTracksBesideEveryLogWithTheIcons) {
     const std::vector<std::string> texts = driver.messageTexts();
     ASSERT_EQ(texts.size(), asked + 2);
     EXPECT_EQ(texts[asked], "Fail To Process " + logs + "/missing.log");
-    EXPECT_EQ(texts[asked + 1], "Generate KML File Successfully!");
+    EXPECT_EQ(texts[asked + 1], "Generate KML File finished: 1 of 2 logs failed; see the messages before");
     EXPECT_TRUE(platform::fileExists(logs + "/a_Mix.log"));
     EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
     EXPECT_TRUE(platform::fileExists(logs + "/KorvanaKML/green04.png"));
     EXPECT_FALSE(platform::fileExists(logs + "/a_GGA.log"));
-    EXPECT_EQ(Text(Nema::IDC_STATUS), "Status:Finished");
+    EXPECT_EQ(Text(Nema::IDC_STATUS), "Status:Finished: 1 of 2 logs failed");
     EXPECT_EQ(Text(Nema::IDC_PATH), "");
     EXPECT_EQ(page->m_fileCount, 0);
+}
+
+// A KML run says "Successfully" only when every log went through. A log that
+// failed or a loss (the icon pictures' folder that cannot be made) is said
+// in the last message and in the status, as the batch mode's status says
+// it; the list is emptied either way.
+TEST_F(NemaPageTest, AKmlRunSaysSuccessfullyOnlyWhenEveryLogWentThrough) {
+    const std::string good = Log("good.log", Gga("120000.00", "4") + Gga("120001.00", "5"));
+    const std::string other = Log("other.log", Gga("130000.00", "4"));
+    const std::string missing = logs + "/missing.log";
+    const std::string pictures = logs + "/KorvanaKML";
+    const std::string noPictures = "Cannot make the folder of icon pictures " + pictures + ": file exists";
+    const struct {
+        const char* name;
+        std::vector<std::string> listed;
+        bool picturesBlocked;  // a file where the pictures' folder goes
+        std::vector<std::string> told;
+        const char* status;
+    } cases[] = {
+        {"every log went through", {good, other}, false, {"Generate KML File Successfully!"}, "Status:Finished"},
+        {"one of two logs failed",
+         {good, missing},
+         false,
+         {"Fail To Process " + missing, "Generate KML File finished: 1 of 2 logs failed; see the messages before"},
+         "Status:Finished: 1 of 2 logs failed"},
+        {"the pictures' folder cannot be made",
+         {good, other},
+         true,
+         {noPictures, noPictures,
+          "Generate KML File finished: every track was made, but something was lost; see the messages before"},
+         "Status:Finished: every track was made, but something was lost"},
+        {"a failed log and a loss",
+         {good, missing},
+         true,
+         {noPictures, noPictures, "Fail To Process " + missing,
+          "Generate KML File finished: 1 of 2 logs failed and something else was lost; see the messages before"},
+         "Status:Finished: 1 of 2 logs failed and something else was lost"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ignored;
+        std::filesystem::remove_all(pictures, ignored);
+        ASSERT_FALSE(platform::pathExists(pictures));
+        if (c.picturesBlocked) testsupport::writeWholeFile(pictures, "not a folder");
+        ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_DATA_TYPE, 1));
+        ASSERT_NO_FATAL_FAILURE(Open(c.listed));
+        ASSERT_EQ(page->m_fileCount, 2);
+        const std::size_t asked = driver.messageTexts().size();
+        ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+        const std::vector<std::string> texts = driver.messageTexts();
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + static_cast<std::ptrdiff_t>(asked), texts.end()), c.told);
+        EXPECT_EQ(Text(Nema::IDC_STATUS).str(), c.status);
+        EXPECT_EQ(page->m_fileCount, 0);
+        EXPECT_EQ(Text(Nema::IDC_PATH), "");
+    }
 }
 
 // The page's numbers are read as the batch modes read whole numbers: a text

@@ -199,7 +199,8 @@ TEST_F(NoiseMfgPageTest, AResultFileTheCleanerCannotReadWholeIsKeptAndTold) {
 
 // A production threshold goes into the plotter's command line as it stands,
 // and the run reads the page's numbers: one that is no number is named,
-// gets the focus, and nothing is made or run; numbers typed right run.
+// gets the focus (after its message box, which took it), and nothing is
+// made or run; numbers typed right run.
 TEST_F(NoiseMfgPageTest, AThresholdOrNumberThatIsNoNumberStopsTheRun) {
     ASSERT_TRUE(driver.type(page, Page::IDC_MFG_FOLDER, line));
     const pagetest::NumberField fields[] = {
@@ -211,6 +212,8 @@ TEST_F(NoiseMfgPageTest, AThresholdOrNumberThatIsNoNumberStopsTheRun) {
         {Page::IDC_REF_LAT, "RefCoor Lat", "22.5", "-90.5"},
         {Page::IDC_ELEVATION, "Elevation", "5", nullptr},
         {Page::IDC_INTERVAL, "Interval/ms", "10", "-5"},
+        {Page::IDC_START_WEEK, "SetStartTime Week", "0", "-1"},
+        {Page::IDC_END_WEEK, "SetEndTime Week", "0", "2147483647"},
     };
     for (const auto& f : fields) ASSERT_TRUE(driver.type(page, f.id, f.good));
     const auto process = [&] { ASSERT_TRUE(driver.click(page, Page::IDC_MFG_PROCESS)); };
