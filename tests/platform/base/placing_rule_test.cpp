@@ -1297,7 +1297,7 @@ TEST(PlacingRule, TheTemporaryFolderIsTmpdirWhereItIsUsable) {
                 platform::FileWrittenWhole whole(place);
                 const bool refused = whole.open("wb") == nullptr;
                 return Expect(refused && Says(whole.failureWords(),
-                                              "no file can be made in " + folder + " or /tmp: permission denied"),
+                                              "no file can be made in " + folder + ": permission denied, nor in /tmp: permission denied"),
                               1, whole.failureWords());
             },
             [] {
