@@ -17,8 +17,6 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <atomic>
-
 #include "platform/base/files.h"
 #include "platform/base/folder_tree.h"
 #include "platform/base/paths.h"
@@ -41,7 +39,9 @@ std::string FolderOf(const std::string& path) {
 
 // A part of a hidden name that no one can guess, as mkstemp makes one: drawn
 // from the system's random source, so a name planted ahead of a run never
-// meets the run's (and a run's names tell nothing of its next ones).
+// meets the run's (and a run's names tell nothing of its next ones). ""
+// with errno set where the source fails: no name is made then, as one of
+// the clock and the process could be guessed.
 std::string RandomPart() {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char bytes[12];
@@ -51,18 +51,8 @@ std::string RandomPart() {
         if (n > 0) {
             got += static_cast<std::size_t>(n);
         } else if (n < 0 && errno != EINTR) {
-            break;
+            return {};
         }
-    }
-    if (got < sizeof bytes) {
-        // No random source: the clock and the process, far weaker, still unique.
-        static std::atomic<unsigned> counter{0};
-        struct timespec now {};
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        unsigned long long mix = static_cast<unsigned long long>(now.tv_nsec) ^
-                                 (static_cast<unsigned long long>(::getpid()) << 32) ^ counter.fetch_add(1) * 0x9E3779B97F4A7C15ull;
-        for (std::size_t i = got; i < sizeof bytes; ++i, mix = mix * 6364136223846793005ull + 1442695040888963407ull)
-            bytes[i] = static_cast<unsigned char>(mix >> 56);
     }
     std::string part;
     for (const unsigned char b : bytes) part += kLetters[b % (sizeof kLetters - 1)];
@@ -197,7 +187,9 @@ bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || 
 int CreatePrivate(const std::string& placePath, const std::string& suffix, const std::string& folder,
                   std::string& made) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string candidate = HiddenNameBeside(placePath, suffix + RandomPart());
+        const std::string random = RandomPart();
+        if (random.empty()) return -1;
+        std::string candidate = HiddenNameBeside(placePath, suffix + random);
         if (!folder.empty()) candidate = joinPath(folder, fileName(candidate));
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
@@ -213,21 +205,24 @@ int CreatePrivate(const std::string& placePath, const std::string& suffix, const
 // Makes a new private file for a text that belongs at `placePath`: beside
 // it, or where its folder takes no file, in the temporary folder. -1 with
 // errno set (that of the folder beside when neither could be made) and
-// `tried` naming the folders tried ("<folder> or <temporary folder>").
+// `where` naming each folder tried with its own reason ("in <folder>:
+// <reason>, nor in <temporary folder>: <reason>"; "" where only the folder
+// beside was tried).
 int CreatePrivateNear(const std::string& placePath, const std::string& suffix, std::string& made, bool& away,
-                      std::string& tried) {
+                      std::string& where) {
     away = false;
-    tried = FolderOf(placePath);
+    where.clear();
     const int fd = CreatePrivate(placePath, suffix, "", made);
     if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
     const int besideError = errno;
     const std::string temporary = temporaryFolder();
-    tried += " or " + temporary;
     const int elsewhere = CreatePrivate(placePath, suffix, temporary, made);
     if (elsewhere >= 0) {
         away = true;
         return elsewhere;
     }
+    where = "in " + FolderOf(placePath) + ": " + readErrorWords(besideError) + ", nor in " + temporary + ": " +
+            readErrorWords(errno);
     errno = besideError;
     return -1;
 }
@@ -369,10 +364,15 @@ struct Earlier {
 // copy (".<name>.earlier.<random>") beside it or, where its folder takes no
 // file, in the temporary folder; the copy belongs to the file's owner and
 // group where this process may give them, and stays 0600. False with errno
-// set (the file cannot be read, no room, the file-size limit) and `tried`
-// naming the folders tried: nothing is kept, no part of a copy stays.
-bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& tried) {
+// set (the file cannot be read, no room, the file-size limit) and `where`
+// naming the folder that failed, with its reason, where it is not the one
+// beside ("in <folder>: <reason>, nor in <temporary folder>: <reason>", "in
+// the temporary folder <folder>: <reason>"): nothing is kept, no part of a copy stays (a
+// copy that cannot be removed, in a folder that keeps every name, is
+// emptied and named in `left`).
+bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& where, std::string& left) {
     earlier = Earlier{};
+    where.clear();
     const int in = ::open(placePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st;
@@ -387,7 +387,7 @@ bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& trie
     }
     std::string copy;
     bool away = false;
-    const int out = CreatePrivateNear(placePath, "earlier.", copy, away, tried);
+    const int out = CreatePrivateNear(placePath, "earlier.", copy, away, where);
     if (out < 0) {
         CloseKeepingError(in);
         return false;
@@ -409,7 +409,13 @@ bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& trie
     }
     ::close(in);
     if (!ok) {
-        ::unlink(copy.c_str());
+        if (away) where = "in the temporary folder " + FolderOf(copy) + ": " + readErrorWords(error != 0 ? error : EIO);
+        if (::unlink(copy.c_str()) != 0 && errno != ENOENT) {
+            const int kept = errno;
+            (void)::ftruncate(out, 0);
+            JoinWords(left, copy + " (emptied: it was to hold a copy of the earlier text of " + placePath +
+                                ") could not be removed: " + readErrorWords(kept));
+        }
         ::close(out);
         errno = error != 0 ? error : EIO;
         return false;
@@ -472,14 +478,23 @@ void RemoveOrName(const std::string& path, const std::string& what, std::string&
     JoinWords(left, path + " (" + what + ") could not be removed: " + readErrorWords(errno));
 }
 
-// Removes the kept copy; what cannot be removed is named in `left` (when given).
-void Forget(Earlier& earlier, const std::string& of = "", std::string* left = nullptr) {
-    if (earlier.fd >= 0) ::close(earlier.fd);
-    if (left != nullptr) {
-        RemoveOrName(earlier.file, "a copy of the earlier text of " + of, *left);
-    } else if (!earlier.file.empty()) {
+// Removes the kept copy; what cannot be removed is named in `left` (when
+// given). `redundant`: its text is in the file again (a group that failed),
+// so a copy that cannot be removed is emptied, and no part of it stays.
+void Forget(Earlier& earlier, const std::string& of = "", std::string* left = nullptr, bool redundant = false) {
+    if (left != nullptr && !earlier.file.empty() && ::unlink(earlier.file.c_str()) != 0 && errno != ENOENT) {
+        const int kept = errno;
+        if (redundant && earlier.fd >= 0 && ::ftruncate(earlier.fd, 0) == 0) {
+            JoinWords(*left, earlier.file + " (emptied: it held a copy of the earlier text of " + of +
+                                 ", which the file holds) could not be removed: " + readErrorWords(kept));
+        } else {
+            JoinWords(*left, earlier.file + " (a copy of the earlier text of " + of + ") could not be removed: " +
+                                 readErrorWords(kept));
+        }
+    } else if (left == nullptr && !earlier.file.empty()) {
         ::unlink(earlier.file.c_str());
     }
+    if (earlier.fd >= 0) ::close(earlier.fd);
     earlier = Earlier{};
 }
 
@@ -526,10 +541,10 @@ void NameLoss(Member& m, const std::string& state, const std::string& lies) {
              (lies.empty() ? std::string("; no file was there before") : "; its earlier text lies in " + lies);
 }
 
-// The words of a keep-aside that failed with `error`, before anything was placed.
-void NotKeptAside(Member& m, int error, const std::string& tried) {
-    m.why = "its earlier text could not be kept aside" +
-            (tried.find(" or ") != std::string::npos ? " in " + tried : std::string()) + ": " + readErrorWords(error) +
+// The words of a keep-aside that failed with `error`, before anything was
+// placed; `where` names a folder other than the one beside (KeepAside).
+void NotKeptAside(Member& m, int error, const std::string& where) {
+    m.why = "its earlier text could not be kept aside" + (where.empty() ? ": " + readErrorWords(error) : " " + where) +
             "; nothing was touched";
 }
 
@@ -556,7 +571,7 @@ bool CopyIn(Member& m) {
     }
     bool touched = false;
     if (PutBack(m.place.path, m.earlier, touched)) {
-        Forget(m.earlier);
+        Forget(m.earlier, m.place.path, &m.left, true);
     } else {
         NameLoss(m, "may be cut", m.earlier.file);
     }
@@ -568,10 +583,10 @@ bool CopyIn(Member& m) {
 // and the words said.
 bool KeepAsideFor(Member& m) {
     if (m.earlier.kept) return true;
-    std::string tried;
-    if (KeepAside(m.place.path, m.earlier, tried)) return true;
+    std::string where;
+    if (KeepAside(m.place.path, m.earlier, where, m.left)) return true;
     const int error = errno != 0 ? errno : EIO;
-    NotKeptAside(m, error, tried);
+    NotKeptAside(m, error, where);
     errno = error;
     return false;
 }
@@ -658,8 +673,9 @@ bool GiveModeLast(Member& m) {
     return ::fchmod(m.fd, m.place.mode) == 0;
 }
 
-// The earlier file, now under the hidden name `path`, is made private while
-// it lies there (it is given its mode back when it is taken back).
+// The earlier file at `path` is made private (0600): at its place right
+// before it is renamed out, so that it is never seen under a hidden name
+// more open than that (it is given its mode back when it is taken back).
 void HideEarlier(Member& m, const std::string& path) {
     struct stat st;
     if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 07177) != 0 &&
@@ -707,7 +723,9 @@ bool RenameIn(Member& m) {
         return true;
     }
     if (!FlagUnsupported(errno)) return false;
-    const std::string aside = HiddenNameBeside(m.place.path, RandomPart());
+    const std::string random = RandomPart();
+    if (random.empty()) return false;
+    const std::string aside = HiddenNameBeside(m.place.path, random);
     if (::link(placed, aside.c_str()) != 0) return false;
     if (::rename(staged, placed) != 0) {
         const int error = errno;
@@ -726,10 +744,16 @@ bool PlaceMember(Member& m) {
     if (!StepGoesOn("place", m.place.path)) return false;
     if (m.inPlace) return CopyIn(m);
     if (!GiveModeLast(m)) return false;
+    // The earlier file goes out under a hidden name: private before it does.
+    if (m.place.exists) HideEarlier(m, m.place.path);
     if (RenameIn(m)) return true;
-    // Not placed: private again while it lies hidden.
+    // Not placed: private again while it lies hidden, and the earlier file
+    // in its place with its own mode.
     const int error = errno;
-    if (m.how == How::None) (void)::fchmod(m.fd, 0600);
+    if (m.how == How::None) {
+        (void)::fchmod(m.fd, 0600);
+        ShowEarlier(m, m.place.path);
+    }
     errno = error;
     return false;
 }
@@ -751,21 +775,26 @@ bool TakeBack(Member& m) {
             if (!ok) NameLoss(m, "holds its new text", "");
             break;
         case How::Exchanged:
-            if (ok) ShowEarlier(m, m.staged);
+            // Its mode is given back once it is in its place again: under
+            // its hidden name it stays private.
             ok = ok && ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
-            if (!ok) {
+            if (ok) {
+                ShowEarlier(m, m.place.path);
+            } else {
                 // Under a name a person recognises beside its place, out of
                 // a folder of files to be moved in.
                 std::string lies = m.staged;
-                const std::string named = HiddenNameBeside(m.place.path, "earlier." + RandomPart());
-                if (::renameat2(AT_FDCWD, staged, AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0) lies = named;
+                const std::string random = RandomPart();
+                const std::string named = HiddenNameBeside(m.place.path, "earlier." + random);
+                if (!random.empty() && ::renameat2(AT_FDCWD, staged, AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0)
+                    lies = named;
                 NameLoss(m, "holds its new text", lies);
             }
             break;
         case How::Replaced:
-            if (ok) ShowEarlier(m, m.aside);
             ok = ok && ::rename(m.aside.c_str(), placed) == 0;
             if (ok) {
+                ShowEarlier(m, m.place.path);
                 m.aside.clear();
             } else {
                 NameLoss(m, "holds its new text", m.aside);
@@ -775,7 +804,7 @@ bool TakeBack(Member& m) {
             bool touched = false;
             ok = ok && PutBack(m.place.path, m.earlier, touched);
             if (ok) {
-                Forget(m.earlier);
+                Forget(m.earlier, m.place.path, &m.left, true);
             } else {
                 NameLoss(m, touched ? "may be cut" : "holds its new text", m.earlier.file);
             }
@@ -810,16 +839,21 @@ void Settle(Member& m) {
 }
 
 // After a group failed: what was made for `m` goes, except what holds an
-// earlier text that is not in its place (named in `m.loss`). `ownStaged`:
-// the staged file is the writer's own to remove.
+// earlier text that is not in its place (named in `m.loss`); what cannot go
+// (a folder that keeps every name) is named in `m.left`, a copy of an
+// earlier text that is in its place emptied first. `ownStaged`: the staged
+// file is the writer's own to remove.
 void Abandon(Member& m, bool ownStaged) {
     const auto removable = [&](const std::string& path) { return !path.empty() && path != m.earlierLiesIn; };
-    if (m.earlier.fd >= 0) ::close(m.earlier.fd);
-    if (removable(m.earlier.file)) ::unlink(m.earlier.file.c_str());
-    m.earlier = Earlier{};
+    if (removable(m.earlier.file)) {
+        Forget(m.earlier, m.place.path, &m.left, true);
+    } else {
+        if (m.earlier.fd >= 0) ::close(m.earlier.fd);
+        m.earlier = Earlier{};
+    }
     CloseStaged(m);
-    if (ownStaged && removable(m.staged)) ::unlink(m.staged.c_str());
-    if (removable(m.aside)) ::unlink(m.aside.c_str());
+    if (ownStaged && removable(m.staged)) RemoveOrName(m.staged, "the new text meant for " + m.place.path, m.left);
+    if (removable(m.aside)) RemoveOrName(m.aside, "a second name of the earlier " + m.place.path, m.left);
     m.aside.clear();
     m.how = How::None;
 }
@@ -894,7 +928,7 @@ int KeepGroupReady(const std::vector<Member*>& members, const std::vector<std::s
     for (std::size_t i = 0; i < members.size(); ++i) {
         if (members[i]->inPlace && !KeepAsideFor(*members[i])) {
             const int error = errno;
-            for (Member* m : members) Forget(m->earlier);
+            for (Member* m : members) Forget(m->earlier, m->place.path, &m->left, true);
             errno = error;
             return static_cast<int>(i);
         }
@@ -1012,7 +1046,9 @@ int createFileBeside(const std::string& placePath, std::string& temp) {
 std::string createFolderBeside(const std::string& parent, const std::string& prefix) {
     const std::string folder = parent.empty() ? std::string(".") : parent;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string candidate = joinPath(folder, prefix + RandomPart());
+        const std::string random = RandomPart();
+        if (random.empty()) return {};
+        const std::string candidate = joinPath(folder, prefix + random);
         // Private while the run fills it: no one else reads a file of it before it is placed.
         if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
         if (errno != EEXIST) return {};
@@ -1221,13 +1257,12 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
     // The new text is written whole and private before the place is touched:
     // beside it, or where its folder takes no file, in the temporary folder
     // (to be copied in). A new file is made in its folder or not at all.
-    std::string tried;
-    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, tried)
+    std::string where;
+    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, where)
                           : CreatePrivate(m.place.path, "", "", m.staged);
     if (m.fd < 0) {
         error_ = errno;
-        if (tried.find(" or ") != std::string::npos)
-            m.why = "no file can be made in " + tried + ": " + readErrorWords(error_);
+        if (!where.empty()) m.why = "no file can be made " + where;
         return nullptr;
     }
     // How it will go in, as far as it is known before its text is written.
@@ -1267,6 +1302,17 @@ int WriteFailure(const std::string& path) {
     return EIO;
 }
 
+// The words of a write of the new text that failed with `error`: where the
+// text was written in the temporary folder (its place's folder takes no
+// file), that folder is named, as it is the one that is full or failing.
+std::string WrittenAwayWords(const FileWrittenWhole::State& s, int error) {
+    std::string words = readErrorWords(error != 0 ? error : EIO);
+    if (s.member.stagedAway && !s.written.empty())
+        words += " in the temporary folder " + FolderOf(s.written) + ", where its new text is written (no file can be made in " +
+                 FolderOf(s.member.place.path) + ")";
+    return words;
+}
+
 // Makes one writer's file whole and ready to be placed: flushed and closed,
 // the place looked at again, and how it goes in decided (its owner and group
 // given for a rename). False with errno set.
@@ -1281,6 +1327,8 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
     if (error == 0 && std::ferror(file) != 0) error = WriteFailure(m.staged);
     if (std::fclose(file) != 0 && error == 0) error = errno != 0 ? errno : EIO;
     file = nullptr;
+    // A write that failed in the temporary folder names that folder.
+    if (error != 0) m.why = WrittenAwayWords(s, error);
     if (error == 0) {
         // What is there now keeps what it is.
         FilePlace place;
@@ -1298,6 +1346,21 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
 }
 
 }  // namespace
+
+std::string FileWrittenWhole::writeFailureWords(int error) const { return WrittenAwayWords(*state_, error); }
+
+std::string FileWrittenWhole::discard() {
+    // Only what this discard leaves: what an earlier placing left was named by then.
+    Member& m = state_->member;
+    std::string before;
+    before.swap(m.left);
+    Discard(*state_, file_);
+    std::string now;
+    now.swap(m.left);
+    m.left = before;
+    JoinWords(m.left, now);
+    return now;
+}
 
 int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath) {
     PlacingLock lock;

@@ -168,8 +168,18 @@ public:
     std::string lossWords() const;
     // After a good placing: "" or what could not be removed (its new text
     // copied in, its earlier text or the copy kept of it, in an append-only
-    // folder), for a note: the file itself is in place.
+    // folder), for a note: the file itself is in place. After a failure (or
+    // discard()): what of the writer's own hidden files could not be
+    // removed (its new text; a copy of an earlier text that is in its file
+    // again, emptied first).
     std::string leftBehind() const;
+    // Gives the new file up without placing it (as the destructor does);
+    // returns what of it this could not remove ("" for all gone).
+    std::string discard();
+    // The words for a write of the new text that failed with `error`: its
+    // reason, and where the text is written in the temporary folder (the
+    // place's folder takes no file), that folder, as the one full or failing.
+    std::string writeFailureWords(int error) const;
     // The private file the new text is written to while it is written
     // (empty before open() and once placed): beside the place, or in the
     // temporary folder where the place's folder takes no file.

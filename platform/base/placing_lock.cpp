@@ -12,6 +12,7 @@
 
 #include "platform/base/paths.h"
 #include "platform/base/stop_request.h"
+#include "platform/base/whole_read.h"
 
 namespace platform {
 
@@ -44,6 +45,14 @@ int WaitForLock(int fd, const std::string& shown) {
     }
 }
 
+// Says on standard error that the system takes no lock on `path` (a file
+// system without a lock service): the files are placed without it.
+void TellNoLock(const std::string& path, int error) {
+    std::fprintf(stderr, "%s: no lock can be taken on %s (%s); the files are placed without it\n",
+                 program_invocation_short_name, path.c_str(), readErrorWords(error).c_str());
+    std::fflush(stderr);
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Locks the file or folder at `path` itself; `fd` is the open file that
@@ -62,6 +71,7 @@ int LockItself(const std::string& path, const std::string& shown, int& fd) {
         const int opened = ::open(path.c_str(), flags);
         if (opened < 0) return 0;
         const int result = WaitForLock(opened, shown);
+        if (result != 0 && result != ECANCELED) TellNoLock(path, result);
         struct stat held, now;
         if (result != 0 || ::fstat(opened, &held) != 0 || ::stat(path.c_str(), &now) != 0 || SameFile(held, now)) {
             if (result == 0) {
@@ -92,8 +102,15 @@ bool PlacingLock::lockPlace(const std::string& place) {
     for (;;) {
         // No link is followed and nothing but a plain file serves: the lock
         // is this folder's own file. O_NONBLOCK: a pipe at that name does
-        // not hold the open.
-        const int fd = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        // not hold the open. Made exclusively, so that this run knows the
+        // file is its own; one there already is opened as it is.
+        bool made = true;
+        int fd = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = ::open(lockFile.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+            if (fd < 0 && errno == ENOENT) continue;  // its holder removed it meanwhile
+        }
         if (fd < 0 && errno == EINTR) continue;
         struct stat held;
         if (fd < 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
@@ -103,19 +120,27 @@ bool PlacingLock::lockPlace(const std::string& place) {
         shown_ = place;
         const int result = WaitForLock(fd, shown_);
         if (result == ECANCELED) {
+            // Left as it is: only a holder removes the lock file, and
+            // another run may hold this one by now.
             ::close(fd);
             errno = ECANCELED;
             return false;
         }
         if (result != 0) {
-            // The system takes no lock there: the placing goes on without it.
+            // The system takes no lock there: said, the file this run made
+            // goes, and the place itself is locked where it can be.
+            TellNoLock(lockFile, result);
+            struct stat now;
+            if (made && ::lstat(lockFile.c_str(), &now) == 0 && SameFile(held, now) && now.st_size == 0)
+                ::unlink(lockFile.c_str());
             ::close(fd);
-            return true;
+            return lockItself(place);
         }
         struct stat now;
         if (::lstat(lockFile.c_str(), &now) == 0 && SameFile(held, now)) {
             fd_ = fd;
             lockFile_ = lockFile;
+            made_ = made;
             // A run that can make no file in this folder (another user's
             // run, where this one may) locks the file at the place itself:
             // that is locked here too, after the lock file, so that the two
@@ -136,18 +161,28 @@ bool PlacingLock::lockPlace(const std::string& place) {
     }
 }
 
-void PlacingLock::release() {
+std::string PlacingLock::release() {
     if (placeFd_ >= 0) ::close(placeFd_);
     placeFd_ = -1;
-    if (fd_ < 0) return;
+    if (fd_ < 0) return {};
     // Removed while held, so that no run takes the removed file for the lock
-    // (it looks again at the name once it holds what it opened). A file that
-    // cannot be removed (a folder that keeps every name, another user's file
-    // in a sticky folder) stays, empty, and serves the next run as well.
-    if (!lockFile_.empty()) ::unlink(lockFile_.c_str());
+    // (it looks again at the name once it holds what it opened), and only
+    // while it is empty and still the file at that name: a file that holds
+    // bytes is someone's text, and stays. An empty one that cannot be
+    // removed (a folder that keeps every name, another user's file in a
+    // sticky folder) stays, and serves the next run as well; the one this
+    // run made is named then.
+    std::string left;
+    struct stat held, now;
+    if (!lockFile_.empty() && ::fstat(fd_, &held) == 0 && held.st_size == 0 &&
+        ::lstat(lockFile_.c_str(), &now) == 0 && SameFile(held, now) && ::unlink(lockFile_.c_str()) != 0 &&
+        errno != ENOENT && made_)
+        left = lockFile_ + " (the lock file of " + shown_ + ") could not be removed: " + readErrorWords(errno);
     ::close(fd_);
     fd_ = -1;
     lockFile_.clear();
+    made_ = false;
+    return left;
 }
 
 std::string PlacingLock::stoppedWords() const {

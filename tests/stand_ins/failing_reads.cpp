@@ -16,6 +16,10 @@
 // the file name GW_HOLD_RENAME_TO stops the process (SIGSTOP) once the
 // rename is done, so a test can act when that file has been put in place.
 //
+// And where the system refuses what a run needs of it: with GW_FAIL_LOCKS
+// set, every flock fails with ENOLCK (a file system without a lock service);
+// with GW_FAIL_RANDOM set, getrandom fails with ENOSYS (no random source).
+//
 // It calls the system directly, not through the C library or a sanitizer's
 // wrappers, and is built without a sanitizer, so it can be preloaded into
 // every build of the program and into the programs it starts.
@@ -27,6 +31,8 @@
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -175,6 +181,27 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
     return HoldAfterRename(syscall(SYS_renameat2, fromFolder, from, toFolder, to, flags), to);
+}
+
+}  // extern "C"
+
+extern "C" {
+
+int flock(int fd, int operation) {
+    if (std::getenv("GW_FAIL_LOCKS") != nullptr) {
+        errno = ENOLCK;
+        return -1;
+    }
+    const long result = syscall(SYS_flock, fd, operation);
+    return static_cast<int>(result);
+}
+
+ssize_t getrandom(void* buffer, std::size_t length, unsigned int flags) {
+    if (std::getenv("GW_FAIL_RANDOM") != nullptr) {
+        errno = ENOSYS;
+        return -1;
+    }
+    return syscall(SYS_getrandom, buffer, length, flags);
 }
 
 }  // extern "C"

@@ -405,16 +405,21 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
         return kMixLogStopped;
     }
     const int failed = platform::commitTogether(files, "");
+    // What of the run's own could not be removed (an append-only log
+    // folder), the lock file too, is named, whether the pair went in or not.
+    std::string left = platform::groupLeftBehind(files);
+    const std::string lockLeft = pairLock.release();
+    left += (left.empty() || lockLeft.empty() ? "" : "; ") + lockLeft;
     if (failed >= 0) {
         // The file that failed, why, and every file of the pair that does
         // not hold what it held (with where its earlier text lies).
         Lose(job, "Cannot put the " + (failed == 0 ? "mix log " + mixLog : "KML track " + trackPath) +
                       " in place: " + platform::groupFailureWords(files, failed));
+        platform::noteLeftBehind(left);
         return failed == 0 ? -1 : 0;
     }
-    // The pair is in place: a private file that could not be removed
-    // (an append-only log folder) is named, and the run is no loss for it.
-    platform::noteLeftBehind(platform::groupLeftBehind(files));
+    // The pair is in place: the run is no loss for what it left.
+    platform::noteLeftBehind(left);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 
 namespace nemakml {
 
@@ -75,7 +76,9 @@ void TextModeWriter::flush() {
 
 std::string TextModeWriter::failureWords() const {
     if (!openFailure_.empty()) return openFailure_;
-    // A write to the file's own name failed: the place was not touched.
+    // A write of the new text failed: the place was not touched (the
+    // temporary folder it was written in is named where it was).
+    if (failed_ && whole_) return whole_->writeFailureWords(error_);
     if (failed_ || !whole_ || whole_->error() == 0) return platform::readErrorWords(error_ != 0 ? error_ : EIO);
     return whole_->failureWords();
 }
@@ -121,7 +124,9 @@ bool TextModeWriter::close() {
 void TextModeWriter::discard() {
     buffer_.clear();
     if (whole_) {
-        whole_.reset();  // closes and removes its own file
+        // Closes and removes its own file; one that a folder keeps is named.
+        platform::noteLeftBehind(whole_->discard());
+        whole_.reset();
     } else if (file_ != nullptr) {
         std::fclose(file_);
         if (!madePath_.empty()) platform::deleteFile(madePath_);

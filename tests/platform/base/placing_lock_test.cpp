@@ -26,6 +26,7 @@
 #include "platform/base/paths.h"
 #include "platform/base/stop_request.h"
 #include "tests/support/hang_limit.h"
+#include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
 
@@ -253,6 +254,81 @@ TEST_F(PlacingLockTest, AFolderThatTakesNoFileLocksThePlaceItself) {
     EXPECT_FALSE(LockedNow(place));
     EXPECT_EQ(TextOf(place), "earlier");
     ::chmod(folder.c_str(), 0755);
+}
+
+// A file at the lock's name that is not an empty lock file is never taken
+// from its owner: one that holds text is locked as it stands (while the run
+// holds the lock, another run cannot) and kept, whoever may remove it; one
+// the run may not open, a folder and a FIFO are kept too, and the place is
+// locked itself. Run in a child as root and as a user who is not root.
+TEST_F(PlacingLockTest, AFileAtTheLocksNameThatHoldsTextOrIsNoFileStays) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners";
+    using testsupport::kOther;
+    using testsupport::kUser;
+    enum class What { Text, Folder, Fifo };
+    struct Row {
+        const char* name;
+        uid_t writer;
+        uid_t folderOwner;
+        unsigned folderMode;
+        What what;
+        uid_t owner;
+        unsigned mode;
+        bool lockedAsItStands;  // the run holds a lock on it
+    };
+    const Row rows[] = {
+        {"another user's text, as root", 0, kUser, 0755, What::Text, kOther, 0644, true},
+        {"another user's text in a sticky folder, as root", 0, 0, 01777, What::Text, kOther, 0644, true},
+        {"root's own private text, as root", 0, 0, 0755, What::Text, 0, 0600, true},
+        {"another user's text in the user's folder, as a user", kUser, kUser, 0755, What::Text, kOther, 0644, true},
+        {"another user's private text in a sticky folder, as a user", kUser, 0, 01777, What::Text, kOther, 0600,
+         false},
+        {"a folder, as a user", kUser, kUser, 0755, What::Folder, kUser, 0755, false},
+        {"a FIFO, as root", 0, 0, 0755, What::Fifo, 0, 0644, false},
+    };
+    ::chmod(dir.path().c_str(), 0755);
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string folder = dir.file("stray " + std::to_string(n++));
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string place = folder + "/g_Mix.log", lockFile = folder + "/.g_Mix.log.lock";
+        switch (row.what) {
+            case What::Text:
+                testsupport::writeWholeFile(lockFile, "someone's text\n");
+                break;
+            case What::Folder:
+                ASSERT_TRUE(platform::createFolder(lockFile));
+                break;
+            case What::Fifo:
+                ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0);
+                break;
+        }
+        ASSERT_TRUE(testsupport::Own(lockFile, row.owner, row.owner == 0 ? 0 : testsupport::kGroup, row.mode));
+        ASSERT_TRUE(testsupport::Own(folder, row.folderOwner, row.folderOwner == 0 ? 0 : testsupport::kGroup,
+                                     row.folderMode));
+        // Where the name does not serve, the mix log there is locked itself;
+        // text at the name serves also where no mix log is there yet.
+        if (!row.lockedAsItStands) {
+            testsupport::writeWholeFile(place, "earlier");
+            ASSERT_TRUE(testsupport::Own(place, row.writer, row.writer == 0 ? 0 : testsupport::kGroup, 0644));
+        }
+        const struct stat before = testsupport::StatOf(lockFile);
+        const int result = testsupport::RunAs(row.writer, [&] {
+            platform::PlacingLock lock;
+            if (!lock.lockPlace(place) || !lock.held()) return 1;
+            if (!LockedNow(row.lockedAsItStands ? lockFile : place)) return 2;
+            return lock.release().empty() ? 0 : 3;
+        });
+        EXPECT_EQ(result, 0);
+        const struct stat after = testsupport::StatOf(lockFile);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file at the lock's name was removed";
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (row.what == What::Text) {
+            EXPECT_EQ(testsupport::TextOf(lockFile), "someone's text\n");
+        }
+        EXPECT_EQ(platform::fileExists(place), !row.lockedAsItStands) << "the place is not made";
+    }
 }
 
 }  // namespace

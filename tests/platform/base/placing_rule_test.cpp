@@ -1025,6 +1025,39 @@ TEST(PlacingRule, ARenameRefusedWhilePlacedIsCopiedIn) {
     EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
 }
 
+// Whether a rename may replace another user's file in a sticky folder of a
+// third follows the power over other users' files, not the user id: root
+// that dropped it knows from the start (open()) that the text is copied into
+// the file there, which keeps its inode; root with it renames the new text
+// in. Either way the file keeps its owner and holds the new text.
+TEST(PlacingRule, TheStickyFolderRuleFollowsThePowerNotTheUserId) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to drop one of its powers";
+    for (const bool power : {true, false}) {
+        SCOPED_TRACE(power ? "root" : "root without its power over other users' files");
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("sticky"), place = folder + "/list.ini";
+        MakeFolder(folder, kUser, kGroup, 01777);
+        Make(place, kEarlier, kOther, kOther, 0666);
+        const struct stat before = StatOf(place);
+        const int result = RunAs(0, [&] {
+            if (!power && !DropFileOwnerPower()) return 9;
+            platform::FileWrittenWhole whole(place);
+            std::FILE* file = whole.open("wb");
+            if (file == nullptr) return 1;
+            if (whole.inPlace() == power) return 2;
+            std::fputs("new\n", file);
+            return whole.commit() ? 0 : 3;
+        });
+        if (result == 9) GTEST_SKIP() << "this process may not drop its powers";
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(TextOf(place), "new\n");
+        EXPECT_EQ(StatOf(place).st_ino == before.st_ino, !power);
+        EXPECT_EQ(StatOf(place).st_uid, kOther);
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"list.ini"});
+    }
+}
+
 // A writer's own file in another of its groups keeps that group.
 TEST(PlacingRule, TheWritersOwnFileKeepsItsOtherGroup) {
     if (::geteuid() != 0) GTEST_SKIP() << "the setup needs root to run the writer as a user";
@@ -1297,7 +1330,7 @@ TEST(PlacingRule, TheTemporaryFolderIsTmpdirWhereItIsUsable) {
                 platform::FileWrittenWhole whole(place);
                 const bool refused = whole.open("wb") == nullptr;
                 return Expect(refused && Says(whole.failureWords(),
-                                              "no file can be made in " + folder + " or /tmp: permission denied"),
+                                              "no file can be made in " + folder + ": permission denied, nor in /tmp: permission denied"),
                               1, whole.failureWords());
             },
             [] {

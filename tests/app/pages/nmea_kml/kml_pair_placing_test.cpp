@@ -626,3 +626,144 @@ TEST_F(KmlPairPlacing, ALogWithoutAPositionLeavesTheEarlierPair) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the system refuses a run: a lock (a network file system without its
+// lock service: every flock fails with ENOLCK) or its random source. Without
+// a lock the run says so, places its pair and leaves no lock file; without
+// a random source it makes no hidden name that could be guessed: it writes
+// nothing, 5, the mix log named, the earlier pair as it was. As root and as
+// a user who is not root.
+TEST_F(KmlPairPlacing, ALockOrARandomSourceTheSystemRefusesIsTold) {
+    struct Row {
+        const char* what;
+        const char* setting;
+        bool placed;
+    };
+    const Row rows[] = {{"flock fails (ENOLCK)", "GW_FAIL_LOCKS=1", true},
+                        {"the random source fails", "GW_FAIL_RANDOM=1", false}};
+    int n = 0;
+    for (const Row& row : rows) {
+        for (const uid_t writer : {uid_t{0}, kUser}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + testsupport::WriterName(writer));
+            const Setup s = Make(dir.file("refused " + std::to_string(n++)), writer, Epochs(20), kEarlierMix,
+                                 kEarlierTrack, 0644);
+            const std::pair<std::string, std::string> alone = Alone(Epochs(20));
+            How how;
+            how.writer = writer;
+            how.environment = testsupport::PreloadedReads({row.setting});
+            const testsupport::Outcome o = Run(s, how);
+            ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+            if (row.placed) {
+                EXPECT_EQ(o.status, 0) << o.err;
+                EXPECT_NE(o.err.find("no lock can be taken on " + s.folder +
+                                     "/.drive_Mix.log.lock (no locks available); the files are placed without it"),
+                          std::string::npos)
+                    << o.err;
+                EXPECT_TRUE(TextOf(s.mix) == alone.first) << "the mix log: " << TextOf(s.mix).substr(0, 60);
+                EXPECT_TRUE(TextOf(s.track) == alone.second) << "the track: " << TextOf(s.track).substr(0, 60);
+            } else {
+                EXPECT_EQ(o.status, 5) << o.err;
+                EXPECT_NE(o.err.find("Cannot make the mix log " + s.mix), std::string::npos) << o.err;
+                EXPECT_EQ(TextOf(s.mix), kEarlierMix);
+                EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+            }
+            EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+        }
+    }
+}
+
+// A log folder the user's run may not write (0555), with a mix log and track
+// it may write: the new text is written in the temporary folder. Where that
+// takes no file either (/tmp read-only in a view of the mounts of the run's
+// own, the log's folder kept as it is), each folder is named with its own
+// reason; where the temporary folder is full, it is named as the folder
+// that is full. 5, the earlier pair as it was, nothing left beside it.
+TEST_F(KmlPairPlacing, EachFolderThatTakesNoNewTextIsNamedWithItsOwnReason) {
+    enum class Temporary { ReadOnlyTmp, FullTmpdir };
+    int n = 0;
+    for (const Temporary temporary : {Temporary::ReadOnlyTmp, Temporary::FullTmpdir}) {
+        const bool full = temporary == Temporary::FullTmpdir;
+        SCOPED_TRACE(full ? "a full $TMPDIR" : "/tmp read-only");
+        const Setup s = Make(dir.file("no folder " + std::to_string(n++)), kUser, Epochs(3000), kEarlierMix,
+                             kEarlierTrack, 0666);
+        const std::string tmpdir = dir.file("full tmpdir");
+        std::unique_ptr<testsupport::FullFileSystem> fullTmp;
+        How how;
+        how.writer = kUser;
+        if (full) {
+            fullTmp = std::make_unique<testsupport::FullFileSystem>(tmpdir);
+            if (!fullTmp->mounted()) {
+                std::printf("[  SKIPPED ] no small file system may be mounted here\n");
+                continue;
+            }
+            ASSERT_TRUE(Own(tmpdir, kUser, GroupOf(kUser), 0700));
+            ASSERT_TRUE(fullTmp->fill({}, {}));
+            how.environment = {"TMPDIR=" + tmpdir};
+        } else {
+            how.environment = {"TMPDIR="};
+            how.readOnlyTmp = true;
+        }
+        ASSERT_TRUE(Own(s.folder, kUser, GroupOf(kUser), 0555));
+        const testsupport::Outcome o = Run(s, how);
+        ::chmod(s.folder.c_str(), 0755);
+        ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+        if (o.status == 126) {
+            std::printf("[  SKIPPED ] /tmp cannot be made read-only in a view of the mounts of its own here\n");
+            continue;
+        }
+        EXPECT_EQ(o.status, 5) << o.err;
+        const std::string named =
+            full ? "Cannot write the mix log " + s.mix + ": no space left on device in the temporary folder " + tmpdir +
+                       ", where its new text is written (no file can be made in " + s.folder + ")"
+                 : "Cannot make the mix log " + s.mix + ": no file can be made in " + s.folder +
+                       ": permission denied, nor in /tmp: read-only file system";
+        EXPECT_NE(o.err.find(named), std::string::npos) << o.err;
+        EXPECT_EQ(TextOf(s.mix), kEarlierMix);
+        EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+    }
+}
+
+// A run killed right after its mix log went in (held by the preloaded
+// library right after that rename, then SIGKILL): the mix log holds its new
+// text with its own mode, the track its earlier text, and the earlier mix
+// log lies whole under a hidden name beside it, private (0600), as the
+// README says, whatever mode it had in its place. As root and as a user.
+TEST_F(KmlPairPlacing, AKillRightAfterTheMixLogWentInLeavesItsEarlierTextPrivate) {
+    struct Row {
+        uid_t writer;
+        unsigned mode;
+    };
+    int n = 0;
+    for (const Row& row : {Row{0, 0644}, Row{kUser, 0666}, Row{kUser, 0644}}) {
+        SCOPED_TRACE(testsupport::WriterName(row.writer) + std::string(", a mix log of mode ") +
+                     std::to_string(row.mode));
+        const Setup s = Make(dir.file("killed " + std::to_string(n++)), row.writer, Epochs(20), kEarlierMix,
+                             kEarlierTrack, row.mode);
+        How how;
+        how.writer = row.writer;
+        how.environment = testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"});
+        const std::string err = dir.file("killed err.txt");
+        const pid_t pid = StartRun(work, Args(s), err, how);
+        ASSERT_GT(pid, 0);
+        EXPECT_TRUE(
+            testsupport::PollUntil([&] { return testsupport::HeldBySignal(pid) || testsupport::ProcessGone(pid); }));
+        ASSERT_TRUE(testsupport::HeldBySignal(pid)) << "the run ended before its mix log went in";
+        ::kill(pid, SIGKILL);
+        testsupport::WaitForQuorvix(pid, err);
+        EXPECT_NE(TextOf(s.mix), kEarlierMix);
+        EXPECT_EQ(StatOf(s.mix).st_mode & 07777, row.mode);
+        EXPECT_EQ(TextOf(s.track), kEarlierTrack);
+        std::vector<std::string> earlier;
+        for (const std::string& name : Hidden(s.folder)) {
+            if (TextOf(s.folder + "/" + name) == kEarlierMix) earlier.push_back(name);
+        }
+        ASSERT_EQ(earlier.size(), 1u);
+        EXPECT_EQ(earlier[0].rfind(".drive_Mix.log.", 0), 0u) << earlier[0];
+        EXPECT_EQ(StatOf(s.folder + "/" + earlier[0]).st_mode & 07777, 0600u) << earlier[0];
+    }
+}
+
+}  // namespace

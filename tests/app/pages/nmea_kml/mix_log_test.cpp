@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -454,8 +455,53 @@ TEST_F(MixLogTest, APairInAnAppendOnlyFolderGoesInAndNamesWhatItLeft) {
                   std::string::npos)
             << note;
         EXPECT_NE(note.find("could not be removed: operation not permitted"), std::string::npos) << note;
+        if (!again) {
+            EXPECT_NE(note.find(dir.path() + "/.x_Mix.log.lock (the lock file of " + mixLog + ")"), std::string::npos)
+                << note;
+        }
     }
     EXPECT_TRUE(platform::fileExists(track));
+
+    // A run whose keep-aside fails there: a loss, the pair as it was, and
+    // every hidden file it made and could not remove named on standard
+    // error; a copy of an earlier text it could not remove holds no part of it.
+    const auto hiddenNow = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}))
+            if (e.name[0] == '.') names.push_back(e.name);
+        return names;
+    };
+    const std::vector<std::string> before = hiddenNow();
+    const std::string mixBefore = testsupport::readWholeFile(mixLog);
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(f, nullptr);
+    const std::string more = Gga("120002.00", "3012.3458", "N", "11412.3458", "E", "4");
+    std::fwrite(more.data(), 1, more.size(), f);
+    std::fclose(f);
+    std::vector<std::string> losses;
+    MixLogJob failing = job(path, "GGA", 1);
+    failing.losses = &losses;
+    platform::setPlacingStepHook([](const char* step, const std::string&) {
+        return std::strcmp(step, "keep aside") == 0 ? ENOSPC : 0;
+    });
+    testing::internal::CaptureStderr();
+    const int result = BuildMixLog(failing);
+    const std::string note = testing::internal::GetCapturedStderr();
+    platform::setPlacingStepHook({});
+    EXPECT_NE(result, 1);
+    ASSERT_EQ(losses.size(), 1u);
+    EXPECT_NE(losses[0].find("nothing was touched"), std::string::npos) << losses[0];
+    EXPECT_EQ(testsupport::readWholeFile(mixLog), mixBefore);
+    std::size_t made = 0;
+    for (const std::string& name : hiddenNow()) {
+        if (std::find(before.begin(), before.end(), name) != before.end()) continue;
+        ++made;
+        EXPECT_NE(note.find(dir.path() + "/" + name + " ("), std::string::npos) << name << " is not named: " << note;
+        if (name.find(".earlier.") != std::string::npos) {
+            EXPECT_EQ(testsupport::readWholeFile(dir.file(name)), "") << name << " holds part of a copy";
+        }
+    }
+    EXPECT_GE(made, 3u) << "the two new texts and the copy kept aside";
 }
 
 }  // namespace
