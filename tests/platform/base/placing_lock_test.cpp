@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -269,25 +270,27 @@ TEST_F(PlacingLockTest, TheLockOfAPlaceIsTheLockFileAtItsName) {
     // new one, then lets go of the first: this run, which waited on the
     // first, must hold the new one. The other run acts once this run has
     // the first open (it waits on it), and lets go of the new one once this
-    // run has that open too.
+    // run has that open too (or has stopped waiting).
     const int first = HoldElsewhere(lockFile);
     ASSERT_GE(first, 0);
     struct stat firstFile {};
     ASSERT_EQ(::fstat(first, &firstFile), 0);
     int second = -1;
+    std::atomic<bool> returned{false};
     std::thread other([&] {
-        testsupport::PollUntil([&] { return OpensOf(firstFile) >= 2; });
+        testsupport::PollUntil([&] { return OpensOf(firstFile) >= 2 || returned; });
         ::unlink(lockFile.c_str());
         second = HoldElsewhere(lockFile);
         struct stat secondFile {};
         const bool made = second >= 0 && ::fstat(second, &secondFile) == 0;
         ::close(first);
         if (!made) return;
-        testsupport::PollUntil([&] { return OpensOf(secondFile) >= 2; });
+        testsupport::PollUntil([&] { return OpensOf(secondFile) >= 2 || returned; });
         ::close(second);
     });
     platform::PlacingLock lock;
     const bool held = lock.lockPlace(place);
+    returned = true;
     other.join();
     EXPECT_TRUE(held);
     EXPECT_GE(second, 0);
