@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/preload_entry.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 
@@ -29,7 +30,7 @@ inline pid_t StartWithReadLibrary(const std::string& test, const std::string& fi
     const char* asanOptions = std::getenv("ASAN_OPTIONS");
     const std::string asan = asanOptions != nullptr ? asanOptions : "";
     std::vector<std::string> environment = settings;
-    environment.push_back(std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH);
+    environment.push_back(PreloadEntry(GW_FAILING_READS_PATH));
     environment.push_back(variable + "=" + file);
     // A sanitizer's runtime wants to come first; the preloaded library wraps nothing it needs.
     environment.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/base/files.h"
+#include "tests/support/preload_entry.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
@@ -120,7 +121,7 @@ inline std::vector<std::string> PreloadedReads(std::vector<std::string> settings
     const std::string asan = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
     // A sanitizer's runtime wants to come first; the preloaded library wraps
     // nothing it needs.
-    settings.push_back(std::string("LD_PRELOAD=") + GW_FAILING_READS_PATH);
+    settings.push_back(PreloadEntry(GW_FAILING_READS_PATH));
     settings.push_back("ASAN_OPTIONS=" + asan + (asan.empty() ? "" : ":") + "verify_asan_link_order=0");
     return settings;
 }

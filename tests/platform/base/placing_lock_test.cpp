@@ -4,7 +4,9 @@
 // held only while it is the file at that name, and removed at the end.
 //
 // The other run is this test itself: an flock of another open of the same
-// file refuses this process's own lock as it refuses another process's.
+// file refuses this process's own lock as it refuses another process's. It
+// acts on what the wait does (the files it has open, what it said), never
+// after a time alone.
 #include "platform/base/placing_lock.h"
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <future>
@@ -28,6 +31,7 @@
 #include "tests/support/hang_limit.h"
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -60,6 +64,48 @@ bool LockedNow(const std::string& path) {
     return locked;
 }
 
+// How many of this process's descriptors are open on the file `file` (its
+// device and inode): a wait that opened a lock file held here has it open
+// once more than the holder.
+int OpensOf(const struct stat& file) {
+    int count = 0;
+    for (const auto& e : platform::listFolder("/proc/self/fd").value_or(std::vector<platform::FolderEntry>{})) {
+        struct stat open {};
+        if (::stat(("/proc/self/fd/" + e.name).c_str(), &open) == 0 && open.st_dev == file.st_dev &&
+            open.st_ino == file.st_ino)
+            ++count;
+    }
+    return count;
+}
+
+// This process's standard error goes into `path` while the object lives,
+// so that the test can read what a wait said so far while it still waits.
+class StandardErrorInto {
+public:
+    explicit StandardErrorInto(std::string path) : path_(std::move(path)) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, 2);
+            ::close(fd);
+        }
+    }
+    ~StandardErrorInto() {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+    }
+    StandardErrorInto(const StandardErrorInto&) = delete;
+    StandardErrorInto& operator=(const StandardErrorInto&) = delete;
+    std::string said() const { return TextOf(path_); }
+    bool says(const std::string& part) const { return said().find(part) != std::string::npos; }
+
+private:
+    std::string path_;
+    int saved_ = -1;
+};
+
 class PlacingLockTest : public ::testing::Test {
 protected:
     void TearDown() override { platform::ClearStopRequest(); }
@@ -87,9 +133,15 @@ TEST_F(PlacingLockTest, AStopEndsTheWaitOfAGroupAndNothingIsPlaced) {
     std::fputs("new a", fa);
     std::fputs("new b", fb);
     std::vector<platform::FileWrittenWhole*> group = {&first, &second};
+    const StandardErrorInto err(dir.file("said.txt"));
     std::future<int> placing = std::async(std::launch::async, [&] { return platform::commitTogether(group, folder); });
-    // Let it come to its wait, then stop.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The stop comes while it waits: once the wait has said what it waits for.
+    const bool saidIt = testsupport::PollUntil([&] {
+        return err.says("waiting for another run that holds " + folder) ||
+               placing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    EXPECT_TRUE(saidIt && err.says("waiting for another run that holds " + folder))
+        << "the commit did not wait for the folder's lock: " << err.said();
     platform::RequestStop();
     const bool ended = placing.wait_for(testsupport::kHangLimit) == std::future_status::ready;
     ::close(other);
@@ -155,24 +207,31 @@ TEST_F(PlacingLockTest, AStopEndsEveryKindOfWaitAndTakesNothingFromAFreeLock) {
 }
 
 // A wait that lasts says once, after about a second, what it waits for, and
-// takes the lock once the other run lets go.
+// takes the lock once the other run lets go. The other run lets go once the
+// wait has said it, and a while after: time in which a wait that said it
+// again would show it.
 TEST_F(PlacingLockTest, ALongWaitSaysWhatItWaitsForOnce) {
     const std::string place = dir.file("drive_Mix.log");
     const std::string lockFile = dir.file(".drive_Mix.log.lock");
     const int other = HoldElsewhere(lockFile);
     ASSERT_GE(other, 0);
-    std::thread letGo([other] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2 * platform::kLockWaitToldAfterMilliseconds + 500));
-        ::close(other);
-    });
-    ::testing::internal::CaptureStderr();
-    platform::PlacingLock lock;
-    const bool held = lock.lockPlace(place);
-    const std::string told = ::testing::internal::GetCapturedStderr();
-    letGo.join();
-    EXPECT_TRUE(held);
-    EXPECT_TRUE(lock.held());
     const std::string line = "waiting for another run that holds " + place + "; a stop ends the wait\n";
+    std::string told;
+    bool held = false;
+    {
+        const StandardErrorInto err(dir.file("said.txt"));
+        std::thread letGo([&] {
+            testsupport::PollUntil([&] { return err.says(line); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * platform::kLockWaitToldAfterMilliseconds));
+            ::close(other);
+        });
+        platform::PlacingLock lock;
+        held = lock.lockPlace(place);
+        letGo.join();
+        told = err.said();
+        EXPECT_TRUE(lock.held());
+    }
+    EXPECT_TRUE(held);
     const std::size_t at = told.find(line);
     EXPECT_NE(at, std::string::npos) << told;
     EXPECT_EQ(told.find(line, at + 1), std::string::npos) << "said more than once: " << told;
@@ -209,24 +268,29 @@ TEST_F(PlacingLockTest, TheLockOfAPlaceIsTheLockFileAtItsName) {
 
     // The other run holds the lock file, removes it and makes and holds a
     // new one, then lets go of the first: this run, which waited on the
-    // first, must hold the new one.
+    // first, must hold the new one. The other run acts once this run has
+    // the first open (it waits on it), and lets go of the new one once this
+    // run has that open too (or has stopped waiting).
     const int first = HoldElsewhere(lockFile);
     ASSERT_GE(first, 0);
-    std::promise<void> started;
-    std::future<void> waiting = started.get_future();
+    struct stat firstFile {};
+    ASSERT_EQ(::fstat(first, &firstFile), 0);
     int second = -1;
+    std::atomic<bool> returned{false};
     std::thread other([&] {
-        waiting.wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        testsupport::PollUntil([&] { return OpensOf(firstFile) >= 2 || returned; });
         ::unlink(lockFile.c_str());
         second = HoldElsewhere(lockFile);
+        struct stat secondFile {};
+        const bool made = second >= 0 && ::fstat(second, &secondFile) == 0;
         ::close(first);
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!made) return;
+        testsupport::PollUntil([&] { return OpensOf(secondFile) >= 2 || returned; });
         ::close(second);
     });
-    started.set_value();
     platform::PlacingLock lock;
     const bool held = lock.lockPlace(place);
+    returned = true;
     other.join();
     EXPECT_TRUE(held);
     EXPECT_GE(second, 0);
@@ -236,24 +300,39 @@ TEST_F(PlacingLockTest, TheLockOfAPlaceIsTheLockFileAtItsName) {
 }
 
 // Where the place's folder takes no file, the file at the place is locked
-// itself: nothing is made there.
+// itself: nothing is made there. Run by a user who is not root, for whom a
+// folder of mode 0555 takes no file (root makes one in any folder): as root,
+// in a child that becomes such a user.
 TEST_F(PlacingLockTest, AFolderThatTakesNoFileLocksThePlaceItself) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may make a file in any folder; run as a user who is not root";
+    ::chmod(dir.path().c_str(), 0755);
     const std::string folder = dir.file("closed");
     ASSERT_TRUE(platform::createFolder(folder));
-    const std::string place = folder + "/g_Mix.log";
+    const std::string place = folder + "/g_Mix.log", lockFile = folder + "/.g_Mix.log.lock";
     testsupport::writeWholeFile(place, "earlier");
+    ASSERT_EQ(::chmod(place.c_str(), 0644), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    {
-        platform::PlacingLock lock;
-        EXPECT_TRUE(lock.lockPlace(place));
-        EXPECT_TRUE(lock.held());
-        EXPECT_TRUE(LockedNow(place));
-        EXPECT_FALSE(platform::fileExists(folder + "/.g_Mix.log.lock"));
-    }
-    EXPECT_FALSE(LockedNow(place));
-    EXPECT_EQ(TextOf(place), "earlier");
+    enum : int { kLocked = 0, kRefused = 1, kNotHeld = 2, kPlaceNotLocked = 3, kLockFileMade = 4, kStillLocked = 5 };
+    // A user's own run stays as it is (0: no user to become).
+    const int result = testsupport::RunAs(::geteuid() == 0 ? testsupport::kUser : 0, [&] {
+        {
+            platform::PlacingLock lock;
+            if (!lock.lockPlace(place)) return int{kRefused};
+            if (!lock.held()) return int{kNotHeld};
+            if (!LockedNow(place)) return int{kPlaceNotLocked};
+            if (platform::fileExists(lockFile)) return int{kLockFileMade};
+        }
+        return LockedNow(place) ? int{kStillLocked} : int{kLocked};
+    });
     ::chmod(folder.c_str(), 0755);
+    ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become a user who is not root";
+    EXPECT_NE(result, kRefused) << "the lock was not taken";
+    EXPECT_NE(result, kNotHeld) << "the lock is not held";
+    EXPECT_NE(result, kPlaceNotLocked) << "the file at the place is not locked itself";
+    EXPECT_NE(result, kLockFileMade) << "a lock file was made in a folder that takes no file";
+    EXPECT_NE(result, kStillLocked) << "the file at the place stays locked after the release";
+    EXPECT_EQ(result, kLocked);
+    EXPECT_FALSE(platform::fileExists(lockFile));
+    EXPECT_EQ(TextOf(place), "earlier");
 }
 
 // A file at the lock's name that is not an empty lock file is never taken

@@ -42,6 +42,7 @@
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tmp_view.h"
 
 namespace {
 
@@ -225,6 +226,7 @@ constexpr int kNoMount = 70;      // the child may not mount
 constexpr int kShown = 71;        // the new text was readable by others while written
 // 72: the child could not become the user (testsupport::kCouldNotBecomeUser)
 constexpr int kWrongReason = 73;  // a write past the file-size limit was not named so
+constexpr int kNoView = 74;       // /tmp could not be made unusable around the project's folders
 
 // Makes a write past kSizeLimit fail with EFBIG rather than end the process.
 void LimitFileSize() {
@@ -1323,6 +1325,8 @@ TEST(PlacingRule, TheTemporaryFolderIsTmpdirWhereItIsUsable) {
     }
     {
         SCOPED_TRACE("no folder takes it: /tmp, in the child's own view of the mounts, takes no file either");
+        // The test's own folder stays as it is there, also where it lies under /tmp.
+        const testsupport::TmpView closedTmp(testsupport::TmpView::Kind::Closed);
         const int result = RunAs(
             kUser,
             [&] {
@@ -1333,13 +1337,16 @@ TEST(PlacingRule, TheTemporaryFolderIsTmpdirWhereItIsUsable) {
                                               "no file can be made in " + folder + ": permission denied, nor in /tmp: permission denied"),
                               1, whole.failureWords());
             },
-            [] {
-                return ::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
-                               ::mount("placing-test", "/tmp", "tmpfs", 0, "size=1m,mode=0555") != 0
-                           ? kNoMount
-                           : 0;
+            [&] {
+                switch (closedTmp.enter()) {
+                    case testsupport::TmpView::Entered::Yes: return 0;
+                    case testsupport::TmpView::Entered::NotAllowed: return kNoMount;
+                    case testsupport::TmpView::Entered::Failed: break;
+                }
+                return kNoView;
             });
         if (result == kNoMount) GTEST_SKIP() << "this process may not mount a file system";
+        ASSERT_NE(result, kNoView) << "/tmp could not be closed around the test's own folder";
         EXPECT_EQ(result, 0);
         EXPECT_EQ(TextOf(place), kEarlier);
     }

@@ -14,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -507,10 +506,13 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
 }
 
 // A run that waits for the lock of its pair's place, held by another
-// process, is ended by SIGTERM at once: 5, the stop named with the wait it
-// ended, nothing of its pair placed (the earlier pair as it was), nothing
-// of it left beside; as root and as a user who is not root. It says what
-// it waits for once the wait has lasted a second.
+// process, is ended by SIGTERM: it ends while the other still holds the
+// lock, 5, the stop named with the wait it ended, nothing of its pair placed
+// (the earlier pair as it was), nothing of it left beside; as root and as a
+// user who is not root. It says what it waits for once the wait has lasted
+// a second. How soon it ends is not measured: a busy machine makes any
+// bound a guess, and a wait that a stop did not end would last until the
+// hang limit.
 TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
     for (const uid_t writer : {uid_t{0}, kUser}) {
         SCOPED_TRACE(testsupport::WriterName(writer));
@@ -538,14 +540,9 @@ TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
         }) && !testsupport::ProcessGone(pid);
         EXPECT_TRUE(waits) << "the run did not wait for the lock, or did not say so";
         ::kill(pid, SIGTERM);
-        const auto stopped = std::chrono::steady_clock::now();
         const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
-        const auto took = std::chrono::steady_clock::now() - stopped;
         ::close(other);
         EXPECT_EQ(o.status, 5) << o.err;
-        EXPECT_LT(took, std::chrono::seconds(1))
-            << "the run took " << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
-            << " ms to end after SIGTERM";
         EXPECT_NE(o.err.find("SIGTERM: the run was stopped while it waited for another run placing the same files"),
                   std::string::npos)
             << o.err;

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tmp_view.h"
 
 extern char** environ;
 
@@ -62,7 +62,8 @@ struct How {
     std::vector<std::string> environment;  // added to the test's
     long long fileSizeLimit = 0;           // "ulimit -f" in bytes (SIGXFSZ as a shell leaves it); 0: none
     bool dropOverride = false;             // root without its power over the files' modes
-    bool readOnlyTmp = false;              // /tmp read-only in a view of the mounts of its own (126: none)
+    bool readOnlyTmp = false;              // /tmp read-only in a view of the mounts of its own, the project's
+                                           // folders kept as they are (126: no such view here; 125: it failed)
 };
 
 // Starts the program in `folder` with `args` as `how` says (umask 022);
@@ -81,17 +82,19 @@ inline pid_t StartRun(const std::string& folder, const std::vector<std::string>&
     for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
     envp.push_back(nullptr);
     const rlimit sizeLimit{static_cast<rlim_t>(how.fileSizeLimit), static_cast<rlim_t>(how.fileSizeLimit)};
+    std::optional<testsupport::TmpView> readOnlyTmp;
+    if (how.readOnlyTmp) readOnlyTmp.emplace(testsupport::TmpView::Kind::ReadOnly);
     const pid_t pid = ::fork();
     if (pid == 0) {
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open("/dev/null", O_WRONLY);
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::umask(022);
-        if (how.readOnlyTmp &&
-            (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_PRIVATE | MS_REC, nullptr) != 0 ||
-             ::mount("/tmp", "/tmp", nullptr, MS_BIND, nullptr) != 0 ||
-             ::mount(nullptr, "/tmp", nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0))
-            ::_exit(126);
+        if (readOnlyTmp) {
+            const testsupport::TmpView::Entered entered = readOnlyTmp->enter();
+            if (entered == testsupport::TmpView::Entered::NotAllowed) ::_exit(126);
+            if (entered == testsupport::TmpView::Entered::Failed) ::_exit(125);
+        }
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             (how.fileSizeLimit > 0 &&
              (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)) ||
