@@ -183,12 +183,20 @@ bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || 
 
 // Makes a new empty private file (0600), made exclusively, under the hidden
 // name beside `placePath` that ends in `suffix` and a random part: beside
-// the place, or in `folder` when one is given; -1 with errno set.
+// the place, or in `folder` when one is given; -1 with errno set, and where
+// no random part could be drawn, `why` (when given) says so with the
+// source's reason (an errno alone would not tell it).
 int CreatePrivate(const std::string& placePath, const std::string& suffix, const std::string& folder,
-                  std::string& made) {
+                  std::string& made, std::string* why = nullptr) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string random = RandomPart();
-        if (random.empty()) return -1;
+        if (random.empty()) {
+            const int error = errno;
+            if (why != nullptr)
+                *why = "no hidden name can be drawn: the system's random source failed: " + readErrorWords(error);
+            errno = error;
+            return -1;
+        }
         std::string candidate = HiddenNameBeside(placePath, suffix + random);
         if (!folder.empty()) candidate = joinPath(folder, fileName(candidate));
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -207,16 +215,16 @@ int CreatePrivate(const std::string& placePath, const std::string& suffix, const
 // errno set (that of the folder beside when neither could be made) and
 // `where` naming each folder tried with its own reason ("in <folder>:
 // <reason>, nor in <temporary folder>: <reason>"; "" where only the folder
-// beside was tried).
+// beside was tried); `why` (when given) as CreatePrivate sets it.
 int CreatePrivateNear(const std::string& placePath, const std::string& suffix, std::string& made, bool& away,
-                      std::string& where) {
+                      std::string& where, std::string* why = nullptr) {
     away = false;
     where.clear();
-    const int fd = CreatePrivate(placePath, suffix, "", made);
+    const int fd = CreatePrivate(placePath, suffix, "", made, why);
     if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
     const int besideError = errno;
     const std::string temporary = temporaryFolder();
-    const int elsewhere = CreatePrivate(placePath, suffix, temporary, made);
+    const int elsewhere = CreatePrivate(placePath, suffix, temporary, made, why);
     if (elsewhere >= 0) {
         away = true;
         return elsewhere;
@@ -1257,11 +1265,12 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
     // The new text is written whole and private before the place is touched:
     // beside it, or where its folder takes no file, in the temporary folder
     // (to be copied in). A new file is made in its folder or not at all.
-    std::string where;
-    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, where)
-                          : CreatePrivate(m.place.path, "", "", m.staged);
+    std::string where, noName;
+    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, where, &noName)
+                          : CreatePrivate(m.place.path, "", "", m.staged, &noName);
     if (m.fd < 0) {
         error_ = errno;
+        if (!noName.empty()) m.why = noName;
         if (!where.empty()) m.why = "no file can be made " + where;
         return nullptr;
     }
