@@ -785,7 +785,8 @@ bool TakeBack(Member& m) {
         case How::Exchanged:
             // Its mode is given back once it is in its place again: under
             // its hidden name it stays private.
-            ok = ok && ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
+            ok = ok && StepGoesOn("exchange back", m.place.path) &&
+                 ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
             if (ok) {
                 ShowEarlier(m, m.place.path);
             } else {

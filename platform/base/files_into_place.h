@@ -239,8 +239,10 @@ void noteLeftBehind(const std::string& left);
 // place: "keep aside" (a file's earlier text copied into its kept copy,
 // which is not yet checked), "place" (a file about to go in), "copy in" (a
 // file's text cut, its new text about to be copied in), "put back" (a kept
-// earlier text about to be copied back into its file) and "take back" (a
-// placed file about to be taken back). An errno it returns makes that step fail with it; 0 lets it
+// earlier text about to be copied back into its file), "take back" (a
+// placed file about to be taken back) and "exchange back" (a file placed by
+// an exchange about to be exchanged with its earlier file again). An errno
+// it returns makes that step fail with it; 0 lets it
 // go on. An empty hook (the default) does nothing.
 void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook);
 
