@@ -1143,6 +1143,9 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         for (std::size_t j = 0; j < files.size(); ++j) {
             if (!files[j].earlierLiesIn.empty()) kept.push_back(files[j].earlierLiesIn);
             Abandon(files[j], ownCopy[j]);
+            // What a failed move made beside its places and could not remove
+            // is named as after a good one.
+            JoinWords(left, files[j].left);
         }
         return kept;
     };
@@ -1442,11 +1445,21 @@ bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, co
     whole.state_->member.replace = overwrite;
     std::FILE* file = whole.open("wb");
     if (file == nullptr) {
+        noteLeftBehind(whole.leftBehind());
         errno = whole.error();
         return false;
     }
-    if (!fill(::fileno(file))) return false;
-    if (whole.commit()) return true;
+    // What of its own it could not remove (an append-only folder) is named,
+    // whether the copy went in or not.
+    if (!fill(::fileno(file))) {
+        const int error = errno;
+        noteLeftBehind(whole.discard());
+        errno = error;
+        return false;
+    }
+    const bool placed = whole.commit();
+    noteLeftBehind(whole.leftBehind());
+    if (placed) return true;
     if (lossWords != nullptr) *lossWords = whole.lossWords();
     errno = whole.error();
     return false;
