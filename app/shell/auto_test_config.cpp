@@ -125,22 +125,28 @@ BOOL CAutoTestConfig::Save(CString folder) {
         files[i] = wholes[i]->open("w");
         if (files[i] == nullptr) NoteWriteFailure(paths[i], wholes[i]->failureWords());
     }
-    // One file that cannot be written: none of the three is replaced.
-    if (!m_saveFailure.empty()) return FALSE;
+    // One file that cannot be written: none of the three is replaced (what
+    // of the others' could not be removed, in an append-only folder, is named).
+    const std::vector<platform::FileWrittenWhole*> group = {&fileList, &realValue, &mode};
+    if (!m_saveFailure.empty()) {
+        for (platform::FileWrittenWhole* whole : wholes) whole->discard();
+        platform::noteLeftBehind(platform::groupLeftBehind(group));
+        return FALSE;
+    }
     PrintFileList(files[0]);
     PrintRealValue(files[1]);
     PrintMode(files[2]);
-    const std::vector<platform::FileWrittenWhole*> group = {&fileList, &realValue, &mode};
     const int failed = platform::commitTogether(group, config);
+    // A private file that could not be removed (an append-only folder) is
+    // named whether the three went in or not; a save in place is no failure
+    // for it.
+    platform::noteLeftBehind(platform::groupLeftBehind(group));
     if (failed >= 0) {
         // The file that failed, why, and every other file of the three that
         // does not hold what it held.
         NoteWriteFailure(paths[failed], platform::groupFailureWords(group, failed));
         return FALSE;
     }
-    // The three are in place: a private file that could not be removed
-    // (an append-only folder) is named, and the save is no failure for it.
-    platform::noteLeftBehind(platform::groupLeftBehind(group));
     return TRUE;
 }
 
@@ -179,11 +185,12 @@ BOOL CAutoTestConfig::WriteFileList(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
     if (!file) {
+        platform::noteLeftBehind(whole.leftBehind());
         NoteWriteFailure(path, whole.failureWords());
         return FALSE;
     }
     if (!PrintFileList(file)) {
-        if (!whole.commit()) NoteWriteFailure(path, whole.failureWords());
+        Committed(whole, path);
         return FALSE;
     }
     return Committed(whole, path);
@@ -193,6 +200,7 @@ BOOL CAutoTestConfig::WriteRealValue(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
     if (!file) {
+        platform::noteLeftBehind(whole.leftBehind());
         NoteWriteFailure(path, whole.failureWords());
         return FALSE;
     }
@@ -204,6 +212,7 @@ BOOL CAutoTestConfig::WriteMode(CString path) {
     platform::FileWrittenWhole whole(path.str());
     std::FILE* file = whole.open("w");
     if (!file) {
+        platform::noteLeftBehind(whole.leftBehind());
         NoteWriteFailure(path, whole.failureWords());
         return FALSE;
     }
@@ -212,7 +221,10 @@ BOOL CAutoTestConfig::WriteMode(CString path) {
 }
 
 BOOL CAutoTestConfig::Committed(platform::FileWrittenWhole& whole, const CString& path) {
-    if (whole.commit()) return TRUE;
+    const bool placed = whole.commit();
+    // What could not be removed (an append-only folder) is named either way.
+    platform::noteLeftBehind(whole.leftBehind());
+    if (placed) return TRUE;
     NoteWriteFailure(path, whole.failureWords());
     return FALSE;
 }

@@ -77,12 +77,16 @@ constexpr const char* kNotReadWhole = "it could not be read whole; it is as it w
 bool writeTextWhole(const std::string& path, const std::string& text, std::string* failure) {
     platform::FileWrittenWhole whole(path);
     std::FILE* out = whole.open("wb");
+    bool placed = false;
     if (out) {
         const std::string bytes = platform::toTextModeBytes(text);
         std::fwrite(bytes.data(), 1, bytes.size(), out);
         // A short write is found by the commit, which then keeps the file as it was.
-        if (whole.commit()) return true;
+        placed = whole.commit();
     }
+    // What could not be removed (an append-only folder) is named either way.
+    platform::noteLeftBehind(whole.leftBehind());
+    if (placed) return true;
     if (failure != nullptr) {
         *failure = whole.failureWords();
         if (whole.lossWords().empty()) *failure += "; it is as it was";

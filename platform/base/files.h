@@ -102,7 +102,9 @@ bool copyFile(const std::string& source, const std::string& target, bool overwri
 // limited by `mode`); a file there keeps its own. The text is put in place only when `fill`
 // returned true and every byte reached it, by a rename or a copy into the
 // file there with `overwrite`; without it a target that is there or appeared
-// meanwhile is refused. Nothing of it stays otherwise; false then, with
+// meanwhile is refused. Nothing of it stays otherwise (a hidden file of its
+// own that it cannot remove, in an append-only folder, is named on standard
+// error as a note, after a failure as after a good copy); false then, with
 // `lossWords` (when given) telling what the target holds and where its
 // earlier text lies where it does not hold what it held ("" otherwise).
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill,

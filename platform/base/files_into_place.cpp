@@ -183,12 +183,20 @@ bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || 
 
 // Makes a new empty private file (0600), made exclusively, under the hidden
 // name beside `placePath` that ends in `suffix` and a random part: beside
-// the place, or in `folder` when one is given; -1 with errno set.
+// the place, or in `folder` when one is given; -1 with errno set, and where
+// no random part could be drawn, `why` (when given) says so with the
+// source's reason (an errno alone would not tell it).
 int CreatePrivate(const std::string& placePath, const std::string& suffix, const std::string& folder,
-                  std::string& made) {
+                  std::string& made, std::string* why = nullptr) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string random = RandomPart();
-        if (random.empty()) return -1;
+        if (random.empty()) {
+            const int error = errno;
+            if (why != nullptr)
+                *why = "no hidden name can be drawn: the system's random source failed: " + readErrorWords(error);
+            errno = error;
+            return -1;
+        }
         std::string candidate = HiddenNameBeside(placePath, suffix + random);
         if (!folder.empty()) candidate = joinPath(folder, fileName(candidate));
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -207,16 +215,16 @@ int CreatePrivate(const std::string& placePath, const std::string& suffix, const
 // errno set (that of the folder beside when neither could be made) and
 // `where` naming each folder tried with its own reason ("in <folder>:
 // <reason>, nor in <temporary folder>: <reason>"; "" where only the folder
-// beside was tried).
+// beside was tried); `why` (when given) as CreatePrivate sets it.
 int CreatePrivateNear(const std::string& placePath, const std::string& suffix, std::string& made, bool& away,
-                      std::string& where) {
+                      std::string& where, std::string* why = nullptr) {
     away = false;
     where.clear();
-    const int fd = CreatePrivate(placePath, suffix, "", made);
+    const int fd = CreatePrivate(placePath, suffix, "", made, why);
     if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
     const int besideError = errno;
     const std::string temporary = temporaryFolder();
-    const int elsewhere = CreatePrivate(placePath, suffix, temporary, made);
+    const int elsewhere = CreatePrivate(placePath, suffix, temporary, made, why);
     if (elsewhere >= 0) {
         away = true;
         return elsewhere;
@@ -777,7 +785,8 @@ bool TakeBack(Member& m) {
         case How::Exchanged:
             // Its mode is given back once it is in its place again: under
             // its hidden name it stays private.
-            ok = ok && ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
+            ok = ok && StepGoesOn("exchange back", m.place.path) &&
+                 ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0;
             if (ok) {
                 ShowEarlier(m, m.place.path);
             } else {
@@ -1134,6 +1143,9 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         for (std::size_t j = 0; j < files.size(); ++j) {
             if (!files[j].earlierLiesIn.empty()) kept.push_back(files[j].earlierLiesIn);
             Abandon(files[j], ownCopy[j]);
+            // What a failed move made beside its places and could not remove
+            // is named as after a good one.
+            JoinWords(left, files[j].left);
         }
         return kept;
     };
@@ -1257,11 +1269,12 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
     // The new text is written whole and private before the place is touched:
     // beside it, or where its folder takes no file, in the temporary folder
     // (to be copied in). A new file is made in its folder or not at all.
-    std::string where;
-    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, where)
-                          : CreatePrivate(m.place.path, "", "", m.staged);
+    std::string where, noName;
+    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, where, &noName)
+                          : CreatePrivate(m.place.path, "", "", m.staged, &noName);
     if (m.fd < 0) {
         error_ = errno;
+        if (!noName.empty()) m.why = noName;
         if (!where.empty()) m.why = "no file can be made " + where;
         return nullptr;
     }
@@ -1432,11 +1445,21 @@ bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, co
     whole.state_->member.replace = overwrite;
     std::FILE* file = whole.open("wb");
     if (file == nullptr) {
+        noteLeftBehind(whole.leftBehind());
         errno = whole.error();
         return false;
     }
-    if (!fill(::fileno(file))) return false;
-    if (whole.commit()) return true;
+    // What of its own it could not remove (an append-only folder) is named,
+    // whether the copy went in or not.
+    if (!fill(::fileno(file))) {
+        const int error = errno;
+        noteLeftBehind(whole.discard());
+        errno = error;
+        return false;
+    }
+    const bool placed = whole.commit();
+    noteLeftBehind(whole.leftBehind());
+    if (placed) return true;
     if (lossWords != nullptr) *lossWords = whole.lossWords();
     errno = whole.error();
     return false;

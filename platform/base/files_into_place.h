@@ -122,8 +122,9 @@ bool moveFolderIntoPlace(const std::string& from, const std::string& to);
 // what `to`'s default access list gives with it. `from` is this function's
 // to remove, whatever the result: it removes it with everything in it but a
 // file named in `failure` as holding an earlier text (the caller must not
-// remove it). What it could not remove after a good move (an append-only
-// folder) is named in `leftBehind` (when given; "" otherwise).
+// remove it). What it could not remove (an append-only folder), after a
+// good move as after a failed one, is named in `leftBehind` (when given; ""
+// otherwise).
 bool moveFilesInto(const std::string& from, const std::string& to, const std::vector<std::string>& keepExisting,
                    std::string& failure, bool& heldAsBefore, std::string* leftBehind = nullptr);
 
@@ -226,21 +227,25 @@ int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::strin
 // file of the group that has any, joined by "; ".
 std::string groupFailureWords(const std::vector<FileWrittenWhole*>& files, int failed);
 
-// After a good placing of a group: the leftBehind() of its files, joined by
-// "; " ("" when nothing was left).
+// After a placing of a group, good or failed: the leftBehind() of its files,
+// joined by "; " ("" when nothing was left).
 std::string groupLeftBehind(const std::vector<FileWrittenWhole*>& files);
 
-// Names what a good placing left behind (leftBehind(), groupLeftBehind(),
-// moveFilesInto's) on standard error as a note ("Note: <left>"); the files
-// are in place, so it is no loss. Nothing for "".
+// Names what a placing left behind (leftBehind(), groupLeftBehind(),
+// moveFilesInto's) on standard error as a note ("Note: <left>"), after a
+// failed placing as after a good one: after a good one the files are in
+// place, so it is no loss. Nothing for "". (writeInPlaceOf, and so copyFile,
+// names what it left itself.)
 void noteLeftBehind(const std::string& left);
 
 // For tests only: called before the steps of a placing with the path of the
 // place: "keep aside" (a file's earlier text copied into its kept copy,
 // which is not yet checked), "place" (a file about to go in), "copy in" (a
 // file's text cut, its new text about to be copied in), "put back" (a kept
-// earlier text about to be copied back into its file) and "take back" (a
-// placed file about to be taken back). An errno it returns makes that step fail with it; 0 lets it
+// earlier text about to be copied back into its file), "take back" (a
+// placed file about to be taken back) and "exchange back" (a file placed by
+// an exchange about to be exchanged with its earlier file again). An errno
+// it returns makes that step fail with it; 0 lets it
 // go on. An empty hook (the default) does nothing.
 void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook);
 

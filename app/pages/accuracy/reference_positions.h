@@ -85,6 +85,7 @@ bool WriteReferencePositionFile(const std::string& path, const Entry* table, int
     platform::FileWrittenWhole whole(path);
     std::FILE* f = whole.open("wb");
     if (f == nullptr) {
+        platform::noteLeftBehind(whole.leftBehind());
         if (failure != nullptr) *failure = whole.failureWords();
         return false;
     }
@@ -93,7 +94,10 @@ bool WriteReferencePositionFile(const std::string& path, const Entry* table, int
         if (table[i].name[0] == '\0') continue;
         std::fprintf(f, format, table[i].name, table[i].latitude, table[i].longitude, table[i].height);
     }
-    if (whole.commit()) return true;
+    const bool placed = whole.commit();
+    // What could not be removed (an append-only folder) is named either way.
+    platform::noteLeftBehind(whole.leftBehind());
+    if (placed) return true;
     if (failure != nullptr) *failure = whole.failureWords();
     return false;
 }

@@ -56,6 +56,7 @@ GenerateResult RunGenerate(const GenerateRequest& request, const ExtractFunction
     platform::FileWrittenWhole meanFile(meanPath);
     std::FILE* out = meanFile.open("wb");
     if (out == nullptr) {
+        platform::noteLeftBehind(meanFile.leftBehind());
         // Nothing is extracted, so no table or position is touched.
         result.message = "Cannot create " + meanPath + ": " + meanFile.failureWords();
         return result;
@@ -96,12 +97,16 @@ GenerateResult RunGenerate(const GenerateRequest& request, const ExtractFunction
     if (request.checked[kGenMatchH]) remove("matchh.txt");
     state.GenerateFlag = 0;
     if (!lost.empty()) {
-        // Nothing of the means is kept: the file under way is removed unplaced.
+        // Nothing of the means is kept: the file under way is removed
+        // unplaced (where it cannot be, it is named).
+        platform::noteLeftBehind(meanFile.discard());
         for (const auto& loss : lost) result.message += loss + "\n";
         result.message += "No mean position was written to " + meanPath;
         return result;
     }
     result.written = meanFile.commit();
+    // What could not be removed (an append-only folder) is named either way.
+    platform::noteLeftBehind(meanFile.leftBehind());
     if (!result.written) {
         result.message = "Cannot write " + meanPath + ": " + meanFile.failureWords();
     } else if (!result.emptyKinds.empty()) {

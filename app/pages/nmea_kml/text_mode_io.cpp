@@ -41,6 +41,7 @@ bool TextModeWriter::openWhole(const std::string& path) {
     if (file_ == nullptr) {
         error_ = whole_->error() != 0 ? whole_->error() : EIO;
         openFailure_ = whole_->failureWords();
+        platform::noteLeftBehind(whole_->leftBehind());
         whole_.reset();
         return false;
     }
@@ -110,6 +111,10 @@ bool TextModeWriter::close() {
             error_ = whole_->error() != 0 ? whole_->error() : EIO;
             failed_ = true;
         }
+        // What could not be removed (an append-only folder) is named, placed
+        // or not (a write that failed: once the new file is given up).
+        whole_->discard();
+        platform::noteLeftBehind(whole_->leftBehind());
         whole_.reset();
     } else if (std::fclose(file_) != 0) {
         fail();

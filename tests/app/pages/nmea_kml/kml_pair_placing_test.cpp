@@ -662,7 +662,11 @@ TEST_F(KmlPairPlacing, ALockOrARandomSourceTheSystemRefusesIsTold) {
                 EXPECT_TRUE(TextOf(s.track) == alone.second) << "the track: " << TextOf(s.track).substr(0, 60);
             } else {
                 EXPECT_EQ(o.status, 5) << o.err;
-                EXPECT_NE(o.err.find("Cannot make the mix log " + s.mix), std::string::npos) << o.err;
+                EXPECT_NE(o.err.find("Cannot make the mix log " + s.mix +
+                                     ": no hidden name can be drawn: the system's random source failed: function "
+                                     "not implemented"),
+                          std::string::npos)
+                    << o.err;
                 EXPECT_EQ(TextOf(s.mix), kEarlierMix);
                 EXPECT_EQ(TextOf(s.track), kEarlierTrack);
             }

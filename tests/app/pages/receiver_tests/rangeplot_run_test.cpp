@@ -883,6 +883,74 @@ TEST(RangeReference, AnAppendOnlyReferenceFolderTakesTheSeriesAndNamesWhatItLeft
     EXPECT_NE(note.find("could not be removed: operation not permitted", at), std::string::npos) << note;
 }
 
+// A run into an append-only reference folder whose earlier series cannot be
+// kept aside (no room): a loss, every series as it was, and every hidden
+// file the run made there and could not remove (its own folder, the copy
+// begun of an earlier series, emptied) named on standard error.
+TEST(RangeReference, AFailedRunInAnAppendOnlyReferenceFolderNamesEveryHiddenFileItLeft) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder append-only";
+    RefRun r;
+    const EarlierReference earlier(r);
+    std::string why;
+    if (!testsupport::SetAppendOnly(r.ref, true, why)) GTEST_SKIP() << why;
+    platform::setPlacingStepHook([](const char* step, const std::string&) {
+        return std::strcmp(step, "keep aside") == 0 ? ENOSPC : 0;
+    });
+    testing::internal::CaptureStderr();
+    r.run(earlier.log, "plotter");
+    const std::string note = testing::internal::GetCapturedStderr();
+    platform::setPlacingStepHook({});
+    std::vector<std::string> hidden;
+    for (const std::string& name : Names(r.ref))
+        if (name[0] == '.') hidden.push_back(name);
+    std::vector<std::string> copies;
+    for (const std::string& name : hidden)
+        if (name.find(".earlier.") != std::string::npos) copies.push_back(FileText(r.ref + "/" + name));
+    testsupport::SetAppendOnly(r.ref, false, why);
+    EXPECT_NE(rangeplot::RangeRunStatus(r.result), 0) << note;
+    for (const std::string& series : earlier.names)
+        EXPECT_EQ(FileText(r.ref + "/" + series), "earlier " + series) << series;
+    EXPECT_GE(hidden.size(), 2u) << "the run's own folder and the copy begun of an earlier series";
+    for (const std::string& name : hidden)
+        EXPECT_NE(note.find(r.ref + "/" + name), std::string::npos) << name << "\n" << note;
+    EXPECT_EQ(note.rfind("Note: ", 0), 0u) << note;
+    for (const std::string& text : copies) EXPECT_EQ(text, "") << "a copy holds part of an earlier series";
+}
+
+// A take back that fails at the exchange itself (a placed series cannot be
+// exchanged with its earlier file again): the earlier series is left beside
+// its place as .<series>.earlier.<random>, named, holding its earlier text,
+// and private (0600) as it was while it lay hidden, not with its own mode.
+TEST(RangeReference, AnEarlierSeriesATakeBackCannotExchangeBackStaysPrivateAndNamed) {
+    RefRun r;
+    const EarlierReference earlier(r);
+    for (const std::string& series : earlier.names) ASSERT_EQ(::chmod((r.ref + "/" + series).c_str(), 0644), 0);
+    platform::setPlacingStepHook([](const char* step, const std::string& path) {
+        if (std::strcmp(step, "place") == 0 && platform::fileName(path) == "obsNum.rf") return EIO;
+        return std::strcmp(step, "exchange back") == 0 ? EIO : 0;
+    });
+    r.run(earlier.log);
+    platform::setPlacingStepHook({});
+    const std::string problems = Joined(r.result.problems);
+    EXPECT_NE(rangeplot::RangeRunStatus(r.result), 0) << problems;
+    std::size_t named = 0;
+    const std::string lies = "; its earlier text lies in ";
+    for (std::size_t at = problems.find(lies); at != std::string::npos; at = problems.find(lies, at + 1)) {
+        const std::size_t start = at + lies.size();
+        const std::string copy = problems.substr(start, problems.find_first_of(";\n", start) - start);
+        const std::string name = platform::fileName(copy);
+        const std::size_t mark = name.find(".earlier.");
+        ASSERT_NE(mark, std::string::npos) << copy;
+        const std::string series = name.substr(1, mark - 1);
+        EXPECT_EQ(platform::parentPath(copy), r.ref) << copy;
+        EXPECT_EQ(FileText(copy), "earlier " + series) << copy;
+        EXPECT_EQ(ModeOf(copy), 0600u) << copy;
+        EXPECT_NE(problems.find(r.ref + "/" + series + " holds its new text"), std::string::npos) << series;
+        ++named;
+    }
+    EXPECT_GT(named, 0u) << problems;
+}
+
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
 // satellites and PTOBSINFO lines, each read by its data type.
 TEST(RangeSeries, ObsvmSigInfoAndPtObsInfoLines) {
