@@ -12,6 +12,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/base/stop_request.h"
 #include "platform/gtk/user_dialog_marks.h"
 
 namespace platform::gtk {
@@ -196,6 +197,12 @@ struct PendingDialog {
     std::condition_variable done;
     bool finished = false;
     GMainLoop* nestedLoop = nullptr;
+    // GTK thread only: the dialog while it is up, the source that looks for
+    // a stop meanwhile, and whether a stop ended it (or kept it from being
+    // shown at all).
+    GtkWidget* dialog = nullptr;
+    guint stopWatch = 0;
+    std::atomic<bool> endedByStop{false};
 
     void finish() {
         {
@@ -233,9 +240,41 @@ gboolean OnDeleteEvent(GtkWidget* dialog, GdkEvent*, gpointer) {
 
 void OnDestroy(GtkWidget*, gpointer data) {
     PendingDialog& p = **static_cast<PendingRef*>(data);
+    p.dialog = nullptr;
+    if (p.stopWatch != 0) {
+        g_source_remove(p.stopWatch);
+        p.stopWatch = 0;
+    }
     if (p.isFinished()) return;
     p.abandon();
     p.finish();
+}
+
+// The stop is a flag that a signal handler sets, which wakes no loop: while
+// a dialog is up a short tick looks at it, as the wait for an outside
+// program does. A stop takes the dialog away unanswered.
+constexpr guint kStopLookMilliseconds = 20;
+
+gboolean LookForStop(gpointer data) {
+    PendingDialog& p = **static_cast<PendingRef*>(data);
+    if (p.isFinished() || p.dialog == nullptr) {
+        p.stopWatch = 0;
+        return G_SOURCE_REMOVE;
+    }
+    if (!StopRequested()) return G_SOURCE_CONTINUE;
+    p.stopWatch = 0;  // this source ends with this call
+    p.endedByStop = true;
+    gtk_widget_destroy(p.dialog);  // OnDestroy gives the unanswered answer and wakes the asker
+    return G_SOURCE_REMOVE;
+}
+
+// A dialog asked for once the stop is requested is not shown: it ends at once, unanswered.
+bool EndedByStopBeforeShown(PendingDialog& p) {
+    if (!StopRequested()) return false;
+    p.endedByStop = true;
+    p.abandon();
+    p.finish();
+    return true;
 }
 
 GtkWindow* ActiveWindow() {
@@ -258,7 +297,11 @@ GtkWindow* ParentFor(HWND owner) {
 }
 
 void Show(const PendingRef& pending) {
+    if (EndedByStopBeforeShown(*pending)) return;
     GtkWidget* dialog = pending->build();
+    pending->dialog = dialog;
+    pending->stopWatch = g_timeout_add_full(G_PRIORITY_DEFAULT, kStopLookMilliseconds, LookForStop,
+                                            new PendingRef(pending), ReleasePendingRefPlain);
     MarkUserDialog(dialog);
     gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
     g_signal_connect_data(dialog, "response", G_CALLBACK(OnResponse), new PendingRef(pending), ReleasePendingRef,
@@ -277,6 +320,7 @@ gboolean ShowFromIdle(gpointer data) {
 // Shows the dialog and returns once it is answered.
 void Ask(const PendingRef& pending) {
     if (std::this_thread::get_id() == gtkThread) {
+        if (EndedByStopBeforeShown(*pending)) return;
         // Modal on the GTK thread: a nested loop keeps every window drawn and
         // the program's posted messages flowing while the person decides.
         GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
@@ -377,6 +421,8 @@ int AskMessageBox(const MessageBoxRequest& request, GtkWindow* parent = nullptr)
     };
     pending->abandon = [] {};  // a box destroyed unanswered gives its close or default answer
     Ask(pending);
+    // A box a stop ended lets the run that asked go on with nothing.
+    if (pending->endedByStop) answer = StoppedMessageBoxAnswer(request.type);
     return answer;
 }
 

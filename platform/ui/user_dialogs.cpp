@@ -1,9 +1,11 @@
 #include "platform/ui/user_dialogs.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/base/stop_request.h"
 #include "platform/ui/dialog_template.h"
 
 namespace platform {
@@ -44,6 +46,14 @@ int DefaultMessageBoxAnswer(UINT type) {
     return index < buttons.size() ? buttons[index] : buttons[0];
 }
 
+int StoppedMessageBoxAnswer(UINT type) {
+    const std::vector<int> buttons = MessageBoxButtons(type);
+    for (int wanted : {IDCANCEL, IDNO, IDABORT})
+        for (int id : buttons)
+            if (id == wanted) return id;
+    return DefaultMessageBoxAnswer(type);
+}
+
 UserDialogService& UserDialogs() {
     std::lock_guard lock(serviceMutex());
     UserDialogService* s = currentService();
@@ -57,7 +67,18 @@ UserDialogService* SetUserDialogs(UserDialogService* service) {
     return old;
 }
 
+namespace {
+std::atomic<int> g_boxesUp{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+}  // namespace
+
+int MessageBoxesUp() { return g_boxesUp.load(); }
+
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type) {
+    struct Up {
+        Up() { g_boxesUp.fetch_add(1); }
+        ~Up() { g_boxesUp.fetch_sub(1); }
+    } up;
     MessageBoxRequest r;
     r.owner = owner;
     r.text = text;
@@ -141,8 +162,15 @@ bool ScriptedUserDialogs::waitForQuestions(size_t count, std::chrono::millisecon
 
 template <class T>
 bool ScriptedUserDialogs::take(std::deque<T>& queue, T& out, std::unique_lock<std::mutex>& lock) {
-    if (queue.empty() && !IsUiThread()) changed_.wait_for(lock, answerTimeout, [&] { return !queue.empty(); });
-    if (queue.empty()) return false;
+    if (StopRequested()) return false;
+    if (queue.empty() && !IsUiThread()) {
+        // The stop is a flag a signal handler sets, which wakes no one: the
+        // wait looks at it in short slices.
+        const auto deadline = std::chrono::steady_clock::now() + answerTimeout;
+        while (queue.empty() && !StopRequested() && std::chrono::steady_clock::now() < deadline)
+            changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !queue.empty(); });
+    }
+    if (queue.empty() || StopRequested()) return false;
     out = std::move(queue.front());
     queue.pop_front();
     return true;
@@ -158,7 +186,8 @@ int ScriptedUserDialogs::messageBox(const MessageBoxRequest& request) {
     changed_.notify_all();
     int answer = 0;
     bool answered = take(buttons_, answer, lock);
-    if (!answered) answer = DefaultMessageBoxAnswer(request.type);
+    if (!answered)
+        answer = StopRequested() ? StoppedMessageBoxAnswer(request.type) : DefaultMessageBoxAnswer(request.type);
     questions_[index].answeredByDefault = !answered;
     questions_[index].answer = answer;
     return answer;

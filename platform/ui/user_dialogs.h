@@ -8,6 +8,13 @@
 // The service may be asked from any thread. A question asked from a worker
 // waits for its answer (the backend shows the dialog on the user-interface
 // thread); the scripted service lets a test answer such a waiting question.
+//
+// A dialog is a wait like any other: once the stop is requested
+// (platform/base/stop_request.h: SIGTERM, SIGINT, SIGHUP or the window's
+// close confirmed during a run) a dialog that is up goes away unanswered and
+// one asked for after it is not shown. A message box so ended gives
+// StoppedMessageBoxAnswer, the other dialogs choose nothing; the run that
+// asked sees the stop and goes no further.
 #pragma once
 
 #include <chrono>
@@ -58,6 +65,9 @@ struct FontRequest {
 int DefaultMessageBoxAnswer(UINT type);
 // The buttons of a type, in order (IDOK, IDCANCEL, IDYES ...).
 std::vector<int> MessageBoxButtons(UINT type);
+// The answer of a message box that a stop ended: the one that goes on with
+// nothing (Cancel, else No, else Abort), the default of a box without any.
+int StoppedMessageBoxAnswer(UINT type);
 
 class UserDialogService {
 public:
@@ -90,7 +100,9 @@ public:
 // is asked on the user-interface thread (nobody could answer it later), and
 // waits for an answer (up to answerTimeout, then the default; a test should
 // queue the answer) when a worker
-// asks it.
+// asks it. A stop ends that wait as it ends a real dialog (the stopped
+// answer, answeredByDefault set); a question asked once the stop is
+// requested takes it at once and leaves the queued answers.
 class ScriptedUserDialogs : public UserDialogService {
 public:
     enum class Kind { MessageBox, File, Folder, Font };
@@ -142,6 +154,9 @@ private:
 
 // Message box through the service (any thread).
 int ShowMessageBox(HWND owner, const std::string& text, const std::string& caption, UINT type);
+// How many message boxes asked through ShowMessageBox wait for their answer
+// now. Lock-free: a stop's observer may read it in a signal handler.
+int MessageBoxesUp();
 
 }  // namespace platform
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <future>
+#include <thread>
 
+#include "platform/base/stop_request.h"
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 
@@ -25,6 +28,39 @@ TEST(UserDialogs, DefaultAnswerIsTheDefaultButton) {
         {MB_OK | MB_DEFBUTTON3, IDOK},  // no third button: the first
     };
     for (const Case& c : cases) EXPECT_EQ(DefaultMessageBoxAnswer(c.type), c.answer) << c.type;
+}
+
+// A box a stop ends gives the answer that goes on with nothing.
+TEST(UserDialogs, AStoppedBoxAnswersCancelOrNo) {
+    struct Case { UINT type; int answer; };
+    const Case cases[] = {
+        {MB_OK, IDOK},
+        {MB_OKCANCEL, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, IDNO},
+        {MB_YESNOCANCEL, IDCANCEL},
+        {MB_RETRYCANCEL, IDCANCEL},
+        {MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDABORT},
+    };
+    for (const Case& c : cases) EXPECT_EQ(StoppedMessageBoxAnswer(c.type), c.answer) << c.type;
+}
+
+// A worker's question that waits for its answer ends at a stop, as a real
+// box does; a question asked after the stop is not answered from the queue.
+TEST(UserDialogs, AStopEndsTheWaitOfAScriptedQuestion) {
+    HeadlessDriver driver;
+    driver.dialogs().answerTimeout = std::chrono::hours(1);  // only the stop can end the wait
+    auto asked = std::async(std::launch::async, [] { return AfxMessageBox("go on?", MB_YESNO); });
+    ASSERT_TRUE(driver.dialogs().waitForQuestions(1));
+    RequestStop();
+    ASSERT_EQ(asked.wait_for(std::chrono::minutes(10)), std::future_status::ready) << "the stop did not end the wait";
+    EXPECT_EQ(asked.get(), IDNO);
+    driver.answerNextMessageBox(IDYES);
+    EXPECT_EQ(AfxMessageBox("and now?", MB_YESNO), IDNO);
+    const auto q = driver.dialogs().questions();
+    ASSERT_EQ(q.size(), 2u);
+    EXPECT_TRUE(q[0].answeredByDefault);
+    EXPECT_TRUE(q[1].answeredByDefault);
+    ClearStopRequest();
 }
 
 TEST(UserDialogs, UnattendedRunsWriteToStandardErrorAndNeverWait) {
