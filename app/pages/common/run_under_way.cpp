@@ -8,6 +8,7 @@
 
 #include "platform/base/process.h"
 #include "platform/base/stop_request.h"
+#include "platform/ui/user_dialogs.h"
 
 namespace pages {
 
@@ -22,8 +23,10 @@ std::atomic<std::uint32_t> g_counts{0};
 constexpr std::uint32_t kOneRun = 1;
 constexpr std::uint32_t kOneWait = 1u << 16;
 std::atomic<bool> g_stopNamed{false};
-// Whether the stop found every run waiting for an outside program.
+// Whether the stop found every run waiting for an outside program, or a
+// message box up (which the stop closes unanswered).
 std::atomic<bool> g_stoppedWhileWaiting{false};
+std::atomic<bool> g_stoppedInABox{false};
 // What the stop cut the copy of into a run folder: nothing, a program or a
 // log; or the wait for another run's lock on the files to place.
 enum Copied : int { kNothingCopied, kProgramCopied, kLogCopied, kTemplateCopied, kLockWaited };
@@ -38,7 +41,10 @@ bool OnlyWaiting(std::uint32_t counts) {
     return runs > 0 && (counts >> 16) >= runs;
 }
 
-void NoteWhatTheStopFound() { g_stoppedWhileWaiting.store(OnlyWaiting(g_counts.load())); }
+void NoteWhatTheStopFound() {
+    g_stoppedWhileWaiting.store(OnlyWaiting(g_counts.load()));
+    g_stoppedInABox.store(platform::MessageBoxesUp() > 0);
+}
 
 const char* SignalName(int signal) {
     switch (signal) {
@@ -152,6 +158,9 @@ void EndStoppedRun() {
                            : copied == kLockWaited
                                ? "while it waited for another run placing the same files; nothing of its own was "
                                  "placed"
+                           : g_stoppedInABox.load()
+                               ? "while its message box was up; the box was closed unanswered, nothing more was "
+                                 "started"
                            : g_stoppedWhileWaiting.load()
                                ? "while it waited for an outside program; that program was ended with what it had "
                                  "started, no more were started"
@@ -174,6 +183,7 @@ void ClearRunStop() {
     platform::ClearStopRequest();
     g_stopNamed = false;
     g_stoppedWhileWaiting = false;
+    g_stoppedInABox = false;
     g_stoppedWhileCopying = kNothingCopied;
     g_runsCut = 0;
     g_runsDone = 0;
