@@ -378,21 +378,29 @@ void Nema::runKmlJob() {
         job.losses = &losses;
         const int result = row.withRange ? nemakml::BuildMixLogWithRange(job) : nemakml::BuildMixLog(job);
         // A log not read whole, a file that could not be made or written: each named.
-        for (const std::string& loss : losses) m_lastRunLosses.Lost(loss);
-        if (result == nemakml::kMixLogStopped) break;
+        if (result == nemakml::kMixLogStopped) {
+            for (const std::string& loss : losses) m_lastRunLosses.Lost(loss);
+            break;
+        }
         // A log without a position of its kind makes no track, rather than
         // one at latitude 0, longitude 0; a mix log and track of an earlier
         // run stay as they were.
         if (result == nemakml::kMixLogNoPosition)
-            m_lastRunLosses.Lost(std::string("The log ") + m_logPath[i] + " holds no " + row.kindName +
-                                 " position: no KML track was made of it");
+            losses.push_back(std::string("The log ") + m_logPath[i] + " holds no " + row.kindName +
+                             " position: no KML track was made of it");
         // A log that could not be read is named with the reason, as every mode names it.
         if (result != 1 && result != nemakml::kMixLogNoPosition && result != nemakml::kMixLogLost &&
             !pages::LogReadProblem(m_logPath[i]).empty())
-            m_lastRunLosses.Lost(pages::CannotReadLogText(m_logPath[i]));
+            losses.push_back(pages::CannotReadLogText(m_logPath[i]));
+        for (const std::string& loss : losses) m_lastRunLosses.Lost(loss);
         if (result != 1) {
             ++failures;
-            MessageBox((CString("Fail To Process ") + m_logPath[i]).GetString());
+            // The person at the window hears why, in the words the batch
+            // mode writes on standard error after its run.
+            std::string text = std::string("Fail To Process ") + m_logPath[i];
+            if (m_batchFlag == 0)
+                for (const std::string& loss : losses) text += "\n" + loss;
+            MessageBox(text.c_str());
             continue;
         }
         if (m_lastRunLosses.losses().size() != lossesBefore) lostBesideTracks = true;
@@ -443,12 +451,11 @@ void Nema::runGetDataJob() {
             }
         }
         for (int i = 0; i < m_fileCount; ++i) {
-            std::string lost;
-            const int result = m_splitKind == 1 ? nemakml::SplitByFixedString(m_logPath[i], fixed, &lost)
-                                                : nemakml::SplitByFixedPeriod(m_logPath[i], m_splitPeriod, &lost);
+            std::string why;
+            const int result = m_splitKind == 1 ? nemakml::SplitByFixedString(m_logPath[i], fixed, &why)
+                                                : nemakml::SplitByFixedPeriod(m_logPath[i], m_splitPeriod, &why);
             if (result != 1) {
-                // A log not read whole is named by its loss.
-                MessageBox(!lost.empty() ? lost.c_str() : (CString("Fail To Process ") + m_logPath[i]).GetString());
+                failGetDataRun(CString("Fail To Process ") + m_logPath[i], why);
                 return;
             }
         }
@@ -468,26 +475,29 @@ void Nema::runGetDataJob() {
         for (int i = 0; i < m_fileCount; ++i) {
             long long line = 0;
             int result = 0;
-            std::string lost;
+            std::string why;
             if (step.nmea) {
-                result = nemakml::ExtractNmeaLog(m_logPath[i], &lost);
+                result = nemakml::ExtractNmeaLog(m_logPath[i], &why);
                 line = result;
             } else {
                 result = nemakml::ExtractGgaSentences(m_logPath[i], m_startTime, m_endTime, step.filter, m_nmeaCrc,
-                                                      line, &lost);
-            }
-            if (!lost.empty()) {
-                MessageBox(lost.c_str());
-                return;
+                                                      line, &why);
             }
             if (result != 1) {
                 CString text;
                 text.Format("Fail To Process %sOn The Line%lld", m_logPath[i], line);
-                MessageBox(text.GetString());
+                failGetDataRun(text, why);
                 return;
             }
         }
     }
     m_lastRunFailures = 0;
     finishRun("Get Data Successfully!");
+}
+
+void Nema::failGetDataRun(const CString& failure, const std::string& why) {
+    // The list stays for another try; the status says the run is over and why.
+    m_lastRunFailures = 1;
+    MessageBox(why.empty() ? failure.GetString() : (failure.str() + "\n" + why).c_str());
+    SetDlgItemText(IDC_STATUS, ("Status:Failed: " + (why.empty() ? failure.str() : why)).c_str());
 }

@@ -10,7 +10,9 @@
 // the list as it is, and the batch mode ends the process from the outcome
 // (m_lastRunFailures). In the window a KML run's closing message says
 // "Successfully" only when every log went through; otherwise it says how
-// many failed, or that something was lost.
+// many failed, or that something was lost; a log's "Fail To Process"
+// message names why it failed. Every run ends with a status that says how
+// it ended: finished, failed (the log and why) or refused.
 //
 // Ownership: the page owns everything it holds, the embedded window-less
 // llherroRTKStatic object (whose colour-name table the INS writer reads)
@@ -119,5 +121,9 @@ private:
     // A refused input before anything ran: its message, the status says so,
     // and the focus goes to the control `id` (0: none); the list stays.
     void refuseRun(const char* message, int id);
+    // A "Get Data" or "Split File" step that failed on a log ends the run:
+    // `failure` (the "Fail To Process" words) with the reason `why` below
+    // it, and the status says the run failed and why; the list stays.
+    void failGetDataRun(const CString& failure, const std::string& why);
     CString controlText(int id) const;
 };

@@ -1,5 +1,6 @@
 #include "app/pages/nmea_kml/nmea_extract.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "app/extraction/log_checks.h"
 #include "app/extraction/text_helpers.h"
+#include "app/pages/common/log_list.h"
 #include "app/pages/common/log_reading.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
@@ -35,15 +37,28 @@ int Whole(const std::string& loss, std::string* lost) {
     return -1;
 }
 
+// `result` with the reason of a failure handed on.
+int Failed(int result, const std::string& why, std::string* lost) {
+    if (lost != nullptr) *lost = why;
+    return result;
+}
+
+std::string ErrnoWords(int error) { return platform::readErrorWords(error != 0 ? error : EIO); }
+
+std::string CannotMake(const char* what, const std::string& path, int error) {
+    return std::string("Cannot make ") + what + " " + path + ": " + ErrnoWords(error);
+}
+
 }  // namespace
 
 std::string ExtractionOutputPath(const std::string& logPath, const char* suffix) { return StemPath(logPath) + suffix; }
 
 int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
     platform::WholeFileReader in;
-    if (!in.open(logPath)) return -1;
+    if (!in.open(logPath)) return Failed(-1, pages::CannotReadLogText(logPath), lost);
+    const std::string outPath = ExtractionOutputPath(logPath, "_NEMA.log");
     TextModeWriter out;
-    if (!out.open(ExtractionOutputPath(logPath, "_NEMA.log"), "w")) return -1;
+    if (!out.open(outPath, "w")) return Failed(-1, CannotMake("the file", outPath, out.error()), lost);
     std::string block;
     std::size_t at = 0;
     bool eof = false;
@@ -95,7 +110,7 @@ int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
         out.write("\n");
         at = j + 3;
     }
-    if (!out.close()) return -1;
+    if (!out.close()) return Failed(-1, "Cannot write " + outPath + ": " + out.failureWords(), lost);
     return Whole(pages::LogReadLoss(logPath, in.end(), in.error()), lost);
 }
 
@@ -103,13 +118,14 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
                         long long& failedLine, std::string* lost) {
     failedLine = -1;
     pages::TextModeLogLines log;
-    if (!log.open(logPath)) return -1;
+    if (!log.open(logPath)) return Failed(-1, pages::CannotReadLogText(logPath), lost);
     const char* suffix = filter == GgaFilter::All     ? "_GGA.log"
                          : filter == GgaFilter::Fixed ? "_GGAE4.log"
                          : filter == GgaFilter::Float ? "_GGAE5.log"
                                                       : "_GGAE45.log";
+    const std::string outPath = ExtractionOutputPath(logPath, suffix);
     TextModeWriter out;
-    if (!out.open(ExtractionOutputPath(logPath, suffix), "w")) return -1;
+    if (!out.open(outPath, "w")) return Failed(-1, CannotMake("the file", outPath, out.error()), lost);
     std::vector<char> line(kLineBuffer);
     long long number = 0;
     while (log.gets(line.data(), kLineBuffer)) {
@@ -130,7 +146,10 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
         if (dollars > 1) {
             failedLine = index;
             out.close();
-            return 0;
+            return Failed(0,
+                          "The log " + logPath + " holds more than one \"$\" in its line " +
+                              std::to_string(index + 1) + " (counted from 1)",
+                          lost);
         }
         if (dollars != 1 || !star || lastStar < lastDollar) continue;
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
@@ -153,7 +172,7 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
         out.write(sentence);
         out.write("\n");
     }
-    if (!out.close()) return -1;
+    if (!out.close()) return Failed(-1, "Cannot write " + outPath + ": " + out.failureWords(), lost);
     return Whole(log.loss(logPath), lost);
 }
 
@@ -190,13 +209,18 @@ int GetCsvField(const char* text, char* out, int n) {
 
 namespace {
 
-// A part file of a split, opened for appending (text mode).
+// A part file of a split, opened for appending (text mode). A step that
+// fails keeps its reason in `failure`.
 struct Part {
     std::FILE* f = nullptr;
+    std::string path;
+    std::string failure;
     ~Part() { close(); }
     bool open(const std::string& folder, long long number) {
         close();
-        f = platform::openTextModeFile(folder + "/Split" + std::to_string(number) + ".txt", "a");
+        path = folder + "/Split" + std::to_string(number) + ".txt";
+        f = platform::openTextModeFile(path, "a");
+        if (f == nullptr) failure = CannotMake("the part", path, errno);
         return f != nullptr;
     }
     void close() {
@@ -204,11 +228,17 @@ struct Part {
         f = nullptr;
     }
     bool write(const char* line, int length) {
-        return std::fwrite(line, 1, static_cast<std::size_t>(length), f) == static_cast<std::size_t>(length);
+        if (std::fwrite(line, 1, static_cast<std::size_t>(length), f) == static_cast<std::size_t>(length)) return true;
+        failure = "Cannot write the part " + path + ": " + ErrnoWords(errno);
+        return false;
     }
 };
 
-bool MakeFolder(const std::string& folder) { return platform::folderExists(folder) || platform::createFolder(folder); }
+// "" when the folder is there or was made; otherwise why not.
+std::string MakeFolder(const std::string& folder) {
+    if (platform::folderExists(folder) || platform::createFolder(folder)) return {};
+    return CannotMake("the folder", folder, errno);
+}
 
 // Week (field 5) and seconds (field 6) of a line without its first character.
 void WeekAndSeconds(const char* line, int& week, double& seconds) {
@@ -224,31 +254,31 @@ void WeekAndSeconds(const char* line, int& week, double& seconds) {
 
 int SplitByFixedString(const std::string& logPath, const std::string& text, std::string* lost) {
     pages::TextModeLogLines log;
-    if (!log.open(logPath)) return 0;
+    if (!log.open(logPath)) return Failed(0, pages::CannotReadLogText(logPath), lost);
     const std::string folder = StemPath(logPath) + "_FixedString";
-    if (!MakeFolder(folder)) return 0;
+    if (const std::string notMade = MakeFolder(folder); !notMade.empty()) return Failed(0, notMade, lost);
     Part part;
     long long number = 0;
-    if (!part.open(folder, number)) return 0;
+    if (!part.open(folder, number)) return Failed(0, part.failure, lost);
     std::vector<char> line(kLineBuffer);
     int length = 0;
     while (ReadTextLine(log, line.data(), length) != 0) {
-        if (!part.write(line.data(), length)) return 0;
+        if (!part.write(line.data(), length)) return Failed(0, part.failure, lost);
         if (std::strstr(line.data(), text.c_str()) == nullptr) continue;
-        if (!part.open(folder, ++number) || !part.write(line.data(), length)) return 0;
+        if (!part.open(folder, ++number) || !part.write(line.data(), length)) return Failed(0, part.failure, lost);
     }
     return Whole(log.loss(logPath), lost) == 1 ? 1 : 0;
 }
 
 int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost) {
-    if (period <= 0) return 0;
+    if (period <= 0) return Failed(0, "A split period of " + std::to_string(period) + " seconds splits nothing", lost);
     pages::TextModeLogLines log;
-    if (!log.open(logPath)) return 0;
+    if (!log.open(logPath)) return Failed(0, pages::CannotReadLogText(logPath), lost);
     const std::string folder = StemPath(logPath) + "_FixedPeriod";
-    if (!MakeFolder(folder)) return 0;
+    if (const std::string notMade = MakeFolder(folder); !notMade.empty()) return Failed(0, notMade, lost);
     Part part;
     long long current = 0;
-    if (!part.open(folder, current)) return 0;
+    if (!part.open(folder, current)) return Failed(0, part.failure, lost);
     std::vector<char> line(kLineBuffer);
     int length = 0;
 
@@ -267,7 +297,7 @@ int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost
         const char* text = line.data();
         if (std::strstr(text, "#BASERANGE") != nullptr || std::strstr(text, "[COM") != nullptr ||
             std::strstr(text, "[ICOM") != nullptr) {
-            if (!part.write(text, length)) return 0;
+            if (!part.write(text, length)) return Failed(0, part.failure, lost);
             continue;
         }
         int week = 0;
@@ -277,11 +307,11 @@ int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost
             const double elapsed = (week - referenceWeek) * 604800.0 + seconds - referenceSeconds;
             const long long k = static_cast<long long>(elapsed) / period;
             if (k != current) {
-                if (!part.write(text, length) || !part.open(folder, k)) return 0;
+                if (!part.write(text, length) || !part.open(folder, k)) return Failed(0, part.failure, lost);
                 current = k;
             }
         }
-        if (!part.write(text, length)) return 0;
+        if (!part.write(text, length)) return Failed(0, part.failure, lost);
     }
     return Whole(log.loss(logPath), lost) == 1 ? 1 : 0;
 }

@@ -20,7 +20,10 @@ std::string ExtractionOutputPath(const std::string& logPath, const char* suffix)
 // Every reader below reads the log as every reader of a log does
 // (log_reading.h): a log not read whole as it was opened (a read that
 // failed, a change while it was read) is a failure, its loss in the shared
-// words into `lost`.
+// words into `lost`. Every other failure puts its reason there too, in the
+// words every mode uses: a log that cannot be read (log_list.h), an output
+// that cannot be made or written, a line holding more than one "$". A
+// success leaves `lost` as it was.
 
 // Every "$GP", "$GN", "$BD" and "$GL" sentence up to its "*" and the two
 // characters after it (at most 90 bytes to the "*"); 1, or -1 when the log

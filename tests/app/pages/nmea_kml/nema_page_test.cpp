@@ -249,7 +249,8 @@ TEST_F(NemaPageTest, KmlJobWritesTracksBesideEveryLogWithTheIcons) {
     ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
     const std::vector<std::string> texts = driver.messageTexts();
     ASSERT_EQ(texts.size(), asked + 2);
-    EXPECT_EQ(texts[asked], "Fail To Process " + logs + "/missing.log");
+    EXPECT_EQ(texts[asked], "Fail To Process " + logs + "/missing.log\nCannot read the log " + logs +
+                                "/missing.log: it does not exist");
     EXPECT_EQ(texts[asked + 1], "Generate KML File finished: 1 of 2 logs failed; see the messages before");
     EXPECT_TRUE(platform::fileExists(logs + "/a_Mix.log"));
     EXPECT_TRUE(platform::fileExists(logs + "/a_Mix_GGA.kml"));
@@ -281,7 +282,8 @@ TEST_F(NemaPageTest, AKmlRunSaysSuccessfullyOnlyWhenEveryLogWentThrough) {
         {"one of two logs failed",
          {good, missing},
          false,
-         {"Fail To Process " + missing, "Generate KML File finished: 1 of 2 logs failed; see the messages before"},
+         {"Fail To Process " + missing + "\nCannot read the log " + missing + ": it does not exist",
+          "Generate KML File finished: 1 of 2 logs failed; see the messages before"},
          "Status:Finished: 1 of 2 logs failed"},
         {"the pictures' folder cannot be made",
          {good, other},
@@ -292,7 +294,7 @@ TEST_F(NemaPageTest, AKmlRunSaysSuccessfullyOnlyWhenEveryLogWentThrough) {
         {"a failed log and a loss",
          {good, missing},
          true,
-         {noPictures, noPictures, "Fail To Process " + missing,
+         {noPictures, noPictures, "Fail To Process " + missing + "\nCannot read the log " + missing + ": it does not exist",
           "Generate KML File finished: 1 of 2 logs failed and something else was lost; see the messages before"},
          "Status:Finished: 1 of 2 logs failed and something else was lost"},
     };
@@ -312,6 +314,78 @@ TEST_F(NemaPageTest, AKmlRunSaysSuccessfullyOnlyWhenEveryLogWentThrough) {
         EXPECT_EQ(Text(Nema::IDC_STATUS).str(), c.status);
         EXPECT_EQ(page->m_fileCount, 0);
         EXPECT_EQ(Text(Nema::IDC_PATH), "");
+    }
+}
+
+// A log that fails in a KML run is named in its box with the reason the
+// batch mode writes on standard error; the run goes on with the next log.
+TEST_F(NemaPageTest, AKmlRunsFailedLogBoxSaysWhy) {
+    const std::string good = Log("good.log", Gga("120000.00", "4"));
+    const std::string noPosition = Log("nopos.log", "no position here\n");
+    const std::string missing = logs + "/missing.log";
+    const struct {
+        std::string log;
+        std::string box;
+    } cases[] = {
+        {noPosition, "Fail To Process " + noPosition + "\nThe log " + noPosition +
+                         " holds no GGA position: no KML track was made of it"},
+        {missing, "Fail To Process " + missing + "\nCannot read the log " + missing + ": it does not exist"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.log);
+        ASSERT_TRUE(driver.pickComboRow(page, Nema::IDC_DATA_TYPE, 1));
+        ASSERT_NO_FATAL_FAILURE(Open({c.log, good}));
+        const std::size_t asked = driver.messageTexts().size();
+        ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+        const std::vector<std::string> texts = driver.messageTexts();
+        ASSERT_EQ(texts.size(), asked + 2);
+        EXPECT_EQ(texts[asked], c.box);
+        EXPECT_EQ(Text(Nema::IDC_STATUS), "Status:Finished: 1 of 2 logs failed");
+        EXPECT_TRUE(platform::fileExists(logs + "/good_Mix_GGA.kml"));
+    }
+}
+
+// A "Get Data" or "Split File" run that fails on a log says which and why in
+// its box and in its status, which no longer says it is processing; the
+// list stays for another try.
+TEST_F(NemaPageTest, AGetDataRunThatFailsSaysWhyAndEndsProcessing) {
+    const std::string good = Log("good.log", Gga("123000.00", "4"));
+    const std::string twoDollars = Log("two.log", Gga("123000.00", "4") + "$GPGGA,1$\n");
+    const std::string missing = logs + "/missing.log";
+    const std::string cannotRead = "Cannot read the log " + missing + ": it does not exist";
+    const std::string twoDollarsWhy = "The log " + twoDollars + " holds more than one \"$\" in its line 2 (counted from 1)";
+    const struct {
+        const char* name;
+        int box;  // the job's box ticked
+        std::string log;
+        std::string told;
+        std::string status;
+    } cases[] = {
+        {"a GGA extraction of a log that is not there", Nema::IDC_GGA, missing,
+         "Fail To Process " + missing + "On The Line-1\n" + cannotRead, "Status:Failed: " + cannotRead},
+        {"a NEMA extraction of a log that is not there", Nema::IDC_NEMA, missing,
+         "Fail To Process " + missing + "On The Line-1\n" + cannotRead, "Status:Failed: " + cannotRead},
+        {"a GGA extraction of a line with two \"$\"", Nema::IDC_GGA_E4, twoDollars,
+         "Fail To Process " + twoDollars + "On The Line1\n" + twoDollarsWhy, "Status:Failed: " + twoDollarsWhy},
+        {"a split of a log that is not there", Nema::IDC_SPLIT, missing,
+         "Fail To Process " + missing + "\n" + cannotRead, "Status:Failed: " + cannotRead},
+    };
+    page->CheckDlgButton(Nema::IDC_KML, 0);
+    ASSERT_TRUE(driver.click(page, Nema::IDC_SPLIT_BY_STRING));
+    ASSERT_TRUE(driver.type(page, Nema::IDC_FIXED_STRING, "[COM1]"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(driver.click(page, Nema::IDC_DELETE_ALL));
+        for (int id : {Nema::IDC_GGA, Nema::IDC_NEMA, Nema::IDC_GGA_E4, Nema::IDC_SPLIT}) page->CheckDlgButton(id, 0);
+        page->CheckDlgButton(c.box, 1);
+        ASSERT_NO_FATAL_FAILURE(Open({good, c.log}));
+        const std::size_t asked = driver.messageTexts().size();
+        ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+        const std::vector<std::string> texts = driver.messageTexts();
+        ASSERT_EQ(texts.size(), asked + 1);
+        EXPECT_EQ(texts[asked], c.told);
+        EXPECT_EQ(Text(Nema::IDC_STATUS).str(), c.status);
+        EXPECT_EQ(page->m_fileCount, 2);
     }
 }
 
