@@ -114,13 +114,13 @@ protected:
             +[](gpointer data) -> gboolean {
                 *static_cast<bool*>(data) = true;
                 probe::DestroyAll();
-                return G_SOURCE_REMOVE;
+                return G_SOURCE_CONTINUE;  // and every box the run shows after it
             },
             &boxOutlivedTheStop);
         ::testing::internal::CaptureStderr();
         process();
         const std::string err = ::testing::internal::GetCapturedStderr();
-        if (!boxOutlivedTheStop) g_source_remove(guard);
+        g_source_remove(guard);
         EXPECT_NE(err.find("quorvix: SIGTERM: the run was stopped while its message box was up; the box was closed "
                            "unanswered, nothing more was started"),
                   std::string::npos)
