@@ -9,8 +9,10 @@
 // and 2017-01-01 (17 to 18; the first group from the UTC midnight on is the
 // stream's first, second, third or fifth, at the midnight or 2 s past it so
 // that no epoch falls in the first second of the UTC day; the ephemeris from
-// after it sent right before that group or six groups after it). Every GLONASS
-// epoch is compared with its group's GPS epoch.
+// after it sent two groups or one before that group, right before it or six
+// groups after it). Every GLONASS epoch is compared with its group's GPS
+// epoch: one before the midnight dated past the leap second by the ephemeris
+// from after it is off as much as one after it that keeps the old value.
 //
 // Two tallies. Each sentence of the README's paragraph on GLONASS leap
 // seconds that names epochs gets the epochs it names, right and off; a
@@ -147,16 +149,25 @@ size_t placeOf(const Date& d) {
 }
 
 // The ephemeris from after the leap second is sent six groups after the
-// midnight's, or right before the midnight's group (it is broadcast from
-// before the UTC midnight: its reference time lies two hours after it).
-enum class Ephemerides { kNone, kBefore, kBeforeAndAfter, kBeforeAndAfterEarly };
-constexpr size_t kKinds = 4;
+// midnight's, right before the midnight's group, or one or two groups before
+// it (it is broadcast from before the UTC midnight: its reference time lies
+// two hours after it), where the stream has groups before the midnight's.
+enum class Ephemerides { kNone, kBefore, kBeforeAndAfter, kBeforeAndAfterEarly, kBeforeAndAfterOneEarlier,
+                         kBeforeAndAfterTwoEarlier };
+constexpr size_t kKinds = 6;
 const char* const kKindNames[kKinds] = {"no ephemeris", "before", "before and after (6 groups on)",
-                                        "before and after (before the midnight's group)"};
-bool sendsAfter(Ephemerides e) { return e == Ephemerides::kBeforeAndAfter || e == Ephemerides::kBeforeAndAfterEarly; }
+                                        "before and after (before the midnight's group)",
+                                        "before and after (one group before the midnight's)",
+                                        "before and after (two groups before the midnight's)"};
+bool sendsAfter(Ephemerides e) { return e != Ephemerides::kNone && e != Ephemerides::kBefore; }
+// How many groups before the midnight's the ephemeris from after is sent.
+uint32_t afterEphemerisLead(Ephemerides e) {
+    return e == Ephemerides::kBeforeAndAfterTwoEarlier ? 2 : e == Ephemerides::kBeforeAndAfterOneEarlier ? 1 : 0;
+}
 // The ephemeris from after the leap second is sent before this group.
 uint32_t afterEphemerisGroup(const Date& d, Ephemerides e) {
-    return e == Ephemerides::kBeforeAndAfterEarly ? d.midnightGroup : d.midnightGroup + 6;
+    if (e == Ephemerides::kBeforeAndAfter) return d.midnightGroup + 6;
+    return d.midnightGroup - afterEphemerisLead(e);
 }
 
 struct Plan {
@@ -571,8 +582,10 @@ int main(int argc, char** argv) {
         for (const Date& date : dates) {
             for (const uint32_t step : {1000u, 5000u}) {
                 for (const Ephemerides e : {Ephemerides::kNone, Ephemerides::kBefore, Ephemerides::kBeforeAndAfter,
-                                            Ephemerides::kBeforeAndAfterEarly}) {
+                                            Ephemerides::kBeforeAndAfterEarly, Ephemerides::kBeforeAndAfterOneEarlier,
+                                            Ephemerides::kBeforeAndAfterTwoEarlier}) {
                     if (sendsAfter(e) && !date.leapSecond) continue;
+                    if (afterEphemerisLead(e) > date.midnightGroup) continue;
                     Plan p{&date, step, e, {}, std::vector<std::set<uint32_t>>(kGroups)};
                     fill(p);
                     runPlan(p, frames, fig);
@@ -672,7 +685,9 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(fig.leapOffPastAfterEphemeris));
     const char* const kinds[kKinds] = {"without an ephemeris", "with one from before",
                                        "with ones from before and after (6 groups on)",
-                                       "with ones from before and after (before the midnight's group)"};
+                                       "with ones from before and after (before the midnight's group)",
+                                       "with ones from before and after (one group before the midnight's)",
+                                       "with ones from before and after (two groups before the midnight's)"};
     for (size_t kind = 0; kind < kKinds; ++kind) {
         std::printf("  %s: longest run from the midnight group %u groups; streams by run:", kinds[kind],
                     fig.longestAfterMidnight[kind]);

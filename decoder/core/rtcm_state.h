@@ -102,6 +102,9 @@ struct RtcmDecoderState {
     bool glonassOpensGroups = true;
     uint32_t ephemerisWeek = 0xFFFFFFFFu;
     uint32_t ephemerisTowMs = 0;
+    // Whether a GLONASS epoch since that date came took the date's own leap
+    // seconds, not fewer: the stream is past any leap second before the date.
+    bool ephemerisDatePassed = false;
     // Today's GPS week, by which ephemeris weeks sent modulo 1024 find their era.
     uint32_t (*presentGpsWeek)() = presentGpsWeekBySystemClock;
 };

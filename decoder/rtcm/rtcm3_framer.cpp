@@ -122,15 +122,25 @@ uint32_t soundLeapSeconds(const RtcmDecoderState& s) {
     return kNoU32;
 }
 
+// How long before its reference time an ephemeris may be broadcast: about two
+// hours (a GPS ephemeris's fit interval of four hours is centred on it), with
+// half an hour to spare; far short of the days a stale one may date a stream.
+constexpr int64_t kBroadcastLeadMs = 9000000;
+
 // The sound value for one GLONASS epoch. An ephemeris is broadcast from
 // before its reference time, so one dated just past a leap second arrives
 // while the epochs have not reached it: its date counts for no more than the
 // leap seconds in force at the epoch placed by that date (the instant nearest
-// to it with the epoch's Moscow day and time of day).
+// to it with the epoch's Moscow day and time of day), where that instant lies
+// in the hours it can have been broadcast before its date. An epoch placed
+// earlier is one of a later week, reached after the ephemeris went stale:
+// the date's own value stands for it. So it does once an epoch took it: the
+// stream has passed the leap second, and an epoch a week after the date that
+// falls in those hours again is no earlier.
 uint32_t soundLeapSecondsFor(const RtcmDecoderState& s, uint32_t glonassEpochField) {
     const uint32_t sound = soundLeapSeconds(s);
     const uint32_t day = glonassEpochField >> 27;
-    if (s.shownLeapSeconds != kNoU32 || sound == kNoU32 || day > 6) return sound;
+    if (s.shownLeapSeconds != kNoU32 || sound == kNoU32 || day > 6 || s.ephemerisDatePassed) return sound;
     constexpr int64_t kWeekMs = 604800000;
     const int64_t dateMs = int64_t{s.ephemerisWeek} * kWeekMs + s.ephemerisTowMs;
     // Placed with the date's leap seconds, the epoch lies before a leap
@@ -138,7 +148,7 @@ uint32_t soundLeapSecondsFor(const RtcmDecoderState& s, uint32_t glonassEpochFie
     int64_t epochMs =
         (int64_t{day} * 86400 + int64_t{sound} - 10800) * 1000 + (glonassEpochField & ((1u << 27) - 1));
     epochMs += floorDiv(dateMs - epochMs + kWeekMs / 2, kWeekMs) * kWeekMs;
-    if (epochMs < 0) return sound;
+    if (epochMs < 0 || dateMs - epochMs > kBroadcastLeadMs) return sound;
     const auto atEpoch = static_cast<uint32_t>(
         gpsLeapSecondsAt(static_cast<uint32_t>(epochMs / kWeekMs), static_cast<uint32_t>(epochMs % kWeekMs)));
     return std::min(sound, atEpoch);
@@ -187,6 +197,8 @@ void setGlonassLeapSeconds(StreamDecoder& d, const uint8_t* frame) {
                                         takesCarriedGlonassPlace(s, epochField)))
         before = leapSecondsBetween(epochField, s.groupGpsEpochMs);
     const uint32_t sound = soundLeapSecondsFor(s, epochField);
+    if (s.ephemerisWeek != kNoU32 && sound == soundLeapSeconds(s) && (epochField >> 27) <= 6)
+        s.ephemerisDatePassed = true;
     uint32_t leap = sound;
     if (sound == kNoU32)
         leap = before != kNoU32 ? before : s.openedLeapSeconds != kNoU32 ? s.openedLeapSeconds : kLatestLeapSeconds;
@@ -372,14 +384,18 @@ void noteEphemerisDate(StreamDecoder& d, uint32_t id, const KeplerEphemerisRecor
     constexpr uint32_t kBdsWeekZero = 1356;
     constexpr uint32_t kGalileoWeekZero = 1024;
     RtcmDecoderState& s = d.rtcmState;
+    uint32_t week = 0;
     switch (id) {
         case kIdEphemerisGps:
-        case kIdEphemerisQzss: s.ephemerisWeek = weekInEraOf1024(r.week, s.presentGpsWeek()); break;
-        case kIdEphemerisBds: s.ephemerisWeek = r.week + kBdsWeekZero; break;
-        case kIdEphemerisGalileo: s.ephemerisWeek = r.week + kGalileoWeekZero; break;
+        case kIdEphemerisQzss: week = weekInEraOf1024(r.week, s.presentGpsWeek()); break;
+        case kIdEphemerisBds: week = r.week + kBdsWeekZero; break;
+        case kIdEphemerisGalileo: week = r.week + kGalileoWeekZero; break;
         default: return;
     }
-    s.ephemerisTowMs = r.toe >= 0.0 && r.toe < 604800.0 ? static_cast<uint32_t>(r.toe * 1000.0) : 0u;
+    const uint32_t towMs = r.toe >= 0.0 && r.toe < 604800.0 ? static_cast<uint32_t>(r.toe * 1000.0) : 0u;
+    if (week != s.ephemerisWeek || towMs != s.ephemerisTowMs) s.ephemerisDatePassed = false;
+    s.ephemerisWeek = week;
+    s.ephemerisTowMs = towMs;
 }
 void noteEphemerisDate(StreamDecoder&, uint32_t, const GlonassEphemerisRecord&) {}
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -418,7 +419,8 @@ TEST(Rtcm3Framer, GlonassEpochFollowsANewLeapSecondShownAtAUtcMidnight) {
 // 17 s before, 18 s from then, so the groups at 15000 and 16000 ms are
 // 23:59:58 and 23:59:59 UTC of 2016. Moscow time is UTC + 3 h: the GLONASS
 // epochs lie on day 0 (Sunday) around 03:00. The BDS epochs are stated in BDS
-// time (GPS - 14 s). Every group ends with a closing message.
+// time (GPS - 14 s). A row may give groups of its own; every group ends with
+// a closing message unless the row loses it.
 TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
     constexpr uint32_t kWeekMs = 604800000;
     const auto glonassOf = [](uint32_t gpsEpochMs, uint32_t leap, bool more) {
@@ -429,6 +431,7 @@ TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
     const auto after = FrameBuilder(1019).set(42, 10, 1930 % 1024).set(312, 16, 7200 / 16).build(61);
     const uint32_t epochs[] = {15000, 16000, 18000, 19000, 20000, 21000};
     constexpr size_t kNoAfter = std::size(epochs);
+    constexpr size_t kNoLoss = SIZE_MAX;
     struct Case {
         const char* what;
         std::vector<uint32_t> order;  // message numbers of each group
@@ -436,6 +439,8 @@ TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
         std::vector<uint32_t> glonassEpochs;  // worked out by hand
         size_t firstGroup = 0;                // the stream begins at this one of `epochs`
         bool ephemerisFromBefore = true;
+        std::vector<uint32_t> ownEpochs = {};  // GPS epochs of the groups in place of `epochs`
+        size_t closingLostIn = kNoLoss;        // the group whose closing message is lost
     };
     const Case cases[] = {
         {"BDS after GLONASS: the GLONASS epoch at the midnight lies between two of its GPS-scale epoch",
@@ -470,17 +475,47 @@ TEST(Rtcm3Framer, GlonassEpochsAtALeapSecondOfAStreamOfRtcmAlone) {
          {1077, 1097, 1127, 1087}, 1, {15000, 16000, 18000, 19000, 20000, 21000}},
         {"GLONASS first, both ephemerides before the stream: all right",
          {1087, 1077, 1097, 1127}, 0, {15000, 16000, 18000, 19000, 20000, 21000}},
+        // Days later the stale ephemeris from after the leap second still
+        // dates the epochs: 86 h and 167 h after the midnight (3.5 days and
+        // nearly a week after its reference time) both lie past the leap
+        // second, a week after the instants before it that share their
+        // Moscow day and time of day.
+        {"GLONASS last, the only date the ephemeris from after, groups 86 h and 167 h after the midnight: 18 s",
+         {1077, 1097, 1127, 1087}, 0, {309618000, 601218000}, 0, false, {309618000, 601218000}},
+        // 167 h 45 min after the midnight shares its Moscow day and time of
+        // day with 23:45 UTC before it, in the hours before the date in which
+        // the ephemeris may have been broadcast; the epoch at 86 h took the
+        // date's 18 s, so the stream has passed the leap second.
+        {"the same with groups 86 h and 167 h 45 min after the midnight: 18 s",
+         {1077, 1097, 1127, 1087}, 0, {309618000, 603918000}, 0, false, {309618000, 603918000}},
+        // GLONASS between GPS and Galileo shows 17 s before the midnight, two
+        // groups in a row: the stream holds 17 s. Where no epoch falls in the
+        // first second of the UTC day, the group at 00:00:02 keeps them (its
+        // GPS epoch before GLONASS gives 18 s away from a midnight, once), the
+        // next takes the 18 s shown twice.
+        {"GPS, GLONASS, Galileo, the first group at 00:00:02 UTC: it keeps 17 s",
+         {1077, 1087, 1097}, 0, {14000, 15000, 16000, 19000, 21000}, 0, true, {14000, 15000, 16000, 20000, 21000}},
+        // The first group's closing message lost, its GLONASS message goes
+        // with the next group, whose own GLONASS message matches its GPS
+        // epoch with 17 s: no fewer than the date of the ephemeris from after
+        // gives at that epoch, before the midnight. It takes the carried
+        // one's place in its group, and the stream decodes as it does whole.
+        {"the same with the first group's closing message lost: as whole",
+         {1077, 1087, 1097}, 0, {14000, 15000, 16000, 19000, 21000}, 0, true, {14000, 15000, 16000, 20000, 21000}, 0},
     };
     for (const Case& c : cases) {
         StreamDecoder d;
         d.rtcmState.presentGpsWeek = [] { return 2400u; };
         if (c.ephemerisFromBefore) put(d, before);
-        for (size_t g = c.firstGroup; g < std::size(epochs); ++g) {
+        const std::vector<uint32_t> groupEpochs =
+            c.ownEpochs.empty() ? std::vector<uint32_t>(std::begin(epochs), std::end(epochs)) : c.ownEpochs;
+        for (size_t g = c.firstGroup; g < groupEpochs.size(); ++g) {
             if (g == c.afterBefore) put(d, after);
-            const uint32_t gps = epochs[g];
+            const uint32_t gps = groupEpochs[g];
             const uint32_t leap = gps < 18000 ? 17 : 18;
             for (size_t m = 0; m < c.order.size(); ++m) {
                 const bool more = m + 1 < c.order.size();
+                if (!more && g == c.closingLostIn) continue;
                 switch (c.order[m]) {
                     case 1087: put(d, glonassOf(gps, leap, more)); break;
                     case 1127: put(d, msm7(1127, (gps + kWeekMs - 14000) % kWeekMs, more)); break;
