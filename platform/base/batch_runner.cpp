@@ -135,12 +135,17 @@ bool isRegularFile(const std::string& p) {
 // Copies `from` over `to` whole or not at all (copyWholeFile): the target
 // is replaced only when the source was read whole as it was opened, and a
 // stop ends the copy leaving nothing. "" when copied; otherwise why not, for
-// a source not read whole in the words of every such reading, else "".
+// a source not read whole in the words of every such reading, for a copy
+// that could not be put in place its reason, else "".
 bool copyWhole(const std::string& from, const std::string& to, std::string& loss) {
     const WholeCopyEnd ended = copyWholeFile(from, to, true, &StopFlag());
     if (ended.written) return true;
-    if (ended.opened && !ended.stopped && ended.read != ReadEnd::Whole)
+    if (ended.opened && !ended.stopped && ended.read != ReadEnd::Whole) {
         loss = readLossText("file", from, ended.read, ended.readError);
+    } else if (!ended.stopped && !ended.writeFailure.empty()) {
+        loss = ended.writeFailure;
+        if (!ended.lossWords.empty()) loss += "; " + ended.lossWords;
+    }
     return false;
 }
 

@@ -106,9 +106,13 @@ bool copyFile(const std::string& source, const std::string& target, bool overwri
 // own that it cannot remove, in an append-only folder, is named on standard
 // error as a note, after a failure as after a good copy); false then, with
 // `lossWords` (when given) telling what the target holds and where its
-// earlier text lies where it does not hold what it held ("" otherwise).
+// earlier text lies where it does not hold what it held ("" otherwise), and
+// `failureWords` (when given) why it was not put in place, in words (the
+// reason of the step that failed, or the placing's own words for it: a
+// random source that failed, the folders that took no file, an earlier text
+// that could not be kept aside), without the loss.
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill,
-                    std::string* lossWords = nullptr);
+                    std::string* lossWords = nullptr, std::string* failureWords = nullptr);
 
 // Writes the `size` bytes at `data` to `fd` (again after an interrupted or
 // short write); false when a write fails.

@@ -181,32 +181,72 @@ bool StepGoesOn(const char* step, const std::string& path) {
 // process (rather than for a reason a file elsewhere would meet too).
 bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
+// The length of the random part of a hidden name.
+constexpr std::size_t kRandomLength = 12;
+
+// The words of a hidden name that could not be drawn, the random source
+// having failed with `error`: an errno alone would read like a fault of the
+// disk or of the folder.
+constexpr char kNoNameWords[] = "no hidden name can be drawn: the system's random source failed: ";
+
+std::string NoNameWords(int error) { return kNoNameWords + readErrorWords(error != 0 ? error : EIO); }
+
+// Whether `words` (CreatePrivate's) tell of a random source that failed.
+bool RandomSourceFailed(const std::string& words) { return words.rfind(kNoNameWords, 0) == 0; }
+
+// A random part for the hidden name `stem` + <random part> (`stem`: the
+// path up to it); "" with errno set where the random source fails (a test
+// fails it by the step "draw").
+std::string DrawFor(const std::string& stem) {
+    if (!StepGoesOn("draw", stem)) return {};
+    return RandomPart();
+}
+
+// The hidden path for a text that belongs at `placePath` ending in `suffix`
+// and `random`: beside the place, or in `folder` when one is given.
+std::string HiddenPath(const std::string& placePath, const std::string& suffix, const std::string& folder,
+                       const std::string& random) {
+    const std::string beside = HiddenNameBeside(placePath, suffix + random);
+    return folder.empty() ? beside : joinPath(folder, fileName(beside));
+}
+
+// Draws a random part for HiddenPath(placePath, suffix, folder, <part>); ""
+// with errno set, and `why` (when given) set to the source's words, where
+// the source fails.
+std::string DrawHidden(const std::string& placePath, const std::string& suffix, const std::string& folder,
+                       std::string* why) {
+    const std::string stem = HiddenPath(placePath, suffix, folder, std::string(kRandomLength, '-'));
+    std::string random = DrawFor(stem.substr(0, stem.size() - kRandomLength));
+    if (random.empty()) {
+        const int error = errno;
+        if (why != nullptr) *why = NoNameWords(error);
+        errno = error;
+    }
+    return random;
+}
+
 // Makes a new empty private file (0600), made exclusively, under the hidden
 // name beside `placePath` that ends in `suffix` and a random part: beside
-// the place, or in `folder` when one is given; -1 with errno set, and where
-// no random part could be drawn, `why` (when given) says so with the
-// source's reason (an errno alone would not tell it).
+// the place, or in `folder` when one is given; -1 with errno set, and `why`
+// (when given) the words of why: where no random part could be drawn, the
+// source's reason (an errno alone would not tell it), otherwise the errno's.
 int CreatePrivate(const std::string& placePath, const std::string& suffix, const std::string& folder,
                   std::string& made, std::string* why = nullptr) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string random = RandomPart();
-        if (random.empty()) {
-            const int error = errno;
-            if (why != nullptr)
-                *why = "no hidden name can be drawn: the system's random source failed: " + readErrorWords(error);
-            errno = error;
-            return -1;
-        }
-        std::string candidate = HiddenNameBeside(placePath, suffix + random);
-        if (!folder.empty()) candidate = joinPath(folder, fileName(candidate));
+        const std::string random = DrawHidden(placePath, suffix, folder, why);
+        if (random.empty()) return -1;
+        const std::string candidate = HiddenPath(placePath, suffix, folder, random);
         const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             made = candidate;
             return fd;
         }
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST) break;
     }
-    errno = EEXIST;
+    if (errno == 0) errno = EEXIST;
+    const int error = errno;
+    if (why != nullptr) *why = readErrorWords(error);
+    errno = error;
     return -1;
 }
 
@@ -214,23 +254,26 @@ int CreatePrivate(const std::string& placePath, const std::string& suffix, const
 // it, or where its folder takes no file, in the temporary folder. -1 with
 // errno set (that of the folder beside when neither could be made) and
 // `where` naming each folder tried with its own reason ("in <folder>:
-// <reason>, nor in <temporary folder>: <reason>"; "" where only the folder
-// beside was tried); `why` (when given) as CreatePrivate sets it.
+// <reason>, nor in <temporary folder>: <reason>", a random source that
+// failed there told in its own words; "" where only the folder beside was
+// tried); `why` (when given) as CreatePrivate sets it for the folder beside.
 int CreatePrivateNear(const std::string& placePath, const std::string& suffix, std::string& made, bool& away,
                       std::string& where, std::string* why = nullptr) {
     away = false;
     where.clear();
-    const int fd = CreatePrivate(placePath, suffix, "", made, why);
+    std::string besideWhy;
+    const int fd = CreatePrivate(placePath, suffix, "", made, &besideWhy);
+    if (fd < 0 && why != nullptr) *why = besideWhy;
     if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
     const int besideError = errno;
     const std::string temporary = temporaryFolder();
-    const int elsewhere = CreatePrivate(placePath, suffix, temporary, made, why);
+    std::string elsewhereWhy;
+    const int elsewhere = CreatePrivate(placePath, suffix, temporary, made, &elsewhereWhy);
     if (elsewhere >= 0) {
         away = true;
         return elsewhere;
     }
-    where = "in " + FolderOf(placePath) + ": " + readErrorWords(besideError) + ", nor in " + temporary + ": " +
-            readErrorWords(errno);
+    where = "in " + FolderOf(placePath) + ": " + besideWhy + ", nor in " + temporary + ": " + elsewhereWhy;
     errno = besideError;
     return -1;
 }
@@ -375,12 +418,15 @@ struct Earlier {
 // set (the file cannot be read, no room, the file-size limit) and `where`
 // naming the folder that failed, with its reason, where it is not the one
 // beside ("in <folder>: <reason>, nor in <temporary folder>: <reason>", "in
-// the temporary folder <folder>: <reason>"): nothing is kept, no part of a copy stays (a
-// copy that cannot be removed, in a folder that keeps every name, is
-// emptied and named in `left`).
-bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& where, std::string& left) {
+// the temporary folder <folder>: <reason>"), and `noName` the random
+// source's words where no name for the copy could be drawn: nothing is
+// kept, no part of a copy stays (a copy that cannot be removed, in a folder
+// that keeps every name, is emptied and named in `left`).
+bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& where, std::string& noName,
+               std::string& left) {
     earlier = Earlier{};
     where.clear();
+    noName.clear();
     const int in = ::open(placePath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0) return false;
     struct stat st;
@@ -395,8 +441,10 @@ bool KeepAside(const std::string& placePath, Earlier& earlier, std::string& wher
     }
     std::string copy;
     bool away = false;
-    const int out = CreatePrivateNear(placePath, "earlier.", copy, away, where);
+    std::string why;
+    const int out = CreatePrivateNear(placePath, "earlier.", copy, away, where, &why);
     if (out < 0) {
+        if (RandomSourceFailed(why)) noName = why;
         CloseKeepingError(in);
         return false;
     }
@@ -550,10 +598,13 @@ void NameLoss(Member& m, const std::string& state, const std::string& lies) {
 }
 
 // The words of a keep-aside that failed with `error`, before anything was
-// placed; `where` names a folder other than the one beside (KeepAside).
-void NotKeptAside(Member& m, int error, const std::string& where) {
-    m.why = "its earlier text could not be kept aside" + (where.empty() ? ": " + readErrorWords(error) : " " + where) +
-            "; nothing was touched";
+// placed; `where` names a folder other than the one beside, `noName` a
+// random source that failed (KeepAside).
+void NotKeptAside(Member& m, int error, const std::string& where, const std::string& noName) {
+    const std::string reason = !where.empty()  ? " " + where
+                               : !noName.empty() ? ": " + noName
+                                                 : ": " + readErrorWords(error);
+    m.why = "its earlier text could not be kept aside" + reason + "; nothing was touched";
 }
 
 // Copies the new text into the file at the place through its own inode,
@@ -591,10 +642,10 @@ bool CopyIn(Member& m) {
 // and the words said.
 bool KeepAsideFor(Member& m) {
     if (m.earlier.kept) return true;
-    std::string where;
-    if (KeepAside(m.place.path, m.earlier, where, m.left)) return true;
+    std::string where, noName;
+    if (KeepAside(m.place.path, m.earlier, where, noName, m.left)) return true;
     const int error = errno != 0 ? errno : EIO;
-    NotKeptAside(m, error, where);
+    NotKeptAside(m, error, where, noName);
     errno = error;
     return false;
 }
@@ -623,8 +674,8 @@ bool RenameRefused(const Member& m) {
 // link, an access list or other extended attributes, a mount, a rename the
 // system would refuse, or an owner or group this process cannot give. With
 // `give` (the ready step), the owner and group of the file there are given
-// to the staged file now, and it stays 0600: its mode is given last, right
-// before the rename. A file that takes neither (append-only, immutable) is
+// to the staged file now, and it stays 0600: its mode is given last, once
+// it is in its place. A file that takes neither (append-only, immutable) is
 // refused (EPERM). False with errno set.
 bool DecideHow(Member& m, bool give) {
     m.inPlace = false;
@@ -656,7 +707,7 @@ bool DecideHow(Member& m, bool give) {
     if (::fstat(m.fd, &st) != 0) return false;
     if (st.st_uid == m.place.owner && st.st_gid == m.place.group) return true;
     if (::fchown(m.fd, m.place.owner, m.place.group) == 0) {
-        // Given away, its mode must still be given before the rename.
+        // Given away, its mode must still be given once it is placed.
         if (::fchmod(m.fd, 0600) == 0) return true;
         if (errno != EPERM) return false;
         // It becomes the process's again, so that it may remove it in a sticky folder.
@@ -668,7 +719,7 @@ bool DecideHow(Member& m, bool give) {
     return true;
 }
 
-// Gives the staged file of `m` its mode, last, right before its rename: the
+// Gives the staged file of `m` its mode, last, right after its rename: the
 // file there's (set-id bits too, after the owner was given), or for a new
 // file what a file made in its folder with `m.newMode` gets (the folder's
 // default access list included). False with errno set.
@@ -701,8 +752,15 @@ void ShowEarlier(Member& m, const std::string& path) {
 bool RenameIn(Member& m) {
     const char* staged = m.staged.c_str();
     const char* placed = m.place.path.c_str();
+    // A test may refuse the rename here; EINVAL stands for a file system
+    // that knows neither an exchange nor a rename that replaces nothing.
+    bool flagsKnown = true;
+    if (!StepGoesOn("rename in", m.place.path)) {
+        if (!FlagUnsupported(errno)) return false;
+        flagsKnown = false;
+    }
     if (!m.place.exists) {
-        if (!m.linkIn) {
+        if (!m.linkIn && flagsKnown) {
             if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_NOREPLACE) == 0) {
                 m.how = How::Added;
                 return true;
@@ -715,7 +773,7 @@ bool RenameIn(Member& m) {
         RemoveOrName(m.staged, "a second name of " + m.place.path, m.left);
         return true;
     }
-    if (::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0) {
+    if (flagsKnown && ::renameat2(AT_FDCWD, staged, AT_FDCWD, placed, RENAME_EXCHANGE) == 0) {
         m.how = How::Exchanged;
         // What came out must be the file looked at, not a folder put there meanwhile.
         if (IsFolder(m.staged)) {
@@ -730,10 +788,10 @@ bool RenameIn(Member& m) {
         HideEarlier(m, m.staged);
         return true;
     }
-    if (!FlagUnsupported(errno)) return false;
-    const std::string random = RandomPart();
+    if (flagsKnown && !FlagUnsupported(errno)) return false;
+    const std::string random = DrawHidden(m.place.path, "", "", &m.why);
     if (random.empty()) return false;
-    const std::string aside = HiddenNameBeside(m.place.path, random);
+    const std::string aside = HiddenPath(m.place.path, "", "", random);
     if (::link(placed, aside.c_str()) != 0) return false;
     if (::rename(staged, placed) != 0) {
         const int error = errno;
@@ -747,21 +805,28 @@ bool RenameIn(Member& m) {
     return true;
 }
 
+bool TakeBack(Member& m);
+
 // Puts one file into place as decided in the ready step; false with errno set.
 bool PlaceMember(Member& m) {
     if (!StepGoesOn("place", m.place.path)) return false;
     if (m.inPlace) return CopyIn(m);
-    if (!GiveModeLast(m)) return false;
     // The earlier file goes out under a hidden name: private before it does.
     if (m.place.exists) HideEarlier(m, m.place.path);
-    if (RenameIn(m)) return true;
-    // Not placed: private again while it lies hidden, and the earlier file
-    // in its place with its own mode.
-    const int error = errno;
-    if (m.how == How::None) {
-        (void)::fchmod(m.fd, 0600);
-        ShowEarlier(m, m.place.path);
+    if (!RenameIn(m)) {
+        // Not placed: the earlier file in its place with its own mode.
+        const int error = errno;
+        if (m.how == How::None) ShowEarlier(m, m.place.path);
+        errno = error;
+        return false;
     }
+    // Its mode is given once it is in its place, through its open file:
+    // under its hidden name it never is more open than 0600 (a kill right
+    // here leaves it in its place whole, private). Where the mode cannot be
+    // given, it is taken back.
+    if (GiveModeLast(m)) return true;
+    const int error = errno;
+    TakeBack(m);
     errno = error;
     return false;
 }
@@ -793,8 +858,8 @@ bool TakeBack(Member& m) {
                 // Under a name a person recognises beside its place, out of
                 // a folder of files to be moved in.
                 std::string lies = m.staged;
-                const std::string random = RandomPart();
-                const std::string named = HiddenNameBeside(m.place.path, "earlier." + random);
+                const std::string random = DrawHidden(m.place.path, "earlier.", "", nullptr);
+                const std::string named = HiddenPath(m.place.path, "earlier.", "", random);
                 if (!random.empty() && ::renameat2(AT_FDCWD, staged, AT_FDCWD, named.c_str(), RENAME_NOREPLACE) == 0)
                     lies = named;
                 NameLoss(m, "holds its new text", lies);
@@ -896,11 +961,15 @@ int SameFileAs(const std::vector<Member*>& members, std::size_t i) {
 }
 
 // Copies the file `from` into a new private file beside `placePath`; its
-// path, with the copy open as `fd`, or "" with errno set.
-std::string CopyBeside(const std::string& from, const std::string& placePath, int& fd) {
-    std::string temp;
-    fd = createFileBeside(placePath, temp);
-    if (fd < 0) return {};
+// path, with the copy open as `fd`, or "" with errno set (and `why` the
+// random source's words where no name for it could be drawn).
+std::string CopyBeside(const std::string& from, const std::string& placePath, int& fd, std::string& why) {
+    std::string temp, words;
+    fd = createFileBeside(placePath, temp, &words);
+    if (fd < 0) {
+        if (RandomSourceFailed(words)) why = words;
+        return {};
+    }
     bool ok = false;
     WholeFileReader in;
     if (in.open(from)) {
@@ -1047,22 +1116,27 @@ bool keepProtection(int fd, const FilePlace& place) {
     return ::fchmod(fd, place.mode) == 0;
 }
 
-int createFileBeside(const std::string& placePath, std::string& temp) {
+int createFileBeside(const std::string& placePath, std::string& temp, std::string* why) {
     // Private from its first byte: its protection is given once it is whole.
-    return CreatePrivate(placePath, "", "", temp);
+    return CreatePrivate(placePath, "", "", temp, why);
 }
 
-std::string createFolderBeside(const std::string& parent, const std::string& prefix) {
+std::string createFolderBeside(const std::string& parent, const std::string& prefix, std::string* why) {
     const std::string folder = parent.empty() ? std::string(".") : parent;
+    const auto failed = [why](int error, const std::string& words) {
+        if (why != nullptr) *why = words;
+        errno = error;
+        return std::string();
+    };
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string random = RandomPart();
-        if (random.empty()) return {};
+        const std::string random = DrawFor(joinPath(folder, prefix));
+        if (random.empty()) return failed(errno, NoNameWords(errno));
         const std::string candidate = joinPath(folder, prefix + random);
         // Private while the run fills it: no one else reads a file of it before it is placed.
         if (::mkdir(candidate.c_str(), 0700) == 0) return candidate;
-        if (errno != EEXIST) return {};
+        if (errno != EEXIST) return failed(errno, readErrorWords(errno));
     }
-    return {};
+    return failed(EEXIST, readErrorWords(EEXIST));
 }
 
 std::string folderThroughLinks(const std::string& folder) {
@@ -1176,7 +1250,7 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
         m.newMode = staged.st_mode & 0777;
         if (staged.st_dev != folder.st_dev && !(m.place.exists && m.place.keptOnlyInPlace)) {
             int copyFd = -1;
-            const std::string copy = CopyBeside(m.staged, m.place.path, copyFd);
+            const std::string copy = CopyBeside(m.staged, m.place.path, copyFd, m.why);
             if (!copy.empty()) {
                 CloseStaged(m);
                 m.staged = copy;
@@ -1269,13 +1343,12 @@ std::FILE* FileWrittenWhole::open(const char* mode) {
     // The new text is written whole and private before the place is touched:
     // beside it, or where its folder takes no file, in the temporary folder
     // (to be copied in). A new file is made in its folder or not at all.
-    std::string where, noName;
-    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, where, &noName)
-                          : CreatePrivate(m.place.path, "", "", m.staged, &noName);
+    std::string where, why;
+    m.fd = m.place.exists ? CreatePrivateNear(m.place.path, "", m.staged, m.stagedAway, where, &why)
+                          : CreatePrivate(m.place.path, "", "", m.staged, &why);
     if (m.fd < 0) {
         error_ = errno;
-        if (!noName.empty()) m.why = noName;
-        if (!where.empty()) m.why = "no file can be made " + where;
+        m.why = where.empty() ? why : "no file can be made " + where;
         return nullptr;
     }
     // How it will go in, as far as it is known before its text is written.
@@ -1436,9 +1509,17 @@ void noteLeftBehind(const std::string& left) {
 }
 
 bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, const std::function<bool(int)>& fill,
-                    std::string* lossWords) {
+                    std::string* lossWords, std::string* failureWords) {
     if (lossWords != nullptr) lossWords->clear();
-    if (target.empty()) return false;
+    if (failureWords != nullptr) failureWords->clear();
+    const auto tell = [failureWords](const std::string& words) {
+        if (failureWords != nullptr) *failureWords = words;
+    };
+    if (target.empty()) {
+        errno = ENOENT;
+        tell(readErrorWords(ENOENT));
+        return false;
+    }
     FileWrittenWhole whole(target);
     // A new copy is made as cp makes it: with its source's bits in place of 0666.
     whole.state_->member.newMode = mode & 07777;
@@ -1446,6 +1527,7 @@ bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, co
     std::FILE* file = whole.open("wb");
     if (file == nullptr) {
         noteLeftBehind(whole.leftBehind());
+        tell(whole.failureWords());
         errno = whole.error();
         return false;
     }
@@ -1453,6 +1535,7 @@ bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, co
     // whether the copy went in or not.
     if (!fill(::fileno(file))) {
         const int error = errno;
+        tell(whole.writeFailureWords(error));
         noteLeftBehind(whole.discard());
         errno = error;
         return false;
@@ -1461,6 +1544,8 @@ bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode, co
     noteLeftBehind(whole.leftBehind());
     if (placed) return true;
     if (lossWords != nullptr) *lossWords = whole.lossWords();
+    const Member& m = whole.state_->member;
+    tell(!m.why.empty() ? m.why : readErrorWords(whole.error() != 0 ? whole.error() : EIO));
     errno = whole.error();
     return false;
 }

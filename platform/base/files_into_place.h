@@ -12,8 +12,8 @@
 // /tmp). How it goes in is decided once, in the ready step, before any file
 // of a group is placed: by a rename when a rename keeps what the file there
 // is and the system will take it (the owner and group are given then; the
-// file stays 0600 while hidden and gets its mode last, right before the
-// rename); otherwise (the file has a second hard link, an access list or
+// file stays 0600 while hidden and gets its mode last, once it is in its
+// place); otherwise (the file has a second hard link, an access list or
 // other extended attributes, an owner or group this process cannot give, is
 // itself a mount, the new text lies on another file system, its folder may
 // not be written or searched, is append-only, or is sticky and neither the
@@ -81,13 +81,16 @@ bool keepProtection(int fd, const FilePlace& place);
 // one would pass the file system's name limit; created exclusively, so no
 // file of anyone is taken) and opens it for writing: its descriptor
 // (close-on-exec), its path in `temp`; -1 with errno set when none could be
-// made.
-int createFileBeside(const std::string& placePath, std::string& temp);
+// made, and `why` (when given) saying why in words: where no random part
+// could be drawn, "no hidden name can be drawn: the system's random source
+// failed: <reason>", otherwise the errno's.
+int createFileBeside(const std::string& placePath, std::string& temp, std::string* why = nullptr);
 
 // Makes a new folder in `parent` named `prefix` + a random part (created
 // exclusively, private to this process's user while the run fills it); its
-// path, or "" when none could be made.
-std::string createFolderBeside(const std::string& parent, const std::string& prefix);
+// path, or "" with errno set when none could be made, and `why` (when
+// given) saying why as createFileBeside says it.
+std::string createFolderBeside(const std::string& parent, const std::string& prefix, std::string* why = nullptr);
 
 // The folder `folder` names, followed through its symbolic links (an
 // absolute path); "" when it cannot be found.
@@ -195,7 +198,8 @@ public:
 private:
     friend int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::string& lockPath);
     friend bool writeInPlaceOf(const std::string& target, bool overwrite, unsigned mode,
-                               const std::function<bool(int)>& fill, std::string* lossWords);
+                               const std::function<bool(int)>& fill, std::string* lossWords,
+                               std::string* failureWords);
     std::string path_;
     std::unique_ptr<State> state_;
     std::FILE* file_ = nullptr;
@@ -243,10 +247,14 @@ void noteLeftBehind(const std::string& left);
 // which is not yet checked), "place" (a file about to go in), "copy in" (a
 // file's text cut, its new text about to be copied in), "put back" (a kept
 // earlier text about to be copied back into its file), "take back" (a
-// placed file about to be taken back) and "exchange back" (a file placed by
-// an exchange about to be exchanged with its earlier file again). An errno
-// it returns makes that step fail with it; 0 lets it
-// go on. An empty hook (the default) does nothing.
+// placed file about to be taken back), "exchange back" (a file placed by
+// an exchange about to be exchanged with its earlier file again), "rename
+// in" (a file about to be renamed into its place: EINVAL stands for a file
+// system without an exchange, where the earlier file is linked aside and
+// renamed over) and "draw" (a random part about to be drawn for a hidden
+// name; the path is that name up to the random part: an errno makes the
+// random source fail with it). An errno it returns makes that step fail
+// with it; 0 lets it go on. An empty hook (the default) does nothing.
 void setPlacingStepHook(std::function<int(const char* step, const std::string& path)> hook);
 
 }  // namespace platform

@@ -132,7 +132,10 @@ WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target,
         return ended;
     }
     WholeFileReader in;
-    if (target.empty() || !in.open(source)) return ended;
+    if (target.empty() || !in.open(source)) {
+        ended.readError = target.empty() ? ENOENT : errno != 0 ? errno : EIO;
+        return ended;
+    }
     ended.opened = true;
     // Nothing read is no loss: a copy that cannot be made is one of its own.
     ended.read = ReadEnd::Whole;
@@ -150,7 +153,7 @@ WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target,
         ended.read = in.end();
         ended.readError = in.error();
         return ended.read == ReadEnd::Whole;
-    }, &ended.lossWords);
+    }, &ended.lossWords, &ended.writeFailure);
     if (ended.stopped) ended.read = ReadEnd::Failed;
     return ended;
 }

@@ -122,13 +122,16 @@ private:
 // How a copy of a file read by a WholeFileReader ended.
 struct WholeCopyEnd {
     ReadEnd read = ReadEnd::Failed;  // how the source was read (Failed also when it could not be opened)
-    int readError = 0;               // the errno of the read that failed, 0 otherwise
+    int readError = 0;               // the errno of the open or read that failed, 0 otherwise
     bool opened = false;             // the source was opened
     bool written = false;            // the target holds the whole copy
     bool stopped = false;            // `stop` ended the copy: nothing was put at the target
     // "" while the target holds what it held or the whole copy; otherwise
     // what it holds and where its earlier text lies (writeInPlaceOf).
     std::string lossWords;
+    // Why a copy that was begun was not put in place, in words, where it was
+    // not for its source (writeInPlaceOf's failureWords); "" otherwise.
+    std::string writeFailure;
 };
 
 // Copies the regular file `source` to `target`, reading it from start to end

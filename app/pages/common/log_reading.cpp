@@ -1,6 +1,7 @@
 #include "app/pages/common/log_reading.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "app/pages/common/run_under_way.h"
@@ -29,7 +30,13 @@ std::string CopyLog(const std::string& path, const std::string& target, const st
     }
     if (ended.written) return "";
     if (ended.opened && ended.read != platform::ReadEnd::Whole) return LogReadLoss(path, ended.read, ended.readError);
-    return "Cannot copy the log " + path + " to " + target;
+    // Never without its reason: a random source that failed reads otherwise
+    // like a fault of the disk.
+    std::string text = "Cannot copy the log " + path + " to " + target + ": " +
+                       (!ended.writeFailure.empty() ? ended.writeFailure
+                                                    : platform::readErrorWords(ended.readError != 0 ? ended.readError : EIO));
+    if (!ended.lossWords.empty()) text += "; " + ended.lossWords;
+    return text;
 }
 
 namespace {

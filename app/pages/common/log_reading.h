@@ -29,7 +29,7 @@ std::string LogReadLoss(const std::string& path, platform::ReadEnd end, int erro
 // the copy is put in place only when the log was read whole and the copy
 // written whole). "" when the target holds the copy; otherwise the loss: the
 // words above for a log not read whole, "Cannot copy the log <path> to
-// <target>" for a copy that could not be made. A stop (`stop` set before or
+// <target>: <reason>" for a copy that could not be made. A stop (`stop` set before or
 // during the copy) leaves nothing at `target` and is no loss of its own: the
 // stop's reason names the copy of a log, and `stopped` is set.
 std::string CopyLog(const std::string& path, const std::string& target, const std::atomic<bool>* stop,

@@ -40,7 +40,8 @@ bool ProgramMissing(const std::string& path);
 // is left at `target`, `stopped` is set and the stop's reason names the copy
 // of a template); otherwise the loss: "Cannot read all of the <what> <from>:
 // <reason>", "The <what> <from> changed while it was read", or "Cannot copy
-// the <what> <from> to <target>".
+// the <what> <from> to <target>: <reason>" (with what the target holds
+// where that is not what it held).
 std::string CopyTemplateWhole(const std::string& what, const std::string& from, const std::string& target,
                               bool overwrite, bool& stopped, const std::atomic<bool>* stop = nullptr);
 
@@ -56,7 +57,7 @@ bool CopyTemplate(RunStatus& status, const std::string& what, const std::string&
 // True when the target holds the copy. A copy not made is a loss: one whose
 // source was not read whole in the shared words ("Cannot read all of the file
 // <from>: <reason>", "The file <from> changed while it was read"), any
-// other "Cannot copy the file <from> to <target>".
+// other "Cannot copy the file <from> to <target>: <reason>".
 bool CopyNeeded(RunStatus& status, const std::string& from, const std::string& target, bool overwrite);
 
 // Copies the outside program `from` beside the run's files as `target`, by

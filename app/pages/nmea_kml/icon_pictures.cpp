@@ -28,8 +28,11 @@ bool IdOf(const std::string& path, FolderId& id) {
 
 std::string Reason(int error) { return platform::readErrorWords(error != 0 ? error : EIO); }
 
-std::string CannotCopy(const std::string& from, const std::string& to, int error, const std::string& loss = "") {
-    return "Cannot copy the icon picture " + from + " to " + to + ": " + Reason(error) + (loss.empty() ? "" : "; " + loss);
+// `words`, where given, say why in place of the errno's (a random source that failed).
+std::string CannotCopy(const std::string& from, const std::string& to, int error, const std::string& loss = "",
+                       const std::string& words = "") {
+    return "Cannot copy the icon picture " + from + " to " + to + ": " + (words.empty() ? Reason(error) : words) +
+           (loss.empty() ? "" : "; " + loss);
 }
 
 std::function<void(const std::string&)>& FolderHook() {
@@ -42,9 +45,9 @@ std::function<void(const std::string&)>& FolderHook() {
 // mode does not refuse), with the mode the copy there had.
 std::string ReplaceOwnReadOnly(const std::string& from, const std::string& to, const std::string& bytes,
                                unsigned mode) {
-    std::string temp;
-    const int fd = platform::createFileBeside(to, temp);
-    if (fd < 0) return CannotCopy(from, to, errno);
+    std::string temp, why;
+    const int fd = platform::createFileBeside(to, temp, &why);
+    if (fd < 0) return CannotCopy(from, to, errno, "", why);
     bool written = platform::writeAll(fd, bytes.data(), bytes.size()) && ::fchmod(fd, mode) == 0;
     int error = written ? 0 : errno;
     if (::close(fd) != 0 && written) {
@@ -95,7 +98,7 @@ std::string CopyPicture(const std::string& from, const std::string& to) {
     // meanwhile (its copy went in first): that is the picture this run was
     // to make.
     if (copied.lossWords.empty() && SameBytes(to, source.bytes)) return "";
-    return CannotCopy(from, to, error, copied.lossWords);
+    return CannotCopy(from, to, error, copied.lossWords, copied.writeFailure);
 }
 
 std::string CopyTree(const std::string& source, const std::string& target, std::set<FolderId>& ancestors,

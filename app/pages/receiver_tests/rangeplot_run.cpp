@@ -270,7 +270,8 @@ void NameAsInPlace(std::vector<std::string>& problems, std::size_t from, const s
 // A "ref" run's series are what a later compare takes from the reference
 // folder: they are written into a folder of the run's own and put into the
 // reference folder only when the log was read whole and every file was
-// written, so a lost or stopped run leaves the reference folder as it was. A
+// written, and every plotter of EXE/ there was copied, so a lost or stopped
+// run leaves the reference folder as it was. A
 // successful run replaces the files of its names there and keeps the others,
 // as writing into the folder itself did; a program copy already there is
 // kept. An existing reference folder holds the run's own folder itself
@@ -284,18 +285,21 @@ void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, Ra
     std::string staging;
     if (existing) {
         const std::string inside = platform::folderThroughLinks(folder);
-        staging = platform::createFolderBeside(inside.empty() ? folder : inside, "." + platform::fileName(folder) + ".");
+        std::string why;
+        staging = platform::createFolderBeside(inside.empty() ? folder : inside, "." + platform::fileName(folder) + ".",
+                                               &why);
         if (staging.empty()) {
             result.problems.push_back("cannot make a folder in " + folder + " for the series of " + entry.sourcePath +
-                                      ": " + platform::readErrorWords(errno));
+                                      ": " + why);
             return;
         }
     } else {
         std::string parent = platform::parentPath(folder);
         if (parent.empty()) parent = ".";
-        staging = platform::createFolderBeside(parent, "." + platform::fileName(folder) + ".");
+        std::string why;
+        staging = platform::createFolderBeside(parent, "." + platform::fileName(folder) + ".", &why);
         if (staging.empty()) {
-            result.problems.push_back("cannot create the folder " + folder + ": " + platform::readErrorWords(errno));
+            result.problems.push_back("cannot create the folder " + folder + ": " + why);
             return;
         }
     }
@@ -304,7 +308,9 @@ void MakeReference(const RangeRunSettings& settings, const RangeEntry& entry, Ra
     writer.Reset();
     if (hooks.stop != nullptr && hooks.stop->load(std::memory_order_relaxed)) result.stopped = true;
     NameAsInPlace(result.problems, firstProblem, staging, folder);
-    if (result.stopped || !outcome.read || !outcome.seriesWritten) {
+    // A plotter whose copy failed is a loss as a series not written is: the
+    // program copies go in with the series, so nothing goes in.
+    if (result.stopped || !outcome.read || !outcome.seriesWritten || !outcome.programsCopied) {
         result.problems.push_back("the series of " + entry.sourcePath + " were not put into " + folder +
                                   ", which holds what it held before");
     } else if (!existing && platform::moveFolderIntoPlace(staging, folder)) {
@@ -439,6 +445,7 @@ void ProcessLogPair(const RangeRunSettings& settings, const RangeEntry& entry, c
             notCopied.emplace_back(plotter);
     }
     for (const std::string& text : copies.losses()) result.problems.push_back(text);
+    outcome.programsCopied = copies.losses().empty();
 
     EpochClock clock;
     clock.passes = compare ? (settings.useRefFolder ? 1 : 2) : 1;

@@ -116,6 +116,7 @@ struct RangeEntryOutcome {
     std::string outFolder;
     bool read = false;          // the passes ran
     bool seriesWritten = false; // every series and summary file of the passes was written whole
+    bool programsCopied = true; // no copy of a plotter failed (one absent from EXE/ is no failure)
     std::string batchPath;      // the plot run's batch file ("" without one)
     bool plotStarted = false;
     int plotStatus = -1;

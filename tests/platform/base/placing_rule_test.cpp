@@ -38,6 +38,7 @@
 
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/whole_read.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/run_as_user.h"
 #include "tests/support/shared_data.h"
@@ -1372,8 +1373,8 @@ TEST(PlacingRule, TwoMembersThatLeadToOneNewFileAreRefused) {
 
 // The hidden files of a placing (the new texts, the earlier texts kept or
 // swapped out) are never more open than 0600 while they are hidden, at
-// every step: the mode is given last, right before the rename. Rows: the
-// writer's own 0644 files in a group renamed in; another user's 0666 file in
+// every step: the mode is given last, once the file is in its place (a new
+// file's too). Rows: the writer's own 0644 files in a group renamed in; another user's 0666 file in
 // a sticky folder (copied in); root over a user's set-uid program (renamed
 // in, owner given back, set-id bits kept).
 TEST(PlacingRule, HiddenFilesArePrivateAtEveryStep) {
@@ -1399,7 +1400,9 @@ TEST(PlacingRule, HiddenFilesArePrivateAtEveryStep) {
         const std::string folder = dir.file("place"), tmp = dir.file("tmp");
         MakeFolder(folder, row.folderOwner, GroupOf(row.folderOwner), row.folderMode);
         MakeFolder(tmp, 0, 0, 01777);
-        const std::string a = folder + "/a.ini", b = folder + "/b.ini";
+        const std::string a = folder + "/a.ini", b = folder + "/b.ini", c = folder + "/c.ini";
+        const mode_t mask = ::umask(022);
+        ::umask(mask);
         Make(a, "a earlier\n", row.owner, row.owner == kOther ? kOther : kGroup, row.mode);
         Make(b, "b earlier\n", row.owner, row.owner == kOther ? kOther : kGroup, row.mode);
         const std::string told = testsupport::TellingFile(dir, 0);
@@ -1417,24 +1420,27 @@ TEST(PlacingRule, HiddenFilesArePrivateAtEveryStep) {
                 }
                 return 0;
             });
-            platform::FileWrittenWhole fa(a), fb(b);
-            for (platform::FileWrittenWhole* f : {&fa, &fb}) {
+            // And a new file, which gets what a file made in its folder gets.
+            platform::FileWrittenWhole fa(a), fb(b), fc(c);
+            for (platform::FileWrittenWhole* f : {&fa, &fb, &fc}) {
                 std::FILE* file = f->open("wb");
                 if (file == nullptr) return 1;
-                std::fputs(f == &fa ? "a new\n" : "b new\n", file);
+                std::fputs(f == &fa ? "a new\n" : f == &fb ? "b new\n" : "c new\n", file);
             }
-            const int failed = platform::commitTogether({&fa, &fb}, "");
+            const int failed = platform::commitTogether({&fa, &fb, &fc}, "");
             testsupport::Tell(told, open);
             return failed < 0 && open.empty() ? 0 : 2;
         });
         EXPECT_EQ(result, 0) << "open while hidden: " << TextOf(told);
         EXPECT_EQ(TextOf(a), "a new\n");
         EXPECT_EQ(TextOf(b), "b new\n");
+        EXPECT_EQ(TextOf(c), "c new\n");
+        EXPECT_EQ(StatOf(c).st_mode & 07777, 0666u & ~mask);
         for (const std::string& path : {a, b}) {
             EXPECT_EQ(StatOf(path).st_mode & 07777, row.mode) << path;
             EXPECT_EQ(StatOf(path).st_uid, row.owner) << path;
         }
-        EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.ini", "b.ini"}));
+        EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.ini", "b.ini", "c.ini"}));
         EXPECT_EQ(Names(tmp), std::vector<std::string>{});
     }
 }
@@ -1750,6 +1756,210 @@ TEST(PlacingRule, AWriterKilledBetweenTwoRenamesLeavesTheEarlierTextHidden) {
         }
         EXPECT_EQ(StatOf(hidden + "/" + earlier[0]).st_mode & 07777, 0600u) << earlier[0];
     }
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kNoName = "no hidden name can be drawn: the system's random source failed: function not implemented";
+
+// What a writer does in one row of the table below.
+enum class Act { Write, WriteNew, Copy, FolderBeside, FileBeside };
+
+// The words `act` gives on `place` (in `folder`): why it failed, or "done".
+std::string ActWords(Act act, const std::string& folder, const std::string& place, const std::string& source) {
+    std::string why;
+    switch (act) {
+        case Act::Write:
+        case Act::WriteNew: {
+            platform::FileWrittenWhole whole(act == Act::Write ? place : folder + "/new.ini");
+            std::FILE* file = whole.open("wb");
+            if (file == nullptr) return whole.failureWords();
+            std::fputs("new\n", file);
+            return whole.commit() ? "done" : whole.failureWords();
+        }
+        case Act::Copy: {
+            const platform::WholeCopyEnd ended = platform::copyWholeFile(source, place, true);
+            return ended.written ? "done" : ended.writeFailure;
+        }
+        case Act::FolderBeside: {
+            const std::string made = platform::createFolderBeside(folder, ".REF.", &why);
+            if (!made.empty()) ::rmdir(made.c_str());
+            return made.empty() ? why : "done";
+        }
+        case Act::FileBeside: {
+            std::string temp;
+            const int fd = platform::createFileBeside(place, temp, &why);
+            if (fd < 0) return why;
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return "done";
+        }
+    }
+    return "";
+}
+
+// Where the system's random source fails at a draw of a hidden name (the
+// step "draw" of that name fails with ENOSYS), the words say so with its
+// reason, at every draw: not the bare reason, which reads like a fault of
+// the disk or the folder. Nothing is placed, and nothing of the writer's
+// stays: the file holds its earlier text with its own mode.
+TEST(PlacingRule, ARandomSourceThatFailsIsToldAtEveryDraw) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to run the writer as a user";
+    struct Row {
+        const char* name;
+        Act act;
+        bool closedFolder;  // the place's folder takes no file (0555): the new text goes to $TMPDIR
+        bool secondLink;    // the file has a second name: its text is copied in, its earlier text kept aside
+        bool noExchange;    // a file system without an exchange: the earlier file is linked aside
+        std::function<std::string(const std::string& folder, const std::string& tmp)> failing;  // the name drawn
+        std::function<std::string(const std::string& folder, const std::string& tmp)> expected;
+    };
+    const auto beside = [](const char* name) {
+        return [name](const std::string& folder, const std::string&) { return folder + "/" + name; };
+    };
+    const auto inTmp = [](const char* name) {
+        return [name](const std::string&, const std::string& tmp) { return tmp + "/" + name; };
+    };
+    const auto noName = [](const std::string&, const std::string&) { return kNoName; };
+    const Row rows[] = {
+        {"the new text beside its place", Act::Write, false, false, false, beside(".list.ini."), noName},
+        {"a new file beside its place", Act::WriteNew, false, false, false, beside(".new.ini."), noName},
+        {"the new text in the temporary folder", Act::Write, true, false, false, inTmp(".list.ini."),
+         [](const std::string& folder, const std::string& tmp) {
+             return "no file can be made in " + folder + ": permission denied, nor in " + tmp + ": " + kNoName;
+         }},
+        {"the kept copy of the earlier text beside it", Act::Write, false, true, false, beside(".list.ini.earlier."),
+         [](const std::string&, const std::string&) {
+             return "its earlier text could not be kept aside: " + kNoName + "; nothing was touched";
+         }},
+        {"the kept copy of the earlier text in the temporary folder", Act::Write, true, true, false,
+         inTmp(".list.ini.earlier."),
+         [](const std::string& folder, const std::string& tmp) {
+             return "its earlier text could not be kept aside in " + folder + ": permission denied, nor in " + tmp +
+                    ": " + kNoName + "; nothing was touched";
+         }},
+        {"the earlier file's name where the system knows no exchange", Act::Write, false, false, true,
+         beside(".list.ini."), noName},
+        {"a copy", Act::Copy, false, false, false, beside(".list.ini."), noName},
+        {"a folder beside", Act::FolderBeside, false, false, false, beside(".REF."), noName},
+        {"a file beside", Act::FileBeside, false, false, false, beside(".list.ini."), noName},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        ::chmod(dir.path().c_str(), 0755);
+        const std::string folder = dir.file("place"), tmp = dir.file("tmp"), place = folder + "/list.ini";
+        const std::string source = dir.file("source.txt");
+        MakeFolder(folder, kUser, kGroup, 0755);
+        MakeFolder(tmp, 0, 0, 01777);
+        Make(place, kEarlier, kUser, kGroup, 0644);
+        Make(source, "new\n", kUser, kGroup, 0644);
+        std::vector<std::string> names = {"list.ini"};
+        if (row.secondLink) {
+            ASSERT_EQ(::link(place.c_str(), (folder + "/other.ini").c_str()), 0);
+            names.push_back("other.ini");
+        }
+        if (row.closedFolder) Own(folder, kUser, kGroup, 0555);
+        const std::string failing = row.failing(folder, tmp);
+        const std::string told = testsupport::TellingFile(dir, n++);
+        const int result = RunAs(kUser, [&] {
+            ::setenv("TMPDIR", tmp.c_str(), 1);
+            bool renaming = !row.noExchange;
+            platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+                if (std::strcmp(step, "rename in") == 0 && row.noExchange) {
+                    renaming = true;
+                    return EINVAL;
+                }
+                return std::strcmp(step, "draw") == 0 && path == failing && renaming ? ENOSYS : 0;
+            });
+            const std::string words = ActWords(row.act, folder, place, source);
+            testsupport::Tell(told, words);
+            return 0;
+        });
+        Own(folder, kUser, kGroup, 0755);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(TextOf(told), row.expected(folder, tmp));
+        EXPECT_EQ(TextOf(place), kEarlier);
+        EXPECT_EQ(StatOf(place).st_mode & 07777, 0644u);
+        EXPECT_EQ(Names(folder), names);
+        EXPECT_EQ(Names(tmp), std::vector<std::string>{});
+    }
+}
+
+// Two files placed together whose second one's rename into place is refused
+// (EIO): both hold their earlier text with their own mode again, the one
+// refused too (made private in its place right before the rename, it gets
+// its mode back), and nothing hidden stays. Also where the system knows no
+// exchange, and the first file was linked aside and renamed over: its take
+// back gives it its own mode again as well.
+TEST(PlacingRule, AFileRefusedOrTakenBackGetsItsOwnModeAgain) {
+    struct Row {
+        const char* name;
+        bool noExchange;
+    };
+    for (const Row& row : {Row{"by an exchange", false}, Row{"where the system knows no exchange", true}}) {
+        SCOPED_TRACE(row.name);
+        TempFolder dir;
+        const std::string a = dir.file("a.ini"), b = dir.file("b.ini");
+        testsupport::writeWholeFile(a, "a earlier\n");
+        testsupport::writeWholeFile(b, "b earlier\n");
+        ASSERT_EQ(::chmod(a.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(b.c_str(), 0640), 0);
+        std::vector<std::string> renamed;
+        platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+            if (std::strcmp(step, "rename in") != 0) return 0;
+            renamed.push_back(platform::fileName(path));
+            if (path == b) return EIO;
+            return row.noExchange ? EINVAL : 0;
+        });
+        platform::FileWrittenWhole fa(a), fb(b);
+        for (platform::FileWrittenWhole* f : {&fa, &fb}) {
+            std::FILE* file = f->open("wb");
+            ASSERT_NE(file, nullptr);
+            std::fputs("new\n", file);
+        }
+        const int failed = platform::commitTogether({&fa, &fb}, "");
+        platform::setPlacingStepHook({});
+        EXPECT_EQ(failed, 1);
+        EXPECT_EQ(fb.failureWords(), "input/output error");
+        EXPECT_EQ(renamed, (std::vector<std::string>{"a.ini", "b.ini"}));
+        EXPECT_EQ(TextOf(a), "a earlier\n");
+        EXPECT_EQ(TextOf(b), "b earlier\n");
+        EXPECT_EQ(StatOf(a).st_mode & 07777, 0644u) << "the file taken back";
+        EXPECT_EQ(StatOf(b).st_mode & 07777, 0640u) << "the file refused";
+        EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.ini", "b.ini"}));
+    }
+}
+
+// Where the system knows no exchange, a group goes in by linking each
+// earlier file aside and renaming over it: every file holds its new text
+// with the earlier file's mode, and nothing hidden stays.
+TEST(PlacingRule, WithoutAnExchangeAGroupGoesInWithItsModes) {
+    TempFolder dir;
+    const std::string a = dir.file("a.ini"), b = dir.file("b.ini");
+    testsupport::writeWholeFile(a, "a earlier\n");
+    testsupport::writeWholeFile(b, "b earlier\n");
+    ASSERT_EQ(::chmod(a.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(b.c_str(), 0604), 0);
+    platform::setPlacingStepHook(
+        [](const char* step, const std::string&) { return std::strcmp(step, "rename in") == 0 ? EINVAL : 0; });
+    platform::FileWrittenWhole fa(a), fb(b);
+    for (platform::FileWrittenWhole* f : {&fa, &fb}) {
+        std::FILE* file = f->open("wb");
+        ASSERT_NE(file, nullptr);
+        std::fputs("new\n", file);
+    }
+    const int failed = platform::commitTogether({&fa, &fb}, "");
+    platform::setPlacingStepHook({});
+    EXPECT_EQ(failed, -1) << fa.failureWords() << fb.failureWords();
+    EXPECT_EQ(TextOf(a), "new\n");
+    EXPECT_EQ(TextOf(b), "new\n");
+    EXPECT_EQ(StatOf(a).st_mode & 07777, 0644u);
+    EXPECT_EQ(StatOf(b).st_mode & 07777, 0604u);
+    EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"a.ini", "b.ini"}));
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ TEST(CopyLog, PutsAWholeCopyInPlaceAndAStopLeavesNothing) {
     EXPECT_EQ(platform::listFolder(dir.path()).value_or(std::vector<platform::FolderEntry>{}).size(), 2u);
 
     EXPECT_EQ(pages::CopyLog(dir.file("none.log"), dir.file("n.log"), nullptr, stopped),
-              "Cannot copy the log " + dir.file("none.log") + " to " + dir.file("n.log"));
+              "Cannot copy the log " + dir.file("none.log") + " to " + dir.file("n.log") + ": no such file or directory");
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/pages/common/log_reading.h"
 #include "app/pages/common/outside_run.h"
 #include "app/pages/common/run_under_way.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
 #include "tests/app/pages/failing_reads_child.h"
 #include "tests/support/shared_data.h"
@@ -64,7 +69,61 @@ TEST(OutsideRun, ANeededCopyThatCannotBeMadeIsALoss) {
     testsupport::writeWholeFile(tool, "tool");
     EXPECT_TRUE(pages::CopyNeeded(status, tool, dir.file("a.exe"), false));
     EXPECT_FALSE(pages::CopyNeeded(status, tool, dir.file("none/a.exe"), false));
-    EXPECT_EQ(status.Texts(), std::vector<std::string>{"Cannot copy the file " + tool + " to " + dir.file("none/a.exe")});
+    EXPECT_EQ(status.Texts(), std::vector<std::string>{"Cannot copy the file " + tool + " to " + dir.file("none/a.exe") +
+                                                       ": no such file or directory"});
+}
+
+// Where the system's random source fails, no copy gets a hidden name to be
+// written under: each copy a run makes (a report template, as the "static"
+// mode copies it, a program, a needed file, a log) names the source and its
+// reason, never the bare reason or none at all, and leaves nothing.
+TEST(OutsideRun, ACopyWithoutAHiddenNameNamesTheRandomSource) {
+    testsupport::TempFolder dir;
+    const std::string from = dir.file("Static_report.xlsx");
+    testsupport::writeWholeFile(from, "template");
+    ASSERT_EQ(::chmod(from.c_str(), 0755), 0);
+    const std::string kNoName =
+        ": no hidden name can be drawn: the system's random source failed: function not implemented";
+    struct Row {
+        const char* what;
+        std::function<std::string(const std::string& to)> copy;  // the loss it names
+    };
+    const Row rows[] = {
+        {"report template",
+         [&](const std::string& to) {
+             bool stopped = false;
+             return pages::CopyTemplateWhole("report template", from, to, true, stopped);
+         }},
+        {"program",
+         [&](const std::string& to) {
+             pages::RunStatus status;
+             pages::CopyProgramToStart(status, from, to, false);
+             return status.Texts().empty() ? std::string() : status.Texts()[0];
+         }},
+        {"file",
+         [&](const std::string& to) {
+             pages::RunStatus status;
+             pages::CopyNeeded(status, from, to, false);
+             return status.Texts().empty() ? std::string() : status.Texts()[0];
+         }},
+        {"log",
+         [&](const std::string& to) {
+             bool stopped = false;
+             return pages::CopyLog(from, to, nullptr, stopped);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string to = dir.file(std::string("run ") + row.what + "/copy");
+        ASSERT_TRUE(platform::createFolder(platform::parentPath(to)));
+        platform::setPlacingStepHook(
+            [](const char* step, const std::string&) { return std::strcmp(step, "draw") == 0 ? ENOSYS : 0; });
+        const std::string loss = row.copy(to);
+        platform::setPlacingStepHook({});
+        EXPECT_EQ(loss, std::string("Cannot copy the ") + row.what + " " + from + " to " + to + kNoName);
+        EXPECT_EQ(platform::listFolder(platform::parentPath(to)).value_or(std::vector<platform::FolderEntry>{}).size(),
+                  0u);
+    }
 }
 
 // A batch line the runner refuses or that fails makes the batch end with 1:

@@ -291,6 +291,13 @@ TEST_F(NemaPageTest, AKmlRunSaysSuccessfullyOnlyWhenEveryLogWentThrough) {
          {noPictures, noPictures,
           "Generate KML File finished: every track was made, but something was lost; see the messages before"},
          "Status:Finished: every track was made, but something was lost"},
+        // The failed log's own loss (its reading) is no loss beside the
+        // track of the good log after it.
+        {"a failed log, then a good one",
+         {missing, good},
+         false,
+         {"Fail To Process " + missing, "Generate KML File finished: 1 of 2 logs failed; see the messages before"},
+         "Status:Finished: 1 of 2 logs failed"},
         {"a failed log and a loss",
          {good, missing},
          true,

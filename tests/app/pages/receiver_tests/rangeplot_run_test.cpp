@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -883,23 +885,45 @@ TEST(RangeReference, AnAppendOnlyReferenceFolderTakesTheSeriesAndNamesWhatItLeft
     EXPECT_NE(note.find("could not be removed: operation not permitted", at), std::string::npos) << note;
 }
 
-// A run into an append-only reference folder whose earlier series cannot be
-// kept aside (no room): a loss, every series as it was, and every hidden
-// file the run made there and could not remove (its own folder, the copy
-// begun of an earlier series, emptied) named on standard error.
+// The files a note names as emptied ("<path> (emptied: ...) could not be
+// removed"), each with its words.
+std::vector<std::pair<std::string, std::string>> NamedEmptied(const std::string& note) {
+    std::vector<std::pair<std::string, std::string>> named;
+    const std::string mark = " (emptied: ";
+    for (std::size_t at = note.find(mark); at != std::string::npos; at = note.find(mark, at + 1)) {
+        const std::size_t joint = note.rfind("; ", at);
+        const std::size_t begin = note.rfind("Note: ", at);
+        std::size_t from = 0;
+        if (joint != std::string::npos && (begin == std::string::npos || joint > begin)) from = joint + 2;
+        else if (begin != std::string::npos) from = begin + 6;
+        named.emplace_back(note.substr(from, at - from), note.substr(at + mark.size(), note.find(')', at) - at - mark.size()));
+    }
+    return named;
+}
+
+// A run into an append-only reference folder whose earlier series cannot
+// all be kept aside (no room from the third on): a loss, every series as it
+// was, and every hidden file the run made there and could not remove (its
+// own folder, the copies kept of the first series, and the copy begun of
+// the third, emptied) named on standard error; every file named as emptied
+// is empty.
 TEST(RangeReference, AFailedRunInAnAppendOnlyReferenceFolderNamesEveryHiddenFileItLeft) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root makes a folder append-only";
     RefRun r;
     const EarlierReference earlier(r);
     std::string why;
     if (!testsupport::SetAppendOnly(r.ref, true, why)) GTEST_SKIP() << why;
-    platform::setPlacingStepHook([](const char* step, const std::string&) {
-        return std::strcmp(step, "keep aside") == 0 ? ENOSPC : 0;
+    int keptAside = 0;
+    platform::setPlacingStepHook([&](const char* step, const std::string&) {
+        return std::strcmp(step, "keep aside") == 0 && ++keptAside >= 3 ? ENOSPC : 0;
     });
     testing::internal::CaptureStderr();
     r.run(earlier.log, "plotter");
     const std::string note = testing::internal::GetCapturedStderr();
     platform::setPlacingStepHook({});
+    const std::vector<std::pair<std::string, std::string>> emptied = NamedEmptied(note);
+    std::vector<std::string> emptiedTexts;
+    for (const auto& [path, words] : emptied) emptiedTexts.push_back(FileText(path));
     std::vector<std::string> hidden;
     for (const std::string& name : Names(r.ref))
         if (name[0] == '.') hidden.push_back(name);
@@ -915,6 +939,15 @@ TEST(RangeReference, AFailedRunInAnAppendOnlyReferenceFolderNamesEveryHiddenFile
         EXPECT_NE(note.find(r.ref + "/" + name), std::string::npos) << name << "\n" << note;
     EXPECT_EQ(note.rfind("Note: ", 0), 0u) << note;
     for (const std::string& text : copies) EXPECT_EQ(text, "") << "a copy holds part of an earlier series";
+    // Both a copy begun and copies whose text is in the file again.
+    std::size_t begun = 0, redundant = 0;
+    for (std::size_t i = 0; i < emptied.size(); ++i) {
+        EXPECT_EQ(emptiedTexts[i], "") << emptied[i].first << " is named as emptied";
+        if (emptied[i].second.rfind("it was to hold a copy", 0) == 0) ++begun;
+        if (emptied[i].second.rfind("it held a copy", 0) == 0) ++redundant;
+    }
+    EXPECT_EQ(begun, 1u) << note;
+    EXPECT_EQ(redundant, 2u) << note;
 }
 
 // A take back that fails at the exchange itself (a placed series cannot be
@@ -949,6 +982,72 @@ TEST(RangeReference, AnEarlierSeriesATakeBackCannotExchangeBackStaysPrivateAndNa
         ++named;
     }
     EXPECT_GT(named, 0u) << problems;
+}
+
+// A ref run that cannot make everything it puts into the reference folder
+// puts nothing in: the folder holds what it held before, nothing of the run
+// stays, and the run is a loss that names why, in the random source's words
+// where no hidden name could be drawn. Rows: the name of the run's own
+// folder cannot be drawn; the name of a plotter's copy cannot be drawn; a
+// plotter of EXE/ is no regular file (a folder).
+TEST(RangeReference, ARunThatCannotMakeAllItPutsInLeavesTheFolderAsItWas) {
+    const std::string kNoName =
+        "no hidden name can be drawn: the system's random source failed: function not implemented";
+    struct Row {
+        const char* name;
+        const char* failingDraw;  // the end of the hidden name whose draw fails ("" for none)
+        bool plotterFolder;       // EXE/Skellard.exe is a folder
+        std::function<std::vector<std::string>(const RefRun& r, const std::string& program)> said;
+    };
+    const auto notPut = [](const RefRun& r) {
+        return "the series of " + r.dir.file("a.log") + " were not put into " + r.ref + ", which holds what it held before";
+    };
+    const Row rows[] = {
+        {"the run's own folder", "/.REF.", false,
+         [&](const RefRun& r, const std::string&) {
+             return std::vector<std::string>{"cannot make a folder in " + r.ref + " for the series of " +
+                                             r.dir.file("a.log") + ": " + kNoName};
+         }},
+        {"a plotter's copy", "/.Skellard.exe.", false,
+         [&](const RefRun& r, const std::string& program) {
+             return std::vector<std::string>{
+                 "Cannot copy the program " + program + " to " + r.ref + "/Skellard.exe: " + kNoName, notPut(r)};
+         }},
+        {"a plotter that is a folder", "", true,
+         [&](const RefRun& r, const std::string& program) {
+             return std::vector<std::string>{"The program " + program +
+                                                 " is there but cannot be started (no regular file this run may "
+                                                 "start); it was not copied to " + r.ref + "/Skellard.exe",
+                                             notPut(r)};
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        RefRun r;
+        const EarlierReference earlier(r);
+        ASSERT_TRUE(platform::createFolderTree(r.dir.file("work/EXE")));
+        for (const char* plotter : rangeplot::kRangePlotters) {
+            const std::string path = r.dir.file(std::string("work/EXE/") + plotter);
+            if (row.plotterFolder && std::string(plotter) == "Skellard.exe") {
+                ASSERT_TRUE(platform::createFolder(path));
+                continue;
+            }
+            testsupport::writeWholeFile(path, "plotter");
+            ASSERT_EQ(::chmod(path.c_str(), 0755), 0);
+        }
+        const std::string failing = row.failingDraw;
+        platform::setPlacingStepHook([&](const char* step, const std::string& path) {
+            const bool drawn = std::strcmp(step, "draw") == 0 && !failing.empty() && path.size() >= failing.size() &&
+                               path.compare(path.size() - failing.size(), failing.size(), failing) == 0;
+            return drawn ? ENOSYS : 0;
+        });
+        r.run(earlier.log);
+        platform::setPlacingStepHook({});
+        EXPECT_EQ(rangeplot::RangeRunStatus(r.result), 5);
+        EXPECT_EQ(r.result.problems, row.said(r, r.dir.file("work/EXE/Skellard.exe")));
+        earlier.ExpectKept(r);
+        EXPECT_EQ(r.Beside(), std::vector<std::string>{});
+    }
 }
 
 // OBSVM blocks (eleven fields, deviations and C/N0 in hundredths), SIGINFO
