@@ -199,4 +199,24 @@ TEST_F(RunBoxStopTest, NemaPageStoppedInItsFailedLogBoxMakesNoMoreTracksAndEndsW
     EXPECT_FALSE(platform::fileExists(logs + "/good_Mix.log"));
 }
 
+// The "Get Data" run is a run as the KML run is: its failed log's box is
+// one of its waits, and the stop ends it there.
+TEST_F(RunBoxStopTest, NemaPageGetDataStoppedInItsFailedLogBoxEndsWithFive) {
+    ASSERT_NO_FATAL_FAILURE(StartMainDialog(5));
+    Nema* page = dialog.m_pNema;
+    ASSERT_NE(page, nullptr);
+    const std::string twoDollars = logs + "/two.log", good = logs + "/good.log";
+    testsupport::writeWholeFile(twoDollars, Gga("120000.00") + "$GPGGA,1$\n");
+    testsupport::writeWholeFile(good, Gga("120000.00"));
+    for (const std::string& log : {twoDollars, good}) ASSERT_TRUE(page->AddLogFile(log.c_str()));
+    page->CheckDlgButton(Nema::IDC_KML, 0);
+    page->CheckDlgButton(Nema::IDC_GGA, 1);
+
+    RunStoppedInItsBox("Fail To Process " + twoDollars, [&] { page->OnProcess(); });
+    if (boxText) {
+        EXPECT_NE(boxText->find("holds more than one \"$\" in its line 2"), std::string::npos) << *boxText;
+    }
+    EXPECT_FALSE(platform::fileExists(logs + "/good_GGA.log"));
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 #include "app/pages/nmea_kml/nema_page.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -433,12 +434,12 @@ void Nema::runKmlJob() {
 }
 
 void Nema::runGetDataJob() {
+    std::string fixed;
     if (m_split != 0) {
         if (m_splitKind == 0) {
             refuseRun("Please select split type!", 0);
             return;
         }
-        std::string fixed;
         if (m_splitKind == 1) {
             fixed = controlText(IDC_FIXED_STRING).str();
             if (fixed.empty()) {
@@ -450,10 +451,23 @@ void Nema::runGetDataJob() {
                 return;
             }
         }
-        for (int i = 0; i < m_fileCount; ++i) {
+    }
+    // SIGTERM, SIGINT or SIGHUP (or the window's close) stops the run after
+    // the line it is reading, also while its failure box is up; what it was
+    // writing is not put in place, and the program ends with
+    // kStoppedRunStatus when the run ends below.
+    pages::RunUnderWay runUnderWay;
+    const std::atomic<bool>* stop = &platform::StopFlag();
+    bool stopped = false;
+    if (m_split != 0) {
+        for (int i = 0; i < m_fileCount && !(stopped = platform::StopRequested()); ++i) {
             std::string why;
-            const int result = m_splitKind == 1 ? nemakml::SplitByFixedString(m_logPath[i], fixed, &why)
-                                                : nemakml::SplitByFixedPeriod(m_logPath[i], m_splitPeriod, &why);
+            const int result = m_splitKind == 1 ? nemakml::SplitByFixedString(m_logPath[i], fixed, &why, stop)
+                                                : nemakml::SplitByFixedPeriod(m_logPath[i], m_splitPeriod, &why, stop);
+            if (result == nemakml::kExtractStopped) {
+                stopped = true;
+                break;
+            }
             if (result != 1) {
                 failGetDataRun(CString("Fail To Process ") + m_logPath[i], why);
                 return;
@@ -471,17 +485,21 @@ void Nema::runGetDataJob() {
         {&m_ggaE45, false, nemakml::GgaFilter::Rtk},
     };
     for (const Extraction& step : steps) {
-        if (*step.wanted == 0) continue;
-        for (int i = 0; i < m_fileCount; ++i) {
+        if (stopped || *step.wanted == 0) continue;
+        for (int i = 0; i < m_fileCount && !(stopped = platform::StopRequested()); ++i) {
             long long line = 0;
             int result = 0;
             std::string why;
             if (step.nmea) {
-                result = nemakml::ExtractNmeaLog(m_logPath[i], &why);
+                result = nemakml::ExtractNmeaLog(m_logPath[i], &why, stop);
                 line = result;
             } else {
                 result = nemakml::ExtractGgaSentences(m_logPath[i], m_startTime, m_endTime, step.filter, m_nmeaCrc,
-                                                      line, &why);
+                                                      line, &why, stop);
+            }
+            if (result == nemakml::kExtractStopped) {
+                stopped = true;
+                break;
             }
             if (result != 1) {
                 CString text;
@@ -491,6 +509,15 @@ void Nema::runGetDataJob() {
             }
         }
     }
+    if (stopped) {
+        // The run ends the program here; the list stays as it was.
+        m_lastRunFailures = 1;
+        SetDlgItemText(IDC_STATUS, "Status:Stopped");
+        return;
+    }
+    // Every step took every log to its end: a stop from here on cut nothing.
+    runUnderWay.done();
+    runUnderWay.end();
     m_lastRunFailures = 0;
     finishRun("Get Data Successfully!");
 }

@@ -12,7 +12,10 @@
 // "Successfully" only when every log went through; otherwise it says how
 // many failed, or that something was lost; a log's "Fail To Process"
 // message names why it failed. Every run ends with a status that says how
-// it ended: finished, failed (the log and why) or refused.
+// it ended: finished, failed (the log and why) or refused. Both runs are
+// runs under way (run_under_way.h): a stop ends them after the line they
+// are reading, also while one of their boxes is up, and the program then
+// ends with kStoppedRunStatus.
 //
 // Ownership: the page owns everything it holds, the embedded window-less
 // llherroRTKStatic object (whose colour-name table the INS writer reads)

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/extraction/log_checks.h"
@@ -12,6 +13,9 @@
 #include "app/pages/common/log_reading.h"
 #include "app/pages/nmea_kml/text_mode_io.h"
 #include "platform/base/files.h"
+#include "platform/base/files_into_place.h"
+#include "platform/base/folder_tree.h"
+#include "platform/base/paths.h"
 #include "platform/base/text_file.h"
 #include "platform/base/whole_read.h"
 
@@ -30,13 +34,6 @@ std::string StemPath(const std::string& logPath) {
 constexpr std::size_t kNmeaSpan = 90;
 constexpr int kLineBuffer = 10240;
 
-// 1 for a log read whole; -1 with its loss handed on otherwise.
-int Whole(const std::string& loss, std::string* lost) {
-    if (loss.empty()) return 1;
-    if (lost != nullptr) *lost = loss;
-    return -1;
-}
-
 // `result` with the reason of a failure handed on.
 int Failed(int result, const std::string& why, std::string* lost) {
     if (lost != nullptr) *lost = why;
@@ -49,21 +46,36 @@ std::string CannotMake(const char* what, const std::string& path, int error) {
     return std::string("Cannot make ") + what + " " + path + ": " + ErrnoWords(error);
 }
 
+bool Stopped(const std::atomic<bool>* stop) { return stop != nullptr && stop->load(std::memory_order_relaxed); }
+
+// The end of an extraction whose log was read to its end: the output takes
+// its place only when the log was read whole as it was opened.
+int PlaceExtraction(TextModeWriter& out, const std::string& outPath, const std::string& loss, std::string* lost) {
+    if (!loss.empty()) {
+        out.discard();
+        return Failed(-1, loss, lost);
+    }
+    if (!out.close()) return Failed(-1, "Cannot write " + outPath + ": " + out.failureWords(), lost);
+    return 1;
+}
+
 }  // namespace
 
 std::string ExtractionOutputPath(const std::string& logPath, const char* suffix) { return StemPath(logPath) + suffix; }
 
-int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
+int ExtractNmeaLog(const std::string& logPath, std::string* lost, const std::atomic<bool>* stop) {
     platform::WholeFileReader in;
     if (!in.open(logPath)) return Failed(-1, pages::CannotReadLogText(logPath), lost);
     const std::string outPath = ExtractionOutputPath(logPath, "_NEMA.log");
     TextModeWriter out;
-    if (!out.open(outPath, "w")) return Failed(-1, CannotMake("the file", outPath, out.error()), lost);
+    if (!out.openWhole(outPath)) return Failed(-1, "Cannot make the file " + outPath + ": " + out.failureWords(), lost);
     std::string block;
     std::size_t at = 0;
     bool eof = false;
     constexpr std::size_t kBlock = 1 << 20;
     for (;;) {
+        // Looked at before each sentence: what was written is given up.
+        if (Stopped(stop)) return kExtractStopped;
         // Keep at least a whole span and the two check characters ahead.
         if (!eof && block.size() - at < kNmeaSpan + 2) {
             block.erase(0, at);
@@ -110,12 +122,11 @@ int ExtractNmeaLog(const std::string& logPath, std::string* lost) {
         out.write("\n");
         at = j + 3;
     }
-    if (!out.close()) return Failed(-1, "Cannot write " + outPath + ": " + out.failureWords(), lost);
-    return Whole(pages::LogReadLoss(logPath, in.end(), in.error()), lost);
+    return PlaceExtraction(out, outPath, pages::LogReadLoss(logPath, in.end(), in.error()), lost);
 }
 
 int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilter filter, int checkSums,
-                        long long& failedLine, std::string* lost) {
+                        long long& failedLine, std::string* lost, const std::atomic<bool>* stop) {
     failedLine = -1;
     pages::TextModeLogLines log;
     if (!log.open(logPath)) return Failed(-1, pages::CannotReadLogText(logPath), lost);
@@ -125,10 +136,10 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
                                                       : "_GGAE45.log";
     const std::string outPath = ExtractionOutputPath(logPath, suffix);
     TextModeWriter out;
-    if (!out.open(outPath, "w")) return Failed(-1, CannotMake("the file", outPath, out.error()), lost);
+    if (!out.openWhole(outPath)) return Failed(-1, "Cannot make the file " + outPath + ": " + out.failureWords(), lost);
     std::vector<char> line(kLineBuffer);
     long long number = 0;
-    while (log.gets(line.data(), kLineBuffer)) {
+    while (!Stopped(stop) && log.gets(line.data(), kLineBuffer)) {
         const long long index = number++;
         std::size_t length = std::strlen(line.data());
         int dollars = 0;
@@ -145,11 +156,12 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
         }
         if (dollars > 1) {
             failedLine = index;
-            out.close();
-            return Failed(0,
-                          "The log " + logPath + " holds more than one \"$\" in its line " +
-                              std::to_string(index + 1) + " (counted from 1)",
-                          lost);
+            // What came before the line is kept, as a file made stays when
+            // a later step fails; a file that cannot be written is named.
+            std::string why = "The log " + logPath + " holds more than one \"$\" in its line " +
+                              std::to_string(index + 1) + " (counted from 1)";
+            if (!out.close()) why += "; cannot write " + outPath + ": " + out.failureWords();
+            return Failed(0, why, lost);
         }
         if (dollars != 1 || !star || lastStar < lastDollar) continue;
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) --length;
@@ -172,8 +184,8 @@ int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilte
         out.write(sentence);
         out.write("\n");
     }
-    if (!out.close()) return Failed(-1, "Cannot write " + outPath + ": " + out.failureWords(), lost);
-    return Whole(log.loss(logPath), lost);
+    if (Stopped(stop)) return kExtractStopped;
+    return PlaceExtraction(out, outPath, log.loss(logPath), lost);
 }
 
 int ReadTextLine(pages::TextModeLogLines& file, char* buffer, int& length) {
@@ -209,35 +221,118 @@ int GetCsvField(const char* text, char* out, int n) {
 
 namespace {
 
-// A part file of a split, opened for appending (text mode). A step that
-// fails keeps its reason in `failure`.
-struct Part {
-    std::FILE* f = nullptr;
-    std::string path;
-    std::string failure;
-    ~Part() { close(); }
-    bool open(const std::string& folder, long long number) {
+// The parts of one split. They are written into a folder of the run's own
+// (private until placed): a part this split appends to first gets the
+// earlier text of the part of its number in the split's folder, as an
+// append to that part would have kept it. place() then puts them into the
+// split's folder together (a missing folder is made of the run's own by
+// one rename); without it (a stop, a loss, a write that failed) the run's
+// folder is removed and the split's folder holds what it held. A step that
+// fails keeps its reason in `failure`; a stop leaves it empty.
+class SplitParts {
+public:
+    SplitParts(std::string folder, const std::atomic<bool>* stop) : folder_(std::move(folder)), stop_(stop) {}
+    ~SplitParts() {
         close();
-        path = folder + "/Split" + std::to_string(number) + ".txt";
-        f = platform::openTextModeFile(path, "a");
-        if (f == nullptr) failure = CannotMake("the part", path, errno);
-        return f != nullptr;
+        if (!own_.empty()) platform::deleteFolderTree(own_);
     }
-    void close() {
-        if (f != nullptr) std::fclose(f);
-        f = nullptr;
+    SplitParts(const SplitParts&) = delete;
+    SplitParts& operator=(const SplitParts&) = delete;
+
+    std::string failure;
+
+    // Makes the run's own folder: inside the split's folder where it is
+    // there (found through its links, so that every part goes in by a
+    // rename on its file system), beside it where it is not.
+    bool begin() {
+        existing_ = platform::folderExists(folder_);
+        if (existing_) {
+            const std::string inside = platform::folderThroughLinks(folder_);
+            own_ = platform::createFolderBeside(inside.empty() ? folder_ : inside, ".Split.");
+            if (own_.empty()) failure = "Cannot make a folder in " + folder_ + " for the parts: " + ErrnoWords(errno);
+        } else {
+            std::string parent = platform::parentPath(folder_);
+            if (parent.empty()) parent = ".";
+            own_ = platform::createFolderBeside(parent, "." + platform::fileName(folder_) + ".");
+            if (own_.empty()) failure = CannotMake("the folder", folder_, errno);
+        }
+        return !own_.empty();
+    }
+    bool open(long long number) {
+        close();
+        const std::string name = "/Split" + std::to_string(number) + ".txt";
+        path_ = folder_ + name;
+        const std::string own = own_ + name;
+        if (existing_ && !platform::pathExists(own) && platform::pathExists(path_)) {
+            // The earlier text of the part, read whole as it was opened.
+            const platform::WholeCopyEnd copied = platform::copyWholeFile(path_, own, false, stop_);
+            if (!copied.written) {
+                failure = copied.stopped ? std::string()
+                          : copied.read != platform::ReadEnd::Whole
+                              ? platform::readLossText("part", path_, copied.read, copied.readError)
+                              : "Cannot copy the earlier text of the part " + path_ + " to " + own;
+                return false;
+            }
+        }
+        f_ = platform::openTextModeFile(own, "a");
+        if (f_ == nullptr) failure = CannotMake("the part", path_, errno);
+        return f_ != nullptr;
     }
     bool write(const char* line, int length) {
-        if (std::fwrite(line, 1, static_cast<std::size_t>(length), f) == static_cast<std::size_t>(length)) return true;
-        failure = "Cannot write the part " + path + ": " + ErrnoWords(errno);
+        if (std::fwrite(line, 1, static_cast<std::size_t>(length), f_) == static_cast<std::size_t>(length)) return true;
+        failure = "Cannot write the part " + path_ + ": " + ErrnoWords(errno);
         return false;
     }
+    // Every part in place together; false with the reason in `failure`.
+    bool place() {
+        if (!close()) return false;
+        if (!existing_ && platform::moveFolderIntoPlace(own_, folder_)) {
+            own_.clear();
+            return true;
+        }
+        if (const int error = errno; !existing_ && !platform::folderExists(folder_)) {
+            failure = CannotMake("the folder", folder_, error);
+            return false;
+        }
+        // (A folder made meanwhile takes the parts as an existing one does.)
+        // The move removes the run's folder itself, whatever it gives.
+        std::string why, left;
+        bool heldAsBefore = true;
+        const bool placed = platform::moveFilesInto(own_, folder_, {}, why, heldAsBefore, &left);
+        own_.clear();
+        platform::noteLeftBehind(left);
+        if (!placed) failure = why + (heldAsBefore ? "; " + folder_ + " holds what it held before" : "");
+        return placed;
+    }
+
+private:
+    bool close() {
+        if (f_ == nullptr) return true;
+        const bool closed = std::fclose(f_) == 0;
+        f_ = nullptr;
+        if (!closed) failure = "Cannot write the part " + path_ + ": " + ErrnoWords(errno);
+        return closed;
+    }
+    std::string folder_;
+    const std::atomic<bool>* stop_;
+    bool existing_ = false;
+    std::string own_;   // the run's own folder, until the parts are placed
+    std::string path_;  // the place of the part open now
+    std::FILE* f_ = nullptr;
 };
 
-// "" when the folder is there or was made; otherwise why not.
-std::string MakeFolder(const std::string& folder) {
-    if (platform::folderExists(folder) || platform::createFolder(folder)) return {};
-    return CannotMake("the folder", folder, errno);
+// The end of a split that read its log to its end: the parts go in place
+// only when the log was read whole as it was opened.
+int PlaceParts(SplitParts& parts, const std::string& loss, std::string* lost) {
+    if (!loss.empty()) return Failed(0, loss, lost);
+    if (!parts.place()) return Failed(0, parts.failure, lost);
+    return 1;
+}
+
+// A step of a split that did not go on: the stop, or a failure named.
+int PartFailed(const SplitParts& parts, const std::atomic<bool>* stop, std::string* lost) {
+    if (parts.failure.empty() && Stopped(stop)) return kExtractStopped;
+    return Failed(0, parts.failure, lost);
 }
 
 // Week (field 5) and seconds (field 6) of a line without its first character.
@@ -252,33 +347,32 @@ void WeekAndSeconds(const char* line, int& week, double& seconds) {
 
 }  // namespace
 
-int SplitByFixedString(const std::string& logPath, const std::string& text, std::string* lost) {
+int SplitByFixedString(const std::string& logPath, const std::string& text, std::string* lost,
+                       const std::atomic<bool>* stop) {
     pages::TextModeLogLines log;
     if (!log.open(logPath)) return Failed(0, pages::CannotReadLogText(logPath), lost);
-    const std::string folder = StemPath(logPath) + "_FixedString";
-    if (const std::string notMade = MakeFolder(folder); !notMade.empty()) return Failed(0, notMade, lost);
-    Part part;
+    SplitParts parts(StemPath(logPath) + "_FixedString", stop);
     long long number = 0;
-    if (!part.open(folder, number)) return Failed(0, part.failure, lost);
+    if (!parts.begin() || !parts.open(number)) return PartFailed(parts, stop, lost);
     std::vector<char> line(kLineBuffer);
     int length = 0;
     while (ReadTextLine(log, line.data(), length) != 0) {
-        if (!part.write(line.data(), length)) return Failed(0, part.failure, lost);
+        if (!parts.write(line.data(), length)) return PartFailed(parts, stop, lost);
+        // Looked at after each whole line: nothing of the split is placed.
+        if (Stopped(stop)) return kExtractStopped;
         if (std::strstr(line.data(), text.c_str()) == nullptr) continue;
-        if (!part.open(folder, ++number) || !part.write(line.data(), length)) return Failed(0, part.failure, lost);
+        if (!parts.open(++number) || !parts.write(line.data(), length)) return PartFailed(parts, stop, lost);
     }
-    return Whole(log.loss(logPath), lost) == 1 ? 1 : 0;
+    return PlaceParts(parts, log.loss(logPath), lost);
 }
 
-int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost) {
+int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost, const std::atomic<bool>* stop) {
     if (period <= 0) return Failed(0, "A split period of " + std::to_string(period) + " seconds splits nothing", lost);
     pages::TextModeLogLines log;
     if (!log.open(logPath)) return Failed(0, pages::CannotReadLogText(logPath), lost);
-    const std::string folder = StemPath(logPath) + "_FixedPeriod";
-    if (const std::string notMade = MakeFolder(folder); !notMade.empty()) return Failed(0, notMade, lost);
-    Part part;
+    SplitParts parts(StemPath(logPath) + "_FixedPeriod", stop);
     long long current = 0;
-    if (!part.open(folder, current)) return Failed(0, part.failure, lost);
+    if (!parts.begin() || !parts.open(current)) return PartFailed(parts, stop, lost);
     std::vector<char> line(kLineBuffer);
     int length = 0;
 
@@ -287,6 +381,7 @@ int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost
     int referenceWeek = 0;
     double referenceSeconds = 0;
     while (ReadTextLine(log, line.data(), length) != 0) {
+        if (Stopped(stop)) return kExtractStopped;
         const char* star = std::strchr(line.data(), '*');
         if (star == nullptr || !CheckLogCrc(line.data(), length, static_cast<int>(star - line.data()))) continue;
         WeekAndSeconds(line.data(), referenceWeek, referenceSeconds);
@@ -294,10 +389,11 @@ int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost
     }
     log.rewind();
     while (ReadTextLine(log, line.data(), length) != 0) {
+        if (Stopped(stop)) return kExtractStopped;
         const char* text = line.data();
         if (std::strstr(text, "#BASERANGE") != nullptr || std::strstr(text, "[COM") != nullptr ||
             std::strstr(text, "[ICOM") != nullptr) {
-            if (!part.write(text, length)) return Failed(0, part.failure, lost);
+            if (!parts.write(text, length)) return PartFailed(parts, stop, lost);
             continue;
         }
         int week = 0;
@@ -307,13 +403,13 @@ int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost
             const double elapsed = (week - referenceWeek) * 604800.0 + seconds - referenceSeconds;
             const long long k = static_cast<long long>(elapsed) / period;
             if (k != current) {
-                if (!part.write(text, length) || !part.open(folder, k)) return Failed(0, part.failure, lost);
+                if (!parts.write(text, length) || !parts.open(k)) return PartFailed(parts, stop, lost);
                 current = k;
             }
         }
-        if (!part.write(text, length)) return Failed(0, part.failure, lost);
+        if (!parts.write(text, length)) return PartFailed(parts, stop, lost);
     }
-    return Whole(log.loss(logPath), lost) == 1 ? 1 : 0;
+    return PlaceParts(parts, log.loss(logPath), lost);
 }
 
 }  // namespace nemakml

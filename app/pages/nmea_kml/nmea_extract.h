@@ -2,8 +2,19 @@
 // GGA sentences extracted beside a log, GGA within a time window and by fix
 // quality, and a log split into parts by a fixed string or a fixed period.
 // Every output goes into the log's own folder, named after the log.
+//
+// Every output is put in place whole or not at all (files_into_place.h):
+// an extraction is written under a name of its own beside its place and
+// takes it once the log was read whole; the parts of a split (appended to
+// the parts of an earlier split, as the page always did) are written, with
+// the earlier text of each part they append to, into a folder of the run's
+// own and go into the split's folder together at the end. A stop (`stop`
+// set) ends a reader after the line it is reading: it returns
+// kExtractStopped and puts nothing of that log in place, so the files there
+// hold what they held before.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "app/pages/common/log_reading.h"
@@ -12,6 +23,9 @@ namespace nemakml {
 
 // What the GGA extractors keep.
 enum class GgaFilter { All, Fixed, Float, Rtk };
+
+// A reader ended by the stop: nothing of the log's output was put in place.
+inline constexpr int kExtractStopped = 2;
 
 // The output file of an extraction: the log's folder and name + suffix
 // ("_NEMA.log", "_GGA.log", "_GGAE4.log", "_GGAE5.log", "_GGAE45.log").
@@ -28,26 +42,33 @@ std::string ExtractionOutputPath(const std::string& logPath, const char* suffix)
 // Every "$GP", "$GN", "$BD" and "$GL" sentence up to its "*" and the two
 // characters after it (at most 90 bytes to the "*"); 1, or -1 when the log
 // or the output cannot be opened or the log was not read whole.
-int ExtractNmeaLog(const std::string& logPath, std::string* lost = nullptr);
+int ExtractNmeaLog(const std::string& logPath, std::string* lost = nullptr,
+                   const std::atomic<bool>* stop = nullptr);
 
 // The GGA sentences with start <= hhmmss <= end and the filter's fix
 // quality; with `checkSums` only sentences whose checksum matches. 1 on
 // success; -1 when the log or the output cannot be opened or the log was
 // not read whole; otherwise the 0-based number of the first line holding
 // more than one "$" (the extraction stops there). A failure never reads as
-// 1: a line 1 failure is reported as line 1 through `failedLine`.
+// 1: a line 1 failure is reported as line 1 through `failedLine`. The
+// sentences before a line with more than one "$" are put in place all the
+// same (the output made stays when a later step fails).
 int ExtractGgaSentences(const std::string& logPath, int start, int end, GgaFilter filter, int checkSums,
-                        long long& failedLine, std::string* lost = nullptr);
+                        long long& failedLine, std::string* lost = nullptr,
+                        const std::atomic<bool>* stop = nullptr);
 
 // Splits the log into "<name>_FixedString/Split<N>.txt": a line holding the
 // string ends one part and begins the next. 1, or 0 when the log cannot be
-// opened or was not read whole (or the folder or a part cannot be made).
-int SplitByFixedString(const std::string& logPath, const std::string& text, std::string* lost = nullptr);
+// opened or was not read whole (or the folder or a part cannot be made or
+// put in place); the folder and its parts then hold what they held.
+int SplitByFixedString(const std::string& logPath, const std::string& text, std::string* lost = nullptr,
+                       const std::atomic<bool>* stop = nullptr);
 
 // Splits the log into "<name>_FixedPeriod/Split<k>.txt" by the time since
 // the first CRC-checked epoch, in periods of `period` seconds. 1, or 0 as
 // above.
-int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost = nullptr);
+int SplitByFixedPeriod(const std::string& logPath, int period, std::string* lost = nullptr,
+                       const std::atomic<bool>* stop = nullptr);
 
 // One line of at most 10239 characters, its line feed kept and NUL bytes
 // read as blanks; 0 at the end of the file (an unterminated last line is

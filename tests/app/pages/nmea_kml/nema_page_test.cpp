@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -20,6 +22,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/driver.h"
 #include "platform/ui/window_model.h"
+#include "tests/app/pages/failing_reads_child.h"
 #include "tests/app/pages/page_test_support.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
@@ -483,6 +486,106 @@ TEST_F(NemaPageTest, GetDataExtractsTheChosenSentences) {
     EXPECT_EQ(testsupport::readWholeFile(logs + "/a_GGA.log"), Gga("123000.00", "4"));
     EXPECT_EQ(platform::fromTextModeBytes(testsupport::readWholeFile(logs + "/a_NEMA.log")).size(),
               platform::fromTextModeBytes(testsupport::readWholeFile(a)).size());
+}
+
+constexpr const char* kHeldLogVariable = "GW_TEST_NEMA_HELD_LOG";
+constexpr const char* kHeldJobVariable = "GW_TEST_NEMA_HELD_JOB";
+
+// Run in a program of its own with the reads of the first listed log held
+// halfway (the read library), where the test asks the run to stop
+// (SIGTERM); the stopped run ends the program. Its own test folder is
+// written to a note beside the log, for the test to remove.
+TEST_F(NemaPageTest, HeldGetDataRunEndsAtTheStop) {
+    const char* held = std::getenv(kHeldLogVariable);
+    if (held == nullptr) GTEST_SKIP() << "run by NemaPageStop.AGetDataRunStoppedInALogPutsNothingOfItInPlace";
+    const std::string job = std::getenv(kHeldJobVariable) != nullptr ? std::getenv(kHeldJobVariable) : "";
+    testsupport::writeWholeFile(std::string(held) + ".folder", platform::parentPath(work));
+    page->CheckDlgButton(Nema::IDC_KML, 0);
+    if (job == "string") {
+        ASSERT_TRUE(driver.click(page, Nema::IDC_SPLIT_BY_STRING));
+        ASSERT_TRUE(driver.type(page, Nema::IDC_FIXED_STRING, "[COM1]"));
+    } else if (job == "period") {
+        ASSERT_TRUE(driver.click(page, Nema::IDC_SPLIT_BY_PERIOD));
+    } else {
+        page->CheckDlgButton(job == "nema" ? Nema::IDC_NEMA : Nema::IDC_GGA, 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(Open({held, platform::parentPath(held) + "/second.log"}));
+    ASSERT_TRUE(driver.click(page, Nema::IDC_PROCESS));
+    ADD_FAILURE() << "the run went on after the stop: " << Text(Nema::IDC_STATUS).str();
+}
+
+// A stop (SIGTERM) while a "Get Data" or "Split File" run reads its first
+// log ends it after the line it is reading, as every page's run ends: the
+// program ends with 5 and says so, nothing of what it was writing is put in
+// place (an earlier run's output or parts stay as they were, a split folder
+// that was not there is not made, no hidden file of the run stays) and the
+// second log is not touched. The reader holds itself halfway through the
+// log, so no timing decides where the stop lands.
+TEST(NemaPageStop, AGetDataRunStoppedInALogPutsNothingOfItInPlace) {
+    std::string lines;
+    for (int i = 0; i < 60000; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%02d%02d%02d.00", 10 + i / 3600, i / 60 % 60, i % 60);
+        lines += Gga(time, "4");
+        if (i % 5000 == 4999) lines += "[COM1]\r\n";
+    }
+    const struct {
+        const char* job;
+        std::string earlier;  // an earlier run's output ("" for none), beside the log
+        std::vector<std::string> entries;  // what the log's folder holds after the stop
+    } cases[] = {
+        {"gga", "drive_GGA.log", {"drive.log", "drive_GGA.log", "second.log"}},
+        {"nema", "drive_NEMA.log", {"drive.log", "drive_NEMA.log", "second.log"}},
+        {"string", "drive_FixedString/Split0.txt", {"drive.log", "drive_FixedString/", "second.log"}},
+        {"period", "", {"drive.log", "second.log"}},
+    };
+    testsupport::TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        const std::string folder = dir.file(c.job);
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string log = folder + "/drive.log";
+        testsupport::writeWholeFile(log, lines);
+        testsupport::writeWholeFile(folder + "/second.log", Gga("120000.00", "4") + "[COM1]\r\n");
+        const std::string earlierText = "what an earlier run made\r\n";
+        if (!c.earlier.empty()) {
+            ASSERT_TRUE(platform::createFolderTree(platform::parentPath(folder + "/" + c.earlier)));
+            testsupport::writeWholeFile(folder + "/" + c.earlier, earlierText);
+        }
+        const pid_t child = testsupport::StartWithReadLibrary(
+            "NemaPageTest.HeldGetDataRunEndsAtTheStop", log,
+            {"GW_HOLD_READS_OF=" + log, "GW_HOLD_READS_PAST=" + std::to_string(lines.size() / 2),
+             std::string(kHeldJobVariable) + "=" + c.job},
+            kHeldLogVariable);
+        ASSERT_GT(child, 0);
+        const testsupport::StoppedWhereHeld stopped = testsupport::StopWhereHeld(child, SIGTERM, log);
+        ASSERT_TRUE(stopped.held) << "the run was not held\n" << stopped.told;
+        EXPECT_TRUE(WIFEXITED(stopped.status) && WEXITSTATUS(stopped.status) == 5)
+            << stopped.status << "\n" << stopped.told;
+        EXPECT_NE(stopped.told.find("quorvix: SIGTERM: the run was stopped after the line it was reading; its tables "
+                                    "are closed, the logs not yet processed are left out"),
+                  std::string::npos)
+            << stopped.told;
+        // The stopped program left its own test folder, and the notes of the child beside the log.
+        const std::string childFolder =
+            platform::fileExists(log + ".folder") ? testsupport::readWholeFile(log + ".folder") : "";
+        platform::deleteFile(log + ".folder");
+        platform::deleteFile(log + ".told");
+        if (!childFolder.empty() && childFolder.rfind(GW_TEST_TEMP_DIR, 0) == 0) {
+            std::error_code ignored;
+            std::filesystem::remove_all(childFolder, ignored);
+        }
+        EXPECT_EQ(pagetest::FolderEntries(folder), c.entries);
+        if (!c.earlier.empty()) {
+            const std::string now = testsupport::readWholeFile(folder + "/" + c.earlier);
+            EXPECT_TRUE(now == earlierText) << c.earlier << " holds " << now.size() << " bytes now";
+            // A split's folder holds its earlier parts alone.
+            if (c.earlier.find('/') != std::string::npos) {
+                EXPECT_EQ(pagetest::FolderEntries(platform::parentPath(folder + "/" + c.earlier)),
+                          std::vector<std::string>{platform::fileName(c.earlier)});
+            }
+        }
+    }
 }
 
 }  // namespace
