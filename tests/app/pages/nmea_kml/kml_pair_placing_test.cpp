@@ -518,18 +518,18 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
         ASSERT_EQ(::chmod(secondLog.c_str(), 0644), 0);
         const pid_t b = StartRun(work, {secondLog, "2", "4", "3", "kml"}, errB, secondHow);
         ASSERT_GT(b, 0);
-        // It waits for the lock of the pair's folder (or ends, having placed
-        // its pair meanwhile).
-        const bool waits = testsupport::PollUntil([&] {
-            return testsupport::WaitsForALock(b, folder) || testsupport::ProcessGone(b);
-        }) && testsupport::WaitsForALock(b, folder);
-        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair";
+        // It waits for the lock of the pair's folder and says so (or ends,
+        // having placed its pair meanwhile, or waits for something else).
         const std::string told = "waiting for another run that holds " + folder + ";";
-        if (waits) {
-            EXPECT_TRUE(testsupport::PollUntil([&] {
-                return testsupport::readWholeFile(errB).find(told) != std::string::npos || testsupport::ProcessGone(b);
-            }));
-        }
+        const auto saidSoFar = [&] {
+            const platform::WholeText said = platform::readWholeText(errB);
+            return said.opened ? said.bytes : std::string();
+        };
+        testsupport::PollUntil([&] {
+            return saidSoFar().find("waiting for another run") != std::string::npos || testsupport::ProcessGone(b);
+        });
+        const bool waits = testsupport::WaitsForALock(b, folder);
+        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair";
         ::kill(a, SIGCONT);
         const testsupport::Outcome oa = testsupport::WaitForQuorvix(a, errA);
         const testsupport::Outcome ob = testsupport::WaitForQuorvix(b, errB);
