@@ -508,7 +508,9 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
                 continue;
             }
         }
-        const std::string errA = dir.file("locked err a.txt"), errB = dir.file("locked err b.txt");
+        // Each row's own, so that no word of an earlier row's run is read as this one's.
+        const std::string errA = dir.file("locked err a " + std::to_string(n) + ".txt"),
+                          errB = dir.file("locked err b " + std::to_string(n) + ".txt");
         const pid_t a = StartRun(work, {log, "2", "4", "3", "kml"}, errA, firstHow);
         ASSERT_GT(a, 0);
         EXPECT_TRUE(
@@ -562,7 +564,7 @@ TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
         ASSERT_EQ(::flock(other, LOCK_EX), 0);
         How how;
         how.writer = writer;
-        const std::string err = dir.file("waits err.txt");
+        const std::string err = dir.file("waits err " + std::to_string(writer) + ".txt");
         const pid_t pid = StartRun(work, Args(s), err, how);
         ASSERT_GT(pid, 0);
         const std::string told = "waiting for another run that holds " + s.folder + ";";
@@ -763,7 +765,7 @@ TEST_F(KmlPairPlacing, AnEarlierLockNameNeverMakesARunWaitForItself) {
             const ino_t lockInode = StatOf(lockName).st_ino;
             How how;
             how.writer = writer;
-            const std::string err = dir.file("old lock err.txt");
+            const std::string err = dir.file("old lock err " + std::to_string(n) + ".txt");
             const pid_t pid = StartRun(work, Args(s), err, how);
             ASSERT_GT(pid, 0);
             const auto saidSoFar = [&] {
