@@ -12,6 +12,7 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
+#include <sys/file.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -1477,6 +1478,12 @@ int commitTogether(const std::vector<FileWrittenWhole*>& files, const std::strin
         if (failed >= 0) files[static_cast<std::size_t>(failed)]->error_ = errno != 0 ? errno : EIO;
     }
     if (failed < 0) {
+        // Where the lock is the file a member replaces, the new file is
+        // locked too before it goes in: the file at the place stays held
+        // across the exchange, so a run that looks at the place meanwhile
+        // waits for this one, before as after.
+        for (Member* m : members)
+            if (m->fd >= 0 && lock.holds(m->place.path)) ::flock(m->fd, LOCK_EX | LOCK_NB);
         failed = PlaceGroup(members);
         if (failed < 0) {
             for (FileWrittenWhole* f : files) f->state_->written.clear();

@@ -211,7 +211,9 @@ private:
 // placed in order, and when one cannot be, those placed are taken back, so the
 // places hold all the new files or all the earlier ones. While placing, an
 // exclusive flock is held on `lockPath` (a file or folder every writer of this
-// group locks alike; "" for none), so two runs' groups are never mixed; a
+// group locks alike; "" for none), so two runs' groups are never mixed
+// (where `lockPath` is a member's own file, its new file is locked too
+// before it goes in, so the file at that place is held throughout); a
 // wait for it ends at a stop (placing_lock.h), and then nothing is placed:
 // 0 is returned, the first file's error() is ECANCELED and its
 // failureWords() say that the run was stopped while it waited.

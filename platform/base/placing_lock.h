@@ -6,7 +6,9 @@
 // it waits for once it has lasted about a second, and ends as soon as the
 // run is asked to stop (platform/base/stop_request.h), leaving the lock
 // untaken. The system lets go of a lock when its holder ends, however it
-// ends, so a run that died blocks nobody.
+// ends, so a run that died blocks nobody. A run never waits for a lock this
+// process holds already through another descriptor (an automatic run's test
+// folder): that hold serves.
 #pragma once
 
 #include <string>
@@ -26,49 +28,54 @@ public:
     PlacingLock& operator=(const PlacingLock&) = delete;
 
     // Takes an exclusive flock on `path` itself, a file or folder that is
-    // there, waiting while another run holds it. True once held, and also
-    // when `path` is "" or cannot be opened (nothing to lock: the placing
-    // goes on without it), and where the system takes no lock on it (a file
-    // system without a lock service, ENOLCK: said on standard error, the
-    // placing goes on without it). False only when a stop ended the wait:
-    // errno is ECANCELED and stoppedWords() say so; nothing is held then.
+    // there, waiting while another run holds it; once the wait is over, the
+    // file at `path` must still be the one locked (a holder that put another
+    // file there holds that one too: the wait goes on on it). True once
+    // held, and also when `path` is "" or nothing is there (nothing to lock:
+    // the placing goes on without it), and where no lock can be taken on it
+    // (it may not be opened, or the system takes no lock there, ENOLCK: said
+    // on standard error, the placing goes on without it). False only when a
+    // stop ended the wait: errno is ECANCELED and stoppedWords() say so;
+    // nothing is held then.
     bool lockItself(const std::string& path);
 
     // Takes the lock of the place `place` of a file, which may not be there
-    // yet: a lock file beside it, ".<name>.lock", made when missing (mode
-    // 0644 less the umask, so that other users' runs can open it too),
-    // locked, and held only once it is still the file at that name (a holder
-    // removes it while it holds it: a run that waited on the removed file
-    // takes the one there now). release() removes it only while it is empty:
-    // a file at that name that holds bytes is locked as it stands and never
-    // written or removed, so no text of anyone's is lost to the lock. Where
-    // the folder takes no file there, or the name does not serve as a lock
-    // file (a link, a folder, a FIFO, a file this process may not open, a
-    // name too long), the file at `place` is locked itself as lockItself()
-    // locks it; a run that holds the lock file locks the file at `place` too
-    // (when it is there), so that it never places at once with a run that
-    // could only lock that. Where the system takes no lock on the lock file,
-    // that is said on standard error, the lock file this run made is removed
-    // at once, and the place is locked itself. Returns as lockItself() does.
+    // yet: an exclusive flock of the folder that holds it (the one its links
+    // lead to, where it is exchanged into place), so that every placing in
+    // that folder goes one after the other. Nothing is made or removed. A
+    // folder this run may not open, and one the system takes no lock on,
+    // are said on standard error ("no lock can be taken on <folder>
+    // (<reason>); the files are placed without it"). Returns as lockItself().
     bool lockPlace(const std::string& place);
 
-    // Lets go of the lock (removing an empty lock file lockPlace() held,
-    // while it still holds it). Nothing when none is held. Returns "" or,
-    // where the lock file this run made could not be removed (a folder that
-    // keeps every name), words that name it for a note.
-    std::string release();
+    // Lets go of the lock. Nothing when none is held.
+    void release();
 
     bool held() const { return fd_ >= 0; }
+    // Whether the lock held is on the file now at `path` (links followed).
+    bool holds(const std::string& path) const;
     // After a wait that a stop ended: "the run was stopped while it waited
     // for another run that holds <path>; nothing was touched".
     std::string stoppedWords() const;
 
 private:
     int fd_ = -1;
-    int placeFd_ = -1;      // the file at the place, locked beside the lock file
-    std::string shown_;     // what the lock is named by in the words
-    std::string lockFile_;  // the lock file held, to remove at release() while empty; "" for none
-    bool made_ = false;     // this run made the lock file (what it cannot remove is named)
+    std::string shown_;  // what the lock is named by in the words
 };
+
+// The descriptors through which this process holds an flock for as long as
+// it works (an automatic run's test folder): a placing lock on the same file
+// is not taken a second time but shares that hold. noteHeldLock() once the
+// lock is held; forgetHeldLock() before the descriptor is closed.
+void noteHeldLock(int fd);
+void forgetHeldLock(int fd);
+
+// A descriptor of this process other than `own`, open on the same file or
+// folder as `own`, whose open file holds its exclusive flock (one handed to
+// this process by the one that started it, as an automatic run's copies
+// get their test folder): -1 when there is none. Locking such a descriptor
+// again succeeds only where its open file holds the lock already (a lock of
+// another open file refuses it).
+int inheritedLockHold(int own);
 
 }  // namespace platform

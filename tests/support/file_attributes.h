@@ -84,6 +84,17 @@ inline bool SetDefaultAccessList(const std::string& folder, uid_t user, std::str
     return false;
 }
 
+// Gives the folder the default access list "u::rw,g::r,o::-" (setfacl -d -m
+// u::rw,g::r,o::-): a file made there is open to no one outside its owner
+// and group, whatever the umask. False with the reason in `why`.
+inline bool SetDefaultAccessListWithoutOthers(const std::string& folder, std::string& why) {
+    const std::string bytes =
+        AccessListBytes({{kAclUserObj, 6, kAclNoId}, {kAclGroupObj, 4, kAclNoId}, {kAclOther, 0, kAclNoId}});
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", bytes.data(), bytes.size(), 0) == 0) return true;
+    why = "this file system takes no default access list on " + folder + ": " + std::strerror(errno);
+    return false;
+}
+
 // The permission bits of the mask entry of the file's access list ("rw-" is
 // 6); -1 when the file has no access list with a mask.
 inline int AccessMaskOf(const std::string& path) {

@@ -1,9 +1,7 @@
 #include "app/pages/common/test_folder_lock.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +13,7 @@
 #include "app/pages/common/unattended.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/placing_lock.h"
 
 namespace pages {
 
@@ -23,38 +22,13 @@ namespace {
 std::mutex g_heldMutex;
 int g_held = -1;
 
+// Noted for the placing locks too: a kml pair placed in the test folder by
+// this process (the window's "Nema" page while its "AUTO" page runs) shares
+// the hold instead of waiting for it.
 void setHeld(int fd) {
     std::lock_guard lock(g_heldMutex);
     g_held = fd;
-}
-
-// A descriptor this process was handed by the run that started it, open on
-// the same folder as `own` and holding its lock: locking it again succeeds
-// only when its open file holds the lock already (a lock of another open
-// file would refuse it). -1 when there is none.
-int InheritedHold(int own) {
-    struct stat folder {};
-    if (fstat(own, &folder) != 0) return -1;
-    DIR* list = opendir("/proc/self/fd");
-    if (list == nullptr) return -1;
-    const int listFd = dirfd(list);
-    int found = -1;
-    while (const dirent* entry = readdir(list)) {
-        char* end = nullptr;
-        const long value = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || value < 0 || value > 65535) continue;
-        const int fd = static_cast<int>(value);
-        if (fd == own || fd == listFd) continue;
-        struct stat st {};
-        if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode) || st.st_dev != folder.st_dev || st.st_ino != folder.st_ino)
-            continue;
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            found = fd;
-            break;
-        }
-    }
-    closedir(list);
-    return found;
+    platform::noteHeldLock(fd);
 }
 
 }  // namespace
@@ -69,7 +43,7 @@ std::string TestFolderLock::take(const std::string& folder) {
         return {};
     }
     const int error = errno;
-    const int inherited = error == EWOULDBLOCK ? InheritedHold(fd) : -1;
+    const int inherited = error == EWOULDBLOCK ? platform::inheritedLockHold(fd) : -1;
     close(fd);
     if (inherited >= 0) {
         // Held for this run; the outside programs it starts do not get it.
@@ -92,6 +66,7 @@ void TestFolderLock::release() {
     {
         std::lock_guard lock(g_heldMutex);
         if (g_held == fd_) g_held = -1;
+        platform::forgetHeldLock(fd_);
     }
     close(fd_);
     fd_ = -1;

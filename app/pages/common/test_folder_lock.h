@@ -9,7 +9,8 @@
 // folder that is being run is refused. The copies an "-AUTO" run starts
 // inherit its hold (the descriptor is handed to them), so they are not
 // refused by their own parent; each copy keeps the descriptor from the
-// outside programs it starts in turn.
+// outside programs it starts in turn. A kml pair this process places in the
+// folder meanwhile shares the hold (platform/base/placing_lock.h).
 #pragma once
 
 #include <string>

@@ -343,7 +343,7 @@ bool ReadWhole(const MixLogJob& job, const TextLineReader& log) {
 // after a stop, when the log held no position and when the track cannot be
 // made; and two runs that write one pair
 // at once never leave one run's mix log beside the other's track (the pair
-// is placed under the lock of its place).
+// is placed under the lock of the folder it goes in).
 int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixLog, TextModeWriter& mix) {
     if (!mix.finish()) {
         Lose(job, "Cannot write the mix log " + mixLog + ": " + mix.failureWords());
@@ -394,9 +394,9 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
         return 0;
     }
     // Every log whose pair this is (g.log and g.nmea both make g_Mix.log and
-    // its track) locks the pair's place, so one run's mix log never lands
-    // beside another's track. A stop while another run holds it: nothing of
-    // this pair is placed, and the run ends as a stopped run.
+    // its track) locks the folder the pair is placed in, so one run's mix log
+    // never lands beside another's track. A stop while another run holds it:
+    // nothing of this pair is placed, and the run ends as a stopped run.
     platform::PlacingLock pairLock;
     if (!pairLock.lockPlace(mixLog)) {
         mix.discard();
@@ -405,11 +405,10 @@ int RunWriter(const KindRow& kind, const MixLogJob& job, const std::string& mixL
         return kMixLogStopped;
     }
     const int failed = platform::commitTogether(files, "");
+    pairLock.release();
     // What of the run's own could not be removed (an append-only log
-    // folder), the lock file too, is named, whether the pair went in or not.
-    std::string left = platform::groupLeftBehind(files);
-    const std::string lockLeft = pairLock.release();
-    left += (left.empty() || lockLeft.empty() ? "" : "; ") + lockLeft;
+    // folder) is named, whether the pair went in or not.
+    const std::string left = platform::groupLeftBehind(files);
     if (failed >= 0) {
         // The file that failed, why, and every file of the pair that does
         // not hold what it held (with where its earlier text lies).

@@ -24,7 +24,7 @@
 // two jobs that write one pair at once (one log, or two logs of one name
 // and another extension) each make their track of their own MixLog and
 // never leave one's MixLog beside the other's track (the pair is placed
-// under the lock of the MixLog's place, and a stop ends a wait for it as
+// under the lock of the folder it goes in, and a stop ends a wait for it as
 // it ends the job: kMixLogStopped, nothing placed), and a MixLog and track
 // there before stay as they were after a loss, a stop, or a track that
 // cannot be made or written.

@@ -1,7 +1,9 @@
 // The lock a group of files is placed under: a wait for another run that
 // holds it says what it waits for and ends at a stop with nothing placed;
-// the lock of a place that may not be there yet is a lock file beside it,
-// held only while it is the file at that name, and removed at the end.
+// the lock of a place is the folder it goes in, and nothing is made or
+// removed for it; a file locked itself is the file at its path once the
+// wait is over, and a group that replaces it keeps it held across its
+// exchange; a hold this process has already serves without a wait.
 //
 // The other run is this test itself: an flock of another open of the same
 // file refuses this process's own lock as it refuses another process's. It
@@ -12,6 +14,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -19,9 +22,11 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -42,9 +47,9 @@ std::string TextOf(const std::string& path) {
     return platform::fileExists(path) ? testsupport::readWholeFile(path) : "<none>";
 }
 
-// Another run's hold of `path` (a file or folder): an open of its own with
-// an exclusive flock; -1 when it cannot be taken.
-int HoldElsewhere(const std::string& path) {
+// A hold of `path` (a file or folder) by this process: an open of its own
+// with an exclusive flock; -1 when it cannot be taken.
+int HoldHere(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_CREAT, 0644);
     const int folder = fd < 0 ? ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : fd;
     if (folder < 0) return -1;
@@ -54,6 +59,84 @@ int HoldElsewhere(const std::string& path) {
     }
     return folder;
 }
+
+// Another run: a child process that holds the files it is told to hold
+// (HoldHere), puts one file in place of another, and lets go of what it is
+// told to, in order, each step answered once done. A lock this process holds
+// itself is not one a run waits for, so the other run is another process.
+// Made before the test starts threads of its own; ended with the object.
+class OtherRun {
+public:
+    OtherRun() {
+        int toChild[2], fromChild[2];
+        if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(toChild[1]);
+            ::close(fromChild[0]);
+            Serve(toChild[0], fromChild[1]);
+            ::_exit(0);
+        }
+        ::close(toChild[0]);
+        ::close(fromChild[1]);
+        to_ = toChild[1];
+        from_ = fromChild[0];
+    }
+    ~OtherRun() {
+        if (to_ >= 0) ::close(to_);
+        if (from_ >= 0) ::close(from_);
+        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+    }
+    OtherRun(const OtherRun&) = delete;
+    OtherRun& operator=(const OtherRun&) = delete;
+
+    bool hold(const std::string& path) { return Ask("h" + path); }
+    bool letGo(const std::string& path) { return Ask("f" + path); }
+    bool rename(const std::string& from, const std::string& to) { return Ask("r" + from + "\t" + to); }
+
+private:
+    bool Ask(const std::string& command) {
+        const std::string line = command + "\n";
+        char answer = 0;
+        return to_ >= 0 && ::write(to_, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+               ::read(from_, &answer, 1) == 1 && answer == '1';
+    }
+
+    static void Serve(int in, int out) {
+        std::vector<std::pair<std::string, int>> held;
+        std::string line;
+        char c = 0;
+        while (::read(in, &c, 1) == 1) {
+            if (c != '\n') {
+                line += c;
+                continue;
+            }
+            const std::string arg = line.substr(1);
+            bool ok = false;
+            if (line[0] == 'h') {
+                const int fd = HoldHere(arg);
+                ok = fd >= 0;
+                if (ok) held.emplace_back(arg, fd);
+            } else if (line[0] == 'f') {
+                for (auto& h : held) {
+                    if (h.first != arg || h.second < 0) continue;
+                    ::close(h.second);
+                    h.second = -1;
+                    ok = true;
+                }
+            } else if (line[0] == 'r') {
+                const std::size_t tab = arg.find('\t');
+                ok = ::rename(arg.substr(0, tab).c_str(), arg.substr(tab + 1).c_str()) == 0;
+            }
+            line.clear();
+            const char answer = ok ? '1' : '0';
+            if (::write(out, &answer, 1) != 1) return;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int to_ = -1, from_ = -1;
+};
 
 // Whether an exclusive flock of `path` is held by some open file now.
 bool LockedNow(const std::string& path) {
@@ -65,8 +148,8 @@ bool LockedNow(const std::string& path) {
 }
 
 // How many of this process's descriptors are open on the file `file` (its
-// device and inode): a wait that opened a lock file held here has it open
-// once more than the holder.
+// device and inode): a wait that opened a file held here has it open once
+// more than the holder.
 int OpensOf(const struct stat& file) {
     int count = 0;
     for (const auto& e : platform::listFolder("/proc/self/fd").value_or(std::vector<platform::FolderEntry>{})) {
@@ -114,17 +197,18 @@ protected:
 
 // A configuration-like group placed under the lock of its folder while
 // another run holds that lock: a stop ends the wait, nothing is placed, and
-// the failure tells the stop and the path waited for. The commit runs in a
-// thread; should it go on waiting, the hold is let go at the hang limit so
-// that the test fails instead of blocking.
+// the failure tells the stop and the path waited for; the stop is no lack of
+// a lock ("no lock can be taken" is not said). The commit runs in a thread;
+// should it go on waiting, the hold is let go at the hang limit so that the
+// test fails instead of blocking.
 TEST_F(PlacingLockTest, AStopEndsTheWaitOfAGroupAndNothingIsPlaced) {
     const std::string folder = dir.file("group");
     ASSERT_TRUE(platform::createFolder(folder));
     const std::string a = folder + "/a.ini", b = folder + "/b.ini";
     testsupport::writeWholeFile(a, "earlier a");
     testsupport::writeWholeFile(b, "earlier b");
-    const int other = HoldElsewhere(folder);
-    ASSERT_GE(other, 0);
+    OtherRun other;
+    ASSERT_TRUE(other.hold(folder));
     platform::FileWrittenWhole first(a), second(b);
     std::FILE* fa = first.open("wb");
     std::FILE* fb = second.open("wb");
@@ -144,13 +228,14 @@ TEST_F(PlacingLockTest, AStopEndsTheWaitOfAGroupAndNothingIsPlaced) {
         << "the commit did not wait for the folder's lock: " << err.said();
     platform::RequestStop();
     const bool ended = placing.wait_for(testsupport::kHangLimit) == std::future_status::ready;
-    ::close(other);
+    other.letGo(folder);
     const int failed = placing.get();
     EXPECT_TRUE(ended) << "the stop did not end the wait";
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(first.error(), ECANCELED);
     EXPECT_EQ(first.failureWords(),
               "the run was stopped while it waited for another run that holds " + folder + "; nothing was touched");
+    EXPECT_FALSE(err.says("no lock can be taken")) << err.said();
     EXPECT_EQ(TextOf(a), "earlier a");
     EXPECT_EQ(TextOf(b), "earlier b");
     std::vector<std::string> names;
@@ -160,49 +245,61 @@ TEST_F(PlacingLockTest, AStopEndsTheWaitOfAGroupAndNothingIsPlaced) {
 }
 
 // Each kind of lock: a stop already asked for ends a wait at its first look,
-// and a lock that is free is taken all the same (the work to place is done).
+// says nothing of a lock that cannot be taken, and a lock that is free is
+// taken all the same (the work to place is done). The lock of a place is
+// the folder it goes in: the folder of its link's file where it is a link.
 TEST_F(PlacingLockTest, AStopEndsEveryKindOfWaitAndTakesNothingFromAFreeLock) {
+    const std::string elsewhere = dir.file("elsewhere");
+    ASSERT_TRUE(platform::createFolder(elsewhere));
+    testsupport::writeWholeFile(elsewhere + "/linked_Mix.log", "x");
     struct Row {
         const char* what;
-        bool place;      // lockPlace(), else lockItself()
-        bool isFolder;
-        bool placeThere;  // lockPlace() of a file that is there, held itself by the other run
+        bool place;  // lockPlace(), else lockItself()
+        enum { File, Folder, Nothing, Link } there;
     };
-    const Row rows[] = {{"a file locked itself", false, false, false},
-                        {"a folder locked itself", false, true, false},
-                        {"a place not there yet, by its lock file", true, false, false},
-                        {"a place held itself by a run that can make no lock file", true, false, true}};
+    const Row rows[] = {{"a file locked itself", false, Row::File},
+                        {"a folder locked itself", false, Row::Folder},
+                        {"the place of a file that is there, by its folder", true, Row::File},
+                        {"a place not there yet, by its folder", true, Row::Nothing},
+                        {"a place that is a link, by the folder of the file it leads to", true, Row::Link}};
+    OtherRun other;
     platform::RequestStop();
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        const std::string path = dir.file("row " + std::to_string(n++));
-        if (row.isFolder) {
-            ASSERT_TRUE(platform::createFolder(path));
-        } else if (!row.place || row.placeThere) {
-            testsupport::writeWholeFile(path, "x");
+        const std::string folder = dir.file("row " + std::to_string(n++));
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string path = folder + (row.there == Row::Folder ? "/sub" : "/g_Mix.log");
+        switch (row.there) {
+            case Row::File: testsupport::writeWholeFile(path, "x"); break;
+            case Row::Folder: ASSERT_TRUE(platform::createFolder(path)); break;
+            case Row::Link: ASSERT_EQ(::symlink((elsewhere + "/linked_Mix.log").c_str(), path.c_str()), 0); break;
+            case Row::Nothing: break;
         }
-        const std::string lockFile = platform::parentPath(path) + "/." + platform::fileName(path) + ".lock";
-        const std::string held = row.place && !row.placeThere ? lockFile : path;
+        const std::string held = !row.place ? path : row.there == Row::Link ? elsewhere : folder;
+        const StandardErrorInto err(dir.file("said.txt"));
         {
             platform::PlacingLock free;
             EXPECT_TRUE(row.place ? free.lockPlace(path) : free.lockItself(path));
             EXPECT_TRUE(free.held());
+            EXPECT_TRUE(LockedNow(held)) << "not the lock of " << held;
         }
-        const int other = HoldElsewhere(held);
-        ASSERT_GE(other, 0);
+        ASSERT_TRUE(other.hold(held));
         platform::PlacingLock lock;
         errno = 0;
         EXPECT_FALSE(row.place ? lock.lockPlace(path) : lock.lockItself(path));
         EXPECT_EQ(errno, ECANCELED);
         EXPECT_FALSE(lock.held());
         EXPECT_EQ(lock.stoppedWords(),
-                  "the run was stopped while it waited for another run that holds " + path + "; nothing was touched");
-        ::close(other);
-        if (row.place) {
-            EXPECT_FALSE(platform::fileExists(lockFile) && row.placeThere) << "the lock file was left";
-            ::unlink(lockFile.c_str());
-        }
+                  "the run was stopped while it waited for another run that holds " + held + "; nothing was touched");
+        other.letGo(held);
+        EXPECT_FALSE(err.says("no lock can be taken")) << err.said();
+        std::vector<std::string> names;
+        for (const auto& e : platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}))
+            names.push_back(e.name);
+        EXPECT_EQ(names, row.there == Row::Nothing ? std::vector<std::string>{}
+                                                   : std::vector<std::string>{platform::fileName(path)})
+            << "something was made for the lock";
     }
 }
 
@@ -212,10 +309,9 @@ TEST_F(PlacingLockTest, AStopEndsEveryKindOfWaitAndTakesNothingFromAFreeLock) {
 // again would show it.
 TEST_F(PlacingLockTest, ALongWaitSaysWhatItWaitsForOnce) {
     const std::string place = dir.file("drive_Mix.log");
-    const std::string lockFile = dir.file(".drive_Mix.log.lock");
-    const int other = HoldElsewhere(lockFile);
-    ASSERT_GE(other, 0);
-    const std::string line = "waiting for another run that holds " + place + "; a stop ends the wait\n";
+    OtherRun other;
+    ASSERT_TRUE(other.hold(dir.path()));
+    const std::string line = "waiting for another run that holds " + dir.path() + "; a stop ends the wait\n";
     std::string told;
     bool held = false;
     {
@@ -223,7 +319,7 @@ TEST_F(PlacingLockTest, ALongWaitSaysWhatItWaitsForOnce) {
         std::thread letGo([&] {
             testsupport::PollUntil([&] { return err.says(line); });
             std::this_thread::sleep_for(std::chrono::milliseconds(2 * platform::kLockWaitToldAfterMilliseconds));
-            ::close(other);
+            other.letGo(dir.path());
         });
         platform::PlacingLock lock;
         held = lock.lockPlace(place);
@@ -237,176 +333,216 @@ TEST_F(PlacingLockTest, ALongWaitSaysWhatItWaitsForOnce) {
     EXPECT_EQ(told.find(line, at + 1), std::string::npos) << "said more than once: " << told;
 }
 
-// The lock file of a place: made beside it (0644 less the umask), held while
-// it is the file at that name, removed at release while still held. A lock
-// file a killed run left serves and goes; one that its holder removed and
-// another run made anew while this run waited is not taken for the lock: the
-// one at the name is.
-TEST_F(PlacingLockTest, TheLockOfAPlaceIsTheLockFileAtItsName) {
-    const std::string place = dir.file("g_Mix.log");
-    const std::string lockFile = dir.file(".g_Mix.log.lock");
-    const mode_t umaskWas = ::umask(022);
-    {
-        platform::PlacingLock lock;
-        ASSERT_TRUE(lock.lockPlace(place));
-        struct stat st {};
-        ASSERT_EQ(::lstat(lockFile.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0644u);
-        EXPECT_TRUE(LockedNow(lockFile));
-        EXPECT_FALSE(platform::fileExists(place)) << "the place is not made";
-    }
-    ::umask(umaskWas);
-    EXPECT_FALSE(platform::fileExists(lockFile)) << "the lock file stays after its release";
-
-    testsupport::writeWholeFile(lockFile, "");  // left by a run that was killed
-    {
-        platform::PlacingLock lock;
-        ASSERT_TRUE(lock.lockPlace(place));
-        EXPECT_TRUE(LockedNow(lockFile));
-    }
-    EXPECT_FALSE(platform::fileExists(lockFile));
-
-    // The other run holds the lock file, removes it and makes and holds a
-    // new one, then lets go of the first: this run, which waited on the
-    // first, must hold the new one. The other run acts once this run has
-    // the first open (it waits on it), and lets go of the new one once this
-    // run has that open too (or has stopped waiting).
-    const int first = HoldElsewhere(lockFile);
-    ASSERT_GE(first, 0);
-    struct stat firstFile {};
-    ASSERT_EQ(::fstat(first, &firstFile), 0);
-    int second = -1;
+// A file locked itself that its holder replaced while this run waited (it
+// put another file at the path and held that one too, then let go of the
+// first): once the first is free, this run holds the file at the path now,
+// not the one it waited on, which no longer stands there. The other run
+// acts once this run has the first open (it waits on it), and lets go of the
+// second once this run has that open too (or has stopped waiting).
+TEST_F(PlacingLockTest, AfterItsWaitTheLockHoldsTheFileAtThePathNow) {
+    const std::string path = dir.file("mode.ini"), next = dir.file("next mode.ini");
+    testsupport::writeWholeFile(path, "first");
+    testsupport::writeWholeFile(next, "second");
+    const struct stat firstFile = testsupport::StatOf(path), secondFile = testsupport::StatOf(next);
+    OtherRun run;
+    ASSERT_TRUE(run.hold(path));
+    bool replaced = false;
     std::atomic<bool> returned{false};
     std::thread other([&] {
-        testsupport::PollUntil([&] { return OpensOf(firstFile) >= 2 || returned; });
-        ::unlink(lockFile.c_str());
-        second = HoldElsewhere(lockFile);
-        struct stat secondFile {};
-        const bool made = second >= 0 && ::fstat(second, &secondFile) == 0;
-        ::close(first);
-        if (!made) return;
-        testsupport::PollUntil([&] { return OpensOf(secondFile) >= 2 || returned; });
-        ::close(second);
+        testsupport::PollUntil([&] { return OpensOf(firstFile) >= 1 || returned; });
+        replaced = run.hold(next) && run.rename(next, path);
+        run.letGo(path);
+        if (!replaced) return;
+        testsupport::PollUntil([&] { return OpensOf(secondFile) >= 1 || returned; });
+        run.letGo(next);
     });
     platform::PlacingLock lock;
-    const bool held = lock.lockPlace(place);
+    const bool held = lock.lockItself(path);
     returned = true;
     other.join();
     EXPECT_TRUE(held);
-    EXPECT_GE(second, 0);
-    EXPECT_TRUE(LockedNow(lockFile)) << "the lock held is not the file at the lock's name";
-    lock.release();
-    EXPECT_FALSE(platform::fileExists(lockFile));
+    EXPECT_TRUE(replaced);
+    EXPECT_TRUE(lock.holds(path)) << "the lock held is not on the file at the path";
+    EXPECT_TRUE(LockedNow(path)) << "the file at the path is free while the lock is held";
 }
 
-// Where the place's folder takes no file, the file at the place is locked
-// itself: nothing is made there. Run by a user who is not root, for whom a
-// folder of mode 0555 takes no file (root makes one in any folder): as root,
-// in a child that becomes such a user.
-TEST_F(PlacingLockTest, AFolderThatTakesNoFileLocksThePlaceItself) {
-    ::chmod(dir.path().c_str(), 0755);
-    const std::string folder = dir.file("closed");
-    ASSERT_TRUE(platform::createFolder(folder));
-    const std::string place = folder + "/g_Mix.log", lockFile = folder + "/.g_Mix.log.lock";
-    testsupport::writeWholeFile(place, "earlier");
-    ASSERT_EQ(::chmod(place.c_str(), 0644), 0);
-    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
-    enum : int { kLocked = 0, kRefused = 1, kNotHeld = 2, kPlaceNotLocked = 3, kLockFileMade = 4, kStillLocked = 5 };
-    // A user's own run stays as it is (0: no user to become).
-    const int result = testsupport::RunAs(::geteuid() == 0 ? testsupport::kUser : 0, [&] {
-        {
-            platform::PlacingLock lock;
-            if (!lock.lockPlace(place)) return int{kRefused};
-            if (!lock.held()) return int{kNotHeld};
-            if (!LockedNow(place)) return int{kPlaceNotLocked};
-            if (platform::fileExists(lockFile)) return int{kLockFileMade};
+// A group whose lock is the file one of its members replaces: while the
+// group is placed (held here before its second member goes in), the file
+// now at that place, the new one, is held too, so that a run coming then
+// waits for this one; both files hold their new text at the end.
+TEST_F(PlacingLockTest, AGroupLockedByItsOwnFileKeepsThePlaceHeldAcrossItsExchange) {
+    const std::string a = dir.file("a.ini"), b = dir.file("b.ini");
+    testsupport::writeWholeFile(a, "earlier a");
+    testsupport::writeWholeFile(b, "earlier b");
+    platform::FileWrittenWhole first(a), second(b);
+    std::FILE* fa = first.open("wb");
+    std::FILE* fb = second.open("wb");
+    ASSERT_NE(fa, nullptr);
+    ASSERT_NE(fb, nullptr);
+    std::fputs("new a", fa);
+    std::fputs("new b", fb);
+    std::vector<platform::FileWrittenWhole*> group = {&first, &second};
+    std::promise<void> atSecond, goOn;
+    std::shared_future<void> going = goOn.get_future().share();
+    platform::setPlacingStepHook([&](const char* step, const std::string& at) {
+        if (std::string(step) == "place" && at == b) {
+            atSecond.set_value();
+            going.wait();
         }
-        return LockedNow(place) ? int{kStillLocked} : int{kLocked};
+        return 0;
     });
-    ::chmod(folder.c_str(), 0755);
-    ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become a user who is not root";
-    EXPECT_NE(result, kRefused) << "the lock was not taken";
-    EXPECT_NE(result, kNotHeld) << "the lock is not held";
-    EXPECT_NE(result, kPlaceNotLocked) << "the file at the place is not locked itself";
-    EXPECT_NE(result, kLockFileMade) << "a lock file was made in a folder that takes no file";
-    EXPECT_NE(result, kStillLocked) << "the file at the place stays locked after the release";
-    EXPECT_EQ(result, kLocked);
-    EXPECT_FALSE(platform::fileExists(lockFile));
-    EXPECT_EQ(TextOf(place), "earlier");
+    std::future<int> placing = std::async(std::launch::async, [&] { return platform::commitTogether(group, a); });
+    const bool reached = atSecond.get_future().wait_for(testsupport::kHangLimit) == std::future_status::ready;
+    EXPECT_TRUE(reached) << "the group never came to its second member";
+    if (reached) {
+        EXPECT_EQ(TextOf(a), "new a");
+        EXPECT_TRUE(LockedNow(a)) << "the new file at the lock's place is free while the group is placed";
+    }
+    goOn.set_value();
+    EXPECT_EQ(placing.get(), -1);
+    platform::setPlacingStepHook({});
+    EXPECT_EQ(TextOf(a), "new a");
+    EXPECT_EQ(TextOf(b), "new b");
+    EXPECT_FALSE(LockedNow(a)) << "held after the placing";
 }
 
-// A file at the lock's name that is not an empty lock file is never taken
-// from its owner: one that holds text is locked as it stands (while the run
-// holds the lock, another run cannot) and kept, whoever may remove it; one
-// the run may not open, a folder and a FIFO are kept too, and the place is
-// locked itself. Run in a child as root and as a user who is not root.
-TEST_F(PlacingLockTest, AFileAtTheLocksNameThatHoldsTextOrIsNoFileStays) {
-    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to make files of other owners";
-    using testsupport::kOther;
-    using testsupport::kUser;
-    enum class What { Text, Folder, Fifo };
+// The lock of a place is an flock of its folder: nothing is made there, and
+// what lies at the name an earlier version used for a lock file
+// (".<name>.lock": an empty file, someone's text, a folder, a FIFO, a link)
+// stays as it is and is never locked, whoever owns it.
+TEST_F(PlacingLockTest, TheLockOfAPlaceIsItsFolderAndNothingBesideIt) {
+    enum class What { Empty, Text, Folder, Fifo, Link };
     struct Row {
         const char* name;
-        uid_t writer;
-        uid_t folderOwner;
-        unsigned folderMode;
         What what;
-        uid_t owner;
-        unsigned mode;
-        bool lockedAsItStands;  // the run holds a lock on it
     };
-    const Row rows[] = {
-        {"another user's text, as root", 0, kUser, 0755, What::Text, kOther, 0644, true},
-        {"another user's text in a sticky folder, as root", 0, 0, 01777, What::Text, kOther, 0644, true},
-        {"root's own private text, as root", 0, 0, 0755, What::Text, 0, 0600, true},
-        {"another user's text in the user's folder, as a user", kUser, kUser, 0755, What::Text, kOther, 0644, true},
-        {"another user's private text in a sticky folder, as a user", kUser, 0, 01777, What::Text, kOther, 0600,
-         false},
-        {"a folder, as a user", kUser, kUser, 0755, What::Folder, kUser, 0755, false},
-        {"a FIFO, as root", 0, 0, 0755, What::Fifo, 0, 0644, false},
-    };
-    ::chmod(dir.path().c_str(), 0755);
+    const Row rows[] = {{"an empty file", What::Empty},
+                        {"someone's text", What::Text},
+                        {"a folder", What::Folder},
+                        {"a FIFO", What::Fifo},
+                        {"a link to the place", What::Link}};
     int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string folder = dir.file("stray " + std::to_string(n++));
         ASSERT_TRUE(platform::createFolder(folder));
         const std::string place = folder + "/g_Mix.log", lockFile = folder + "/.g_Mix.log.lock";
+        testsupport::writeWholeFile(place, "earlier");
         switch (row.what) {
-            case What::Text:
-                testsupport::writeWholeFile(lockFile, "someone's text\n");
-                break;
-            case What::Folder:
-                ASSERT_TRUE(platform::createFolder(lockFile));
-                break;
-            case What::Fifo:
-                ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0);
-                break;
-        }
-        ASSERT_TRUE(testsupport::Own(lockFile, row.owner, row.owner == 0 ? 0 : testsupport::kGroup, row.mode));
-        ASSERT_TRUE(testsupport::Own(folder, row.folderOwner, row.folderOwner == 0 ? 0 : testsupport::kGroup,
-                                     row.folderMode));
-        // Where the name does not serve, the mix log there is locked itself;
-        // text at the name serves also where no mix log is there yet.
-        if (!row.lockedAsItStands) {
-            testsupport::writeWholeFile(place, "earlier");
-            ASSERT_TRUE(testsupport::Own(place, row.writer, row.writer == 0 ? 0 : testsupport::kGroup, 0644));
+            case What::Empty: testsupport::writeWholeFile(lockFile, ""); break;
+            case What::Text: testsupport::writeWholeFile(lockFile, "someone's text\n"); break;
+            case What::Folder: ASSERT_TRUE(platform::createFolder(lockFile)); break;
+            case What::Fifo: ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0); break;
+            case What::Link: ASSERT_EQ(::symlink("g_Mix.log", lockFile.c_str()), 0); break;
         }
         const struct stat before = testsupport::StatOf(lockFile);
-        const int result = testsupport::RunAs(row.writer, [&] {
+        {
             platform::PlacingLock lock;
-            if (!lock.lockPlace(place) || !lock.held()) return 1;
-            if (!LockedNow(row.lockedAsItStands ? lockFile : place)) return 2;
-            return lock.release().empty() ? 0 : 3;
-        });
-        EXPECT_EQ(result, 0);
+            ASSERT_TRUE(lock.lockPlace(place));
+            EXPECT_TRUE(lock.held());
+            EXPECT_TRUE(LockedNow(folder)) << "the folder is not locked";
+            EXPECT_FALSE(LockedNow(place)) << "the place itself is locked";
+            if (row.what == What::Empty || row.what == What::Text) {
+                EXPECT_FALSE(LockedNow(lockFile));
+            }
+        }
+        EXPECT_FALSE(LockedNow(folder)) << "the folder stays locked after the release";
         const struct stat after = testsupport::StatOf(lockFile);
-        EXPECT_EQ(after.st_ino, before.st_ino) << "the file at the lock's name was removed";
+        EXPECT_EQ(after.st_ino, before.st_ino) << "the file at the old lock's name was replaced or removed";
         EXPECT_EQ(after.st_mode, before.st_mode);
         if (row.what == What::Text) {
-            EXPECT_EQ(testsupport::TextOf(lockFile), "someone's text\n");
+            EXPECT_EQ(TextOf(lockFile), "someone's text\n");
         }
-        EXPECT_EQ(platform::fileExists(place), !row.lockedAsItStands) << "the place is not made";
+        EXPECT_EQ(TextOf(place), "earlier");
+        EXPECT_EQ(platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}).size(), 2u)
+            << "something was made for the lock";
+    }
+}
+
+// A hold of the folder that this process has already, noted (an automatic
+// run's test folder) or through a descriptor it was handed and never noted,
+// serves the lock of a place in it: no wait for itself (a stop ends one
+// that comes, so that the test fails rather than hangs), nothing said, and
+// the folder stays held until the lock is let go, even where the other hold
+// ends first.
+TEST_F(PlacingLockTest, AHoldThisProcessHasAlreadyServesWithoutAWait) {
+    for (const bool noted : {true, false}) {
+        SCOPED_TRACE(noted ? "a noted hold" : "a hold handed to the process");
+        const std::string folder = dir.file(noted ? "noted" : "handed");
+        ASSERT_TRUE(platform::createFolder(folder));
+        const int hold = HoldHere(folder);
+        ASSERT_GE(hold, 0);
+        if (noted) platform::noteHeldLock(hold);
+        const StandardErrorInto err(dir.file("said.txt"));
+        platform::PlacingLock lock;
+        std::future<bool> taking =
+            std::async(std::launch::async, [&] { return lock.lockPlace(folder + "/g_Mix.log"); });
+        const bool waits = testsupport::PollUntil([&] {
+            return err.says("waiting for another run") ||
+                   taking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        }) && taking.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+        if (waits) platform::RequestStop();
+        const bool took = taking.get();
+        platform::ClearStopRequest();
+        EXPECT_FALSE(waits) << "the run waited for its own hold: " << err.said();
+        EXPECT_TRUE(took);
+        EXPECT_TRUE(lock.held());
+        EXPECT_EQ(err.said(), "");
+        if (noted) platform::forgetHeldLock(hold);
+        ::close(hold);
+        EXPECT_TRUE(LockedNow(folder)) << "the folder is free while the lock is held";
+        lock.release();
+        EXPECT_FALSE(LockedNow(folder));
+    }
+}
+
+// A folder the run may read but not write (0555) is locked all the same and
+// nothing is made in it; one it may not read (1733) can take no lock: that
+// is said, the folder named with the reason, and the placing goes on without
+// it. Run by a user who is not root (root reads and writes any folder): as
+// root, in a child that becomes such a user.
+TEST_F(PlacingLockTest, AFolderTheRunMayNotReadIsSaidAndNoLockIsTaken) {
+    if (::geteuid() != 0) GTEST_SKIP() << "the setups need root to become a user who is not root";
+    ::chmod(dir.path().c_str(), 0755);
+    struct Row {
+        unsigned mode;
+        bool held;
+    };
+    enum : int { kAsSaid = 0, kRefused = 1, kHeldAsNot = 2, kNotLocked = 3, kSaid = 4 };
+    for (const Row& row : {Row{0555, true}, Row{01733, false}}) {
+        char mode[16];
+        std::snprintf(mode, sizeof mode, "%04o", row.mode);
+        SCOPED_TRACE(std::string("a folder of mode ") + mode);
+        const std::string folder = dir.file("folder " + std::to_string(row.mode));
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string place = folder + "/g_Mix.log";
+        testsupport::writeWholeFile(place, "earlier");
+        ASSERT_EQ(::chmod(place.c_str(), 0666), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), row.mode), 0);
+        const std::string said = dir.file("said " + std::to_string(row.mode));
+        testsupport::writeWholeFile(said, "");
+        ASSERT_TRUE(testsupport::Own(said, testsupport::kUser, testsupport::kGroup, 0644));
+        const int result = testsupport::RunAs(testsupport::kUser, [&] {
+            const StandardErrorInto err(said);
+            platform::PlacingLock lock;
+            if (!lock.lockPlace(place)) return int{kRefused};
+            if (lock.held() != row.held) return int{kHeldAsNot};
+            if (row.held && !LockedNow(folder)) return int{kNotLocked};
+            if (row.held && err.says("no lock can be taken")) return int{kSaid};
+            return int{kAsSaid};
+        });
+        ::chmod(folder.c_str(), 0755);
+        ASSERT_NE(result, testsupport::kCouldNotBecomeUser) << "the child could not become a user who is not root";
+        EXPECT_EQ(result, kAsSaid) << TextOf(said);
+        if (!row.held) {
+            EXPECT_NE(TextOf(said).find("no lock can be taken on " + folder +
+                                        " (permission denied); the files are placed without it"),
+                      std::string::npos)
+                << TextOf(said);
+        }
+        EXPECT_EQ(TextOf(place), "earlier");
+        EXPECT_EQ(platform::listFolder(folder).value_or(std::vector<platform::FolderEntry>{}).size(), 1u)
+            << "something was made for the lock";
     }
 }
 

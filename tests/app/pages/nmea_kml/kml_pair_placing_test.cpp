@@ -451,50 +451,91 @@ TEST_F(KmlPairPlacing, APictureThatIsTheSameStaysTheSameFile) {
 }
 
 // Two runs that write one pair place their pairs one after the other under
-// the lock of the pair's place (a lock file beside the mix log): one run
-// held just after its mix log went in, the other waits for that lock (on
-// the same file, and says so after a second) and cannot put its pair in
-// between; afterwards the pair there is the second run's, mix log and track
-// of one run, and no lock file is left. The second run is on the same log
-// changed meanwhile, or on another log of the same name with another
-// extension ("drive.nmea" makes "drive_Mix.log" too).
+// the lock of the folder the pair goes in: one run held just after its mix
+// log went in, the other waits for that lock (on the folder, and says so
+// after a second) and cannot put its pair in between; afterwards the pair
+// there is the second run's, mix log and track of one run, and nothing is
+// left beside it. The second run is on the same log changed meanwhile, or
+// on another log of the same name with another extension ("drive.nmea"
+// makes "drive_Mix.log" too); or it is a user's who is not root, in a shared
+// sticky folder (1777) where the pair is root's and 0666, while root's run
+// makes its files at umask 077, or under a default access list that gives
+// others nothing: what the first run makes is closed to the second, and
+// they are kept apart all the same.
 TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
+    enum class Shared { No, RootUmask077, AccessListWithoutOthers };
+    struct Row {
+        const char* what;
+        const char* secondName;
+        Shared shared;
+    };
+    const Row rows[] = {
+        {"the second run on drive.log", "drive.log", Shared::No},
+        {"the second run on drive.nmea", "drive.nmea", Shared::No},
+        {"root's run at umask 077, then a user's, in a sticky folder", "drive.log", Shared::RootUmask077},
+        {"a default access list without others, then a user's run, in a sticky folder", "drive.log",
+         Shared::AccessListWithoutOthers},
+    };
     const std::string first = Epochs(100, "4"), second = Epochs(100, "5");
-    for (const char* secondName : {"drive.log", "drive.nmea"}) {
-        SCOPED_TRACE(std::string("the second run on ") + secondName);
-        const std::pair<std::string, std::string> secondAlone = Alone(second, secondName);
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::pair<std::string, std::string> secondAlone = Alone(second, row.secondName);
         ASSERT_NE(Alone(first).first, secondAlone.first);
-        const std::string folder = dir.file(std::string("locked ") + secondName);
+        const std::string folder = dir.file("locked " + std::to_string(n++));
         ASSERT_TRUE(platform::createFolder(folder));
-        const std::string log = folder + "/drive.log", secondLog = folder + "/" + secondName;
+        const std::string log = folder + "/drive.log", secondLog = folder + "/" + row.secondName;
         testsupport::writeWholeFile(log, first);
-        const std::string errA = dir.file("locked err a.txt"), errB = dir.file("locked err b.txt");
-        const pid_t a = testsupport::StartQuorvix(work, {log, "2", "4", "3", "kml"}, errA,
-                                                  testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"}));
+        How firstHow, secondHow;
+        firstHow.environment = testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"});
+        if (row.shared != Shared::No) {
+            // The pair and the pictures' folder are there, root's and open to all.
+            for (const std::string& file : {folder + "/drive_Mix.log", folder + "/drive_Mix_GGA.kml"}) {
+                testsupport::writeWholeFile(file, file == folder + "/drive_Mix.log" ? kEarlierMix : kEarlierTrack);
+                ASSERT_TRUE(Own(file, 0, 0, 0666));
+            }
+            ASSERT_TRUE(platform::createFolder(folder + "/KorvanaKML"));
+            testsupport::writeWholeFile(folder + "/KorvanaKML/green04.png", "icon");
+            ASSERT_TRUE(Own(folder + "/KorvanaKML", 0, 0, 01777));
+            ASSERT_TRUE(Own(folder + "/KorvanaKML/green04.png", 0, 0, 0644));
+            ASSERT_TRUE(Own(folder, 0, 0, 01777));
+            secondHow.writer = kUser;
+            if (row.shared == Shared::RootUmask077) firstHow.umask = 077;
+            std::string why;
+            if (row.shared == Shared::AccessListWithoutOthers &&
+                !testsupport::SetDefaultAccessListWithoutOthers(folder, why)) {
+                std::printf("[  SKIPPED ] %s\n", why.c_str());
+                continue;
+            }
+        }
+        // Each row's own, so that no word of an earlier row's run is read as this one's.
+        const std::string errA = dir.file("locked err a " + std::to_string(n) + ".txt"),
+                          errB = dir.file("locked err b " + std::to_string(n) + ".txt");
+        const pid_t a = StartRun(work, {log, "2", "4", "3", "kml"}, errA, firstHow);
         ASSERT_GT(a, 0);
         EXPECT_TRUE(
             testsupport::PollUntil([&] { return testsupport::HeldBySignal(a) || testsupport::ProcessGone(a); }));
         ASSERT_TRUE(testsupport::HeldBySignal(a)) << "the first run ended before it was held";
-        // The first run holds the pair's lock file while it is held.
-        const std::string lockFile = folder + "/.drive_Mix.log.lock";
-        EXPECT_TRUE(platform::fileExists(lockFile)) << "the first run holds no lock file " << lockFile;
         testsupport::writeWholeFile(secondLog, second);
-        const pid_t b = testsupport::StartQuorvix(work, {secondLog, "2", "4", "3", "kml"}, errB);
+        ASSERT_EQ(::chmod(secondLog.c_str(), 0644), 0);
+        const pid_t b = StartRun(work, {secondLog, "2", "4", "3", "kml"}, errB, secondHow);
         ASSERT_GT(b, 0);
-        // It waits for a lock (or ends, having placed its pair meanwhile):
-        // the pair's lock, not one of its own log.
-        EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::WaitsForALock(b) || testsupport::ProcessGone(b); }));
-        const bool waits = testsupport::WaitsForALock(b, lockFile);
+        // It waits for the lock of the pair's folder and says so (or ends,
+        // having placed its pair meanwhile, or waits for something else).
+        const std::string told = "waiting for another run that holds " + folder + ";";
+        const auto saidSoFar = [&] {
+            const platform::WholeText said = platform::readWholeText(errB);
+            return said.opened ? said.bytes : std::string();
+        };
+        testsupport::PollUntil([&] {
+            return saidSoFar().find("waiting for another run") != std::string::npos || testsupport::ProcessGone(b);
+        });
+        const bool waits = testsupport::WaitsForALock(b, folder);
         EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair";
-        const std::string told = "waiting for another run that holds " + folder + "/drive_Mix.log";
-        if (waits) {
-            EXPECT_TRUE(testsupport::PollUntil([&] {
-                return testsupport::readWholeFile(errB).find(told) != std::string::npos || testsupport::ProcessGone(b);
-            }));
-        }
         ::kill(a, SIGCONT);
         const testsupport::Outcome oa = testsupport::WaitForQuorvix(a, errA);
         const testsupport::Outcome ob = testsupport::WaitForQuorvix(b, errB);
+        ASSERT_NE(ob.status, 127) << "the program could not be started as the user";
         EXPECT_EQ(oa.status, 0) << oa.err;
         EXPECT_EQ(ob.status, 0) << ob.err;
         EXPECT_NE(ob.err.find(told), std::string::npos) << "the wait was not told: " << ob.err;
@@ -505,37 +546,36 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
     }
 }
 
-// A run that waits for the lock of its pair's place, held by another
+// A run that waits for the lock of its pair's folder, held by another
 // process, is ended by SIGTERM: it ends while the other still holds the
-// lock, 5, the stop named with the wait it ended, nothing of its pair placed
-// (the earlier pair as it was), nothing of it left beside; as root and as a
-// user who is not root. It says what it waits for once the wait has lasted
-// a second. How soon it ends is not measured: a busy machine makes any
-// bound a guess, and a wait that a stop did not end would last until the
-// hang limit.
+// lock, 5, the stop named with the wait it ended (and no lock said to be
+// missing), nothing of its pair placed (the earlier pair as it was),
+// nothing of it left beside; as root and as a user who is not root. It
+// says what it waits for once the wait has lasted a second. How soon it
+// ends is not measured: a busy machine makes any bound a guess, and a wait
+// that a stop did not end would last until the hang limit.
 TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
     for (const uid_t writer : {uid_t{0}, kUser}) {
         SCOPED_TRACE(testsupport::WriterName(writer));
         const Setup s = Make(dir.file("waits " + std::to_string(writer)), writer, Epochs(20), kEarlierMix,
                              kEarlierTrack, 0644);
-        const std::string lockFile = s.folder + "/.drive_Mix.log.lock";
-        const int other = ::open(lockFile.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int other = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(other, 0);
         ASSERT_EQ(::flock(other, LOCK_EX), 0);
         How how;
         how.writer = writer;
-        const std::string err = dir.file("waits err.txt");
+        const std::string err = dir.file("waits err " + std::to_string(writer) + ".txt");
         const pid_t pid = StartRun(work, Args(s), err, how);
         ASSERT_GT(pid, 0);
-        const std::string told = "waiting for another run that holds " + s.mix;
-        // The started copy holds the lock file open from its fork on (the
+        const std::string told = "waiting for another run that holds " + s.folder + ";";
+        // The started copy holds the folder open from its fork on (the
         // descriptor closes only at its exec), before it made its error file.
         const auto saidSoFar = [&] {
             const platform::WholeText said = platform::readWholeText(err);
             return said.opened ? said.bytes : std::string();
         };
         const bool waits = testsupport::PollUntil([&] {
-            return (testsupport::WaitsForALock(pid, lockFile) && saidSoFar().find(told) != std::string::npos) ||
+            return (testsupport::WaitsForALock(pid, s.folder) && saidSoFar().find(told) != std::string::npos) ||
                    testsupport::ProcessGone(pid);
         }) && !testsupport::ProcessGone(pid);
         EXPECT_TRUE(waits) << "the run did not wait for the lock, or did not say so";
@@ -546,10 +586,10 @@ TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
         EXPECT_NE(o.err.find("SIGTERM: the run was stopped while it waited for another run placing the same files"),
                   std::string::npos)
             << o.err;
+        EXPECT_EQ(o.err.find("no lock can be taken"), std::string::npos) << o.err;
         EXPECT_TRUE(TextOf(s.mix) == kEarlierMix) << "the mix log was replaced";
         EXPECT_TRUE(TextOf(s.track) == kEarlierTrack) << "the track was replaced";
-        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{".drive_Mix.log.lock"}) << "only the other's lock file";
-        ::unlink(lockFile.c_str());
+        EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
     }
 }
 
@@ -627,35 +667,43 @@ TEST_F(KmlPairPlacing, ALogWithoutAPositionLeavesTheEarlierPair) {
 namespace {
 
 // What the system refuses a run: a lock (a network file system without its
-// lock service: every flock fails with ENOLCK) or its random source. Without
-// a lock the run says so, places its pair and leaves no lock file; without
-// a random source it makes no hidden name that could be guessed: it writes
-// nothing, 5, the mix log named, the earlier pair as it was. As root and as
-// a user who is not root.
+// lock service: every flock fails with ENOLCK; a folder the user may not
+// read, 1733, which no lock can be taken on) or its random source. Without a
+// lock the run says so, with the folder and the reason, places its pair and
+// leaves nothing beside it; without a random source it makes no hidden name
+// that could be guessed: it writes nothing, 5, the mix log named, the
+// earlier pair as it was. As root and as a user who is not root (root reads
+// any folder: the folder it may not read is the user's row alone).
 TEST_F(KmlPairPlacing, ALockOrARandomSourceTheSystemRefusesIsTold) {
     struct Row {
         const char* what;
-        const char* setting;
-        bool placed;
+        const char* setting;  // "" for none
+        const char* noLock;   // the reason no lock can be taken; null where the pair is not placed
+        bool unreadableFolder;
     };
-    const Row rows[] = {{"flock fails (ENOLCK)", "GW_FAIL_LOCKS=1", true},
-                        {"the random source fails", "GW_FAIL_RANDOM=1", false}};
+    const Row rows[] = {{"flock fails (ENOLCK)", "GW_FAIL_LOCKS=1", "no locks available", false},
+                        {"a folder the user may not read (1733)", "", "permission denied", true},
+                        {"the random source fails", "GW_FAIL_RANDOM=1", nullptr, false}};
     int n = 0;
     for (const Row& row : rows) {
         for (const uid_t writer : {uid_t{0}, kUser}) {
+            if (row.unreadableFolder && writer == 0) continue;
             SCOPED_TRACE(std::string(row.what) + ", " + testsupport::WriterName(writer));
             const Setup s = Make(dir.file("refused " + std::to_string(n++)), writer, Epochs(20), kEarlierMix,
                                  kEarlierTrack, 0644);
+            if (row.unreadableFolder) {
+                ASSERT_TRUE(Own(s.folder, 0, 0, 01733));
+            }
             const std::pair<std::string, std::string> alone = Alone(Epochs(20));
             How how;
             how.writer = writer;
-            how.environment = testsupport::PreloadedReads({row.setting});
+            if (row.setting[0] != '\0') how.environment = testsupport::PreloadedReads({row.setting});
             const testsupport::Outcome o = Run(s, how);
             ASSERT_NE(o.status, 127) << "the program could not be started as the user";
-            if (row.placed) {
+            if (row.noLock != nullptr) {
                 EXPECT_EQ(o.status, 0) << o.err;
-                EXPECT_NE(o.err.find("no lock can be taken on " + s.folder +
-                                     "/.drive_Mix.log.lock (no locks available); the files are placed without it"),
+                EXPECT_NE(o.err.find("no lock can be taken on " + s.folder + " (" + row.noLock +
+                                     "); the files are placed without it"),
                           std::string::npos)
                     << o.err;
                 EXPECT_TRUE(TextOf(s.mix) == alone.first) << "the mix log: " << TextOf(s.mix).substr(0, 60);
@@ -671,6 +719,78 @@ TEST_F(KmlPairPlacing, ALockOrARandomSourceTheSystemRefusesIsTold) {
                 EXPECT_EQ(TextOf(s.track), kEarlierTrack);
             }
             EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+        }
+    }
+}
+
+// What an earlier version used for the pair's lock, ".<mix log>.lock", is no
+// lock: a second hard link of the mix log at that name (made by root, or by
+// a user in a sticky folder where the pair is root's and 0666), or a mix log
+// that is a link to a file at that name that holds text, never makes a run
+// wait for itself. The run ends 0 without a wait and places its pair; the
+// name stays what it was (the link keeps its two names and takes the new
+// text, as the mix log does; the linked file takes it through the link). As
+// root and as a user who is not root. A run that waits (for itself) is
+// ended once it says so, so that the test fails rather than hangs.
+TEST_F(KmlPairPlacing, AnEarlierLockNameNeverMakesARunWaitForItself) {
+    enum class There { HardLink, HardLinkBySomeoneInASharedFolder, MixLogLinkedToIt };
+    struct Row {
+        const char* what;
+        There there;
+    };
+    const Row rows[] = {{"a hard link of the mix log", There::HardLink},
+                        {"a hard link a user made in a sticky folder of root's pair", There::HardLinkBySomeoneInASharedFolder},
+                        {"the mix log a link to a file there that holds text", There::MixLogLinkedToIt}};
+    const std::pair<std::string, std::string> alone = Alone(Epochs(20));
+    int n = 0;
+    for (const Row& row : rows) {
+        for (const uid_t writer : {uid_t{0}, kUser}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + testsupport::WriterName(writer));
+            const bool shared = row.there == There::HardLinkBySomeoneInASharedFolder;
+            const Setup s = Make(dir.file("old lock " + std::to_string(n++)), shared ? 0 : writer, Epochs(20),
+                                 kEarlierMix, kEarlierTrack, shared ? 0666 : 0644);
+            const std::string lockName = s.folder + "/.drive_Mix.log.lock";
+            if (shared) {
+                ASSERT_TRUE(Own(s.folder, 0, 0, 01777));
+                ASSERT_TRUE(Own(s.folder + "/KorvanaKML", 0, 0, 01777));
+                const int made = testsupport::RunAs(kUser, [&] { return ::link(s.mix.c_str(), lockName.c_str()); });
+                ASSERT_EQ(made, 0) << "the user could not link the mix log";
+            } else if (row.there == There::HardLink) {
+                ASSERT_EQ(::link(s.mix.c_str(), lockName.c_str()), 0);
+            } else {
+                ASSERT_EQ(::rename(s.mix.c_str(), lockName.c_str()), 0);
+                ASSERT_EQ(::symlink(".drive_Mix.log.lock", s.mix.c_str()), 0);
+                ASSERT_EQ(::lchown(s.mix.c_str(), writer, GroupOf(writer)), 0);
+            }
+            const ino_t lockInode = StatOf(lockName).st_ino;
+            How how;
+            how.writer = writer;
+            const std::string err = dir.file("old lock err " + std::to_string(n) + ".txt");
+            const pid_t pid = StartRun(work, Args(s), err, how);
+            ASSERT_GT(pid, 0);
+            const auto saidSoFar = [&] {
+                const platform::WholeText said = platform::readWholeText(err);
+                return said.opened ? said.bytes : std::string();
+            };
+            const bool waits = testsupport::PollUntil([&] {
+                return testsupport::ProcessGone(pid) || saidSoFar().find("waiting for another run") != std::string::npos;
+            }) && !testsupport::ProcessGone(pid);
+            if (waits) ::kill(pid, SIGTERM);
+            const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+            ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+            EXPECT_FALSE(waits) << "the run waited for itself: " << o.err;
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_TRUE(TextOf(s.mix) == alone.first) << "the mix log: " << TextOf(s.mix).substr(0, 60);
+            EXPECT_TRUE(TextOf(s.track) == alone.second) << "the track: " << TextOf(s.track).substr(0, 60);
+            if (row.there == There::MixLogLinkedToIt) {
+                EXPECT_TRUE(S_ISLNK(StatOf(s.mix).st_mode)) << "the mix log is no longer the link it was";
+                EXPECT_TRUE(TextOf(lockName) == alone.first) << "the new text did not go through the link";
+            } else {
+                EXPECT_EQ(StatOf(lockName).st_ino, lockInode) << "the name was removed or replaced";
+                EXPECT_EQ(StatOf(s.mix).st_ino, lockInode);
+                EXPECT_EQ(StatOf(s.mix).st_nlink, 2u);
+            }
+            EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{".drive_Mix.log.lock"});
         }
     }
 }

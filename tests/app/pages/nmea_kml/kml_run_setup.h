@@ -64,9 +64,10 @@ struct How {
     bool dropOverride = false;             // root without its power over the files' modes
     bool readOnlyTmp = false;              // /tmp read-only in a view of the mounts of its own, the project's
                                            // folders kept as they are (126: no such view here; 125: it failed)
+    mode_t umask = 022;                    // the run's file mode creation mask
 };
 
-// Starts the program in `folder` with `args` as `how` says (umask 022);
+// Starts the program in `folder` with `args` as `how` says;
 // standard error into `errFile`, opened before the user is taken. The
 // process id, 0 when it could not be started.
 inline pid_t StartRun(const std::string& folder, const std::vector<std::string>& args, const std::string& errFile,
@@ -89,7 +90,7 @@ inline pid_t StartRun(const std::string& folder, const std::vector<std::string>&
         const int in = ::open("/dev/null", O_RDONLY);
         const int out = ::open("/dev/null", O_WRONLY);
         const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::umask(022);
+        ::umask(how.umask);
         if (readOnlyTmp) {
             const testsupport::TmpView::Entered entered = readOnlyTmp->enter();
             if (entered == testsupport::TmpView::Entered::NotAllowed) ::_exit(126);

@@ -2,28 +2,34 @@
 // for byte), epoch thinning, status words, the RANGE merge, and the faults
 // they no longer have (southern and western positions, frequencies above
 // 1000 Hz, position epochs written once the RANGE epochs are used up).
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/pages/accuracy/static_page.h"
+#include "app/pages/common/test_folder_lock.h"
 #include "app/pages/nmea_kml/mix_log.h"
 #include "platform/base/files.h"
 #include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
+#include "platform/base/stop_request.h"
 #include "platform/base/text_file.h"
 #include "tests/support/file_attributes.h"
 #include "tests/support/fixture_writer.h"
 #include "tests/support/shared_data.h"
+#include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -455,10 +461,7 @@ TEST_F(MixLogTest, APairInAnAppendOnlyFolderGoesInAndNamesWhatItLeft) {
                   std::string::npos)
             << note;
         EXPECT_NE(note.find("could not be removed: operation not permitted"), std::string::npos) << note;
-        if (!again) {
-            EXPECT_NE(note.find(dir.path() + "/.x_Mix.log.lock (the lock file of " + mixLog + ")"), std::string::npos)
-                << note;
-        }
+        EXPECT_EQ(note.find(".lock"), std::string::npos) << "nothing is made for the lock: " << note;
     }
     EXPECT_TRUE(platform::fileExists(track));
 
@@ -502,6 +505,43 @@ TEST_F(MixLogTest, APairInAnAppendOnlyFolderGoesInAndNamesWhatItLeft) {
         }
     }
     EXPECT_GE(made, 3u) << "the two new texts and the copy kept aside";
+}
+
+// A job on a log in the test folder that this process runs automatically
+// (the window's "AUTO" page holds it while its "Nema" page makes a track
+// there) does not wait for its own hold of the folder: the pair goes in.
+// Should it wait, a stop ends the wait, so that the test fails rather than
+// hangs.
+TEST_F(MixLogTest, AJobInTheTestFolderThisProcessHoldsDoesNotWaitForItself) {
+    pages::TestFolderLock folderLock;
+    ASSERT_EQ(folderLock.take(dir.path()), "");
+    const std::string path = log(Gga("120000.00", "3012.3456", "N", "11412.3456", "E", "4"));
+    // Standard error goes into a file while the job runs, so that a wait
+    // is seen as soon as it is said.
+    const std::string saidFile = dir.file("said.txt");
+    std::fflush(stderr);
+    const int savedErr = ::dup(2);
+    const int errFile = ::open(saidFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(errFile, 0);
+    ::dup2(errFile, 2);
+    ::close(errFile);
+    std::future<int> building = std::async(std::launch::async, [&] { return BuildMixLog(job(path, "GGA", 1)); });
+    const auto done = [&] { return building.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    testsupport::PollUntil([&] {
+        return done() || testsupport::readWholeFile(saidFile).find("waiting for another run") != std::string::npos;
+    });
+    const bool ended = done();
+    if (!ended) platform::RequestStop();
+    const int result = building.get();
+    platform::ClearStopRequest();
+    std::fflush(stderr);
+    ::dup2(savedErr, 2);
+    ::close(savedErr);
+    const std::string said = testsupport::readWholeFile(saidFile);
+    EXPECT_TRUE(ended) << "the job waited for this process's own hold of the folder: " << said;
+    EXPECT_EQ(result, 1) << said;
+    EXPECT_EQ(MixRows(path).size(), 1u);
+    EXPECT_EQ(said.find("waiting for another run"), std::string::npos) << said;
 }
 
 }  // namespace
