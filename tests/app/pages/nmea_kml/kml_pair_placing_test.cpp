@@ -481,11 +481,17 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
         testsupport::writeWholeFile(secondLog, second);
         const pid_t b = testsupport::StartQuorvix(work, {secondLog, "2", "4", "3", "kml"}, errB);
         ASSERT_GT(b, 0);
-        // It waits for a lock (or ends, having placed its pair meanwhile):
-        // the pair's lock, not one of its own log.
-        EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::WaitsForALock(b) || testsupport::ProcessGone(b); }));
-        const bool waits = testsupport::WaitsForALock(b, lockFile);
-        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair";
+        // It waits for the pair's lock (or ends, having placed its pair
+        // meanwhile); a lock it was handed by this test's caller is no wait.
+        testsupport::LockWait wait;
+        EXPECT_TRUE(testsupport::PollUntil([&] {
+            wait = testsupport::LockWaitOn(b, lockFile);
+            return wait.waits || testsupport::ProcessGone(b);
+        }));
+        const bool waits = wait.waits;
+        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair; "
+                              "/proc showed "
+                           << wait.seen;
         const std::string told = "waiting for another run that holds " + folder + "/drive_Mix.log";
         if (waits) {
             EXPECT_TRUE(testsupport::PollUntil([&] {
