@@ -106,10 +106,11 @@ struct LockWait {
 // "-> FLOCK ... <pid> <major>:<minor>:<inode> ..." of /proc/locks), or trying
 // it again and again as a wait that a stop can end does: it has the file
 // open, its open file holds no lock on it (no "lock:" line in its fdinfo)
-// and another holds one. A descriptor the process was handed by its starter
-// never counts: one that holds the lock shows it in its fdinfo, and one on
-// another file is not the wait asked about. /proc is read once for the
-// answer, so that `waits` and `seen` tell of the same moment.
+// and another holds one. A locked descriptor the process was handed by
+// whoever started it is no wait: one on another file is not the wait asked
+// about, and one on this file whose open file holds the lock (a "lock:"
+// line in its fdinfo) is a hold. /proc is read once for the answer, so
+// that `waits` and `seen` tell of the same moment.
 inline LockWait LockWaitOn(int pid, const std::string& lockedFile) {
     LockWait answer;
     struct stat wanted {};
