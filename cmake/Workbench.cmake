@@ -40,8 +40,13 @@ endfunction()
 #   sanitizers optimising GoogleTest's expanded assertions takes about half of
 #   a test file's compile time and buys nothing: the libraries, the program and
 #   the stand-ins the tests run are built as before.
+# - The programs a test program starts get none of the descriptors its caller
+#   handed it beyond standard input, output and error
+#   (tests/start/caller_descriptors.cpp): a lock the caller holds on one
+#   (`flock FILE tools/test-all`) never reaches the programs under test.
 function(gw_test_program name)
   target_link_options(${name} PRIVATE -no-pie)
+  target_sources(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests/start/caller_descriptors.cpp")
   if(GW_TEST_CODE_O0)
     target_compile_options(${name} PRIVATE -O0)
   endif()

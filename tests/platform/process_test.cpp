@@ -2,15 +2,19 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "tests/platform/recorder.h"
+#include "tests/support/sleeping_tool.h"
 
 using namespace platformtest;
 
@@ -97,6 +101,13 @@ TEST(Process, InspectProgramTellsAbsentFromThereButNotStartable) {
     EXPECT_EQ(platform::RunProgram({tmp / "fifo"}), -1);
 }
 
+// Whether thread `thread` of this process is in a sleep call.
+bool SleepsInASyscall(pid_t thread) {
+    std::ifstream in("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    return in >> number && (number == SYS_clock_nanosleep || number == SYS_nanosleep);
+}
+
 // A program file still open for writing somewhere cannot be run ("text file
 // busy"); a start waits a little for the writer to let go instead of failing.
 TEST(Process, AProgramBusyBeingWrittenStartsOnceTheWriterLetsGo) {
@@ -115,12 +126,20 @@ TEST(Process, AProgramBusyBeingWrittenStartsOnceTheWriterLetsGo) {
     }
     const int writer = ::open(copy.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(writer, 0);
-    std::thread letGo([writer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The writer lets go once the start was refused and waits to try again
+    // (this thread sleeps inside the start), not after a guessed time: a
+    // start that came only after the writer let go would test nothing.
+    const pid_t starter = static_cast<pid_t>(::syscall(SYS_gettid));
+    std::atomic<bool> returned{false};
+    bool refusedFirst = false;
+    std::thread letGo([&] {
+        refusedFirst = testsupport::PollUntil([&] { return returned || SleepsInASyscall(starter); }) && !returned;
         ::close(writer);
     });
     platform::ProcessHandle h = platform::StartProgram({copy});
+    returned = true;
     letGo.join();
+    EXPECT_TRUE(refusedFirst) << "the start did not wait while the program file was open for writing";
     ASSERT_TRUE(h.started());
     EXPECT_EQ(h.wait(), 0);
 }

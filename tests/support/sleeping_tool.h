@@ -1,7 +1,7 @@
 // What tests of stopped runs share: the process ids the sleeping stand-in
 // (tests/stand_ins/sleeping_tool.cpp) leaves in its file, waits that poll
 // with generous time-outs, whether a process is still there and whether it
-// waits for a lock.
+// waits for the lock of a given file.
 #pragma once
 
 #include <dirent.h>
@@ -94,53 +94,104 @@ inline bool ProcessGone(int pid) {
     return facts.state == 0 || (facts.state == 'Z' && facts.threads <= 1);
 }
 
-// True when process `pid` waits for an flock another process holds: blocked
-// in it (a line "-> FLOCK ... <pid> ..." of /proc/locks), or trying it again
-// and again as a wait that a stop can end does: it has a file open whose
-// flock another process holds (a line "FLOCK ... <holder> <major>:<minor>:<inode>
-// ..."). `lockedFile`, when given, is the file (its device and inode) the
-// wait must be on.
-inline bool WaitsForALock(int pid, const std::string& lockedFile = "") {
-    struct Held {
-        unsigned major, minor;
+// What /proc showed of process `pid`'s wait for the flock of one file:
+// whether it waits, and what was seen (for a failure's message).
+struct LockWait {
+    bool waits = false;
+    std::string seen;
+};
+
+// Whether process `pid` waits for the flock another open file holds on
+// `lockedFile` (a file or folder): blocked in it (a line
+// "-> FLOCK ... <pid> <major>:<minor>:<inode> ..." of /proc/locks), or trying
+// it again and again as a wait that a stop can end does: it has the file
+// open, its open file holds no lock on it (no "lock:" line in its fdinfo)
+// and another holds one. A locked descriptor the process was handed by
+// whoever started it is no wait: one on another file is not the wait asked
+// about, and one on this file whose open file holds the lock (a "lock:"
+// line in its fdinfo) is a hold. /proc is read once for the answer, so
+// that `waits` and `seen` tell of the same moment.
+inline LockWait LockWaitOn(int pid, const std::string& lockedFile) {
+    LockWait answer;
+    struct stat wanted {};
+    if (::stat(lockedFile.c_str(), &wanted) != 0) {
+        answer.seen = lockedFile + " is not there";
+        return answer;
+    }
+    // Every flock: on which file, by which process, held or waited for.
+    struct Flock {
+        bool waiting;
+        int holder;
+        unsigned majorNumber, minorNumber;
         unsigned long inode;
+        bool on(const struct stat& file) const {
+            return majorNumber == major(file.st_dev) && minorNumber == minor(file.st_dev) && inode == file.st_ino;
+        }
     };
-    std::vector<Held> heldByOthers;
+    std::vector<Flock> flocks;
     std::ifstream locks("/proc/locks");
     for (std::string line; std::getline(locks, line);) {
         std::istringstream words(line);
         std::string number, kind, advisory, access, device;
-        int holder = 0;
+        Flock f{};
         words >> number >> kind;
-        const bool blocked = kind == "->";
-        if (blocked) words >> kind;
-        if (!(words >> advisory >> access >> holder >> device) || kind != "FLOCK") continue;
-        Held h{};
-        if (std::sscanf(device.c_str(), "%x:%x:%lu", &h.major, &h.minor, &h.inode) != 3) continue;
-        if (blocked && holder == pid) {
-            if (lockedFile.empty()) return true;
-            heldByOthers.push_back(h);  // the file it is blocked on, as a held one
-        } else if (!blocked && holder != pid) {
-            heldByOthers.push_back(h);
+        f.waiting = kind == "->";
+        if (f.waiting) words >> kind;
+        if (!(words >> advisory >> access >> f.holder >> device) || kind != "FLOCK") continue;
+        if (std::sscanf(device.c_str(), "%x:%x:%lu", &f.majorNumber, &f.minorNumber, &f.inode) == 3)
+            flocks.push_back(f);
+    }
+    bool blocked = false;
+    std::string heldBy;
+    for (const Flock& f : flocks) {
+        if (!f.on(wanted)) continue;
+        if (f.waiting && f.holder == pid) blocked = true;
+        if (!f.waiting) heldBy += (heldBy.empty() ? "process " : ", ") + std::to_string(f.holder);
+    }
+    // Its descriptors: on the file, each with whether its open file holds
+    // the lock (its fdinfo has a "lock:" line); on any other file with an
+    // flock held, who holds that.
+    const std::string proc = "/proc/" + std::to_string(pid);
+    bool opensIt = false, holdsIt = false;
+    std::string descriptors;
+    if (DIR* list = ::opendir((proc + "/fd").c_str())) {
+        while (const dirent* entry = ::readdir(list)) {
+            if (entry->d_name[0] == '.') continue;
+            const std::string fd = proc + "/fd/" + entry->d_name;
+            char target[4096];
+            const ssize_t length = ::readlink(fd.c_str(), target, sizeof target - 1);
+            descriptors += std::string(descriptors.empty() ? "" : ", ") + entry->d_name + " " +
+                           (length > 0 ? std::string(target, static_cast<std::size_t>(length)) : "?");
+            struct stat open {};
+            if (::stat(fd.c_str(), &open) != 0) continue;
+            std::string others;
+            for (const Flock& f : flocks)
+                if (!f.waiting && f.on(open)) others += (others.empty() ? "" : ", ") + std::to_string(f.holder);
+            const bool lockedFileItself = open.st_dev == wanted.st_dev && open.st_ino == wanted.st_ino;
+            if (others.empty() && !lockedFileItself) continue;
+            std::ifstream info(proc + "/fdinfo/" + entry->d_name);
+            bool holds = false;
+            for (std::string line; std::getline(info, line);)
+                if (line.rfind("lock:", 0) == 0 && line.find("FLOCK") != std::string::npos) holds = true;
+            if (lockedFileItself) (holds ? holdsIt : opensIt) = true;
+            descriptors += std::string(" (") + (lockedFileItself ? "the lock's file; " : "") +
+                           (others.empty() ? "no flock held on it" : "flock held by process " + others) +
+                           (holds ? ", through this descriptor's open file)" : ")");
         }
+        ::closedir(list);
+    } else {
+        descriptors = "none to be read";
     }
-    struct stat wanted {};
-    if (!lockedFile.empty() && ::stat(lockedFile.c_str(), &wanted) != 0) return false;
-    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    DIR* list = ::opendir(fds.c_str());
-    if (list == nullptr) return false;
-    bool waits = false;
-    while (const dirent* entry = ::readdir(list)) {
-        if (entry->d_name[0] == '.') continue;
-        struct stat open {};
-        if (::stat((fds + "/" + entry->d_name).c_str(), &open) != 0) continue;
-        if (!lockedFile.empty() && (open.st_dev != wanted.st_dev || open.st_ino != wanted.st_ino)) continue;
-        for (const Held& h : heldByOthers)
-            if (h.major == major(open.st_dev) && h.minor == minor(open.st_dev) && h.inode == open.st_ino) waits = true;
-    }
-    ::closedir(list);
-    return waits;
+    answer.waits = !holdsIt && (blocked || (opensIt && !heldBy.empty()));
+    const ProcessFacts facts = FactsOf(pid);
+    answer.seen = "process " + std::to_string(pid) + " (state " +
+                  (facts.state != 0 ? std::string(1, facts.state) : std::string("gone")) + "): " +
+                  (blocked ? "blocked" : "not blocked") + " in an flock of " + lockedFile + ", which is held by " +
+                  (heldBy.empty() ? "nobody" : heldBy) + "; its open descriptors: " + descriptors;
+    return answer;
 }
+
+inline bool WaitsForALock(int pid, const std::string& lockedFile) { return LockWaitOn(pid, lockedFile).waits; }
 
 // The same, as a failure's message.
 inline std::string ProcessDescribed(int pid) {

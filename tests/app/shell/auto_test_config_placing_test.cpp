@@ -363,14 +363,19 @@ TEST(AutoTestConfigPlacing, TwoSavesAtOnceArePlacedOneAfterTheOther) {
     if (second == 0) ::_exit(SaveInto(base, false) ? 0 : 1);
     bool secondEnded = false;
     int secondStatus = 0;
+    // It waits for the lock of the configuration folder the first holds
+    // (a lock the fork was handed by this test's caller is no wait).
+    testsupport::LockWait wait;
     const bool waited = testsupport::PollUntil([&] {
         if (::waitpid(second, &secondStatus, WNOHANG) == second) {
             secondEnded = true;
             return true;
         }
-        return testsupport::WaitsForALock(second);
+        wait = testsupport::LockWaitOn(second, config);
+        return wait.waits;
     }) && !secondEnded;
-    EXPECT_TRUE(waited) << "the second save did not wait for the first";
+    EXPECT_TRUE(waited) << "the second save did not wait for the first's lock of " << config << "; /proc showed "
+                        << wait.seen;
     if (waited) {
         // Nothing of the second is placed while the first is placing.
         EXPECT_EQ(TextOf(config + "/filelist.ini"), kFirst.fileList);

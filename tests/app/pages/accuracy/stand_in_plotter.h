@@ -17,8 +17,9 @@ namespace standin {
 constexpr const char* kRecordVariable = "GW_STAND_IN_PLOTTER_RECORD";
 constexpr const char* kListingsVariable = "GW_STAND_IN_PLOTTER_LISTINGS";
 // "<folder>:<count>": each run leaves a mark in <folder> and waits (up to a
-// minute) until <count> runs have marked it before it plots, so runs that are
-// started together provably overlap however slowly the machine starts them.
+// minute) until <count> marks are there before it plots (its siblings', or
+// one a test leaves), so runs that are started together provably overlap
+// however slowly the machine starts them.
 constexpr const char* kMeetVariable = "GW_STAND_IN_PLOTTER_MEET";
 constexpr int kPlotMilliseconds = 400;
 

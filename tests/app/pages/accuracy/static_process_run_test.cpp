@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
-#include <thread>
 
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
@@ -43,6 +41,7 @@ struct Workbench {
     std::mutex mutex;
     std::vector<std::pair<long long, long long>> extractions;
     std::vector<std::vector<std::string>> calls;
+    std::string meet;  // the folder where a plot waits for the next extraction, when asked
 
     explicit Workbench(bool withPlotter = true) {
         platform::createFolder(dir.file("EXE"));
@@ -69,15 +68,31 @@ struct Workbench {
         settings.reportTemplatePath = dir.file("Config/Static_report.xlsx");
         settings.dayOfWeek = 1;
     }
-    ~Workbench() { unsetenv(kRecordVariable); }
+    ~Workbench() {
+        unsetenv(kRecordVariable);
+        unsetenv(standin::kMeetVariable);
+    }
+
+    // Each plot ends only once the extraction after it has started (a plot
+    // started after it meets its mark at once): a run that extracted the
+    // next log only after the plot had ended would have that plot wait its
+    // minute out and end before the extraction.
+    void PlotsMeetTheNextExtraction() {
+        meet = dir.file("meet");
+        platform::createFolder(meet);
+        setenv(standin::kMeetVariable, (meet + ":2").c_str(), 1);
+    }
 
     StaticRunHooks Hooks() {
         StaticRunHooks hooks;
         hooks.extract = [this](const std::vector<std::string>& words, int) {
             const long long start = NowNs();
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            testsupport::writeWholeFile(words[0] + "/bestpos.txt", "table");
             std::lock_guard<std::mutex> lock(mutex);
+            // Every extraction after the first leaves its mark for the plot
+            // of the log before it to meet (when meet is asked for).
+            if (!meet.empty() && !extractions.empty())
+                testsupport::writeWholeFile(meet + "/extraction " + std::to_string(extractions.size()), "");
+            testsupport::writeWholeFile(words[0] + "/bestpos.txt", "table");
             calls.push_back(words);
             extractions.emplace_back(start, NowNs());
             return std::vector<std::string>{};
@@ -148,6 +163,7 @@ TEST(StaticProcessRun, ExtractionOfTheNextLogOverlapsThePreviousPlot) {
     wb.settings.logs[1].processType = kProcessEphemeris;
     wb.settings.copyAscii = true;
     wb.settings.deleteFig = true;
+    wb.PlotsMeetTheNextExtraction();
     ExtractionState state;
     const StaticRunResult r = RunStaticProcess(wb.settings, wb.Hooks(), state);
     const auto runs = wb.PlotterRuns();

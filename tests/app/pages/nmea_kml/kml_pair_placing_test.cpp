@@ -521,7 +521,8 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
         const pid_t b = StartRun(work, {secondLog, "2", "4", "3", "kml"}, errB, secondHow);
         ASSERT_GT(b, 0);
         // It waits for the lock of the pair's folder and says so (or ends,
-        // having placed its pair meanwhile, or waits for something else).
+        // having placed its pair meanwhile, or waits for something else); a
+        // lock it was handed by this test's caller is no wait.
         const std::string told = "waiting for another run that holds " + folder + ";";
         const auto saidSoFar = [&] {
             const platform::WholeText said = platform::readWholeText(errB);
@@ -530,8 +531,11 @@ TEST_F(KmlPairPlacing, TwoRunsNeverMixTheirPairs) {
         testsupport::PollUntil([&] {
             return saidSoFar().find("waiting for another run") != std::string::npos || testsupport::ProcessGone(b);
         });
-        const bool waits = testsupport::WaitsForALock(b, folder);
-        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair";
+        const testsupport::LockWait wait = testsupport::LockWaitOn(b, folder);
+        const bool waits = wait.waits;
+        EXPECT_TRUE(waits) << "the second run did not wait for the pair's lock while the first was placing its pair; "
+                              "/proc showed "
+                           << wait.seen;
         ::kill(a, SIGCONT);
         const testsupport::Outcome oa = testsupport::WaitForQuorvix(a, errA);
         const testsupport::Outcome ob = testsupport::WaitForQuorvix(b, errB);
