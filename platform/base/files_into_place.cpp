@@ -720,7 +720,7 @@ bool DecideHow(Member& m, bool give) {
     return true;
 }
 
-// Gives the staged file of `m` its mode, last, right after its rename: the
+// Gives the staged file of `m` its mode, last, right before its rename: the
 // file there's (set-id bits too, after the owner was given), or for a new
 // file what a file made in its folder with `m.newMode` gets (the folder's
 // default access list included). False with errno set.
@@ -812,22 +812,21 @@ bool TakeBack(Member& m);
 bool PlaceMember(Member& m) {
     if (!StepGoesOn("place", m.place.path)) return false;
     if (m.inPlace) return CopyIn(m);
+    // Its mode is given right before its rename: the place never holds the
+    // new file more private than its mode, so that another user's run that
+    // reads or writes the place at that moment is never refused (a kill
+    // between the two leaves it under its hidden name with that mode).
+    if (!GiveModeLast(m)) return false;
     // The earlier file goes out under a hidden name: private before it does.
     if (m.place.exists) HideEarlier(m, m.place.path);
-    if (!RenameIn(m)) {
-        // Not placed: the earlier file in its place with its own mode.
-        const int error = errno;
-        if (m.how == How::None) ShowEarlier(m, m.place.path);
-        errno = error;
-        return false;
-    }
-    // Its mode is given once it is in its place, through its open file:
-    // under its hidden name it never is more open than 0600 (a kill right
-    // here leaves it in its place whole, private). Where the mode cannot be
-    // given, it is taken back.
-    if (GiveModeLast(m)) return true;
+    if (RenameIn(m)) return true;
+    // Not placed: private again while it lies hidden, and the earlier file
+    // in its place with its own mode.
     const int error = errno;
-    TakeBack(m);
+    if (m.how == How::None) {
+        (void)::fchmod(m.fd, 0600);
+        ShowEarlier(m, m.place.path);
+    }
     errno = error;
     return false;
 }

@@ -1373,8 +1373,8 @@ TEST(PlacingRule, TwoMembersThatLeadToOneNewFileAreRefused) {
 
 // The hidden files of a placing (the new texts, the earlier texts kept or
 // swapped out) are never more open than 0600 while they are hidden, at
-// every step: the mode is given last, once the file is in its place (a new
-// file's too). Rows: the writer's own 0644 files in a group renamed in; another user's 0666 file in
+// every step, but for the new text right before its rename, which has its
+// place's mode then (a new file's too). Rows: the writer's own 0644 files in a group renamed in; another user's 0666 file in
 // a sticky folder (copied in); root over a user's set-uid program (renamed
 // in, owner given back, set-id bits kept).
 TEST(PlacingRule, HiddenFilesArePrivateAtEveryStep) {
@@ -1409,11 +1409,19 @@ TEST(PlacingRule, HiddenFilesArePrivateAtEveryStep) {
         const int result = RunAs(row.writer, [&] {
             ::setenv("TMPDIR", tmp.c_str(), 1);
             std::string open;
-            platform::setPlacingStepHook([&](const char* step, const std::string&) {
+            platform::setPlacingStepHook([&](const char* step, const std::string& place) {
+                // Right before its rename, the new text of the file going in
+                // has its place's mode, and only it.
+                const std::string going = std::string(step) == "rename in"
+                                              ? "." + place.substr(place.find_last_of('/') + 1) + "."
+                                              : std::string();
                 for (const std::string& f : {folder, tmp}) {
                     for (const std::string& name : Names(f)) {
                         if (name[0] != '.') continue;
                         const struct stat st = StatOf(f + "/" + name);
+                        if (!going.empty() && f == folder && name.rfind(going, 0) == 0 &&
+                            (st.st_mode & 07777) == (place == c ? 0666u & ~mask : row.mode))
+                            continue;
                         if ((st.st_mode & 07177) != 0)
                             open += std::string(step) + ": " + name + " " + std::to_string(st.st_mode & 07777) + "\n";
                     }

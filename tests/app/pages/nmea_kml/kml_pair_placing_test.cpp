@@ -853,11 +853,9 @@ TEST_F(KmlPairPlacing, EachFolderThatTakesNoNewTextIsNamedWithItsOwnReason) {
 
 // A run killed right after its mix log went in (held by the preloaded
 // library right after that rename, then SIGKILL): the mix log holds its new
-// text, still private (0600: its mode is given once it is in its place, so
-// that its hidden file is never more open than that), the track its earlier
-// text, and the earlier mix log lies whole under a hidden name beside it,
-// private (0600), as the README says, whatever mode it had in its place. As
-// root and as a user.
+// text with its own mode, the track its earlier text, and the earlier mix
+// log lies whole under a hidden name beside it, private (0600), as the
+// README says, whatever mode it had in its place. As root and as a user.
 TEST_F(KmlPairPlacing, AKillRightAfterTheMixLogWentInLeavesItsEarlierTextPrivate) {
     struct Row {
         uid_t writer;
@@ -881,7 +879,7 @@ TEST_F(KmlPairPlacing, AKillRightAfterTheMixLogWentInLeavesItsEarlierTextPrivate
         ::kill(pid, SIGKILL);
         testsupport::WaitForQuorvix(pid, err);
         EXPECT_NE(TextOf(s.mix), kEarlierMix);
-        EXPECT_EQ(StatOf(s.mix).st_mode & 07777, 0600u);
+        EXPECT_EQ(StatOf(s.mix).st_mode & 07777, row.mode);
         EXPECT_EQ(TextOf(s.track), kEarlierTrack);
         std::vector<std::string> earlier;
         for (const std::string& name : Hidden(s.folder)) {
