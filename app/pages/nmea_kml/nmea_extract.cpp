@@ -267,10 +267,18 @@ public:
             // The earlier text of the part, read whole as it was opened.
             const platform::WholeCopyEnd copied = platform::copyWholeFile(path_, own, false, stop_);
             if (!copied.written) {
-                failure = copied.stopped ? std::string()
-                          : copied.read != platform::ReadEnd::Whole
-                              ? platform::readLossText("part", path_, copied.read, copied.readError)
-                              : "Cannot copy the earlier text of the part " + path_ + " to " + own;
+                // Why, in words: a part that cannot be opened or read, or a
+                // copy that cannot be written (the run's folder goes with
+                // the run, so it is not named).
+                const int error = errno;
+                if (copied.stopped) {
+                    failure.clear();
+                } else if (copied.opened && copied.read != platform::ReadEnd::Whole) {
+                    failure = platform::readLossText("part", path_, copied.read, copied.readError);
+                } else {
+                    failure = "Cannot keep the earlier text of the part " + path_ + ": " + ErrnoWords(error);
+                    if (!copied.lossWords.empty()) failure += "; " + copied.lossWords;
+                }
                 return false;
             }
         }
