@@ -1,6 +1,7 @@
 // "Split File" when its parts cannot all be put in place: the split's folder
 // keeps what it held (or its loss is named with where each earlier text
-// lies), no hidden file of the run is left unnamed, and the split fails.
+// lies), no hidden file of the run is left unnamed, and the split fails; and
+// a split's folder the user may not write, whose parts take their appends.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -55,7 +56,7 @@ bool IsOwnPart(const std::string& path) { return path.find("/x_FixedString/.Spli
 // folder is not there).
 TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
     const std::string logText = "a\r\n[COM1]\r\nb\r\n[COM1]\r\nc\r\n";
-    const std::vector<std::string> earlier = {"earlier 0\r\n", "earlier 1\r\n"};
+    const std::vector<std::string> earlier = {"earlier 0\r\n", "earlier 1\r\n", "earlier 2\r\n"};
     struct Case {
         const char* what;
         uid_t writer;
@@ -70,6 +71,8 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
         // holds its earlier text or is named as holding its new text, with
         // where that earlier text lies).
         bool heldAsBefore;
+        // How many earlier parts the split's folder holds.
+        std::size_t earlierParts = 2;
     };
     int placed = 0;
     const Case cases[] = {
@@ -98,11 +101,18 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
              return testsupport::Own(folder + "/Split1.txt", kUser, kGroup, 0200);
          },
          {}, "Cannot keep the earlier text of the part <folder>/Split1.txt: permission denied", true},
-        {"the run's folder cannot be made in the split's folder", kUser, true,
+        // (A folder the user may not write takes appends to its parts only.)
+        {"a new part in a split's folder the user may not write", kUser, true,
          [](const std::string&, const std::string& folder, std::string&) {
              return testsupport::Own(folder, kUser, kGroup, 0555);
          },
-         {}, "Cannot make a folder in <folder> for the parts: permission denied", true},
+         {}, "Cannot make the part <folder>/Split2.txt: permission denied", true},
+        {"a part the user may not write in a split's folder the user may not write", kUser, true,
+         [](const std::string&, const std::string& folder, std::string&) {
+             return testsupport::Own(folder + "/Split1.txt", kUser, kGroup, 0444) &&
+                    testsupport::Own(folder, kUser, kGroup, 0555);
+         },
+         {}, "Cannot write the part <folder>/Split1.txt: permission denied", true, 3},
         {"the split's folder cannot be made", kUser, false,
          [](const std::string& logFolder, const std::string&, std::string&) {
              return testsupport::Own(logFolder, kUser, kGroup, 0555);
@@ -136,10 +146,14 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
         testsupport::writeWholeFile(log, logText);
         if (c.folderThere) {
             ASSERT_TRUE(platform::createFolder(folder));
-            for (std::size_t i = 0; i < earlier.size(); ++i)
+            for (std::size_t i = 0; i < c.earlierParts; ++i)
                 testsupport::writeWholeFile(folder + "/Split" + std::to_string(i) + ".txt", earlier[i]);
         }
+        // The run's temporary folder, the user's own.
+        const std::string temporary = logFolder + "-tmp";
         if (c.writer != 0) {
+            ASSERT_TRUE(platform::createFolder(temporary));
+            ASSERT_TRUE(testsupport::Own(temporary, kUser, kGroup, 0700));
             ASSERT_TRUE(testsupport::Own(logFolder, kUser, kGroup, 0755));
             ASSERT_TRUE(testsupport::Own(log, kUser, kGroup, 0644));
             if (c.folderThere) {
@@ -166,6 +180,7 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
         } else {
             const std::string told = testsupport::TellingFile(dir, n);
             result = testsupport::RunAs(c.writer, [&] {
+                ::setenv("TMPDIR", temporary.c_str(), 1);
                 std::string words;
                 const int r = nemakml::SplitByFixedString(log, "[COM1]", &words);
                 testsupport::Tell(told, words);
@@ -185,8 +200,10 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
         const std::string heldWords = "; " + folder + " holds what it held before";
         if (c.heldAsBefore) {
             if (c.folderThere) {
-                EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"Split0.txt", "Split1.txt"}));
-                for (std::size_t i = 0; i < earlier.size(); ++i) {
+                std::vector<std::string> names;
+                for (std::size_t i = 0; i < c.earlierParts; ++i) names.push_back("Split" + std::to_string(i) + ".txt");
+                EXPECT_EQ(NamesIn(folder), names);
+                for (std::size_t i = 0; i < c.earlierParts; ++i) {
                     const std::string part = folder + "/Split" + std::to_string(i) + ".txt";
                     ::chmod(part.c_str(), 0644);
                     EXPECT_EQ(testsupport::TextOf(part), earlier[i]) << part;
@@ -203,7 +220,7 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
             // Each earlier part holds its earlier text, or is named as
             // holding its new text with the place of its earlier text,
             // which holds it whole.
-            for (std::size_t i = 0; i < earlier.size(); ++i) {
+            for (std::size_t i = 0; i < c.earlierParts; ++i) {
                 const std::string part = folder + "/Split" + std::to_string(i) + ".txt";
                 const std::string named = part + " holds its new text; its earlier text lies in ";
                 const std::size_t at = lost.find(named);
@@ -219,7 +236,7 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
             }
         }
         // Every hidden file or folder left is named, in the loss or in a note.
-        for (const std::string& folderSeen : {logFolder, folder}) {
+        for (const std::string& folderSeen : {logFolder, folder, temporary}) {
             for (const std::string& hidden : HiddenIn(folderSeen)) {
                 std::string name = hidden;
                 if (name.back() == '/') name.pop_back();
@@ -230,8 +247,72 @@ TEST(SplitPlacing, AFailedStepLeavesTheFolderAsItWasAndIsALoss) {
         if (c.heldAsBefore) {
             EXPECT_EQ(HiddenIn(folder), std::vector<std::string>{}) << notes;
             EXPECT_EQ(HiddenIn(logFolder), std::vector<std::string>{}) << notes;
+            if (c.writer != 0) {
+                EXPECT_EQ(HiddenIn(temporary), std::vector<std::string>{}) << notes;
+            }
         }
     }
+}
+
+// A split's folder the user may not write, holding every part the split
+// makes (the user's to write): the split appends to them as an append to each
+// part did, through its own file (its inode and mode stay), the run's own
+// folder going into the temporary folder, and it is no loss.
+TEST(SplitPlacing, AFolderTheUserMayNotWriteTakesAppendsToItsParts) {
+    if (::geteuid() != 0) GTEST_SKIP() << "running the split as a user who is not root needs root";
+    const std::vector<std::string> earlier = {"earlier 0\r\n", "earlier 1\r\n", "earlier 2\r\n"};
+    const std::vector<std::string> appended = {"a\r\n[COM1]\r\n", "[COM1]\r\nb\r\n[COM1]\r\n", "[COM1]\r\nc\r\n"};
+    testsupport::TempFolder dir;
+    ::chmod(dir.path().c_str(), 0755);
+    const std::string logFolder = dir.file("logs");
+    const std::string temporary = dir.file("tmp");
+    const std::string log = logFolder + "/x.log";
+    const std::string folder = logFolder + "/x_FixedString";
+    ASSERT_TRUE(platform::createFolder(logFolder));
+    ASSERT_TRUE(platform::createFolder(folder));
+    ASSERT_TRUE(platform::createFolder(temporary));
+    testsupport::writeWholeFile(log, "a\r\n[COM1]\r\nb\r\n[COM1]\r\nc\r\n");
+    std::vector<ino_t> inodes;
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        const std::string part = folder + "/Split" + std::to_string(i) + ".txt";
+        testsupport::writeWholeFile(part, earlier[i]);
+        ASSERT_TRUE(testsupport::Own(part, kUser, kGroup, 0640));
+        inodes.push_back(testsupport::StatOf(part).st_ino);
+    }
+    ASSERT_TRUE(testsupport::Own(temporary, kUser, kGroup, 0700));
+    ASSERT_TRUE(testsupport::Own(logFolder, kUser, kGroup, 0755));
+    ASSERT_TRUE(testsupport::Own(log, kUser, kGroup, 0644));
+    ASSERT_TRUE(testsupport::Own(folder, kUser, kGroup, 0555));
+
+    const std::string told = testsupport::TellingFile(dir, 1);
+    testing::internal::CaptureStderr();
+    const int result = testsupport::RunAs(kUser, [&] {
+        ::setenv("TMPDIR", temporary.c_str(), 1);
+        std::string words;
+        const int r = nemakml::SplitByFixedString(log, "[COM1]", &words);
+        testsupport::Tell(told, words);
+        return r;
+    });
+    const std::string notes = testing::internal::GetCapturedStderr();
+    const std::string lost = testsupport::TextOf(told);
+
+    EXPECT_EQ(result, 1) << lost;
+    EXPECT_EQ(lost, "");
+    EXPECT_EQ(notes, "");
+    EXPECT_EQ(testsupport::StatOf(folder).st_mode & 07777, 0555u);
+    ::chmod(folder.c_str(), 0755);
+    EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"Split0.txt", "Split1.txt", "Split2.txt"}));
+    for (std::size_t i = 0; i < earlier.size(); ++i) {
+        const std::string part = folder + "/Split" + std::to_string(i) + ".txt";
+        EXPECT_EQ(testsupport::TextOf(part), earlier[i] + appended[i]) << part;
+        const struct stat st = testsupport::StatOf(part);
+        EXPECT_EQ(st.st_ino, inodes[i]) << part;
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << part;
+        EXPECT_EQ(st.st_uid, kUser) << part;
+    }
+    EXPECT_EQ(HiddenIn(folder), std::vector<std::string>{});
+    EXPECT_EQ(HiddenIn(logFolder), std::vector<std::string>{});
+    EXPECT_EQ(platform::listFolder(temporary).value_or(std::vector<platform::FolderEntry>{}).size(), 0u);
 }
 
 }  // namespace
