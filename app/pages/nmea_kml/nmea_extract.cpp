@@ -1,5 +1,9 @@
 #include "app/pages/nmea_kml/nmea_extract.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -243,13 +247,30 @@ public:
 
     // Makes the run's own folder: inside the split's folder where it is
     // there (found through its links, so that every part goes in by a
-    // rename on its file system), beside it where it is not.
+    // rename on its file system), beside it where it is not. A split's
+    // folder the user may not write still takes appends to the parts it
+    // holds, so there the run's folder is made in the temporary folder and
+    // each part's new text is copied into its file when placed.
     bool begin() {
         existing_ = platform::folderExists(folder_);
         if (existing_) {
             const std::string inside = platform::folderThroughLinks(folder_);
             own_ = platform::createFolderBeside(inside.empty() ? folder_ : inside, ".Split.");
-            if (own_.empty()) failure = "Cannot make a folder in " + folder_ + " for the parts: " + ErrnoWords(errno);
+            if (own_.empty()) {
+                const int error = errno;
+                if (error != EACCES && error != EPERM && error != EROFS) {
+                    failure = "Cannot make a folder in " + folder_ + " for the parts: " + ErrnoWords(error);
+                    return false;
+                }
+                const std::string temporary = platform::temporaryFolder();
+                own_ = platform::createFolderBeside(temporary, "." + platform::fileName(folder_) + ".");
+                if (own_.empty()) {
+                    failure = "Cannot make a folder in " + folder_ + " for the parts: " + ErrnoWords(error) +
+                              ", nor in " + temporary + ": " + ErrnoWords(errno);
+                    return false;
+                }
+                refused_ = error;
+            }
         } else {
             std::string parent = platform::parentPath(folder_);
             if (parent.empty()) parent = ".";
@@ -263,14 +284,33 @@ public:
         const std::string name = "/Split" + std::to_string(number) + ".txt";
         path_ = folder_ + name;
         const std::string own = own_ + name;
+        struct stat there;
+        if (refused_ != 0 && ::lstat(path_.c_str(), &there) != 0 && errno == ENOENT) {
+            // A new part cannot be made in a folder that takes no file.
+            failure = CannotMake("the part", path_, refused_);
+            return false;
+        }
         if (existing_ && !platform::pathExists(own) && platform::pathExists(path_)) {
+            // A part this split appends to takes its new text only where the user may write it.
+            if (::faccessat(AT_FDCWD, path_.c_str(), W_OK, AT_EACCESS) != 0) {
+                failure = "Cannot write the part " + path_ + ": " + ErrnoWords(errno);
+                return false;
+            }
             // The earlier text of the part, read whole as it was opened.
             const platform::WholeCopyEnd copied = platform::copyWholeFile(path_, own, false, stop_);
             if (!copied.written) {
-                failure = copied.stopped ? std::string()
-                          : copied.read != platform::ReadEnd::Whole
-                              ? platform::readLossText("part", path_, copied.read, copied.readError)
-                              : "Cannot copy the earlier text of the part " + path_ + " to " + own;
+                // Why, in words: a part that cannot be opened or read, or a
+                // copy that cannot be written (the run's folder goes with
+                // the run, so it is not named).
+                const int error = errno;
+                if (copied.stopped) {
+                    failure.clear();
+                } else if (copied.opened && copied.read != platform::ReadEnd::Whole) {
+                    failure = platform::readLossText("part", path_, copied.read, copied.readError);
+                } else {
+                    failure = "Cannot keep the earlier text of the part " + path_ + ": " + ErrnoWords(error);
+                    if (!copied.lossWords.empty()) failure += "; " + copied.lossWords;
+                }
                 return false;
             }
         }
@@ -316,6 +356,7 @@ private:
     std::string folder_;
     const std::atomic<bool>* stop_;
     bool existing_ = false;
+    int refused_ = 0;   // why the split's folder took no folder of the run (0: it took one)
     std::string own_;   // the run's own folder, until the parts are placed
     std::string path_;  // the place of the part open now
     std::FILE* f_ = nullptr;
