@@ -147,14 +147,16 @@ bool LockedNow(const std::string& path) {
     return locked;
 }
 
-// How many of this process's descriptors are open on the file `file` (its
-// device and inode): a wait that opened a file held here has it open once
-// more than the holder.
-int OpensOf(const struct stat& file) {
+// How many of process `pid`'s descriptors are open on the file `file` (its
+// device and inode): a wait that opened a file held elsewhere has it open.
+// Read from another process than the waiting one, whose look at its own
+// descriptors would otherwise meet the reader's.
+int OpensOf(pid_t pid, const struct stat& file) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     int count = 0;
-    for (const auto& e : platform::listFolder("/proc/self/fd").value_or(std::vector<platform::FolderEntry>{})) {
+    for (const auto& e : platform::listFolder(fds).value_or(std::vector<platform::FolderEntry>{})) {
         struct stat open {};
-        if (::stat(("/proc/self/fd/" + e.name).c_str(), &open) == 0 && open.st_dev == file.st_dev &&
+        if (::stat((fds + "/" + e.name).c_str(), &open) == 0 && open.st_dev == file.st_dev &&
             open.st_ino == file.st_ino)
             ++count;
     }
@@ -346,24 +348,29 @@ TEST_F(PlacingLockTest, AfterItsWaitTheLockHoldsTheFileAtThePathNow) {
     const struct stat firstFile = testsupport::StatOf(path), secondFile = testsupport::StatOf(next);
     OtherRun run;
     ASSERT_TRUE(run.hold(path));
-    bool replaced = false;
-    std::atomic<bool> returned{false};
-    std::thread other([&] {
-        testsupport::PollUntil([&] { return OpensOf(firstFile) >= 1 || returned; });
-        replaced = run.hold(next) && run.rename(next, path);
-        run.letGo(path);
-        if (!replaced) return;
-        testsupport::PollUntil([&] { return OpensOf(secondFile) >= 1 || returned; });
-        run.letGo(next);
-    });
-    platform::PlacingLock lock;
-    const bool held = lock.lockItself(path);
-    returned = true;
-    other.join();
-    EXPECT_TRUE(held);
+    // The waiting run is a process of its own; it tells what it found in its
+    // status: 1 held, 2 on the file at the path, 4 that file locked.
+    const pid_t waiting = ::fork();
+    ASSERT_GE(waiting, 0);
+    if (waiting == 0) {
+        platform::PlacingLock lock;
+        const bool held = lock.lockItself(path);
+        ::_exit((held ? 1 : 0) | (lock.holds(path) ? 2 : 0) | (LockedNow(path) ? 4 : 0));
+    }
+    const auto ended = [&] { return testsupport::ProcessGone(waiting); };
+    testsupport::PollUntil([&] { return OpensOf(waiting, firstFile) >= 1 || ended(); });
+    const bool replaced = run.hold(next) && run.rename(next, path);
+    run.letGo(path);
+    if (replaced) testsupport::PollUntil([&] { return OpensOf(waiting, secondFile) >= 1 || ended(); });
+    run.letGo(next);
+    int status = 0;
+    ASSERT_EQ(::waitpid(waiting, &status, 0), waiting);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int found = WEXITSTATUS(status);
     EXPECT_TRUE(replaced);
-    EXPECT_TRUE(lock.holds(path)) << "the lock held is not on the file at the path";
-    EXPECT_TRUE(LockedNow(path)) << "the file at the path is free while the lock is held";
+    EXPECT_TRUE(found & 1) << "the lock was not taken";
+    EXPECT_TRUE(found & 2) << "the lock held is not on the file at the path";
+    EXPECT_TRUE(found & 4) << "the file at the path is free while the lock is held";
 }
 
 // A group whose lock is the file one of its members replaces: while the
