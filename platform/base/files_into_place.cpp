@@ -178,10 +178,6 @@ bool StepGoesOn(const char* step, const std::string& path) {
     return false;
 }
 
-// Whether creating a file failed because the folder takes no file from this
-// process (rather than for a reason a file elsewhere would meet too).
-bool FolderTakesNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
-
 // The length of the random part of a hidden name.
 constexpr std::size_t kRandomLength = 12;
 
@@ -265,7 +261,7 @@ int CreatePrivateNear(const std::string& placePath, const std::string& suffix, s
     std::string besideWhy;
     const int fd = CreatePrivate(placePath, suffix, "", made, &besideWhy);
     if (fd < 0 && why != nullptr) *why = besideWhy;
-    if (fd >= 0 || !FolderTakesNoFile(errno)) return fd;
+    if (fd >= 0 || !folderTakesNoFile(errno)) return fd;
     const int besideError = errno;
     const std::string temporary = temporaryFolder();
     std::string elsewhereWhy;
@@ -675,8 +671,8 @@ bool RenameRefused(const Member& m) {
 // link, an access list or other extended attributes, a mount, a rename the
 // system would refuse, or an owner or group this process cannot give. With
 // `give` (the ready step), the owner and group of the file there are given
-// to the staged file now, and it stays 0600: its mode is given last, once
-// it is in its place. A file that takes neither (append-only, immutable) is
+// to the staged file now, and it stays 0600: its mode is given last, right
+// before the rename. A file that takes neither (append-only, immutable) is
 // refused (EPERM). False with errno set.
 bool DecideHow(Member& m, bool give) {
     m.inPlace = false;
@@ -708,7 +704,7 @@ bool DecideHow(Member& m, bool give) {
     if (::fstat(m.fd, &st) != 0) return false;
     if (st.st_uid == m.place.owner && st.st_gid == m.place.group) return true;
     if (::fchown(m.fd, m.place.owner, m.place.group) == 0) {
-        // Given away, its mode must still be given once it is placed.
+        // Given away, its mode must still be given before the rename.
         if (::fchmod(m.fd, 0600) == 0) return true;
         if (errno != EPERM) return false;
         // It becomes the process's again, so that it may remove it in a sticky folder.
@@ -1116,6 +1112,8 @@ bool keepProtection(int fd, const FilePlace& place) {
     return ::fchmod(fd, place.mode) == 0;
 }
 
+bool folderTakesNoFile(int error) { return error == EACCES || error == EPERM || error == EROFS; }
+
 int createFileBeside(const std::string& placePath, std::string& temp, std::string* why) {
     // Private from its first byte: its protection is given once it is whole.
     return CreatePrivate(placePath, "", "", temp, why);
@@ -1256,7 +1254,7 @@ bool moveFilesInto(const std::string& from, const std::string& to, const std::ve
                 m.staged = copy;
                 m.fd = copyFd;
                 ownCopy.back() = true;
-            } else if (m.place.exists && FolderTakesNoFile(errno)) {
+            } else if (m.place.exists && folderTakesNoFile(errno)) {
                 m.stagedAway = true;  // no file can be made beside it: its text is copied in
             } else {
                 return giveUp("cannot put " + path + " in place");

@@ -12,8 +12,8 @@
 // /tmp). How it goes in is decided once, in the ready step, before any file
 // of a group is placed: by a rename when a rename keeps what the file there
 // is and the system will take it (the owner and group are given then; the
-// file stays 0600 while hidden and gets its mode last, once it is in its
-// place); otherwise (the file has a second hard link, an access list or
+// file stays 0600 while hidden and gets its mode last, right before the
+// rename); otherwise (the file has a second hard link, an access list or
 // other extended attributes, an owner or group this process cannot give, is
 // itself a mount, the new text lies on another file system, its folder may
 // not be written or searched, is append-only, or is sticky and neither the
@@ -85,6 +85,11 @@ bool keepProtection(int fd, const FilePlace& place);
 // could be drawn, "no hidden name can be drawn: the system's random source
 // failed: <reason>", otherwise the errno's.
 int createFileBeside(const std::string& placePath, std::string& temp, std::string* why = nullptr);
+
+// Whether making a file or folder failed because the folder takes none from
+// this process (rather than for a reason a file elsewhere would meet too):
+// then the temporary folder serves in its place.
+bool folderTakesNoFile(int error);
 
 // Makes a new folder in `parent` named `prefix` + a random part (created
 // exclusively, private to this process's user while the run fills it); its

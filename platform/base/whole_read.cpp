@@ -123,6 +123,15 @@ void WholeFileReader::close() {
     path_.clear();
 }
 
+std::string copyFailureText(const std::string& what, const std::string& from, const std::string& target,
+                            const WholeCopyEnd& ended) {
+    std::string text = "Cannot copy the " + what + " " + from + " to " + target + ": " +
+                       (!ended.writeFailure.empty() ? ended.writeFailure
+                                                    : readErrorWords(ended.readError != 0 ? ended.readError : EIO));
+    if (!ended.lossWords.empty()) text += "; " + ended.lossWords;
+    return text;
+}
+
 WholeCopyEnd copyWholeFile(const std::string& source, const std::string& target, bool overwrite,
                            const std::atomic<bool>* stop) {
     WholeCopyEnd ended;

@@ -134,6 +134,14 @@ struct WholeCopyEnd {
     std::string writeFailure;
 };
 
+// The words of a copy of the <what> `from` to `target` that was not put in
+// place for want of its target (its source not read whole has words of its
+// own, readLossText): "Cannot copy the <what> <from> to <target>: <reason>",
+// never without the reason (the copy's own words, else the errno of its
+// source's open), and what the target holds where that is not what it held.
+std::string copyFailureText(const std::string& what, const std::string& from, const std::string& target,
+                            const WholeCopyEnd& ended);
+
 // Copies the regular file `source` to `target`, reading it from start to end
 // as a WholeFileReader does, in pieces of 1 MiB. The copy is put in place by
 // writeInPlaceOf (files.h) only when the source was read whole and every

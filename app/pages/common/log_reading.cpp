@@ -1,7 +1,6 @@
 #include "app/pages/common/log_reading.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 
 #include "app/pages/common/run_under_way.h"
@@ -30,13 +29,7 @@ std::string CopyLog(const std::string& path, const std::string& target, const st
     }
     if (ended.written) return "";
     if (ended.opened && ended.read != platform::ReadEnd::Whole) return LogReadLoss(path, ended.read, ended.readError);
-    // Never without its reason: a random source that failed reads otherwise
-    // like a fault of the disk.
-    std::string text = "Cannot copy the log " + path + " to " + target + ": " +
-                       (!ended.writeFailure.empty() ? ended.writeFailure
-                                                    : platform::readErrorWords(ended.readError != 0 ? ended.readError : EIO));
-    if (!ended.lossWords.empty()) text += "; " + ended.lossWords;
-    return text;
+    return platform::copyFailureText("log", path, target, ended);
 }
 
 namespace {

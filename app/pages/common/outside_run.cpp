@@ -1,29 +1,11 @@
 #include "app/pages/common/outside_run.h"
 
-#include <cerrno>
-
 #include "app/pages/common/run_under_way.h"
 #include "platform/base/files.h"
 #include "platform/base/stop_request.h"
 #include "platform/base/whole_read.h"
 
 namespace pages {
-
-namespace {
-
-// The words of a copy of `from` to `target` that could not be put in place,
-// with why (a copy is never said to have failed without its reason) and what
-// the target holds where that is not what it held.
-std::string CannotCopyText(const std::string& what, const std::string& from, const std::string& target,
-                           const platform::WholeCopyEnd& ended) {
-    std::string text = "Cannot copy the " + what + " " + from + " to " + target;
-    text += ": " + (!ended.writeFailure.empty() ? ended.writeFailure
-                                                : platform::readErrorWords(ended.readError != 0 ? ended.readError : EIO));
-    if (!ended.lossWords.empty()) text += "; " + ended.lossWords;
-    return text;
-}
-
-}  // namespace
 
 bool ProgramMissing(const std::string& path) {
     return platform::InspectProgram(path) == platform::ProgramFile::Absent;
@@ -62,7 +44,7 @@ std::string CopyTemplateWhole(const std::string& what, const std::string& from, 
     if (ended.written) return "";
     if (ended.opened && ended.read != platform::ReadEnd::Whole)
         return platform::readLossText(what, from, ended.read, ended.readError);
-    return CannotCopyText(what, from, target, ended);
+    return platform::copyFailureText(what, from, target, ended);
 }
 
 namespace {
@@ -86,7 +68,7 @@ bool CopyUnlessKept(RunStatus& status, const std::string& what, const std::strin
     } else if (ended.opened && ended.read != platform::ReadEnd::Whole) {
         status.Lost(platform::readLossText(what, from, ended.read, ended.readError));
     } else {
-        status.Lost(CannotCopyText(what, from, target, ended));
+        status.Lost(platform::copyFailureText(what, from, target, ended));
     }
     return false;
 }

@@ -258,7 +258,7 @@ public:
             own_ = platform::createFolderBeside(inside.empty() ? folder_ : inside, ".Split.");
             if (own_.empty()) {
                 const int error = errno;
-                if (error != EACCES && error != EPERM && error != EROFS) {
+                if (!platform::folderTakesNoFile(error)) {
                     failure = "Cannot make a folder in " + folder_ + " for the parts: " + ErrnoWords(error);
                     return false;
                 }
