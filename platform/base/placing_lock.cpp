@@ -28,6 +28,29 @@ namespace {
 std::mutex g_heldMutex;
 std::vector<int> g_held;  // noteHeldLock()
 
+// The descriptors this process was handed by the one that started it: those
+// open when this library is loaded, before the program opens any of its own.
+// Only these are looked at for a hold this process has and never noted; a
+// descriptor a thread of the program opens later is that thread's, and
+// neither looked at nor locked from here.
+std::vector<int>& HandedDescriptors() {
+    static std::vector<int> handed;
+    return handed;
+}
+
+__attribute__((constructor)) void NoteHandedDescriptors() {
+    DIR* list = ::opendir("/proc/self/fd");
+    if (list == nullptr) return;
+    const int listFd = ::dirfd(list);
+    while (const dirent* entry = ::readdir(list)) {
+        char* end = nullptr;
+        const long value = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || value < 0 || value > 65535 || value == listFd) continue;
+        HandedDescriptors().push_back(static_cast<int>(value));
+    }
+    ::closedir(list);
+}
+
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether `fd` is open on `file` and its open file holds the exclusive flock
@@ -191,23 +214,9 @@ void forgetHeldLock(int fd) {
 int inheritedLockHold(int own) {
     struct stat file {};
     if (::fstat(own, &file) != 0) return -1;
-    DIR* list = ::opendir("/proc/self/fd");
-    if (list == nullptr) return -1;
-    const int listFd = ::dirfd(list);
-    int found = -1;
-    while (const dirent* entry = ::readdir(list)) {
-        char* end = nullptr;
-        const long value = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || value < 0 || value > 65535) continue;
-        const int fd = static_cast<int>(value);
-        if (fd == own || fd == listFd) continue;
-        if (HoldsThrough(fd, file)) {
-            found = fd;
-            break;
-        }
-    }
-    ::closedir(list);
-    return found;
+    for (const int fd : HandedDescriptors())
+        if (fd != own && HoldsThrough(fd, file)) return fd;
+    return -1;
 }
 
 }  // namespace platform

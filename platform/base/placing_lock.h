@@ -70,10 +70,11 @@ private:
 void noteHeldLock(int fd);
 void forgetHeldLock(int fd);
 
-// A descriptor of this process other than `own`, open on the same file or
-// folder as `own`, whose open file holds its exclusive flock (one handed to
-// this process by the one that started it, as an automatic run's copies
-// get their test folder): -1 when there is none. Locking such a descriptor
+// A descriptor this process was handed by the one that started it (open
+// when the program started, as an automatic run's copies get their test
+// folder), other than `own`, open on the same file or folder as `own`, whose
+// open file holds its exclusive flock: -1 when there is none. Descriptors
+// the program opened itself are not looked at: a hold of its own is noted. Locking such a descriptor
 // again succeeds only where its open file holds the lock already (a lock of
 // another open file refuses it).
 int inheritedLockHold(int own);

@@ -12,6 +12,7 @@
 #include "platform/base/placing_lock.h"
 
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <string>
 #include <thread>
@@ -466,40 +468,116 @@ TEST_F(PlacingLockTest, TheLockOfAPlaceIsItsFolderAndNothingBesideIt) {
     }
 }
 
+// The lock of a place in `folder`, taken while this process holds the
+// folder already through `hold` (noted or handed to it): no wait for itself
+// (a stop ends one that comes, so that the test fails rather than hangs),
+// nothing said, and the folder stays held until the lock is let go, even
+// where the other hold ends first.
+void ExpectOwnHoldServes(const std::string& folder, int hold, const std::string& said) {
+    const StandardErrorInto err(said);
+    platform::PlacingLock lock;
+    std::future<bool> taking = std::async(std::launch::async, [&] { return lock.lockPlace(folder + "/g_Mix.log"); });
+    const bool waits = testsupport::PollUntil([&] {
+        return err.says("waiting for another run") ||
+               taking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }) && taking.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    if (waits) platform::RequestStop();
+    const bool took = taking.get();
+    platform::ClearStopRequest();
+    EXPECT_FALSE(waits) << "the run waited for its own hold: " << err.said();
+    EXPECT_TRUE(took);
+    EXPECT_TRUE(lock.held());
+    EXPECT_EQ(err.said(), "");
+    platform::forgetHeldLock(hold);
+    ::close(hold);
+    EXPECT_TRUE(LockedNow(folder)) << "the folder is free while the lock is held";
+    lock.release();
+    EXPECT_FALSE(LockedNow(folder));
+}
+
+// Names the folder whose hold this program was handed as descriptor 3 when
+// it runs the test of a handed hold in a program of its own.
+constexpr const char* kHandedHoldVariable = "GW_TEST_HANDED_HOLD";
+
 // A hold of the folder that this process has already, noted (an automatic
-// run's test folder) or through a descriptor it was handed and never noted,
-// serves the lock of a place in it: no wait for itself (a stop ends one
-// that comes, so that the test fails rather than hangs), nothing said, and
-// the folder stays held until the lock is let go, even where the other hold
-// ends first.
+// run's test folder), serves the lock of a place in it.
 TEST_F(PlacingLockTest, AHoldThisProcessHasAlreadyServesWithoutAWait) {
-    for (const bool noted : {true, false}) {
-        SCOPED_TRACE(noted ? "a noted hold" : "a hold handed to the process");
-        const std::string folder = dir.file(noted ? "noted" : "handed");
-        ASSERT_TRUE(platform::createFolder(folder));
+    const std::string folder = dir.file("noted");
+    ASSERT_TRUE(platform::createFolder(folder));
+    const int hold = HoldHere(folder);
+    ASSERT_GE(hold, 0);
+    platform::noteHeldLock(hold);
+    ExpectOwnHoldServes(folder, hold, dir.file("said.txt"));
+}
+
+// Run in a program of its own: the hold of the folder it was handed at its
+// start (descriptor 3, never noted) serves as its own.
+TEST_F(PlacingLockTest, HandedHoldInAProgramOfItsOwn) {
+    const char* folder = std::getenv(kHandedHoldVariable);
+    if (folder == nullptr) GTEST_SKIP() << "runs in a program started by the test of a handed hold";
+    ExpectOwnHoldServes(folder, 3, dir.file("said.txt"));
+}
+
+// A hold handed to the program by the one that started it, never noted (a
+// lock its caller holds and passes on), serves as the program's own; one
+// the program took after its start through a descriptor of its own and
+// never noted is another run's for it (two placings of one program keep
+// apart): it is waited for, and a stop ends that wait.
+TEST_F(PlacingLockTest, AHoldHandedAtTheStartServesAndOneTakenLaterIsWaitedFor) {
+    const std::string folder = dir.file("handed");
+    ASSERT_TRUE(platform::createFolder(folder));
+    {
+        SCOPED_TRACE("a hold handed to the program at its start");
         const int hold = HoldHere(folder);
         ASSERT_GE(hold, 0);
-        if (noted) platform::noteHeldLock(hold);
-        const StandardErrorInto err(dir.file("said.txt"));
+        std::vector<std::string> environment = {std::string(kHandedHoldVariable) + "=" + folder};
+        for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : environment) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string self = "/proc/self/exe";
+        std::string filter = "--gtest_filter=PlacingLockTest.HandedHoldInAProgramOfItsOwn";
+        char* argv[] = {self.data(), filter.data(), nullptr};
+        const std::string told = dir.file("child.txt");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, hold, 3);
+        posix_spawn_file_actions_addopen(&actions, 1, told.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t child = 0;
+        const int spawned = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        // The hold is the program's alone now: it lets go of its copy first.
+        ::close(hold);
+        ASSERT_EQ(spawned, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
+                    TextOf(told).find("[       OK ] PlacingLockTest.HandedHoldInAProgramOfItsOwn") != std::string::npos)
+            << TextOf(told);
+        EXPECT_FALSE(LockedNow(folder));
+    }
+    {
+        SCOPED_TRACE("a hold the program took after its start, never noted");
+        const int hold = HoldHere(folder);
+        ASSERT_GE(hold, 0);
+        const StandardErrorInto err(dir.file("said later.txt"));
         platform::PlacingLock lock;
         std::future<bool> taking =
             std::async(std::launch::async, [&] { return lock.lockPlace(folder + "/g_Mix.log"); });
         const bool waits = testsupport::PollUntil([&] {
-            return err.says("waiting for another run") ||
+            return err.says("waiting for another run that holds " + folder) ||
                    taking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
         }) && taking.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        if (waits) platform::RequestStop();
+        platform::RequestStop();
+        const bool ended = taking.wait_for(testsupport::kHangLimit) == std::future_status::ready;
+        ::close(hold);
         const bool took = taking.get();
         platform::ClearStopRequest();
-        EXPECT_FALSE(waits) << "the run waited for its own hold: " << err.said();
-        EXPECT_TRUE(took);
-        EXPECT_TRUE(lock.held());
-        EXPECT_EQ(err.said(), "");
-        if (noted) platform::forgetHeldLock(hold);
-        ::close(hold);
-        EXPECT_TRUE(LockedNow(folder)) << "the folder is free while the lock is held";
-        lock.release();
-        EXPECT_FALSE(LockedNow(folder));
+        EXPECT_TRUE(waits) << "the hold of another descriptor of the program served as its own: " << err.said();
+        EXPECT_TRUE(ended) << "the stop did not end the wait";
+        EXPECT_FALSE(took);
+        EXPECT_FALSE(lock.held());
     }
 }
 
