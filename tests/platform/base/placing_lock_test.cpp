@@ -140,6 +140,17 @@ private:
     int to_ = -1, from_ = -1;
 };
 
+// The new texts of a group of two, "new a" into `first` and "new b" into
+// `second`, not placed yet: false when either cannot be opened.
+bool WriteNewTexts(platform::FileWrittenWhole& first, platform::FileWrittenWhole& second) {
+    std::FILE* fa = first.open("wb");
+    std::FILE* fb = second.open("wb");
+    if (fa == nullptr || fb == nullptr) return false;
+    std::fputs("new a", fa);
+    std::fputs("new b", fb);
+    return true;
+}
+
 // Whether an exclusive flock of `path` is held by some open file now.
 bool LockedNow(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -214,12 +225,7 @@ TEST_F(PlacingLockTest, AStopEndsTheWaitOfAGroupAndNothingIsPlaced) {
     OtherRun other;
     ASSERT_TRUE(other.hold(folder));
     platform::FileWrittenWhole first(a), second(b);
-    std::FILE* fa = first.open("wb");
-    std::FILE* fb = second.open("wb");
-    ASSERT_NE(fa, nullptr);
-    ASSERT_NE(fb, nullptr);
-    std::fputs("new a", fa);
-    std::fputs("new b", fb);
+    ASSERT_TRUE(WriteNewTexts(first, second));
     std::vector<platform::FileWrittenWhole*> group = {&first, &second};
     const StandardErrorInto err(dir.file("said.txt"));
     std::future<int> placing = std::async(std::launch::async, [&] { return platform::commitTogether(group, folder); });
@@ -384,12 +390,7 @@ TEST_F(PlacingLockTest, AGroupLockedByItsOwnFileKeepsThePlaceHeldAcrossItsExchan
     testsupport::writeWholeFile(a, "earlier a");
     testsupport::writeWholeFile(b, "earlier b");
     platform::FileWrittenWhole first(a), second(b);
-    std::FILE* fa = first.open("wb");
-    std::FILE* fb = second.open("wb");
-    ASSERT_NE(fa, nullptr);
-    ASSERT_NE(fb, nullptr);
-    std::fputs("new a", fa);
-    std::fputs("new b", fb);
+    ASSERT_TRUE(WriteNewTexts(first, second));
     std::vector<platform::FileWrittenWhole*> group = {&first, &second};
     std::promise<void> atSecond, goOn;
     std::shared_future<void> going = goOn.get_future().share();
