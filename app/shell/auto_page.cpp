@@ -52,7 +52,7 @@ CAuto::CAuto(CWnd* parent) : CWizDialog(resources::IDD_AUTO, parent) {
     m_runCopy = [](const std::vector<std::string>& arguments) {
         // The copy runs under this run's hold of the test folder.
         platform::StartOptions options;
-        if (const int held = pages::HeldTestFolderDescriptor(); held >= 0) options.inheritedDescriptors.push_back(held);
+        options.handedLock = pages::HeldTestFolderDescriptor();
         return platform::RunCopyOfThisProgram(arguments, options);
     };
 }

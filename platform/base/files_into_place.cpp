@@ -531,6 +531,40 @@ void RemoveOrName(const std::string& path, const std::string& what, std::string&
     JoinWords(left, path + " (" + what + ") could not be removed: " + readErrorWords(errno));
 }
 
+// Whether the file open as `fd` is the one at `path` (no link followed).
+bool StillAt(int fd, const std::string& path) {
+    struct stat open, there;
+    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &there) == 0 && open.st_dev == there.st_dev &&
+           open.st_ino == there.st_ino;
+}
+
+// The new file open as `fd`, made as `path`, whose folder was moved away or
+// replaced by another meanwhile (it is no longer at `path` but still has a
+// name): removed where it lies now, or named there in `left` with `what` it
+// holds. Nothing where it is at `path` or has gone.
+void RemoveMovedOrName(int fd, const std::string& path, const std::string& what, std::string& left) {
+    struct stat open;
+    if (fd < 0 || ::fstat(fd, &open) != 0 || open.st_nlink == 0 || StillAt(fd, path)) return;
+    // Where the system tells it lies now.
+    std::string now(4096, '\0');
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t length = ::readlink(link.c_str(), now.data(), now.size());
+    now.resize(length > 0 && static_cast<std::size_t>(length) < now.size() ? static_cast<std::size_t>(length) : 0);
+    // Only a new text that still has its own hidden name, in another folder
+    // than where it was made: one put in a place (taken back or not) is
+    // no longer the writer's to remove.
+    if (!now.empty() && now[0] == '/' && (fileName(now) != fileName(path) || FolderOf(now) == FolderOf(path))) return;
+    if (now.empty() || now[0] != '/') {
+        JoinWords(left, "the " + what + " (made as " + path +
+                            ") lies on in the folder that was moved away from " + FolderOf(path) +
+                            "; where that folder is now cannot be told");
+        return;
+    }
+    if (StillAt(fd, now) && ::unlink(now.c_str()) == 0) return;
+    JoinWords(left, now + " (" + what + ", made as " + path + " before its folder was moved) could not be removed: " +
+                        readErrorWords(errno != 0 ? errno : ENOENT));
+}
+
 // Removes the kept copy; what cannot be removed is named in `left` (when
 // given). `redundant`: its text is in the file again (a group that failed),
 // so a copy that cannot be removed is emptied, and no part of it stays.
@@ -921,6 +955,10 @@ void Abandon(Member& m, bool ownStaged) {
         if (m.earlier.fd >= 0) ::close(m.earlier.fd);
         m.earlier = Earlier{};
     }
+    // A new text whose folder was moved away meanwhile is removed where it
+    // lies now (or named there), not looked for where it was made.
+    if (ownStaged && removable(m.staged) && m.how == How::None)
+        RemoveMovedOrName(m.fd, m.staged, "new text meant for " + m.place.path, m.left);
     CloseStaged(m);
     if (ownStaged && removable(m.staged)) RemoveOrName(m.staged, "the new text meant for " + m.place.path, m.left);
     if (removable(m.aside)) RemoveOrName(m.aside, "a second name of the earlier " + m.place.path, m.left);
@@ -1413,6 +1451,14 @@ bool MakeReady(FileWrittenWhole::State& s, std::FILE*& file, const std::string& 
     file = nullptr;
     // A write that failed in the temporary folder names that folder.
     if (error != 0) m.why = WrittenAwayWords(s, error);
+    // The new text must still lie where it was made: its folder moved away
+    // or replaced by another meanwhile (while the run waited for its lock)
+    // holds it elsewhere, and nothing of the group goes in.
+    if (error == 0 && m.fd >= 0 && !m.staged.empty() && !StillAt(m.fd, m.staged)) {
+        error = ENOENT;
+        m.why = "the folder " + FolderOf(m.staged) +
+                " it was written in was moved away or replaced by another meanwhile; nothing was placed";
+    }
     if (error == 0) {
         // What is there now keeps what it is.
         FilePlace place;

@@ -1,18 +1,19 @@
 #include "platform/base/placing_lock.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "platform/base/files.h"
@@ -28,59 +29,25 @@ namespace {
 std::mutex g_heldMutex;
 std::vector<int> g_held;  // noteHeldLock()
 
-// The descriptors this process was handed by the one that started it: those
-// open when this library is loaded, before the program opens any of its own.
-// Only these are looked at for a hold this process has and never noted; a
-// descriptor a thread of the program opens later is that thread's, and
-// neither looked at nor locked from here.
-std::vector<int>& HandedDescriptors() {
-    static std::vector<int> handed;
-    return handed;
-}
-
-__attribute__((constructor)) void NoteHandedDescriptors() {
-    DIR* list = ::opendir("/proc/self/fd");
-    if (list == nullptr) return;
-    const int listFd = ::dirfd(list);
-    while (const dirent* entry = ::readdir(list)) {
-        char* end = nullptr;
-        const long value = std::strtol(entry->d_name, &end, 10);
-        if (end == entry->d_name || *end != '\0' || value < 0 || value > 65535 || value == listFd) continue;
-        HandedDescriptors().push_back(static_cast<int>(value));
-    }
-    ::closedir(list);
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether `fd` is open on `file` and its open file holds the exclusive flock
-// of it (locking it again succeeds only then, while another holds it).
-bool HoldsThrough(int fd, const struct stat& file) {
-    struct stat st;
-    return ::fstat(fd, &st) == 0 && SameFile(st, file) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-}
 
 // A descriptor of its own (close-on-exec) onto the hold this process has of
 // the file `own` is open on, through another open file of it: -1 when it has
 // none. A lock refused to `own` may be this process's own: waiting for it
-// would last for ever.
+// would last for ever. Only the holds this process noted count: each is
+// known to hold its exclusive flock, so none is locked again here, and a
+// descriptor the program was handed by its caller, whatever lock its open
+// file holds, is never taken for the program's own.
 int OwnHold(int own) {
     struct stat file;
     if (::fstat(own, &file) != 0) return -1;
-    {
-        // Copied while it is noted, so that it is still open.
-        std::lock_guard lock(g_heldMutex);
-        for (const int held : g_held)
-            if (held != own && HoldsThrough(held, file)) return ::fcntl(held, F_DUPFD_CLOEXEC, 0);
+    // Copied while it is noted, so that it is still open.
+    std::lock_guard lock(g_heldMutex);
+    for (const int held : g_held) {
+        struct stat st;
+        if (held != own && ::fstat(held, &st) == 0 && SameFile(st, file)) return ::fcntl(held, F_DUPFD_CLOEXEC, 0);
     }
-    const int inherited = inheritedLockHold(own);
-    if (inherited < 0) return -1;
-    const int copy = ::fcntl(inherited, F_DUPFD_CLOEXEC, 0);
-    if (copy >= 0 && !HoldsThrough(copy, file)) {
-        ::close(copy);
-        return -1;
-    }
-    return copy;
+    return -1;
 }
 
 // Takes the exclusive flock of `fd`, looking again every step while another
@@ -211,12 +178,33 @@ void forgetHeldLock(int fd) {
     g_held.erase(std::remove(g_held.begin(), g_held.end(), fd), g_held.end());
 }
 
-int inheritedLockHold(int own) {
-    struct stat file {};
-    if (::fstat(own, &file) != 0) return -1;
-    for (const int fd : HandedDescriptors())
-        if (fd != own && HoldsThrough(fd, file)) return fd;
-    return -1;
+const char* HandedLockVariable() { return "QUORVIX_HELD_LOCK"; }
+
+std::string HandedLockEntry(int fd) {
+    return std::string(HandedLockVariable()) + "=" + std::to_string(::getpid()) + ":" + std::to_string(fd);
+}
+
+int handedLockHold(int own) {
+    const char* named = std::getenv(HandedLockVariable());
+    if (named == nullptr) return -1;
+    // "<the starting run's process id>:<descriptor>"
+    const std::string_view text(named);
+    const std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return -1;
+    long long pid = 0;
+    int fd = -1;
+    const auto pidRead = std::from_chars(text.data(), text.data() + colon, pid);
+    const auto fdRead = std::from_chars(text.data() + colon + 1, text.data() + text.size(), fd);
+    if (pidRead.ec != std::errc() || pidRead.ptr != text.data() + colon || fdRead.ec != std::errc() ||
+        fdRead.ptr != text.data() + text.size())
+        return -1;
+    // Named by the run that started this process, of a descriptor open on
+    // the same file or folder as `own`; an entry that reached this process
+    // any other way names nothing of its own.
+    if (pid != static_cast<long long>(::getppid()) || fd < 0 || fd == own) return -1;
+    struct stat file, handed;
+    if (::fstat(own, &file) != 0 || ::fstat(fd, &handed) != 0 || !SameFile(file, handed)) return -1;
+    return fd;
 }
 
 }  // namespace platform

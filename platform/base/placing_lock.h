@@ -7,8 +7,8 @@
 // run is asked to stop (platform/base/stop_request.h), leaving the lock
 // untaken. The system lets go of a lock when its holder ends, however it
 // ends, so a run that died blocks nobody. A run never waits for a lock this
-// process holds already through another descriptor (an automatic run's test
-// folder): that hold serves.
+// process holds already through another descriptor it noted (an automatic
+// run's test folder): that hold serves.
 #pragma once
 
 #include <string>
@@ -66,17 +66,26 @@ private:
 // The descriptors through which this process holds an flock for as long as
 // it works (an automatic run's test folder): a placing lock on the same file
 // is not taken a second time but shares that hold. noteHeldLock() once the
-// lock is held; forgetHeldLock() before the descriptor is closed.
+// lock is held; forgetHeldLock() before the descriptor is closed. Only these
+// holds serve: a lock the program's caller holds, also through a descriptor
+// it handed the program, is another's, waited for like any other, and no
+// lock is ever taken, converted or let go through such a descriptor.
 void noteHeldLock(int fd);
 void forgetHeldLock(int fd);
 
-// A descriptor this process was handed by the one that started it (open
-// when the program started, as an automatic run's copies get their test
-// folder), other than `own`, open on the same file or folder as `own`, whose
-// open file holds its exclusive flock: -1 when there is none. Descriptors
-// the program opened itself are not looked at: a hold of its own is noted. Locking such a descriptor
-// again succeeds only where its open file holds the lock already (a lock of
-// another open file refuses it).
-int inheritedLockHold(int own);
+// A run that starts a copy of this program under its hold (an automatic
+// run's copies share its test folder) hands the copy the descriptor and
+// names it in the copy's environment: the entry HandedLockEntry() gives,
+// "<HandedLockVariable()>=<this process's id>:<descriptor>"
+// (StartOptions::handedLock). No other program gets the entry.
+const char* HandedLockVariable();
+std::string HandedLockEntry(int fd);
+
+// In such a copy: the descriptor the run that started it named, open on the
+// same file or folder as `own` (other than `own`); -1 when there is none (no
+// entry, an entry of a process other than this one's parent, a descriptor
+// not open on that file). The hold is the starting run's: nothing locks it
+// here.
+int handedLockHold(int own);
 
 }  // namespace platform

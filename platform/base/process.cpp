@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/base/placing_lock.h"
 #include "platform/base/process_tree.h"
 #include "platform/base/stop_request.h"
 
@@ -286,17 +287,25 @@ ProcessHandle StartChild(const std::vector<std::string>& argv, const StartOption
     if (!options.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, options.workingFolder.c_str());
     // A descriptor duplicated onto itself loses its close-on-exec flag in the child only.
     for (const int fd : options.inheritedDescriptors) posix_spawn_file_actions_adddup2(&actions, fd, fd);
+    const bool handsLock = copyOfThisProgram && options.handedLock >= 0;
+    if (handsLock) posix_spawn_file_actions_adddup2(&actions, options.handedLock, options.handedLock);
+    const std::string handed = handsLock ? HandedLockEntry(options.handedLock) : std::string();
     ReapAbandonedChildren();
     // The program gets the mark of the run under way (process_tree.h): a stop
     // finds by it what the program leaves running without its parent.
     const std::string mark = options.partOfRun ? RunMarkEntry() : std::string();
     std::vector<char*> environment;
-    const std::size_t nameLength = std::strlen(RunMarkVariable());
+    const auto named = [](const char* entry, const char* name) {
+        const std::size_t length = std::strlen(name);
+        return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+    };
     for (char** e = environ; *e != nullptr; ++e) {
-        const bool markEntry = std::strncmp(*e, RunMarkVariable(), nameLength) == 0 && (*e)[nameLength] == '=';
-        if (!markEntry || mark.empty()) environment.push_back(*e);
+        if (named(*e, RunMarkVariable()) && !mark.empty()) continue;
+        if (named(*e, HandedLockVariable())) continue;
+        environment.push_back(*e);
     }
     if (!mark.empty()) environment.push_back(const_cast<char*>(mark.c_str()));
+    if (!handed.empty()) environment.push_back(const_cast<char*>(handed.c_str()));
     environment.push_back(nullptr);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);

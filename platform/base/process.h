@@ -18,6 +18,13 @@ struct StartOptions {
     // Descriptors of this process the program gets under the same numbers
     // (this process opens every descriptor close-on-exec).
     std::vector<int> inheritedDescriptors;
+    // A copy of this program only (RunCopyOfThisProgram): a descriptor
+    // through which this run holds an flock (an automatic run's test folder),
+    // handed to the copy under its own number and named in its environment,
+    // so that the copy shares the hold (placing_lock.h). -1: none. No other
+    // program gets the name: an entry this process inherited is dropped from
+    // every program it starts.
+    int handedLock = -1;
     // False for a program the person asked for that is no part of any run
     // (the About box's document opener): it does not get the run's mark, so
     // no stop ends it or what it leaves running.

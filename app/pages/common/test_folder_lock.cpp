@@ -43,12 +43,15 @@ std::string TestFolderLock::take(const std::string& folder) {
         return {};
     }
     const int error = errno;
-    const int inherited = error == EWOULDBLOCK ? platform::inheritedLockHold(fd) : -1;
+    // A copy started by the automatic run that holds the folder runs under
+    // that run's hold, named to it; a hold of anyone else (also one this
+    // process's caller handed it) refuses the run.
+    const int handed = error == EWOULDBLOCK ? platform::handedLockHold(fd) : -1;
     close(fd);
-    if (inherited >= 0) {
+    if (handed >= 0) {
         // Held for this run; the outside programs it starts do not get it.
-        fcntl(inherited, F_SETFD, fcntl(inherited, F_GETFD) | FD_CLOEXEC);
-        fd_ = inherited;
+        fcntl(handed, F_SETFD, fcntl(handed, F_GETFD) | FD_CLOEXEC);
+        fd_ = handed;
         setHeld(fd_);
         return {};
     }

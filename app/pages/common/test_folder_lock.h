@@ -6,10 +6,13 @@
 // The folder is taken with an exclusive flock on the folder itself: no file
 // is added to it, and the system lets go of the lock when the holder ends,
 // however it ends, so a run that died blocks nobody. A second run on a
-// folder that is being run is refused. The copies an "-AUTO" run starts
-// inherit its hold (the descriptor is handed to them), so they are not
-// refused by their own parent; each copy keeps the descriptor from the
-// outside programs it starts in turn. A kml pair this process places in the
+// folder that is being run is refused, also when the hold is one the
+// program's caller handed it (`flock <folder> quorvix -AUTO ...`): no lock is
+// taken, converted or let go through a descriptor the program was handed.
+// The copies an "-AUTO" run starts share its hold (the descriptor is handed
+// to them and named in their environment, platform/base/placing_lock.h), so
+// they are not refused by their own parent; each copy keeps the descriptor
+// from the outside programs it starts in turn. A kml pair this process places in the
 // folder meanwhile shares the hold (platform/base/placing_lock.h).
 #pragma once
 
@@ -24,8 +27,8 @@ public:
     TestFolderLock(const TestFolderLock&) = delete;
     TestFolderLock& operator=(const TestFolderLock&) = delete;
 
-    // Takes `folder` for this run: "" when it is held now (also when this
-    // process inherited the hold from the run that started it, and when the
+    // Takes `folder` for this run: "" when it is held now (also when the
+    // automatic run that started this process named its hold to it, and when the
     // folder cannot be opened at all: the run names that itself), else the
     // refusal to name.
     std::string take(const std::string& folder);

@@ -389,9 +389,10 @@ void Nema::runKmlJob() {
         if (result == nemakml::kMixLogNoPosition)
             losses.push_back(std::string("The log ") + m_logPath[i] + " holds no " + row.kindName +
                              " position: no KML track was made of it");
-        // A log that could not be read is named with the reason, as every mode names it.
+        // A log that could not be read is named with the reason, as every mode names it;
+        // a job that named what it lost read its log (which may have gone since with its folder).
         if (result != 1 && result != nemakml::kMixLogNoPosition && result != nemakml::kMixLogLost &&
-            !pages::LogReadProblem(m_logPath[i]).empty())
+            losses.empty() && !pages::LogReadProblem(m_logPath[i]).empty())
             losses.push_back(pages::CannotReadLogText(m_logPath[i]));
         for (const std::string& loss : losses) m_lastRunLosses.Lost(loss);
         if (result != 1) {

@@ -3,7 +3,9 @@
 // the lock of a place is the folder it goes in, and nothing is made or
 // removed for it; a file locked itself is the file at its path once the
 // wait is over, and a group that replaces it keeps it held across its
-// exchange; a hold this process has already serves without a wait.
+// exchange; a hold this process has already and noted serves without a
+// wait, and one the program's caller handed it is waited for and left as it
+// was.
 //
 // The other run is this test itself: an flock of another open of the same
 // file refuses this process's own lock as it refuses another process's. It
@@ -496,10 +498,6 @@ void ExpectOwnHoldServes(const std::string& folder, int hold, const std::string&
     EXPECT_FALSE(LockedNow(folder));
 }
 
-// Names the folder whose hold this program was handed as descriptor 3 when
-// it runs the test of a handed hold in a program of its own.
-constexpr const char* kHandedHoldVariable = "GW_TEST_HANDED_HOLD";
-
 // A hold of the folder that this process has already, noted (an automatic
 // run's test folder), serves the lock of a place in it.
 TEST_F(PlacingLockTest, AHoldThisProcessHasAlreadyServesWithoutAWait) {
@@ -511,35 +509,127 @@ TEST_F(PlacingLockTest, AHoldThisProcessHasAlreadyServesWithoutAWait) {
     ExpectOwnHoldServes(folder, hold, dir.file("said.txt"));
 }
 
-// Run in a program of its own: the hold of the folder it was handed at its
-// start (descriptor 3, never noted) serves as its own.
-TEST_F(PlacingLockTest, HandedHoldInAProgramOfItsOwn) {
-    const char* folder = std::getenv(kHandedHoldVariable);
-    if (folder == nullptr) GTEST_SKIP() << "runs in a program started by the test of a handed hold";
-    ExpectOwnHoldServes(folder, 3, dir.file("said.txt"));
+// The lock of a place in `folder`, which another open file holds: it waits,
+// says so once the wait has lasted a second, and a stop ends the wait with
+// nothing held.
+void ExpectWaitedForAndStopped(const std::string& folder, const std::string& said) {
+    const StandardErrorInto err(said);
+    platform::PlacingLock lock;
+    std::future<bool> taking = std::async(std::launch::async, [&] { return lock.lockPlace(folder + "/g_Mix.log"); });
+    const bool waits = testsupport::PollUntil([&] {
+        return err.says("waiting for another run that holds " + folder) ||
+               taking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }) && taking.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    platform::RequestStop();
+    const bool ended = taking.wait_for(testsupport::kHangLimit) == std::future_status::ready;
+    ASSERT_TRUE(ended) << "the stop did not end the wait";
+    const bool took = taking.get();
+    platform::ClearStopRequest();
+    EXPECT_TRUE(waits) << "a hold of another open file served as the program's own: " << err.said();
+    EXPECT_FALSE(took);
+    EXPECT_FALSE(lock.held());
 }
 
-// A hold handed to the program by the one that started it, never noted (a
-// lock its caller holds and passes on), serves as the program's own; one
-// the program took after its start through a descriptor of its own and
-// never noted is another run's for it (two placings of one program keep
-// apart): it is waited for, and a stop ends that wait.
-TEST_F(PlacingLockTest, AHoldHandedAtTheStartServesAndOneTakenLaterIsWaitedFor) {
-    const std::string folder = dir.file("handed");
-    ASSERT_TRUE(platform::createFolder(folder));
-    {
-        SCOPED_TRACE("a hold handed to the program at its start");
-        const int hold = HoldHere(folder);
+// What the open file of this process's descriptor `fd` holds: its lock
+// lines as the system lists them (/proc/self/fdinfo), each without its
+// number in the system's list of locks, which changes as others come and go.
+std::string LocksThrough(int fd) {
+    std::string locks;
+    std::string text = TextOf("/proc/self/fdinfo/" + std::to_string(fd));
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("lock:", 0) == 0) {
+            const std::size_t number = line.find(':', 5);
+            locks += (number == std::string::npos ? line : line.substr(number + 1)) + "\n";
+        }
+        at = end + 1;
+    }
+    return locks;
+}
+
+// Name the folder whose hold the program of its own that runs the test of
+// a handed hold was handed as descriptor 3, and what it is to find.
+constexpr const char* kHandedHoldVariable = "GW_TEST_HANDED_HOLD";
+constexpr const char* kHandedHoldFindsVariable = "GW_TEST_HANDED_HOLD_FINDS";
+
+// Run in a program of its own, handed a descriptor of the folder as 3: named
+// to it by the process that started it, it is that run's hold, found
+// without a lock taken; otherwise it is another's, and the lock of a place
+// in the folder waits for it.
+TEST_F(PlacingLockTest, HandedHoldInAProgramOfItsOwn) {
+    const char* folder = std::getenv(kHandedHoldVariable);
+    const char* finds = std::getenv(kHandedHoldFindsVariable);
+    if (folder == nullptr || finds == nullptr) GTEST_SKIP() << "runs in a program started by the test of a handed hold";
+    const int own = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(own, 0);
+    const bool named = std::string(finds) == "the starting run's hold";
+    EXPECT_EQ(platform::handedLockHold(own), named ? 3 : -1);
+    ::close(own);
+    if (!named) ExpectWaitedForAndStopped(folder, dir.file("said.txt"));
+}
+
+// A descriptor the program's caller hands it at its start (as `flock
+// <folder> quorvix ...` or a shell's `exec 7<folder` does) is the caller's:
+// whatever its open file holds (a shared lock, an exclusive one, none while
+// another open file holds the folder), the program waits for the folder
+// rather than taking that hold for its own, and the hold is as it was after
+// the run (nothing locked, converted or let go through it). Only a hold the
+// starting process names as its own to the program (an automatic run's
+// copies) is found as the starting run's; an entry that names another
+// process is not.
+TEST_F(PlacingLockTest, AHoldTheCallerHandsIsItsOwnAndOnlyANamedOneIsTheStartingRuns) {
+    struct Row {
+        const char* what;
+        int lock;           // what the handed open file holds: LOCK_SH, LOCK_EX or 0
+        bool otherHolds;    // another open file holds the folder meanwhile
+        const char* entry;  // the environment's entry: "" none, "parent" this process's, "other" process 1's
+        const char* finds;
+    };
+    const Row rows[] = {
+        {"a shared hold", LOCK_SH, false, "", "another's hold"},
+        {"a shared hold beside another reader", LOCK_SH, true, "", "another's hold"},
+        {"an exclusive hold", LOCK_EX, false, "", "another's hold"},
+        {"no lock, while another open file holds the folder", 0, true, "", "another's hold"},
+        {"an exclusive hold named by the starting process", LOCK_EX, false, "parent", "the starting run's hold"},
+        {"an exclusive hold named as another process's", LOCK_EX, false, "other", "another's hold"},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = dir.file("handed " + std::to_string(n++));
+        ASSERT_TRUE(platform::createFolder(folder));
+        const int hold = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(hold, 0);
-        std::vector<std::string> environment = {std::string(kHandedHoldVariable) + "=" + folder};
-        for (char** e = environ; *e != nullptr; ++e) environment.emplace_back(*e);
+        if (row.lock != 0) {
+            ASSERT_EQ(::flock(hold, row.lock | LOCK_NB), 0);
+        }
+        int other = -1;
+        if (row.otherHolds) {
+            other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::flock(other, (row.lock == LOCK_SH ? LOCK_SH : LOCK_EX) | LOCK_NB), 0);
+        }
+        const std::string before = LocksThrough(hold);
+        ASSERT_EQ(before.empty(), row.lock == 0) << before;
+
+        std::vector<std::string> environment = {std::string(kHandedHoldVariable) + "=" + folder,
+                                                std::string(kHandedHoldFindsVariable) + "=" + row.finds};
+        const std::string entry = row.entry;
+        if (entry == "parent") environment.push_back(platform::HandedLockEntry(3));
+        if (entry == "other") environment.push_back(std::string(platform::HandedLockVariable()) + "=1:3");
+        for (char** e = environ; *e != nullptr; ++e)
+            if (std::string(*e).rfind(std::string(platform::HandedLockVariable()) + "=", 0) != 0)
+                environment.emplace_back(*e);
         std::vector<char*> envp;
         for (std::string& e : environment) envp.push_back(e.data());
         envp.push_back(nullptr);
         std::string self = "/proc/self/exe";
         std::string filter = "--gtest_filter=PlacingLockTest.HandedHoldInAProgramOfItsOwn";
         char* argv[] = {self.data(), filter.data(), nullptr};
-        const std::string told = dir.file("child.txt");
+        const std::string told = dir.file("child " + std::to_string(n) + ".txt");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, hold, 3);
@@ -548,38 +638,28 @@ TEST_F(PlacingLockTest, AHoldHandedAtTheStartServesAndOneTakenLaterIsWaitedFor) 
         pid_t child = 0;
         const int spawned = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
-        // The hold is the program's alone now: it lets go of its copy first.
-        ::close(hold);
         ASSERT_EQ(spawned, 0);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
                     TextOf(told).find("[       OK ] PlacingLockTest.HandedHoldInAProgramOfItsOwn") != std::string::npos)
             << TextOf(told);
-        EXPECT_FALSE(LockedNow(folder));
-    }
-    {
-        SCOPED_TRACE("a hold the program took after its start, never noted");
-        const int hold = HoldHere(folder);
-        ASSERT_GE(hold, 0);
-        const StandardErrorInto err(dir.file("said later.txt"));
-        platform::PlacingLock lock;
-        std::future<bool> taking =
-            std::async(std::launch::async, [&] { return lock.lockPlace(folder + "/g_Mix.log"); });
-        const bool waits = testsupport::PollUntil([&] {
-            return err.says("waiting for another run that holds " + folder) ||
-                   taking.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-        }) && taking.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
-        platform::RequestStop();
-        const bool ended = taking.wait_for(testsupport::kHangLimit) == std::future_status::ready;
+        EXPECT_EQ(LocksThrough(hold), before) << "the caller's hold is not as it was";
+        if (other >= 0) ::close(other);
         ::close(hold);
-        const bool took = taking.get();
-        platform::ClearStopRequest();
-        EXPECT_TRUE(waits) << "the hold of another descriptor of the program served as its own: " << err.said();
-        EXPECT_TRUE(ended) << "the stop did not end the wait";
-        EXPECT_FALSE(took);
-        EXPECT_FALSE(lock.held());
     }
+}
+
+// A hold the program took after its start through a descriptor of its own
+// and never noted is another run's for it (two placings of one program keep
+// apart): it is waited for, and a stop ends that wait.
+TEST_F(PlacingLockTest, AHoldTakenButNeverNotedIsWaitedFor) {
+    const std::string folder = dir.file("taken");
+    ASSERT_TRUE(platform::createFolder(folder));
+    const int hold = HoldHere(folder);
+    ASSERT_GE(hold, 0);
+    ExpectWaitedForAndStopped(folder, dir.file("said later.txt"));
+    ::close(hold);
 }
 
 // A folder the run may read but not write (0555) is locked all the same and
