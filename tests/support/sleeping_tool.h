@@ -193,6 +193,20 @@ inline LockWait LockWaitOn(int pid, const std::string& lockedFile) {
 
 inline bool WaitsForALock(int pid, const std::string& lockedFile) { return LockWaitOn(pid, lockedFile).waits; }
 
+// What the open file of this process's descriptor `fd` holds: its lock
+// lines as the system lists them (/proc/self/fdinfo), each without its
+// number in the system's list of locks, which changes as others come and go.
+inline std::string LocksThrough(int fd) {
+    std::string locks;
+    std::ifstream info("/proc/self/fdinfo/" + std::to_string(fd));
+    for (std::string line; std::getline(info, line);) {
+        if (line.rfind("lock:", 0) != 0) continue;
+        const std::size_t number = line.find(':', 5);
+        locks += (number == std::string::npos ? line : line.substr(number + 1)) + "\n";
+    }
+    return locks;
+}
+
 // The same, as a failure's message.
 inline std::string ProcessDescribed(int pid) {
     const ProcessFacts facts = FactsOf(pid);

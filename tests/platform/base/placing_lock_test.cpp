@@ -530,26 +530,6 @@ void ExpectWaitedForAndStopped(const std::string& folder, const std::string& sai
     EXPECT_FALSE(lock.held());
 }
 
-// What the open file of this process's descriptor `fd` holds: its lock
-// lines as the system lists them (/proc/self/fdinfo), each without its
-// number in the system's list of locks, which changes as others come and go.
-std::string LocksThrough(int fd) {
-    std::string locks;
-    std::string text = TextOf("/proc/self/fdinfo/" + std::to_string(fd));
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        if (line.rfind("lock:", 0) == 0) {
-            const std::size_t number = line.find(':', 5);
-            locks += (number == std::string::npos ? line : line.substr(number + 1)) + "\n";
-        }
-        at = end + 1;
-    }
-    return locks;
-}
-
 // Name the folder whose hold the program of its own that runs the test of
 // a handed hold was handed as descriptor 3, and what it is to find.
 constexpr const char* kHandedHoldVariable = "GW_TEST_HANDED_HOLD";
@@ -612,7 +592,7 @@ TEST_F(PlacingLockTest, AHoldTheCallerHandsIsItsOwnAndOnlyANamedOneIsTheStarting
             ASSERT_GE(other, 0);
             ASSERT_EQ(::flock(other, (row.lock == LOCK_SH ? LOCK_SH : LOCK_EX) | LOCK_NB), 0);
         }
-        const std::string before = LocksThrough(hold);
+        const std::string before = testsupport::LocksThrough(hold);
         ASSERT_EQ(before.empty(), row.lock == 0) << before;
 
         std::vector<std::string> environment = {std::string(kHandedHoldVariable) + "=" + folder,
@@ -644,7 +624,7 @@ TEST_F(PlacingLockTest, AHoldTheCallerHandsIsItsOwnAndOnlyANamedOneIsTheStarting
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
                     TextOf(told).find("[       OK ] PlacingLockTest.HandedHoldInAProgramOfItsOwn") != std::string::npos)
             << TextOf(told);
-        EXPECT_EQ(LocksThrough(hold), before) << "the caller's hold is not as it was";
+        EXPECT_EQ(testsupport::LocksThrough(hold), before) << "the caller's hold is not as it was";
         if (other >= 0) ::close(other);
         ::close(hold);
     }

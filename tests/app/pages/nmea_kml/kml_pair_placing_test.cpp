@@ -597,6 +597,206 @@ TEST_F(KmlPairPlacing, AStopEndsTheWaitForThePairsLock) {
     }
 }
 
+// What run `pid` has said on standard error so far, into `err`.
+std::string SaidSoFar(const std::string& err) {
+    const platform::WholeText said = platform::readWholeText(err);
+    return said.opened ? said.bytes : std::string();
+}
+
+// Whether run `pid` says that it waits for another run holding `folder`
+// (polled until it does, ends or is held by a signal; false when it ended
+// or was held first).
+bool SaysItWaits(pid_t pid, const std::string& err, const std::string& folder) {
+    const std::string told = "waiting for another run that holds " + folder + ";";
+    return testsupport::PollUntil([&] {
+               return SaidSoFar(err).find(told) != std::string::npos || testsupport::ProcessGone(pid) ||
+                      testsupport::HeldBySignal(pid);
+           }) &&
+           SaidSoFar(err).find(told) != std::string::npos;
+}
+
+// A lock on the log folder that the run's caller holds and hands it (its
+// descriptor 7, as a shell's `exec 7<folder; flock -s 7` hands it) is the
+// caller's: the run waits for it as for any other run's (a shared one, one
+// beside another reader's, an exclusive one), and a stop ends the wait with
+// 5 and nothing placed; a handed descriptor whose open file holds no lock,
+// while another holds the folder, is waited through until that one lets go,
+// and the pair goes in (0). Whatever the run did, the caller's open file
+// holds what it held before (shared stays shared, none stays none), and no
+// lock of the run's outlives it. As root and as a user who is not root.
+TEST_F(KmlPairPlacing, ALockTheCallerHandsIsWaitedForAndStaysAsItWas) {
+    struct Row {
+        const char* what;
+        int lock;         // what the caller's handed open file holds: LOCK_SH, LOCK_EX or 0
+        int otherLock;    // what another open file of the folder holds meanwhile: LOCK_SH, LOCK_EX or 0
+    };
+    const Row rows[] = {
+        {"a shared lock", LOCK_SH, 0},
+        {"a shared lock beside another reader's", LOCK_SH, LOCK_SH},
+        {"an exclusive lock", LOCK_EX, 0},
+        {"no lock, while another open file holds the folder", 0, LOCK_EX},
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        for (const uid_t writer : {uid_t{0}, kUser}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + testsupport::WriterName(writer));
+            const Setup s = Make(dir.file("handed " + std::to_string(n++)), writer, Epochs(20), kEarlierMix,
+                                 kEarlierTrack, 0644);
+            const int caller = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(caller, 0);
+            if (row.lock != 0) {
+                ASSERT_EQ(::flock(caller, row.lock | LOCK_NB), 0);
+            }
+            int other = -1;
+            if (row.otherLock != 0) {
+                other = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                ASSERT_GE(other, 0);
+                ASSERT_EQ(::flock(other, row.otherLock | LOCK_NB), 0);
+            }
+            const std::string before = testsupport::LocksThrough(caller);
+            ASSERT_EQ(before.empty(), row.lock == 0) << before;
+            How how;
+            how.writer = writer;
+            how.handed = caller;
+            const std::string err = dir.file("handed err " + std::to_string(n) + ".txt");
+            const pid_t pid = StartRun(work, Args(s), err, how);
+            ASSERT_GT(pid, 0);
+            EXPECT_TRUE(SaysItWaits(pid, err, s.folder)) << "the run did not wait for the folder: " << SaidSoFar(err);
+            const bool placed = row.lock == 0;
+            if (placed) {
+                ::close(other);  // the other run lets go: the run takes the folder through its own open file
+                other = -1;
+            } else {
+                ::kill(pid, SIGTERM);
+            }
+            const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+            ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+            EXPECT_EQ(testsupport::LocksThrough(caller), before) << "the caller's lock is not as it was";
+            if (other >= 0) ::close(other);
+            if (placed) {
+                EXPECT_EQ(o.status, 0) << o.err;
+                EXPECT_NE(TextOf(s.mix), kEarlierMix) << "the pair was not placed";
+                // Nothing holds the folder once the run is over: the caller's
+                // open file was never locked by it.
+                const int probe = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                EXPECT_EQ(::flock(probe, LOCK_EX | LOCK_NB), 0) << "a lock of the run outlived it";
+                ::close(probe);
+            } else {
+                EXPECT_EQ(o.status, 5) << o.err;
+                EXPECT_NE(o.err.find("while it waited for another run placing the same files"), std::string::npos)
+                    << o.err;
+                EXPECT_TRUE(TextOf(s.mix) == kEarlierMix) << "the mix log was replaced";
+                EXPECT_TRUE(TextOf(s.track) == kEarlierTrack) << "the track was replaced";
+            }
+            EXPECT_EQ(Hidden(s.folder), std::vector<std::string>{});
+            ::close(caller);
+        }
+    }
+}
+
+// Two runs handed one caller's exclusive hold of their folder (`flock
+// <folder> sh -c 'quorvix drive.log ... & quorvix drive.nmea ... & wait'`),
+// both writing drive_Mix.log and its track: neither takes the caller's hold
+// for its own, both wait for it; once the caller lets go, they place their
+// pairs one after the other, the first held right after its mix log went in
+// while the second waits, and the pair there is one run's, mix log and
+// track.
+TEST_F(KmlPairPlacing, TwoRunsUnderOneHandedHoldNeverMixAPair) {
+    const std::string first = Epochs(100, "4"), second = Epochs(100, "5");
+    const std::pair<std::string, std::string> firstAlone = Alone(first);
+    const std::pair<std::string, std::string> secondAlone = Alone(second, "drive.nmea");
+    ASSERT_NE(firstAlone.first, secondAlone.first);
+    const std::string folder = dir.file("one hold");
+    ASSERT_TRUE(platform::createFolder(folder));
+    testsupport::writeWholeFile(folder + "/drive.log", first);
+    testsupport::writeWholeFile(folder + "/drive.nmea", second);
+    const int caller = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(caller, 0);
+    ASSERT_EQ(::flock(caller, LOCK_EX | LOCK_NB), 0);
+    How firstHow, secondHow;
+    firstHow.handed = secondHow.handed = caller;
+    firstHow.environment = testsupport::PreloadedReads({"GW_HOLD_RENAME_TO=drive_Mix.log"});
+    const std::string errA = dir.file("one hold a.txt"), errB = dir.file("one hold b.txt");
+    const pid_t a = StartRun(work, {folder + "/drive.log", "2", "4", "3", "kml"}, errA, firstHow);
+    const pid_t b = StartRun(work, {folder + "/drive.nmea", "2", "4", "3", "kml"}, errB, secondHow);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, 0);
+    EXPECT_TRUE(SaysItWaits(a, errA, folder)) << "the first run took the caller's hold: " << SaidSoFar(errA);
+    EXPECT_TRUE(SaysItWaits(b, errB, folder)) << "the second run took the caller's hold: " << SaidSoFar(errB);
+    EXPECT_FALSE(platform::pathExists(folder + "/drive_Mix.log"));
+    // The caller lets go (for every copy of its open file).
+    ASSERT_EQ(::flock(caller, LOCK_UN), 0);
+    // The first run is held right after its mix log went in, whether it
+    // places its pair before the second run or after it.
+    EXPECT_TRUE(testsupport::PollUntil([&] { return testsupport::HeldBySignal(a) || testsupport::ProcessGone(a); }));
+    ASSERT_TRUE(testsupport::HeldBySignal(a)) << "the first run ended before it was held: " << SaidSoFar(errA);
+    // Unless the second run placed its pair before the first took the
+    // folder (its track is there then), it waits while the first is held.
+    if (TextOf(folder + "/drive_Mix_GGA.kml") != secondAlone.second) {
+        const testsupport::LockWait wait = testsupport::LockWaitOn(b, folder);
+        EXPECT_TRUE(wait.waits) << "the second run did not wait while the first placed its pair; /proc showed "
+                                << wait.seen;
+    }
+    ::kill(a, SIGCONT);
+    const testsupport::Outcome oa = testsupport::WaitForQuorvix(a, errA);
+    const testsupport::Outcome ob = testsupport::WaitForQuorvix(b, errB);
+    ::close(caller);
+    EXPECT_EQ(oa.status, 0) << oa.err;
+    EXPECT_EQ(ob.status, 0) << ob.err;
+    const std::pair<std::string, std::string> there = {TextOf(folder + "/drive_Mix.log"),
+                                                       TextOf(folder + "/drive_Mix_GGA.kml")};
+    EXPECT_TRUE(there == firstAlone || there == secondAlone) << "the mix log and the track are not one run's";
+    EXPECT_EQ(Hidden(folder), std::vector<std::string>{});
+}
+
+// The log folder moved away while the run waits for its lock, or moved away
+// and replaced by a new folder of its name: the pair cannot go in where it
+// was written; the run ends with 5 naming the mix log and why, its new
+// texts do not stay in the moved folder (nor anything in the new one), the
+// earlier pair is as it was there, and the log, read whole before, is never
+// called missing. As root and as a user who is not root.
+TEST_F(KmlPairPlacing, AFolderMovedAwayWhileTheRunWaitsKeepsNothingUnnamed) {
+    int n = 0;
+    for (const bool replaced : {false, true}) {
+        for (const uid_t writer : {uid_t{0}, kUser}) {
+            SCOPED_TRACE(std::string(replaced ? "replaced" : "moved away") + ", " + testsupport::WriterName(writer));
+            const std::string place = dir.file("moving " + std::to_string(n++));
+            const Setup s = Make(place, writer, Epochs(20), kEarlierMix, kEarlierTrack, 0644);
+            const int other = ::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::flock(other, LOCK_EX), 0);
+            How how;
+            how.writer = writer;
+            const std::string err = dir.file("moving err " + std::to_string(n) + ".txt");
+            const pid_t pid = StartRun(work, Args(s), err, how);
+            ASSERT_GT(pid, 0);
+            EXPECT_TRUE(SaysItWaits(pid, err, s.folder)) << SaidSoFar(err);
+            const std::string moved = place + " moved";
+            ASSERT_EQ(::rename(place.c_str(), moved.c_str()), 0);
+            if (replaced) {
+                ASSERT_TRUE(platform::createFolder(place));
+                ASSERT_TRUE(Own(place, writer, GroupOf(writer), 0755));
+            }
+            ::close(other);
+            const testsupport::Outcome o = testsupport::WaitForQuorvix(pid, err);
+            ASSERT_NE(o.status, 127) << "the program could not be started as the user";
+            EXPECT_EQ(o.status, 5) << o.err;
+            EXPECT_NE(o.err.find("Cannot put the mix log " + s.mix + " in place: the folder " + place +
+                                 " it was written in was moved away or replaced by another meanwhile"),
+                      std::string::npos)
+                << o.err;
+            EXPECT_EQ(o.err.find("does not exist"), std::string::npos) << o.err;
+            EXPECT_EQ(o.err.find("Cannot read the log"), std::string::npos) << o.err;
+            EXPECT_EQ(Hidden(moved), std::vector<std::string>{}) << o.err;
+            EXPECT_EQ(TextOf(moved + "/drive_Mix.log"), kEarlierMix);
+            EXPECT_EQ(TextOf(moved + "/drive_Mix_GGA.kml"), kEarlierTrack);
+            if (replaced) {
+                EXPECT_EQ(platform::listFolder(place).value_or(std::vector<platform::FolderEntry>{}).size(), 0u);
+            }
+        }
+    }
+}
+
 // A pair that fails while it is put in place names the file that failed:
 // a folder that took the mix log's place while the track was written, or
 // the track's place once the mix log had gone in (taken back then). 5, the

@@ -65,6 +65,7 @@ struct How {
     bool readOnlyTmp = false;              // /tmp read-only in a view of the mounts of its own, the project's
                                            // folders kept as they are (126: no such view here; 125: it failed)
     mode_t umask = 022;                    // the run's file mode creation mask
+    int handed = -1;                       // a descriptor of the test's handed to the run as its descriptor 7
 };
 
 // Starts the program in `folder` with `args` as `how` says;
@@ -99,6 +100,7 @@ inline pid_t StartRun(const std::string& folder, const std::vector<std::string>&
         if (in < 0 || out < 0 || err < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
             (how.fileSizeLimit > 0 &&
              (::signal(SIGXFSZ, SIG_DFL) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &sizeLimit) != 0)) ||
+            (how.handed >= 0 && (::dup2(how.handed, 7) < 0 || ::fcntl(7, F_SETFD, 0) != 0)) ||
             (how.dropOverride && !testsupport::DropReadOverride()) || !testsupport::BecomeWriter(how.writer) ||
             ::chdir(folder.c_str()) != 0)
             ::_exit(127);
