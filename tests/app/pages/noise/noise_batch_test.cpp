@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@
 #include "tests/support/receiver_log_lines.h"
 #include "tests/support/shared_data.h"
 #include "tests/app/pages/held_while_reading.h"
+#include "tests/app/pages/nmea_kml/kml_run_setup.h"
 #include "tests/support/sleeping_tool.h"
 #include "tests/support/temp_folder.h"
 #include "tests/app/pages/quorvix_process.h"
@@ -292,6 +294,38 @@ TEST(NoiseAutomaticRun, ARunOnAFolderBeingRunIsRefusedAndADeadRunBlocksNobody) {
     const Outcome next = testsupport::RunQuorvixWithin(wf.work, {"-N", "-PATH", wf.line}, wf.dir.file("err.txt"));
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(RunsOf(wf.Runs(), "Yandrel.exe").size(), 2u);
+}
+
+// A hold of the test folder that the run's caller has and hands it (`flock
+// <folder> quorvix -AUTO -PATH <folder>`, a shell's shared lock on the
+// folder as its descriptor 7) is another's: the run is refused with 1 and
+// runs nothing, and the caller's lock is as it was (shared stays shared).
+TEST(NoiseAutomaticRun, AHoldTheCallerHandsRefusesTheRunAndStaysAsItWas) {
+    WorkingFolder wf;
+    testsupport::writeWholeFile(wf.line + "/a.log", RangeLog("100.000"));
+    testsupport::writeWholeFile(wf.line + "/b.log", RangeLog("200.000"));
+    SaveConfig(wf.line, {"a.log", "b.log"}, true);
+    for (const int lock : {LOCK_SH, LOCK_EX}) {
+        for (const char* word : {"-AUTO", "-N"}) {
+            SCOPED_TRACE(std::string(word) + (lock == LOCK_SH ? ", a shared lock" : ", an exclusive lock"));
+            const int caller = ::open(wf.line.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(caller, 0);
+            ASSERT_EQ(::flock(caller, lock | LOCK_NB), 0);
+            const std::string before = testsupport::LocksThrough(caller);
+            kmlrun::How how;
+            how.handed = caller;
+            const std::string err = wf.dir.file("handed err.txt");
+            const testsupport::Outcome o =
+                testsupport::WaitForQuorvix(kmlrun::StartRun(wf.work, {word, "-PATH", wf.line}, err, how), err);
+            EXPECT_EQ(testsupport::LocksThrough(caller), before) << "the caller's lock is not as it was";
+            ::close(caller);
+            EXPECT_EQ(o.status, 1) << o.err;
+            EXPECT_NE(o.err.find("the test folder " + wf.line + " is being run by another automatic run"),
+                      std::string::npos)
+                << o.err;
+            EXPECT_EQ(RunsOf(wf.Runs(), "Yandrel.exe").size(), 0u);
+        }
+    }
 }
 
 TEST(NoiseAutomaticRun, TheAutoRunGoesOnToItsNoiseItemAndEnds) {
