@@ -132,6 +132,7 @@ protected:
         ::testing::internal::CaptureStderr();
         process();
         const std::string err = ::testing::internal::GetCapturedStderr();
+        stopWords = err;
         g_source_remove(guard);
         EXPECT_NE(err.find("quorvix: SIGTERM: the run was stopped while its message box was up; the box was closed "
                            "unanswered, nothing more was started"),
@@ -153,6 +154,7 @@ protected:
     bool started = false;
     std::optional<std::string> boxText;
     bool boxOutlivedTheStop = false;
+    std::string stopWords;  // standard error of the run RunStoppedInItsBox stopped
 };
 
 std::string Gga(const std::string& time) {
@@ -229,6 +231,47 @@ TEST_F(RunBoxStopTest, NemaPageGetDataStoppedInItsFailedLogBoxEndsWithFive) {
         EXPECT_NE(boxText->find("holds more than one \"$\" in its line 2"), std::string::npos) << *boxText;
     }
     EXPECT_FALSE(platform::fileExists(logs + "/good_GGA.log"));
+}
+
+// A stop while the last log's failure box is up: the box is what it ended.
+// The words say so, and that no log was left out (the last one was taken
+// to its end), never that the files the run made are in place: the failed
+// log made none. Also when an earlier log made its pair.
+TEST_F(RunBoxStopTest, NemaPageStoppedInItsLastLogsBoxSaysNoFileOfItIsInPlace) {
+    ASSERT_NO_FATAL_FAILURE(StartMainDialog(5));
+    Nema* page = dialog.m_pNema;
+    ASSERT_NE(page, nullptr);
+    const struct Row {
+        const char* what;
+        bool goodLogFirst;
+    } rows[] = {{"the only log", false}, {"the log after a good one", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = logs + "/" + row.what;
+        ASSERT_TRUE(platform::createFolder(folder));
+        const std::string good = folder + "/good.log", noPosition = folder + "/nopos.log";
+        testsupport::writeWholeFile(good, Gga("120000.00") + Gga("120001.00"));
+        testsupport::writeWholeFile(noPosition, "no position here\n");
+        std::vector<std::string> listed = {noPosition};
+        if (row.goodLogFirst) listed.insert(listed.begin(), good);
+        ASSERT_EQ(page->m_fileCount, 0);  // the run before cleared its list
+        for (const std::string& log : listed) {
+            ASSERT_TRUE(page->AddLogFile(log.c_str()));
+            page->m_dataType[page->m_fileCount - 1] = 2;  // "OnlyGGA"
+        }
+
+        RunStoppedInItsBox("Fail To Process " + noPosition, [&] { page->OnProcess(); });
+        EXPECT_NE(stopWords.find("the box was closed unanswered, nothing more was started, no log was left out"),
+                  std::string::npos)
+            << stopWords;
+        EXPECT_EQ(stopWords.find("in place"), std::string::npos) << stopWords;
+        EXPECT_FALSE(platform::fileExists(folder + "/nopos_Mix.log"));
+        EXPECT_FALSE(platform::fileExists(folder + "/nopos_Mix_GGA.kml"));
+        EXPECT_EQ(platform::fileExists(folder + "/good_Mix_GGA.kml"), row.goodLogFirst);
+        pages::ClearRunStop();
+        ended.clear();
+        boxText.reset();
+    }
 }
 
 // Another run's hold on a folder: a process of its own that takes the
