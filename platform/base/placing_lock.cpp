@@ -12,13 +12,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/base/files.h"
 #include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
+#include "platform/base/process.h"
 #include "platform/base/stop_request.h"
 #include "platform/base/whole_read.h"
 
@@ -50,39 +53,72 @@ int OwnHold(int own) {
     return -1;
 }
 
+// The teller of the calling thread's lock waits (LockWaitTeller).
+thread_local std::function<void(const std::string&)> t_lockWaitTeller;
+
 // Takes the exclusive flock of `fd`, looking again every step while another
 // open file holds it. 0 once held (`fd` may then be another descriptor: one
 // onto this process's own hold of the file); ECANCELED when a stop ended the
-// wait; another errno when the system cannot lock the file at all.
+// wait; another errno when the system cannot lock the file at all. On a
+// thread that shows windows the wait is that thread's run waiter's, which
+// looks again on its own ticks: the windows paint meanwhile and their close
+// may ask for the stop.
 int WaitForLock(int& fd, const std::string& shown) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+    const std::function<void(const std::string&)> teller = t_lockWaitTeller;
     bool told = false;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
-        const int error = errno;
-        if (error == EINTR) continue;
-        if (error != EWOULDBLOCK) return error;
+    int result = 0;
+    // One look at the lock: true once the wait is over, with `result` set.
+    const auto over = [&]() -> bool {
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                result = 0;
+                return true;
+            }
+            const int error = errno;
+            if (error == EINTR) continue;
+            if (error == EWOULDBLOCK) break;
+            result = error;
+            return true;
+        }
         // Looked at on every step: this process may have taken the file
         // meanwhile (the window's automatic run takes its test folder).
         if (const int own = OwnHold(fd); own >= 0) {
             ::close(fd);
             fd = own;
-            return 0;
+            result = 0;
+            return true;
         }
         // Only a wait is cut short: a lock that is free is taken whatever
         // came meanwhile, as the work to place is done.
-        if (StopRequested()) return ECANCELED;
+        if (StopRequested()) {
+            result = ECANCELED;
+            return true;
+        }
         if (!told && Clock::now() - start >= std::chrono::milliseconds(kLockWaitToldAfterMilliseconds)) {
             told = true;
-            std::fprintf(stderr, "%s: waiting for another run that holds %s; a stop ends the wait\n",
-                         program_invocation_short_name, shown.c_str());
+            const std::string words = "waiting for another run that holds " + shown;
+            std::fprintf(stderr, "%s: %s; a stop ends the wait\n", program_invocation_short_name, words.c_str());
             std::fflush(stderr);
+            if (teller) teller(words);
+        }
+        return false;
+    };
+    bool done = over();
+    const RunWaiter waiter = done ? RunWaiter() : RunWaiterOfThisThread();
+    while (!done) {
+        if (waiter) {
+            waiter([&] { return done || (done = over()); });
+            continue;
         }
         // A signal that asks for the stop ends the sleep early.
         const struct timespec step = {0, kLockWaitStepMilliseconds * 1000000L};
         ::nanosleep(&step, nullptr);
+        done = over();
     }
+    if (told && teller) teller("");
+    return result;
 }
 
 // Says on standard error that no lock can be taken on `path` (it may not be
@@ -206,5 +242,10 @@ int handedLockHold(int own) {
     if (::fstat(own, &file) != 0 || ::fstat(fd, &handed) != 0 || !SameFile(file, handed)) return -1;
     return fd;
 }
+
+LockWaitTeller::LockWaitTeller(std::function<void(const std::string& words)> tell)
+    : before_(std::exchange(t_lockWaitTeller, std::move(tell))) {}
+
+LockWaitTeller::~LockWaitTeller() { t_lockWaitTeller = std::move(before_); }
 
 }  // namespace platform

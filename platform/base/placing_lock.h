@@ -11,6 +11,7 @@
 // run's test folder): that hold serves.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -87,5 +88,24 @@ std::string HandedLockEntry(int fd);
 // not open on that file). The hold is the starting run's: nothing locks it
 // here.
 int handedLockHold(int own);
+
+// While it lives, the waits of the calling thread for a placing lock are
+// told to `tell` as well (a page shows them in its status text): the words
+// once a wait has lasted about a second, as standard error gets them
+// ("waiting for another run that holds <path>"), and "" when that wait is
+// over, however it ended. On a thread with a run waiter (process.h: the one
+// that shows the windows) the wait is that waiter's, so the windows keep
+// painting what the teller shows and their close still asks for the stop
+// that ends the wait. The teller installed before comes back when it goes.
+class LockWaitTeller {
+public:
+    explicit LockWaitTeller(std::function<void(const std::string& words)> tell);
+    ~LockWaitTeller();
+    LockWaitTeller(const LockWaitTeller&) = delete;
+    LockWaitTeller& operator=(const LockWaitTeller&) = delete;
+
+private:
+    std::function<void(const std::string& words)> before_;
+};
 
 }  // namespace platform

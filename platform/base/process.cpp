@@ -39,14 +39,13 @@ RunWaiterSlot& runWaiterSlot() {
     return *slot;
 }
 
-// The waiter installed for the calling thread, or an empty one.
-RunWaiter runWaiterOfThisThread() {
+}  // namespace
+
+RunWaiter RunWaiterOfThisThread() {
     RunWaiterSlot& slot = runWaiterSlot();
     std::lock_guard lock(slot.mutex);
     return slot.thread == std::this_thread::get_id() ? slot.waiter : RunWaiter();
 }
-
-}  // namespace
 
 RunWaiter SetRunWaiter(RunWaiter waiter) {
     RunWaiterSlot& slot = runWaiterSlot();
@@ -61,7 +60,7 @@ int ProcessHandle::pid() const { return state_ ? state_->pid() : 0; }
 int ProcessHandle::wait() {
     if (!state_) return -1;
     if (!state_->hasEnded()) {
-        if (RunWaiter waiter = runWaiterOfThisThread()) {
+        if (RunWaiter waiter = RunWaiterOfThisThread()) {
             const std::shared_ptr<State> run = state_;
             // A stop requested meanwhile (the window's close) ends the
             // pumping: the wait below ends the program.

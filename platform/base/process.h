@@ -161,5 +161,9 @@ EndProcessHandler SetEndProcessHandler(EndProcessHandler handler);
 // installed before (empty: none).
 using RunWaiter = std::function<void(const std::function<bool()>& ended)>;
 RunWaiter SetRunWaiter(RunWaiter waiter);
+// The waiter installed for the calling thread (empty: none, or it was
+// installed on another thread): a wait of a run that is no wait for a
+// program (another run's lock, placing_lock.h) hands it its own test.
+RunWaiter RunWaiterOfThisThread();
 
 }  // namespace platform

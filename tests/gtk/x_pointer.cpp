@@ -18,6 +18,27 @@ Display* display(void* d) { return static_cast<Display*>(d); }
 
 }  // namespace
 
+unsigned long XWindowOf(HWND topLevel) {
+    auto* outer = static_cast<GtkWidget*>(platform::gtk::OuterWidgetOf(topLevel));
+    GdkWindow* window = outer ? gtk_widget_get_window(outer) : nullptr;
+    return window ? gdk_x11_window_get_xid(window) : 0;
+}
+
+void CloseFromTheTitleBar(unsigned long xWindow) {
+    Display* x = XOpenDisplay(nullptr);
+    if (!x) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xWindow;
+    event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x, xWindow, False, NoEventMask, &event);
+    XSync(x, False);
+    XCloseDisplay(x);
+}
+
 bool OpenDrivableDisplay(std::string* why) {
     if (!OpenTestDisplay(why)) return false;
     Display* x = gdk_x11_display_get_xdisplay(gdk_display_get_default());

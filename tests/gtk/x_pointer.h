@@ -23,6 +23,13 @@ bool WaitUntilMapped(HWND window, std::chrono::milliseconds timeout = testsuppor
 // test waits for what it painted to be there before it takes its picture.
 COLORREF ShownColour(HWND topLevel, CPoint point);
 
+// The X window of the top-level window `topLevel` (on GTK's thread), and
+// the title bar's close of such a window as a window manager sends it
+// (WM_DELETE_WINDOW), through a connection of its own: the close may come
+// from another thread while the window's thread waits.
+unsigned long XWindowOf(HWND topLevel);
+void CloseFromTheTitleBar(unsigned long xWindow);
+
 // The pointer over the top-level window `topLevel`, at points given
 // relative to `origin` in that window's client area. Events go out on send().
 class XPointer {

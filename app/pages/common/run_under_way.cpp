@@ -148,7 +148,12 @@ void EndStoppedRun() {
         // A run that had done its work when the stop came: its files are in
         // place, and saying it was cut would not be true.
         const bool onlyDone = g_runsCut.load() == 0 && g_runsDone.load() > 0;
-        const char* what = onlyDone ? "after it had taken its last log to its end; the files it made are in place"
+        // A box up when the stop came (the last log's failure) is what the
+        // stop ended, also when that log was the last: no file is said to be
+        // in place that the run may not have made.
+        const bool inABox = g_stoppedInABox.load();
+        const char* what = onlyDone && !inABox
+                               ? "after it had taken its last log to its end; the files it made are in place"
                            : copied == kProgramCopied
                                ? "while a program was copied into its run folder; the partial copy is removed"
                            : copied == kLogCopied
@@ -158,7 +163,7 @@ void EndStoppedRun() {
                            : copied == kLockWaited
                                ? "while it waited for another run placing the same files; nothing of its own was "
                                  "placed"
-                           : g_stoppedInABox.load()
+                           : inABox
                                ? "while its message box was up; the box was closed unanswered, nothing more was "
                                  "started"
                            : g_stoppedWhileWaiting.load()

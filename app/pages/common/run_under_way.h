@@ -37,7 +37,8 @@ public:
     void end();
     // The run has taken its last log to its end: what it makes is in place.
     // A stop that comes after this (before end()) cut nothing of it, and is
-    // named so when every run it stopped had come so far.
+    // named so when every run it stopped had come so far; one that closed a
+    // box of the run (the last log's failure) is named as that.
     void done() { done_ = true; }
 
 private:

@@ -18,6 +18,7 @@
 #include "app/resources/templates.h"
 #include "platform/base/files.h"
 #include "platform/base/paths.h"
+#include "platform/base/placing_lock.h"
 #include "platform/base/stop_request.h"
 #include "platform/ui/user_dialogs.h"
 
@@ -336,6 +337,19 @@ void Nema::runKmlJob() {
     // SIGTERM or SIGINT (or the window's close) stops the job after the line
     // it is reading; the program then ends with kStoppedRunStatus below.
     pages::RunUnderWay runUnderWay;
+    // A wait for another run that places a pair in the same folder is told
+    // after what the status says the run does, until the wait is over; in
+    // the window the page waits in the window's thread, which keeps painting
+    // the status and taking the close meanwhile.
+    CString statusBeforeWait;
+    const platform::LockWaitTeller tellLockWaits([this, &statusBeforeWait](const std::string& words) {
+        if (words.empty()) {
+            SetDlgItemText(IDC_STATUS, statusBeforeWait);
+            return;
+        }
+        statusBeforeWait = controlText(IDC_STATUS);
+        SetDlgItemText(IDC_STATUS, (statusBeforeWait.str() + " " + words).c_str());
+    });
     int failures = 0;
     // A loss that came with a log whose track was made (its icon pictures).
     bool lostBesideTracks = false;

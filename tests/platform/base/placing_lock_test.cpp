@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -36,6 +37,7 @@
 #include "platform/base/files.h"
 #include "platform/base/files_into_place.h"
 #include "platform/base/paths.h"
+#include "platform/base/process.h"
 #include "platform/base/stop_request.h"
 #include "tests/support/hang_limit.h"
 #include "tests/support/run_as_user.h"
@@ -343,6 +345,72 @@ TEST_F(PlacingLockTest, ALongWaitSaysWhatItWaitsForOnce) {
     const std::size_t at = told.find(line);
     EXPECT_NE(at, std::string::npos) << told;
     EXPECT_EQ(told.find(line, at + 1), std::string::npos) << "said more than once: " << told;
+}
+
+// On a thread that shows windows (it has a run waiter) the wait is the
+// waiter's: it is handed a test that holds once the wait is over, which the
+// waiter looks at again on its own ticks. The thread's teller hears the
+// words once the wait has lasted, and "" when it is over. The wait ends
+// when the other run lets go (the lock held) or at a stop (nothing held).
+TEST_F(PlacingLockTest, OnAThreadWithARunWaiterTheWaitIsTheWaitersAndIsTold) {
+    const struct Row {
+        const char* what;
+        bool stop;  // the stop ends the wait, else the other run lets go
+    } rows[] = {{"the other run lets go", false}, {"a stop", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = dir.file(row.what);
+        ASSERT_TRUE(platform::createFolder(folder));
+        OtherRun other;
+        ASSERT_TRUE(other.hold(folder));
+        const std::string words = "waiting for another run that holds " + folder;
+        std::vector<std::string> told;
+        int waits = 0;
+        std::atomic<bool> acted{false};
+        // A waiter as a window's thread has: it ticks until the test holds,
+        // and acts as the person or the other run would once the wait is told.
+        const platform::RunWaiter before = platform::SetRunWaiter([&](const std::function<bool()>& ended) {
+            ++waits;
+            while (!ended()) {
+                if (!acted && told == std::vector<std::string>{words}) {
+                    acted = true;
+                    if (row.stop) {
+                        platform::RequestStop();
+                    } else {
+                        other.letGo(folder);
+                    }
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        });
+        // Should the waiter never act, the hold is let go at the hang limit
+        // so that the test fails instead of blocking.
+        std::thread safety([&] {
+            if (!testsupport::PollUntil([&] { return acted.load(); })) other.letGo(folder);
+        });
+        bool held = false;
+        int error = 0;
+        {
+            const StandardErrorInto err(dir.file("said.txt"));
+            const platform::LockWaitTeller teller([&](const std::string& said) { told.push_back(said); });
+            platform::PlacingLock lock;
+            errno = 0;
+            held = lock.lockPlace(folder + "/drive_Mix.log");
+            error = errno;
+            EXPECT_EQ(lock.held(), !row.stop);
+        }
+        acted = true;
+        safety.join();
+        platform::SetRunWaiter(before);
+        other.letGo(folder);
+        platform::ClearStopRequest();
+        EXPECT_EQ(held, !row.stop);
+        if (row.stop) {
+            EXPECT_EQ(error, ECANCELED);
+        }
+        EXPECT_GE(waits, 1) << "the wait did not go through the thread's run waiter";
+        EXPECT_EQ(told, (std::vector<std::string>{words, ""}));
+    }
 }
 
 // A file locked itself that its holder replaced while this run waited (it
