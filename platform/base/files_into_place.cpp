@@ -538,31 +538,38 @@ bool StillAt(int fd, const std::string& path) {
            open.st_ino == there.st_ino;
 }
 
-// The new file open as `fd`, made as `path`, whose folder was moved away or
-// replaced by another meanwhile (it is no longer at `path` but still has a
-// name): removed where it lies now, or named there in `left` with `what` it
-// holds. Nothing where it is at `path` or has gone.
-void RemoveMovedOrName(int fd, const std::string& path, const std::string& what, std::string& left) {
-    struct stat open;
-    if (fd < 0 || ::fstat(fd, &open) != 0 || open.st_nlink == 0 || StillAt(fd, path)) return;
-    // Where the system tells it lies now.
+// Where the file open as `fd` lies now, as the system tells it; "" when it
+// cannot be told.
+std::string PathOfOpenFile(int fd) {
     std::string now(4096, '\0');
     const std::string link = "/proc/self/fd/" + std::to_string(fd);
     const ssize_t length = ::readlink(link.c_str(), now.data(), now.size());
-    now.resize(length > 0 && static_cast<std::size_t>(length) < now.size() ? static_cast<std::size_t>(length) : 0);
-    // Only a new text that still has its own hidden name, in another folder
-    // than where it was made: one put in a place (taken back or not) is
-    // no longer the writer's to remove.
-    if (!now.empty() && now[0] == '/' && (fileName(now) != fileName(path) || FolderOf(now) == FolderOf(path))) return;
-    if (now.empty() || now[0] != '/') {
-        JoinWords(left, "the " + what + " (made as " + path +
-                            ") lies on in the folder that was moved away from " + FolderOf(path) +
-                            "; where that folder is now cannot be told");
-        return;
+    if (length <= 0 || static_cast<std::size_t>(length) >= now.size() || now[0] != '/') return {};
+    now.resize(static_cast<std::size_t>(length));
+    return now;
+}
+
+// The new file open as `fd`, made as `path`: false while it is at `path` or
+// has gone (the caller removes it by `path` as ever). Where its folder was
+// moved away or replaced by another meanwhile, it still has a name
+// elsewhere: true, and it is removed where it lies now, or named there in
+// `left` with `what` it holds. Only a new text that kept its own hidden
+// name, in another folder than where it was made, is removed: a file under
+// another name is no longer the writer's to remove.
+bool RemoveMovedOrName(int fd, const std::string& path, const std::string& what, std::string& left) {
+    struct stat open;
+    if (fd < 0 || ::fstat(fd, &open) != 0 || open.st_nlink == 0 || StillAt(fd, path)) return false;
+    const std::string now = PathOfOpenFile(fd);
+    if (now.empty()) {
+        JoinWords(left, "the " + what + " (made as " + path + ") lies on in the folder that was moved away from " +
+                            FolderOf(path) + "; where that folder is now cannot be told");
+        return true;
     }
-    if (StillAt(fd, now) && ::unlink(now.c_str()) == 0) return;
+    if (fileName(now) != fileName(path) || FolderOf(now) == FolderOf(path)) return true;
+    if (StillAt(fd, now) && ::unlink(now.c_str()) == 0) return true;
     JoinWords(left, now + " (" + what + ", made as " + path + " before its folder was moved) could not be removed: " +
                         readErrorWords(errno != 0 ? errno : ENOENT));
+    return true;
 }
 
 // Removes the kept copy; what cannot be removed is named in `left` (when
@@ -956,11 +963,12 @@ void Abandon(Member& m, bool ownStaged) {
         m.earlier = Earlier{};
     }
     // A new text whose folder was moved away meanwhile is removed where it
-    // lies now (or named there), not looked for where it was made.
-    if (ownStaged && removable(m.staged) && m.how == How::None)
-        RemoveMovedOrName(m.fd, m.staged, "new text meant for " + m.place.path, m.left);
+    // lies now (or named there), and nothing is removed where it was made.
+    const bool moved = ownStaged && removable(m.staged) && m.how == How::None &&
+                       RemoveMovedOrName(m.fd, m.staged, "new text meant for " + m.place.path, m.left);
     CloseStaged(m);
-    if (ownStaged && removable(m.staged)) RemoveOrName(m.staged, "the new text meant for " + m.place.path, m.left);
+    if (ownStaged && removable(m.staged) && !moved)
+        RemoveOrName(m.staged, "the new text meant for " + m.place.path, m.left);
     if (removable(m.aside)) RemoveOrName(m.aside, "a second name of the earlier " + m.place.path, m.left);
     m.aside.clear();
     m.how = How::None;

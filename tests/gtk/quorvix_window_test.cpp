@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/gtk/test_display.h"
+#include "tests/gtk/x_pointer.h"
 #include "tests/support/hang_limit.h"
 
 namespace {
@@ -118,15 +119,7 @@ TEST(QuorvixWindow, StartedForAPersonItShowsTheMainWindowAndItsCloseEndsIt) {
     ASSERT_NE(window, 0U);
 
     // The title bar's close, as a window manager sends it.
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &close);
-    XFlush(display);
+    gtktest::CloseFromTheTitleBar(window);
     const bool closed = waitFor(exited, testsupport::kHangLimit);
     if (!closed) {
         kill(pid, SIGKILL);

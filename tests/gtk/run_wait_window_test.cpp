@@ -27,6 +27,7 @@
 #include "platform/ui/dialog_template.h"
 #include "platform/ui/user_dialogs.h"
 #include "tests/gtk/test_display.h"
+#include "tests/gtk/x_pointer.h"
 #include "tests/support/hang_limit.h"
 
 // Last: the X headers' macros (None, Bool, Status ...) would meet the names above.
@@ -137,17 +138,7 @@ public:
         XSync(x_, False);
     }
     // The title bar's close, as a window manager sends it.
-    void close(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(x_, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = static_cast<long>(XInternAtom(x_, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(x_, window, False, NoEventMask, &event);
-        XSync(x_, False);
-    }
+    void close(Window window) { gtktest::CloseFromTheTitleBar(window); }
     // What the window shows on the screen now, one value per pixel.
     std::vector<unsigned long> picture(Window window, int width, int height) {
         std::vector<unsigned long> pixels;
